@@ -1,0 +1,35 @@
+# Sourced by ./run and ./test: installs the Debian packages that are missing,
+# then configures and builds the project in build/.
+set -euo pipefail
+
+ORVATEXT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+ORVATEXT_BUILD=${ORVATEXT_BUILD:-$ORVATEXT_ROOT/build}
+
+orvatext_packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev libgl-dev
+    libbenchmark-dev
+    clang libclang-rt-14-dev
+    xvfb xdotool x11-utils imagemagick
+    fonts-dejavu-core
+)
+
+orvatext_install_missing() {
+    local missing=()
+    for p in "${orvatext_packages[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$p")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+orvatext_build() {
+    cmake -S "$ORVATEXT_ROOT" -B "$ORVATEXT_BUILD" -G Ninja "$@" >/dev/null
+    cmake --build "$ORVATEXT_BUILD" --parallel "$(nproc)"
+}

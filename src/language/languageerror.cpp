@@ -1,0 +1,12 @@
+#include "languageerror.h"
+
+namespace orva {
+
+LanguageError::LanguageError(QString message, std::optional<EntryRef> entry)
+    : m_message(std::move(message))
+    , m_entry(entry)
+    , m_what(m_message.toUtf8())
+{
+}
+
+} // namespace orva

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "languagerecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace orva {
+
+// The one way the language core reports failure: a malformed file, an entry
+// outside a section, a text the format cannot hold, a file that cannot be
+// read or written. Where the fault belongs to one entry, entry() names it.
+class LanguageError : public std::exception
+{
+public:
+    explicit LanguageError(QString message, std::optional<EntryRef> entry = {});
+
+    const QString &message() const { return m_message; }
+    std::optional<EntryRef> entry() const { return m_entry; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_message;
+    std::optional<EntryRef> m_entry;
+    QByteArray m_what;
+};
+
+} // namespace orva

@@ -1,0 +1,217 @@
+#include "languagefile.h"
+
+#include "languageerror.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace orva {
+
+namespace {
+
+constexpr int kDimensions = 1;
+constexpr int kLowerBound = 0;
+constexpr qsizetype kMaxStoredText = 0xFFFF;
+constexpr qsizetype kLengthSize = 2;
+constexpr qsizetype kBlockHeaderSize = 2 + 4 + 4;
+
+class Reader
+{
+public:
+    Reader(QByteArrayView bytes, const CodePage &codePage) : m_bytes(bytes), m_codePage(codePage) {}
+
+    qsizetype remaining() const { return m_bytes.size() - m_pos; }
+
+    quint16 readUInt16(const char *what)
+    {
+        need(2, what);
+        const auto value = qFromLittleEndian<quint16>(m_bytes.data() + m_pos);
+        m_pos += 2;
+        return value;
+    }
+
+    qint32 readInt32(const char *what)
+    {
+        need(4, what);
+        const auto value = qFromLittleEndian<qint32>(m_bytes.data() + m_pos);
+        m_pos += 4;
+        return value;
+    }
+
+    QString readText(const char *what)
+    {
+        const quint16 length = readUInt16(what);
+        need(length, what);
+        const QString text = m_codePage.decode(m_bytes.sliced(m_pos, length));
+        m_pos += length;
+        return text;
+    }
+
+private:
+    void need(qsizetype count, const char *what) const
+    {
+        if (count > remaining())
+            throw LanguageError(QStringLiteral("The file ends in the middle of %1 at byte %2")
+                                    .arg(QLatin1StringView(what))
+                                    .arg(m_pos));
+    }
+
+    QByteArrayView m_bytes;
+    const CodePage &m_codePage;
+    qsizetype m_pos = 0;
+};
+
+void readSection(Reader &reader, Section section, LanguageRecord &record)
+{
+    const QString name = sectionName(section);
+    const quint16 dimensions = reader.readUInt16("a section header");
+    if (dimensions != kDimensions)
+        throw LanguageError(QStringLiteral("Section %1 has %2 dimensions instead of 1").arg(name).arg(dimensions));
+    const qint32 count = reader.readInt32("a section header");
+    const qint32 lowerBound = reader.readInt32("a section header");
+    if (count < 0)
+        throw LanguageError(QStringLiteral("Section %1 has a negative entry count (%2)").arg(name).arg(count));
+    if (lowerBound != kLowerBound)
+        throw LanguageError(QStringLiteral("Section %1 starts at index %2 instead of 0").arg(name).arg(lowerBound));
+    // Each entry takes at least its two length bytes: a count that the rest
+    // of the file cannot hold is refused before anything is allocated.
+    if (count > reader.remaining() / kLengthSize)
+        throw LanguageError(QStringLiteral("Section %1 claims %2 entries, more than the file can hold").arg(name).arg(count));
+
+    QStringList texts;
+    texts.reserve(count);
+    for (qint32 i = 0; i < count; ++i)
+        texts.append(reader.readText("an entry"));
+    record.setEntries(section, std::move(texts));
+}
+
+void appendUInt16(QByteArray &out, quint16 value)
+{
+    char bytes[2];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 2);
+}
+
+void appendInt32(QByteArray &out, qint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+// Appends the text as a stored text; returns false when it does not fit.
+bool appendText(QByteArray &out, const QString &text, const CodePage &codePage, bool *lossy)
+{
+    const QByteArray bytes = codePage.encode(text, lossy);
+    if (bytes.size() > kMaxStoredText)
+        return false;
+    appendUInt16(out, static_cast<quint16>(bytes.size()));
+    out.append(bytes);
+    return true;
+}
+
+} // namespace
+
+LanguageRecord readLanguageRecord(QByteArrayView bytes, const CodePage &codePage)
+{
+    Reader reader(bytes, codePage);
+    LanguageRecord record;
+    record.setVersion(reader.readText("the version"));
+    for (Section section : recordOrder())
+        readSection(reader, section, record);
+    return record;
+}
+
+LanguageRecord readLanguageFile(const QString &path, const CodePage &codePage)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir())
+        throw LanguageError(QStringLiteral("%1 is a folder").arg(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw LanguageError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    // Mapping avoids a copy of large files; a file that cannot be mapped
+    // (empty, or on a file system without mapping) is read instead.
+    const qint64 size = file.size();
+    if (size > 0) {
+        if (uchar *mapped = file.map(0, size)) {
+            LanguageRecord record = readLanguageRecord(
+                QByteArrayView(reinterpret_cast<const char *>(mapped), size), codePage);
+            file.unmap(mapped);
+            return record;
+        }
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw LanguageError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    return readLanguageRecord(bytes, codePage);
+}
+
+QByteArray writeLanguageRecord(const LanguageRecord &record, const CodePage &codePage, LossyEntries *lossy)
+{
+    // Sizing the buffer first avoids regrowing it for large records.
+    qsizetype estimate = kLengthSize + record.version().size();
+    for (Section section : recordOrder()) {
+        estimate += kBlockHeaderSize;
+        for (const QString &text : record.entries(section))
+            estimate += kLengthSize + text.size();
+    }
+    QByteArray out;
+    out.reserve(estimate);
+
+    LossyEntries found;
+    if (!appendText(out, record.version(), codePage, &found.version))
+        throw LanguageError(QStringLiteral("The version text is longer than a language file can hold (65,535 bytes)"));
+
+    for (Section section : recordOrder()) {
+        const QStringList &texts = record.entries(section);
+        if (texts.isEmpty())
+            throw LanguageError(QStringLiteral("Section %1 has no entries; a language file cannot hold it")
+                                    .arg(sectionName(section)));
+        appendUInt16(out, kDimensions);
+        appendInt32(out, static_cast<qint32>(texts.size()));
+        appendInt32(out, kLowerBound);
+        for (int i = 0; i < texts.size(); ++i) {
+            bool replaced = false;
+            if (!appendText(out, texts[i], codePage, &replaced))
+                throw LanguageError(QStringLiteral("The text of %1 %2 is longer than a language file can hold (65,535 bytes)")
+                                        .arg(sectionName(section))
+                                        .arg(i),
+                                    EntryRef{section, i});
+            if (replaced)
+                found.entries.append(EntryRef{section, i});
+        }
+    }
+    if (lossy)
+        *lossy = found;
+    return out;
+}
+
+LossyEntries writeLanguageFile(const QString &path, const LanguageRecord &record, const CodePage &codePage)
+{
+    LossyEntries lossy;
+    const QByteArray bytes = writeLanguageRecord(record, codePage, &lossy);
+
+    const QFileInfo target(path);
+    if (target.isDir())
+        throw LanguageError(QStringLiteral("Cannot write %1: it is a folder").arg(path));
+    // Replacing a file goes through a rename, which would succeed even on a
+    // read-only file; such a file is refused as a direct write would be.
+    if (target.exists() && !(QFile::permissions(path) & QFileDevice::WriteOwner))
+        throw LanguageError(QStringLiteral("Cannot write %1: the file is read-only").arg(path));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw LanguageError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw LanguageError(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+    }
+    if (!file.commit())
+        throw LanguageError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    return lossy;
+}
+
+} // namespace orva

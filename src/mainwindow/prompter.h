@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class QWidget;
+
+namespace orva {
+
+// Everything the editor asks of the person in front of it goes through this
+// interface: the file dialogs, the message boxes and the search's input box.
+// The program uses QtPrompter; tests answer with a scripted one.
+class Prompter
+{
+public:
+    virtual ~Prompter() = default;
+
+    // The open or save dialog, with ShowFileDialog's arguments: the chosen
+    // full path, or an empty string when nothing was chosen. flags may be null.
+    virtual QString showFileDialog(quint32 *flags, const QString &initialDir, const QString &filter, int filterIndex,
+                                   const QString &defaultExt, const QString &fileName, const QString &dialogTitle,
+                                   QWidget *owner, bool showOpen)
+        = 0;
+    // A message box with an OK button only, no icon and the program's title.
+    virtual void showMessage(QWidget *parent, const QString &text) = 0;
+    // A Yes/No question with the program's title; true for Yes.
+    virtual bool askYesNo(QWidget *parent, const QString &text) = 0;
+    // A single-line input box with the program's title; empty when cancelled.
+    virtual QString askText(QWidget *parent, const QString &prompt) = 0;
+};
+
+// The program's title on every message box and input box.
+inline constexpr char kProgramTitle[] = "ORVATextEditor";
+
+} // namespace orva

@@ -98,6 +98,27 @@ const CodePage::Tables *tablesFor(int number)
     return tables.get();
 }
 
+// Appends the character's canonical decomposition, one level at a time, so
+// that "ế" becomes "ê" and a combining acute accent. False when no form of
+// it fits the code page; nothing is appended then.
+bool appendDecomposed(char16_t unit, const std::array<std::int16_t, 0x10000> &table, QByteArray &bytes)
+{
+    const QChar character(unit);
+    if (character.decompositionTag() != QChar::Canonical)
+        return false;
+    const QString parts = character.decomposition();
+    QByteArray encoded;
+    for (QChar part : parts) {
+        const int byte = table[part.unicode()];
+        if (byte != kUnmapped)
+            encoded.append(static_cast<char>(byte));
+        else if (!appendDecomposed(part.unicode(), table, encoded))
+            return false;
+    }
+    bytes.append(encoded);
+    return true;
+}
+
 int codePageForLanguage(const QLocale &locale)
 {
     const bool cyrillic = locale.script() == QLocale::CyrillicScript;
@@ -206,20 +227,7 @@ QByteArray CodePage::encode(QStringView text, bool *lossy) const
         }
         // A precomposed letter may still be written as base letter and
         // combining mark where the code page has those (Vietnamese 1258).
-        const QString decomposed = QString(QChar(unit)).normalized(QString::NormalizationForm_D);
-        QByteArray parts;
-        bool fits = decomposed.size() > 1;
-        for (QChar part : decomposed) {
-            const int partByte = table[part.unicode()];
-            if (partByte == kUnmapped) {
-                fits = false;
-                break;
-            }
-            parts.append(static_cast<char>(partByte));
-        }
-        if (fits) {
-            bytes.append(parts);
-        } else {
+        if (!appendDecomposed(unit, table, bytes)) {
             bytes.append(kReplacement);
             replaced = true;
         }

@@ -1,0 +1,300 @@
+#include "fixtures.h"
+
+#include "language/languageerror.h"
+#include "language/languagefile.h"
+#include "language/standardtext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using namespace orva;
+
+namespace {
+
+const CodePage &latin()
+{
+    static const CodePage codePage = *CodePage::fromNumber(1252);
+    return codePage;
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// The offset of the block of the given section in the worked example.
+qsizetype workedExampleBlock(Section section)
+{
+    return section == Section::Main ? 6 : 22 + 12 * (static_cast<int>(section) - 1);
+}
+
+} // namespace
+
+class tst_LanguageFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void workedExampleBothWays();
+    void emptyVersionAndSmallestSection();
+    void trailingBytesAreIgnored();
+    void shortSectionsReadWithTheirSizes();
+    void everyByteValueRoundTrips_data();
+    void everyByteValueRoundTrips();
+    void standardRecordRoundTrips();
+    void malformedFilesFail_data();
+    void malformedFilesFail();
+    void everyTruncationFails();
+    void hugeEntryCountFailsWithoutAllocating();
+    void textsTooLongAreRefused();
+    void sectionWithoutEntriesIsRefused();
+    void lossyEntriesAreReported();
+    void fileRoundTripReplacesLongerFile();
+    void failedWriteLeavesOldFileWhole();
+    void missingOrUnreadableFileFails();
+};
+
+void tst_LanguageFile::workedExampleBothWays()
+{
+    const QByteArray bytes = fixtures::workedExampleBytes();
+    QCOMPARE(bytes.size(), 214);
+    QCOMPARE(readLanguageRecord(bytes, latin()), fixtures::workedExampleRecord());
+    QCOMPARE(writeLanguageRecord(fixtures::workedExampleRecord(), latin()), bytes);
+}
+
+void tst_LanguageFile::emptyVersionAndSmallestSection()
+{
+    LanguageRecord record = fixtures::workedExampleRecord();
+    record.setVersion(QString());
+    record.resizeSection(Section::Main, 0);
+    record.setEntry(Section::Main, 0, QString());
+
+    const QByteArray bytes = writeLanguageRecord(record, latin());
+    QCOMPARE(bytes.left(2), QByteArray::fromHex("0000"));
+    // Version (2 bytes) and seventeen sections of one empty entry (12 bytes each).
+    QCOMPARE(bytes.size(), 2 + 17 * 12);
+    const LanguageRecord back = readLanguageRecord(bytes, latin());
+    QCOMPARE(back, record);
+    QVERIFY(back.version().isEmpty());
+}
+
+void tst_LanguageFile::trailingBytesAreIgnored()
+{
+    const QByteArray bytes = fixtures::workedExampleBytes() + QByteArray("\x05\x00garbage", 9);
+    QCOMPARE(readLanguageRecord(bytes, latin()), fixtures::workedExampleRecord());
+}
+
+void tst_LanguageFile::shortSectionsReadWithTheirSizes()
+{
+    const LanguageRecord record = fixtures::shortSectionsRecord();
+    const LanguageRecord back = readLanguageRecord(writeLanguageRecord(record, latin()), latin());
+    QCOMPARE(back.upperBound(Section::Messages), 49);
+    QCOMPARE(back.upperBound(Section::Common), 21);
+    QCOMPARE(back, record);
+}
+
+void tst_LanguageFile::everyByteValueRoundTrips_data()
+{
+    QTest::addColumn<int>("number");
+    for (int number : CodePage::supportedNumbers())
+        QTest::addRow("%d", number) << number;
+}
+
+void tst_LanguageFile::everyByteValueRoundTrips()
+{
+    QFETCH(int, number);
+    const CodePage codePage = *CodePage::fromNumber(number);
+
+    // A file whose Main entry 1 holds all 256 byte values, its version every
+    // byte but the length's.
+    QByteArray all;
+    for (int byte = 0; byte < 256; ++byte)
+        all.append(static_cast<char>(byte));
+    QByteArray file = fixtures::workedExampleBytes();
+    file.replace(20, 2, QByteArray::fromHex("0001") + all);
+
+    const LanguageRecord record = readLanguageRecord(file, codePage);
+    QCOMPARE(record.entry(Section::Main, 1).size(), 256);
+    LossyEntries lossy;
+    QCOMPARE(writeLanguageRecord(record, codePage, &lossy), file);
+    QVERIFY(lossy.isEmpty());
+}
+
+void tst_LanguageFile::standardRecordRoundTrips()
+{
+    const LanguageRecord standard = standardRecord();
+    const QByteArray bytes = writeLanguageRecord(standard, latin());
+    QCOMPARE(readLanguageRecord(bytes, latin()), standard);
+    QCOMPARE(writeLanguageRecord(readLanguageRecord(bytes, latin()), latin()), bytes);
+}
+
+void tst_LanguageFile::malformedFilesFail_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray example = fixtures::workedExampleBytes();
+    auto patched = [&](qsizetype offset, const QByteArray &with) {
+        QByteArray bytes = example;
+        bytes.replace(offset, with.size(), with);
+        return bytes;
+    };
+    const qsizetype quote = workedExampleBlock(Section::Quote);
+
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("one byte") << QByteArray(1, '\x04');
+    QTest::newRow("version longer than file") << QByteArray::fromHex("ff00414243");
+    QTest::newRow("two dimensions") << patched(6, QByteArray::fromHex("0200"));
+    QTest::newRow("no dimensions") << patched(quote, QByteArray::fromHex("0000"));
+    QTest::newRow("lower bound 1") << patched(12, QByteArray::fromHex("01000000"));
+    QTest::newRow("lower bound -1") << patched(quote + 6, QByteArray::fromHex("ffffffff"));
+    QTest::newRow("negative count") << patched(quote + 2, QByteArray::fromHex("ffffffff"));
+    QTest::newRow("most negative count") << patched(quote + 2, QByteArray::fromHex("00000080"));
+    QTest::newRow("count past end") << patched(quote + 2, QByteArray::fromHex("64000000"));
+    QTest::newRow("entry length past end") << patched(workedExampleBlock(Section::Spare) + 10, QByteArray::fromHex("0500"));
+    QTest::newRow("text file") << QByteArray("This is not a language file at all, just some text.\r\n");
+}
+
+void tst_LanguageFile::malformedFilesFail()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY_THROWS_EXCEPTION(LanguageError, readLanguageRecord(bytes, latin()));
+}
+
+void tst_LanguageFile::everyTruncationFails()
+{
+    const QByteArray bytes = writeLanguageRecord(fixtures::shortSectionsRecord(), latin());
+    for (qsizetype length = 0; length < bytes.size(); ++length) {
+        try {
+            readLanguageRecord(QByteArrayView(bytes).first(length), latin());
+            QFAIL(qPrintable(QStringLiteral("a file cut to %1 bytes read").arg(length)));
+        } catch (const LanguageError &) {
+        }
+    }
+}
+
+void tst_LanguageFile::hugeEntryCountFailsWithoutAllocating()
+{
+    // 20 bytes that claim 2,000,000,000 entries for Main. Allocating for them
+    // would take gigabytes; the reader must refuse the count instead.
+    QByteArray bytes = QByteArray::fromHex("0000" "0100");
+    char count[4];
+    qToLittleEndian<qint32>(2'000'000'000, count);
+    bytes.append(count, 4);
+    bytes.append(QByteArray::fromHex("00000000" "0000" "0000" "0000" "0000"));
+    QCOMPARE(bytes.size(), 20);
+    try {
+        readLanguageRecord(bytes, latin());
+        QFAIL("the claim was accepted");
+    } catch (const LanguageError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("2000000000")), qPrintable(error.message()));
+    }
+}
+
+void tst_LanguageFile::textsTooLongAreRefused()
+{
+    LanguageRecord record = standardRecord();
+    record.setEntry(Section::Reports, 7, QString(65535, QLatin1Char('x')));
+    QCOMPARE(writeLanguageRecord(record, latin()).count(QByteArray(65535, 'x')), 1);
+
+    record.setEntry(Section::Reports, 7, QString(65536, QLatin1Char('x')));
+    try {
+        writeLanguageRecord(record, latin());
+        QFAIL("a text of 65,536 bytes was written");
+    } catch (const LanguageError &error) {
+        QVERIFY(error.entry() == (EntryRef{Section::Reports, 7}));
+        QVERIFY(error.message().contains(QStringLiteral("Reports 7")));
+    }
+
+    record = standardRecord();
+    record.setVersion(QString(70000, QLatin1Char('9')));
+    QVERIFY_THROWS_EXCEPTION(LanguageError, writeLanguageRecord(record, latin()));
+}
+
+void tst_LanguageFile::sectionWithoutEntriesIsRefused()
+{
+    LanguageRecord record = standardRecord();
+    record.setEntries(Section::Quote, {});
+    try {
+        writeLanguageRecord(record, latin());
+        QFAIL("a section without entries was written");
+    } catch (const LanguageError &error) {
+        QVERIFY(error.message().contains(QStringLiteral("Quote")));
+    }
+}
+
+void tst_LanguageFile::lossyEntriesAreReported()
+{
+    LanguageRecord record = standardRecord();
+    record.setEntry(Section::Main, 3, QString::fromUtf8("\u0416urnal"));
+    record.setEntry(Section::Spare, 0, QString::fromUtf8("\u4e2d"));
+    record.setEntry(Section::Common, 1, QString::fromUtf8("caf\u00e9"));
+
+    LossyEntries lossy;
+    const QByteArray bytes = writeLanguageRecord(record, latin(), &lossy);
+    QVERIFY(!lossy.version);
+    // café fits the code page; the Cyrillic and Chinese letters do not.
+    QVERIFY(lossy.entries == QList<EntryRef>({{Section::Main, 3}, {Section::Spare, 0}}));
+    const LanguageRecord back = readLanguageRecord(bytes, latin());
+    QCOMPARE(back.entry(Section::Main, 3), QStringLiteral("?urnal"));
+    QCOMPARE(back.entry(Section::Common, 1), QString::fromUtf8("caf\u00e9"));
+}
+
+void tst_LanguageFile::fileRoundTripReplacesLongerFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("german.lng"));
+    writeBytes(path, writeLanguageRecord(standardRecord(), latin()));
+
+    const LanguageRecord small = fixtures::workedExampleRecord();
+    QVERIFY(writeLanguageFile(path, small, latin()).isEmpty());
+    QCOMPARE(readBytes(path), fixtures::workedExampleBytes());
+    QCOMPARE(readLanguageFile(path, latin()), small);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"german.lng"}));
+}
+
+void tst_LanguageFile::failedWriteLeavesOldFileWhole()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("german.lng"));
+    const QByteArray old = fixtures::workedExampleBytes();
+    writeBytes(path, old);
+
+    LanguageRecord broken = standardRecord();
+    broken.setEntry(Section::Messages, 23, QString(70000, QLatin1Char('m')));
+    QVERIFY_THROWS_EXCEPTION(LanguageError, writeLanguageFile(path, broken, latin()));
+    broken = standardRecord();
+    broken.setEntries(Section::Spare, {});
+    QVERIFY_THROWS_EXCEPTION(LanguageError, writeLanguageFile(path, broken, latin()));
+    QVERIFY_THROWS_EXCEPTION(LanguageError, writeLanguageFile(dir.path(), standardRecord(), latin()));
+    QVERIFY_THROWS_EXCEPTION(LanguageError,
+                             writeLanguageFile(dir.filePath(QStringLiteral("missing/x.lng")), standardRecord(), latin()));
+
+    QCOMPARE(readBytes(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"german.lng"}));
+}
+
+void tst_LanguageFile::missingOrUnreadableFileFails()
+{
+    QTemporaryDir dir;
+    QVERIFY_THROWS_EXCEPTION(LanguageError, readLanguageFile(dir.filePath(QStringLiteral("none.lng")), latin()));
+    QVERIFY_THROWS_EXCEPTION(LanguageError, readLanguageFile(dir.path(), latin()));
+    const QString empty = dir.filePath(QStringLiteral("empty.lng"));
+    writeBytes(empty, {});
+    QVERIFY_THROWS_EXCEPTION(LanguageError, readLanguageFile(empty, latin()));
+}
+
+QTEST_APPLESS_MAIN(tst_LanguageFile)
+#include "tst_languagefile.moc"

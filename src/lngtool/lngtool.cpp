@@ -1,0 +1,258 @@
+#include "lngtool.h"
+
+#include "checkreport.h"
+#include "recordjson.h"
+
+#include "language/codepage.h"
+#include "language/languageerror.h"
+#include "language/languagefile.h"
+#include "language/merge.h"
+#include "language/standardtext.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTextStream>
+
+#include <new>
+#include <optional>
+
+namespace orva {
+
+namespace {
+
+const QString kHelp = QStringLiteral(
+    "Usage: lngtool COMMAND FILE... [options]\n"
+    "\n"
+    "Commands:\n"
+    "  dump FILE [--upgrade]  Write the language file's texts as JSON on standard output.\n"
+    "                         --upgrade first does what the editor's Load does: adds the\n"
+    "                         standard English texts the file lacks and, for an older\n"
+    "                         file, takes the editor's version.\n"
+    "  build JSON OUT         Write the texts of a JSON file as dumped to the language file OUT.\n"
+    "  new OUT                Write the standard English language file to OUT.\n"
+    "  check FILE             Report entries that lost the placeholder \"!*!\" and sections\n"
+    "                         whose size differs from the editor's; exit 1 when there are any.\n"
+    "\n"
+    "Options:\n"
+    "  --codepage N           The code page of the language file: 874 or 1250 to 1258.\n"
+    "                         Without it, the code page of the system's locale.\n"
+    "  -h, --help             Show this help.\n"
+    "\n"
+    "Exit status: 0 done, 1 check found something, 2 error (nothing was written).\n");
+
+struct Command
+{
+    QString name;
+    int fileCount;
+    QString usage;
+};
+
+const QList<Command> &commands()
+{
+    static const QList<Command> list = {
+        {QStringLiteral("dump"), 1, QStringLiteral("lngtool dump FILE [--upgrade] [--codepage N]")},
+        {QStringLiteral("build"), 2, QStringLiteral("lngtool build JSON OUT [--codepage N]")},
+        {QStringLiteral("new"), 1, QStringLiteral("lngtool new OUT [--codepage N]")},
+        {QStringLiteral("check"), 1, QStringLiteral("lngtool check FILE [--codepage N]")},
+    };
+    return list;
+}
+
+// Every failure ends the command with one line on standard error; the
+// message names the file and the problem.
+[[noreturn]] void fail(const QString &message)
+{
+    throw LanguageError(message);
+}
+
+[[noreturn]] void failOn(const QString &path, const QString &problem)
+{
+    fail(QStringLiteral("%1: %2").arg(path, problem));
+}
+
+QByteArray readWholeFile(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        failOn(path, QStringLiteral("is a folder, not a file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        failOn(path, QStringLiteral("cannot read: %1").arg(file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        failOn(path, QStringLiteral("cannot read: %1").arg(file.errorString()));
+    return bytes;
+}
+
+LanguageRecord readRecordFile(const QString &path, const CodePage &codePage)
+{
+    const QByteArray bytes = readWholeFile(path);
+    try {
+        return readLanguageRecord(bytes, codePage);
+    } catch (const LanguageError &error) {
+        failOn(path, QStringLiteral("not a language file: %1").arg(error.message()));
+    }
+}
+
+// What the editor's Load does to a record after reading it.
+void upgradeAsLoadDoes(LanguageRecord &record, const QString &path)
+{
+    try {
+        AddNewStandardText(record);
+    } catch (const LanguageError &error) {
+        failOn(path, QStringLiteral("not a language file the editor can load: %1").arg(error.message()));
+    }
+    // The versions compare as plain text, code by code (a proper prefix is
+    // smaller), not as numbers: "1.9" counts as newer than "1.50".
+    if (QString::compare(record.version(), editorVersionText(), Qt::CaseSensitive) < 0)
+        record.setVersion(editorVersionText());
+}
+
+CodePage codePageFrom(const std::optional<QString> &option)
+{
+    if (!option)
+        return CodePage::forLocale(QLocale::system());
+    bool isNumber = false;
+    const int number = option->toInt(&isNumber);
+    const std::optional<CodePage> codePage = isNumber ? CodePage::fromNumber(number) : std::nullopt;
+    if (!codePage)
+        fail(QStringLiteral("unknown code page \"%1\" (use 874 or 1250 to 1258)").arg(*option));
+    return *codePage;
+}
+
+QString entryName(const EntryRef &entry)
+{
+    return QStringLiteral("%1 %2").arg(sectionName(entry.section)).arg(entry.index);
+}
+
+class Tool
+{
+public:
+    Tool(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) {}
+
+    int dump(const QString &path, bool upgrade, const CodePage &codePage)
+    {
+        LanguageRecord record = readRecordFile(path, codePage);
+        if (upgrade)
+            upgradeAsLoadDoes(record, path);
+        m_out << QString::fromUtf8(recordToJson(record));
+        return kLngtoolOk;
+    }
+
+    int build(const QString &jsonPath, const QString &outPath, const CodePage &codePage)
+    {
+        const QByteArray json = readWholeFile(jsonPath);
+        LanguageRecord record;
+        try {
+            record = recordFromJson(json);
+            // Texts too long or sections without entries are faults of the
+            // JSON; finding them before the write keeps OUT untouched.
+            writeLanguageRecord(record, codePage);
+        } catch (const LanguageError &error) {
+            failOn(jsonPath, error.message());
+        }
+        write(outPath, record, codePage);
+        return kLngtoolOk;
+    }
+
+    int create(const QString &outPath, const CodePage &codePage)
+    {
+        write(outPath, standardRecord(), codePage);
+        return kLngtoolOk;
+    }
+
+    int check(const QString &path, const CodePage &codePage)
+    {
+        const CheckReport report = checkRecord(readRecordFile(path, codePage), standardRecord());
+        for (const QString &finding : report.findings)
+            m_out << finding << '\n';
+        m_out << report.summary << '\n';
+        return report.findings.isEmpty() ? kLngtoolOk : kLngtoolFindings;
+    }
+
+private:
+    // The core's write errors name the file already.
+    void write(const QString &outPath, const LanguageRecord &record, const CodePage &codePage)
+    {
+        const LossyEntries lossy = writeLanguageFile(outPath, record, codePage);
+        // The file is written all the same, as the editor's Save would;
+        // each replaced entry gets a warning so that nothing is lost unseen.
+        const QString warning = QStringLiteral("lngtool: warning: %1: %2: characters that code page %3 cannot hold "
+                                               "were written as \"?\"\n");
+        if (lossy.version)
+            m_err << warning.arg(outPath, QStringLiteral("the version"), QString::number(codePage.number()));
+        for (const EntryRef &entry : lossy.entries)
+            m_err << warning.arg(outPath, entryName(entry), QString::number(codePage.number()));
+    }
+
+    QTextStream &m_out;
+    QTextStream &m_err;
+};
+
+int run(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption codePageOption(QStringLiteral("codepage"), QString(), QStringLiteral("N"));
+    const QCommandLineOption upgradeOption(QStringLiteral("upgrade"));
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOptions({codePageOption, upgradeOption, helpOption});
+    if (!parser.parse(QStringList{QStringLiteral("lngtool")} + args))
+        fail(parser.errorText());
+    if (parser.isSet(helpOption)) {
+        out << kHelp;
+        return kLngtoolOk;
+    }
+
+    QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        fail(QStringLiteral("no command given (use dump, build, new or check; --help tells more)"));
+    const QString name = files.takeFirst();
+    const auto command = std::find_if(commands().begin(), commands().end(),
+                                      [&](const Command &candidate) { return candidate.name == name; });
+    if (command == commands().end())
+        fail(QStringLiteral("unknown command \"%1\" (use dump, build, new or check)").arg(name));
+    if (files.size() != command->fileCount)
+        fail(QStringLiteral("%1 takes %2 file name%3, not %4 (usage: %5)")
+                 .arg(name)
+                 .arg(command->fileCount)
+                 .arg(command->fileCount == 1 ? QString() : QStringLiteral("s"))
+                 .arg(files.size())
+                 .arg(command->usage));
+    const bool upgrade = parser.isSet(upgradeOption);
+    if (upgrade && name != QLatin1String("dump"))
+        fail(QStringLiteral("--upgrade goes with dump only (usage: %1)").arg(command->usage));
+    if (parser.values(codePageOption).size() > 1)
+        fail(QStringLiteral("--codepage is given more than once"));
+    const CodePage codePage = codePageFrom(parser.isSet(codePageOption)
+                                               ? std::optional<QString>(parser.value(codePageOption))
+                                               : std::nullopt);
+
+    Tool tool(out, err);
+    if (name == QLatin1String("dump"))
+        return tool.dump(files[0], upgrade, codePage);
+    if (name == QLatin1String("build"))
+        return tool.build(files[0], files[1], codePage);
+    if (name == QLatin1String("new"))
+        return tool.create(files[0], codePage);
+    return tool.check(files[0], codePage);
+}
+
+} // namespace
+
+int runLngtool(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    int status = kLngtoolError;
+    try {
+        status = run(args, out, err);
+    } catch (const LanguageError &error) {
+        err << "lngtool: " << error.message() << '\n';
+    } catch (const std::bad_alloc &) {
+        err << "lngtool: not enough memory\n";
+    }
+    out.flush();
+    err.flush();
+    return status;
+}
+
+} // namespace orva

@@ -1,0 +1,161 @@
+#include "recordjson.h"
+
+#include "language/languageerror.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <array>
+#include <optional>
+
+namespace orva {
+
+namespace {
+
+const QString kVersionKey = QStringLiteral("version");
+const QString kSectionsKey = QStringLiteral("sections");
+const QString kNameKey = QStringLiteral("name");
+const QString kEntriesKey = QStringLiteral("entries");
+
+// QJsonDocument writes only arrays and objects, and an object's keys come out
+// sorted; the layout is written here so that the keys keep the documented
+// order, and QJsonDocument escapes each string (control characters, "\u0000",
+// lone surrogates) as a one-element array.
+QByteArray jsonString(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.sliced(1, array.size() - 2);
+}
+
+QByteArray jsonKey(const QString &key)
+{
+    return jsonString(key) + ": ";
+}
+
+std::optional<Section> sectionNamed(const QString &name)
+{
+    for (Section section : recordOrder()) {
+        if (sectionName(section) == name)
+            return section;
+    }
+    return std::nullopt;
+}
+
+[[noreturn]] void shapeError(const QString &where, const QString &problem)
+{
+    throw LanguageError(QStringLiteral("%1 %2").arg(where, problem));
+}
+
+void requireOnlyKeys(const QJsonObject &object, const QStringList &allowed, const QString &where)
+{
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!allowed.contains(it.key()))
+            shapeError(where, QStringLiteral("has an unknown key %1 (allowed: %2)")
+                                  .arg(QString::fromUtf8(jsonString(it.key())), allowed.join(QStringLiteral(", "))));
+    }
+}
+
+QJsonValue requireKey(const QJsonObject &object, const QString &key, const QString &where)
+{
+    const auto it = object.constFind(key);
+    if (it == object.constEnd())
+        shapeError(where, QStringLiteral("has no \"%1\"").arg(key));
+    return *it;
+}
+
+QStringList readEntries(const QJsonValue &value, const QString &where)
+{
+    if (!value.isArray())
+        shapeError(where, QStringLiteral("is not an array of texts"));
+    const QJsonArray array = value.toArray();
+    QStringList texts;
+    texts.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        if (!array[i].isString())
+            shapeError(QStringLiteral("%1[%2]").arg(where).arg(i), QStringLiteral("is not a text"));
+        texts.append(array[i].toString());
+    }
+    return texts;
+}
+
+} // namespace
+
+QByteArray recordToJson(const LanguageRecord &record)
+{
+    QByteArray json;
+    json += "{\n    " + jsonKey(kVersionKey) + jsonString(record.version()) + ",\n";
+    json += "    " + jsonKey(kSectionsKey) + "[\n";
+    bool firstSection = true;
+    for (Section section : recordOrder()) {
+        if (!firstSection)
+            json += ",\n";
+        firstSection = false;
+        json += "        {\n";
+        json += "            " + jsonKey(kNameKey) + jsonString(sectionName(section)) + ",\n";
+        json += "            " + jsonKey(kEntriesKey) + "[";
+        const QStringList &texts = record.entries(section);
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            json += (i == 0 ? "\n                " : ",\n                ") + jsonString(texts[i]);
+        json += texts.isEmpty() ? "]\n" : "\n            ]\n";
+        json += "        }";
+    }
+    json += "\n    ]\n}\n";
+    return json;
+}
+
+LanguageRecord recordFromJson(const QByteArray &json)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        throw LanguageError(
+            QStringLiteral("malformed JSON at offset %1: %2").arg(parseError.offset).arg(parseError.errorString()));
+    if (!document.isObject())
+        throw LanguageError(QStringLiteral("the JSON is not an object with \"version\" and \"sections\""));
+
+    const QJsonObject top = document.object();
+    const QString topWhere = QStringLiteral("the top-level object");
+    requireOnlyKeys(top, {kVersionKey, kSectionsKey}, topWhere);
+    const QJsonValue version = requireKey(top, kVersionKey, topWhere);
+    if (!version.isString())
+        shapeError(QStringLiteral("\"version\""), QStringLiteral("is not a text"));
+    const QJsonValue sections = requireKey(top, kSectionsKey, topWhere);
+    if (!sections.isArray())
+        shapeError(QStringLiteral("\"sections\""), QStringLiteral("is not an array"));
+
+    LanguageRecord record;
+    record.setVersion(version.toString());
+    std::array<bool, kSectionCount> seen{};
+    const QJsonArray list = sections.toArray();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString where = QStringLiteral("sections[%1]").arg(i);
+        if (!list[i].isObject())
+            shapeError(where, QStringLiteral("is not an object with \"name\" and \"entries\""));
+        const QJsonObject object = list[i].toObject();
+        requireOnlyKeys(object, {kNameKey, kEntriesKey}, where);
+        const QJsonValue name = requireKey(object, kNameKey, where);
+        if (!name.isString())
+            shapeError(where + QStringLiteral(".name"), QStringLiteral("is not a text"));
+        const std::optional<Section> section = sectionNamed(name.toString());
+        if (!section)
+            shapeError(where, QStringLiteral("names an unknown section %1").arg(QString::fromUtf8(jsonString(name.toString()))));
+        auto &wasSeen = seen[static_cast<std::size_t>(*section)];
+        if (wasSeen)
+            shapeError(where, QStringLiteral("repeats the section %1").arg(name.toString()));
+        wasSeen = true;
+        record.setEntries(*section, readEntries(requireKey(object, kEntriesKey, where), where + QStringLiteral(".entries")));
+    }
+
+    QStringList missing;
+    for (Section section : recordOrder()) {
+        if (!seen[static_cast<std::size_t>(section)])
+            missing.append(sectionName(section));
+    }
+    if (!missing.isEmpty())
+        throw LanguageError(QStringLiteral("\"sections\" lacks %1").arg(missing.join(QStringLiteral(", "))));
+    return record;
+}
+
+} // namespace orva

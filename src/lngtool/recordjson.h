@@ -1,0 +1,20 @@
+#pragma once
+
+#include "language/languagerecord.h"
+
+#include <QByteArray>
+
+namespace orva {
+
+// The record as JSON text (UTF-8), keys in this order:
+//   {"version": "...", "sections": [{"name": "Main", "entries": ["...", ...]}, ...]}
+// with the sections in record order, Spare last. Same record, same text.
+QByteArray recordToJson(const LanguageRecord &record);
+
+// The record that JSON in the shape above describes. Sections may come in
+// any order, but each of the seventeen exactly once. Anything else (broken
+// JSON, a missing or unknown key, a value of the wrong kind) is a
+// LanguageError that says where.
+LanguageRecord recordFromJson(const QByteArray &json);
+
+} // namespace orva

@@ -8,6 +8,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -207,34 +208,48 @@ QString CodePage::decode(QByteArrayView bytes) const
 QByteArray CodePage::encode(QStringView text, bool *lossy) const
 {
     QByteArray bytes;
-    bytes.reserve(text.size());
+    const bool replaced = appendEncoded(text, bytes);
+    if (lossy)
+        *lossy = replaced;
+    return bytes;
+}
+
+bool CodePage::appendEncoded(QStringView text, QByteArray &out) const
+{
+    // Nearly every character takes one byte: size the output for that and
+    // grow it only for the rare character that takes more.
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *dst = out.data() + start;
+    qsizetype written = 0;
     bool replaced = false;
     const auto &table = m_tables->fromUnicode;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();
         const int byte = table[unit];
         if (byte != kUnmapped) {
-            bytes.append(static_cast<char>(byte));
+            dst[written++] = static_cast<char>(byte);
             continue;
         }
-        // A character outside the Basic Multilingual Plane is one character
-        // in two units; it becomes a single "?".
-        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            bytes.append(kReplacement);
-            replaced = true;
-            ++i;
-            continue;
-        }
-        // A precomposed letter may still be written as base letter and
-        // combining mark where the code page has those (Vietnamese 1258).
-        if (!appendDecomposed(unit, table, bytes)) {
-            bytes.append(kReplacement);
+        QByteArray piece;
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            ++i; // a character outside the Basic Multilingual Plane becomes a single "?"
+        else
+            appendDecomposed(unit, table, piece); // "ế" as "ê" and a combining accent, where that fits
+        if (piece.isEmpty()) {
+            piece = QByteArray(1, kReplacement);
             replaced = true;
         }
+        const qsizetype needed = start + written + piece.size() + (text.size() - i - 1);
+        if (needed > out.size()) {
+            out.resize(needed);
+            dst = out.data() + start;
+        }
+        std::memcpy(dst + written, piece.constData(), piece.size());
+        written += piece.size();
     }
-    if (lossy)
-        *lossy = replaced;
-    return bytes;
+    out.resize(start + written);
+    return replaced;
 }
 
 } // namespace orva

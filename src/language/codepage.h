@@ -30,6 +30,9 @@ public:
     // Characters that the code page cannot hold are written as "?"; *lossy,
     // when given, tells whether any were.
     QByteArray encode(QStringView text, bool *lossy = nullptr) const;
+    // Appends the encoded text to out; returns whether any character was
+    // replaced by "?".
+    bool appendEncoded(QStringView text, QByteArray &out) const;
 
     struct Tables;
 

@@ -101,14 +101,19 @@ void appendInt32(QByteArray &out, qint32 value)
     out.append(bytes, 4);
 }
 
-// Appends the text as a stored text; returns false when it does not fit.
+// Appends the text as a stored text; returns false when it does not fit, and
+// then leaves out as it was.
 bool appendText(QByteArray &out, const QString &text, const CodePage &codePage, bool *lossy)
 {
-    const QByteArray bytes = codePage.encode(text, lossy);
-    if (bytes.size() > kMaxStoredText)
+    const qsizetype lengthAt = out.size();
+    appendUInt16(out, 0);
+    *lossy = codePage.appendEncoded(text, out);
+    const qsizetype length = out.size() - lengthAt - kLengthSize;
+    if (length > kMaxStoredText) {
+        out.truncate(lengthAt);
         return false;
-    appendUInt16(out, static_cast<quint16>(bytes.size()));
-    out.append(bytes);
+    }
+    qToLittleEndian(static_cast<quint16>(length), out.data() + lengthAt);
     return true;
 }
 

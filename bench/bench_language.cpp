@@ -1,0 +1,112 @@
+// Throughput of the language core, each beside a plain memory copy of the
+// same bytes so that the ratio to memory bandwidth shows.
+#include "language/codepage.h"
+#include "language/languagefile.h"
+#include "language/merge.h"
+#include "language/standardtext.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+using namespace orva;
+
+namespace {
+
+const CodePage &codePage()
+{
+    static const CodePage cp = *CodePage::fromNumber(1252);
+    return cp;
+}
+
+const QByteArray &standardBytes()
+{
+    static const QByteArray bytes = writeLanguageRecord(standardRecord(), codePage());
+    return bytes;
+}
+
+// About 50 MB: the standard record with every section grown to many entries
+// of translated-looking text, accents included.
+const LanguageRecord &largeRecord()
+{
+    static const LanguageRecord record = [] {
+        LanguageRecord r = standardRecord();
+        const QString text = QString::fromUtf8("Übersetzter Text für die Rechnung Nr. !*! – bitte prüfen, "
+                                               "danach speichern.\r\nZweite Zeile");
+        for (Section section : recordOrder()) {
+            r.createSection(section, 29'999);
+            for (int i = 0; i < 30'000; ++i)
+                r.setEntry(section, i, text);
+        }
+        return r;
+    }();
+    return record;
+}
+
+const QByteArray &largeBytes()
+{
+    static const QByteArray bytes = writeLanguageRecord(largeRecord(), codePage());
+    return bytes;
+}
+
+void memoryCopy(benchmark::State &state, const QByteArray &source)
+{
+    QByteArray target(source.size(), Qt::Uninitialized);
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.constData(), source.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * source.size());
+}
+
+void BM_MemoryCopyStandard(benchmark::State &state) { memoryCopy(state, standardBytes()); }
+void BM_MemoryCopyLarge(benchmark::State &state) { memoryCopy(state, largeBytes()); }
+
+void read(benchmark::State &state, const QByteArray &bytes)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readLanguageRecord(bytes, codePage()));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void write(benchmark::State &state, const LanguageRecord &record, qsizetype size)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writeLanguageRecord(record, codePage()));
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+void BM_ReadStandard(benchmark::State &state) { read(state, standardBytes()); }
+void BM_WriteStandard(benchmark::State &state) { write(state, standardRecord(), standardBytes().size()); }
+void BM_ReadLarge(benchmark::State &state) { read(state, largeBytes()); }
+void BM_WriteLarge(benchmark::State &state) { write(state, largeRecord(), largeBytes().size()); }
+
+// Merging a file of an older release: every section one entry short, so the
+// whole merge runs, the temporary standard record included.
+void BM_MergeStandard(benchmark::State &state)
+{
+    LanguageRecord older = standardRecord();
+    for (Section section : recordOrder()) {
+        if (section != Section::Spare)
+            older.resizeSection(section, builtInUpperBound(section) - 1);
+    }
+    for (auto _ : state) {
+        LanguageRecord record = older;
+        AddNewStandardText(record);
+        benchmark::DoNotOptimize(record);
+    }
+    state.SetBytesProcessed(state.iterations() * standardBytes().size());
+}
+
+} // namespace
+
+BENCHMARK(BM_MemoryCopyStandard);
+BENCHMARK(BM_ReadStandard);
+BENCHMARK(BM_WriteStandard);
+BENCHMARK(BM_MergeStandard);
+BENCHMARK(BM_MemoryCopyLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteLarge)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

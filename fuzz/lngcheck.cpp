@@ -1,0 +1,130 @@
+#include "lngcheck.h"
+
+#include "language/codepage.h"
+#include "language/languageerror.h"
+#include "language/languagefile.h"
+#include "language/merge.h"
+
+namespace orva::fuzz {
+
+namespace {
+
+constexpr qsizetype kVersionHeader = 2;
+constexpr qsizetype kBlockHeader = 2 + 4 + 4;
+constexpr qsizetype kEntryHeader = 2;
+
+CodePage codePageFor(unsigned char selector)
+{
+    const QList<int> numbers = CodePage::supportedNumbers();
+    return *CodePage::fromNumber(numbers[selector % numbers.size()]);
+}
+
+bool hasEmptySection(const LanguageRecord &record)
+{
+    for (Section section : recordOrder())
+        if (!record.hasEntries(section))
+            return true;
+    return false;
+}
+
+// Writes the record, reads it back and compares; empty when both agree.
+QString roundTrip(const LanguageRecord &record, const CodePage &codePage, QByteArray *written)
+{
+    LossyEntries lossy;
+    *written = writeLanguageRecord(record, codePage, &lossy);
+    if (!lossy.isEmpty())
+        return QStringLiteral("a text read in code page %1 did not write back in it").arg(codePage.number());
+    if (readLanguageRecord(*written, codePage) != record)
+        return QStringLiteral("the written record reads back differently");
+    return {};
+}
+
+} // namespace
+
+QByteArray makeInput(int codePageNumber, QByteArrayView file)
+{
+    QByteArray input;
+    input.append(char(CodePage::supportedNumbers().indexOf(codePageNumber)));
+    input.append(file);
+    return input;
+}
+
+QString checkLanguageInput(QByteArrayView input)
+{
+    if (input.isEmpty())
+        return {};
+    const CodePage codePage = codePageFor(static_cast<unsigned char>(input.front()));
+    const QByteArrayView file = input.sliced(1);
+
+    LanguageRecord record;
+    try {
+        record = readLanguageRecord(file, codePage);
+    } catch (const LanguageError &error) {
+        return error.message().isEmpty() ? QStringLiteral("a refused file gave an empty message") : QString();
+    }
+
+    // Every character and every entry comes from bytes of the file: nothing
+    // may be made up beyond what the file holds.
+    qsizetype characters = record.version().size();
+    qsizetype entries = 0;
+    for (Section section : recordOrder()) {
+        entries += record.entryCount(section);
+        for (const QString &text : record.entries(section))
+            characters += text.size();
+    }
+    const qsizetype stored = kVersionHeader + characters + qsizetype(recordOrder().size()) * kBlockHeader
+        + entries * kEntryHeader;
+    if (stored > file.size())
+        return QStringLiteral("the record holds %1 bytes' worth of texts and entries, the file only %2")
+            .arg(stored)
+            .arg(file.size());
+
+    try {
+        if (hasEmptySection(record)) {
+            // The format has no way to write a section without entries, and
+            // the merge has nothing to upgrade: both must refuse it cleanly.
+            try {
+                writeLanguageRecord(record, codePage);
+                return QStringLiteral("a record with a section without entries was written");
+            } catch (const LanguageError &) {
+            }
+            const LanguageRecord before = record;
+            try {
+                AddNewStandardText(record);
+                return QStringLiteral("a record with a section without entries was merged");
+            } catch (const LanguageError &) {
+            }
+            if (record != before)
+                return QStringLiteral("a refused merge changed the record");
+            return {};
+        }
+
+        QByteArray written;
+        if (QString fault = roundTrip(record, codePage, &written); !fault.isEmpty())
+            return fault;
+        // Every byte reads as its own character and writes back as the same
+        // byte, so the record re-encodes to the very bytes it was read from.
+        if (written.size() != stored || !file.startsWith(written))
+            return QStringLiteral("the record writes %1 bytes that are not the first %2 bytes read")
+                .arg(written.size())
+                .arg(stored);
+
+        AddNewStandardText(record);
+        for (Section section : recordOrder())
+            if (record.upperBound(section) != builtInUpperBound(section))
+                return QStringLiteral("the merge left %1 with upper bound %2")
+                    .arg(sectionName(section))
+                    .arg(record.upperBound(section));
+        // Built-in texts the code page cannot hold come back as "?", so only
+        // a lossless write has to read back the same.
+        LossyEntries lossy;
+        const QByteArray merged = writeLanguageRecord(record, codePage, &lossy);
+        if (lossy.isEmpty() && readLanguageRecord(merged, codePage) != record)
+            return QStringLiteral("the merged record reads back differently");
+    } catch (const LanguageError &error) {
+        return QStringLiteral("a record that was read failed later: %1").arg(error.message());
+    }
+    return {};
+}
+
+} // namespace orva::fuzz

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace orva::fuzz {
+
+// A fuzz input is one selector byte, which picks the code page
+// (supportedNumbers()[byte % count]), followed by the bytes of a file.
+QByteArray makeInput(int codePageNumber, QByteArrayView file);
+
+// Reads the file part of the input as a language record and checks what
+// must hold for any bytes at all: a refused file is a LanguageError with a
+// message; a record read holds no more characters and entries than the
+// bytes can carry; it writes back without loss to exactly the bytes it was
+// read from (a prefix of the file) and reads back to the same record; once
+// upgraded by the merge it still writes and reads back unchanged.
+// Returns an empty string when all of this holds, else what went wrong.
+QString checkLanguageInput(QByteArrayView input);
+
+} // namespace orva::fuzz

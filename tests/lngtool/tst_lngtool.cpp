@@ -1,0 +1,672 @@
+#include "fixtures.h"
+
+#include "language/languagefile.h"
+#include "language/standardtext.h"
+#include "lngtool/lngtool.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include <functional>
+
+using namespace orva;
+
+namespace {
+
+struct Result
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Result run(const QStringList &args)
+{
+    Result result;
+    QTextStream out(&result.out);
+    QTextStream err(&result.err);
+    result.status = runLngtool(args, out, err);
+    return result;
+}
+
+// The dumped record, read back from JSON independently of lngtool's reader.
+LanguageRecord recordFromDump(const QString &dump)
+{
+    QJsonParseError error;
+    const QJsonObject top = QJsonDocument::fromJson(dump.toUtf8(), &error).object();
+    if (error.error != QJsonParseError::NoError)
+        qFatal("The dump is not JSON: %s", qPrintable(error.errorString()));
+    LanguageRecord record;
+    record.setVersion(top.value(QStringLiteral("version")).toString());
+    const QJsonArray sections = top.value(QStringLiteral("sections")).toArray();
+    for (int i = 0; i < sections.size() && i < kSectionCount; ++i) {
+        QStringList texts;
+        for (const QJsonValue &text : sections[i].toObject().value(QStringLiteral("entries")).toArray())
+            texts.append(text.toString());
+        record.setEntries(recordOrder()[i], texts);
+    }
+    return record;
+}
+
+QStringList lines(const QString &text)
+{
+    QStringList list = text.split(QLatin1Char('\n'));
+    if (!list.isEmpty() && list.last().isEmpty())
+        list.removeLast();
+    return list;
+}
+
+QStringList standardTexts(Section section, int first, int last)
+{
+    return standardRecord().entries(section).mid(first, last - first + 1);
+}
+
+// A standard record whose texts all differ from the standard ones.
+LanguageRecord translatedRecord()
+{
+    LanguageRecord record = standardRecord();
+    for (Section section : recordOrder()) {
+        for (int i = 0; i < record.entryCount(section); ++i)
+            record.setEntry(section, i, QStringLiteral("%1 %2 !*!").arg(sectionName(section)).arg(i));
+    }
+    return record;
+}
+
+
+} // namespace
+
+class TestLngtool : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void dumpHasTheDocumentedShape();
+    void dumpBuildGivesBackTheSameBytes_data();
+    void dumpBuildGivesBackTheSameBytes();
+    void dumpWithoutCodePageUsesTheLocale();
+
+    void upgradeDoesWhatLoadDoes_data();
+    void upgradeDoesWhatLoadDoes();
+    void upgradeComparesVersionsAsText_data();
+    void upgradeComparesVersionsAsText();
+
+    void newWritesTheBuiltInRecord();
+    void buildWarnsAboutReplacedCharacters();
+    void buildTakesSectionsInAnyOrderAndAnyUnicode();
+
+    void checkReportsFindings_data();
+    void checkReportsFindings();
+
+    void errorsWriteNothing_data();
+    void errorsWriteNothing();
+    void helpListsTheCommands();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestLngtool::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestLngtool::dumpHasTheDocumentedShape()
+{
+    LanguageRecord record = translatedRecord();
+    record.setEntries(Section::Spare, {QString(), QStringLiteral("spare \"1\"")});
+    fixtures::writeFile(path("in.lng"), fixtures::languageFile(record, fixtures::codePage(1252)));
+
+    const Result result = run({"dump", path("in.lng"), "--codepage", "1252"});
+    QCOMPARE(result.status, kLngtoolOk);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(recordFromDump(result.out), record);
+
+    // "version" comes before "sections", and "name" before "entries" in
+    // every section, sections in record order with Spare last.
+    QVERIFY2(result.out.startsWith("{\n    \"version\": \"1.50\",\n    \"sections\": ["), qPrintable(result.out.left(80)));
+    static const QRegularExpression sectionStart(QStringLiteral("\\{\\s*\"name\": \"(\\w+)\",\\s*\"entries\": \\["));
+    QStringList names;
+    for (const auto &match : sectionStart.globalMatch(result.out))
+        names.append(match.captured(1));
+    QStringList expected;
+    for (Section section : recordOrder())
+        expected.append(sectionName(section));
+    QCOMPARE(names, expected);
+    QCOMPARE(expected.last(), QStringLiteral("Spare"));
+    QVERIFY(result.out.contains("\"spare \\\"1\\\"\""));
+
+    // The same file always gives the same text.
+    QCOMPARE(run({"dump", path("in.lng"), "--codepage", "1252"}).out, result.out);
+}
+
+void TestLngtool::dumpBuildGivesBackTheSameBytes_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<QString>("character"); // what that byte reads as
+
+    QTest::newRow("874") << 874 << 0xA1 << QStringLiteral("\u0E01");
+    QTest::newRow("1250") << 1250 << 0x8A << QStringLiteral("\u0160");
+    QTest::newRow("1251") << 1251 << 0xC0 << QStringLiteral("\u0410");
+    QTest::newRow("1252") << 1252 << 0x80 << QStringLiteral("\u20AC");
+    QTest::newRow("1253") << 1253 << 0xC1 << QStringLiteral("\u0391");
+    QTest::newRow("1254") << 1254 << 0xD0 << QStringLiteral("\u011E");
+    QTest::newRow("1255") << 1255 << 0xE0 << QStringLiteral("\u05D0");
+    QTest::newRow("1256") << 1256 << 0xC7 << QStringLiteral("\u0627");
+    QTest::newRow("1257") << 1257 << 0xC0 << QStringLiteral("\u0104");
+    QTest::newRow("1258") << 1258 << 0xC3 << QStringLiteral("\u0102");
+}
+
+void TestLngtool::dumpBuildGivesBackTheSameBytes()
+{
+    QFETCH(int, codePage);
+    QFETCH(int, byte);
+    QFETCH(QString, character);
+
+    // Every byte value, line breaks, a section longer and one shorter than
+    // the editor's, and an empty section: none of these may change on the way.
+    QList<QList<QByteArray>> sections(kSectionCount, {QByteArray()});
+    sections[0] = {fixtures::allByteValues(), "two\r\nlines", QByteArray(), QByteArray(1, char(byte))};
+    sections[1] = QList<QByteArray>(30, "x");
+    sections[16] = {QByteArray(), fixtures::allByteValues()};
+    const QByteArray original = fixtures::languageFile("1.50\x01\xFF", sections);
+    fixtures::writeFile(path("in.lng"), original);
+
+    const QString number = QString::number(codePage);
+    const Result dump = run({"dump", path("in.lng"), "--codepage", number});
+    QCOMPARE(dump.status, kLngtoolOk);
+    QCOMPARE(dump.err, QString());
+    const LanguageRecord dumped = recordFromDump(dump.out);
+    QCOMPARE(dumped.entry(Section::Main, 3), character);
+    QCOMPARE(dumped.entry(Section::Main, 0).size(), 256);
+    QCOMPARE(dumped.entry(Section::Main, 0).front(), QChar(0));
+    QCOMPARE(dumped.entry(Section::Main, 1), QStringLiteral("two\r\nlines"));
+
+    fixtures::writeFile(path("dump.json"), dump.out.toUtf8());
+    const Result build = run({"build", path("dump.json"), path("out.lng"), "--codepage", number});
+    QCOMPARE(build.status, kLngtoolOk);
+    QCOMPARE(build.err, QString());
+    QCOMPARE(fixtures::readFile(path("out.lng")), original);
+}
+
+void TestLngtool::dumpWithoutCodePageUsesTheLocale()
+{
+    QList<QList<QByteArray>> sections(kSectionCount, {QByteArray()});
+    sections[0] = {fixtures::allByteValues()};
+    fixtures::writeFile(path("in.lng"), fixtures::languageFile("1.50", sections));
+
+    const CodePage system = CodePage::forLocale(QLocale::system());
+    const Result result = run({"dump", path("in.lng")});
+    QCOMPARE(result.status, kLngtoolOk);
+    QCOMPARE(recordFromDump(result.out).entry(Section::Main, 0), system.decode(fixtures::allByteValues()));
+}
+
+void TestLngtool::upgradeDoesWhatLoadDoes_data()
+{
+    QTest::addColumn<LanguageRecord>("file");
+    QTest::addColumn<LanguageRecord>("upgraded");
+
+    const LanguageRecord translated = translatedRecord();
+    const LanguageRecord standard = standardRecord();
+
+    // An older release: shorter sections gain the standard texts at their end.
+    LanguageRecord older = translated;
+    older.setVersion(QStringLiteral("1.40"));
+    older.resizeSection(Section::Messages, 49);
+    older.resizeSection(Section::Common, 21);
+    LanguageRecord olderUpgraded = translated;
+    olderUpgraded.setEntries(Section::Messages,
+                             translated.entries(Section::Messages).mid(0, 50) + standardTexts(Section::Messages, 50, 55));
+    olderUpgraded.setEntries(Section::Common,
+                             translated.entries(Section::Common).mid(0, 22) + standardTexts(Section::Common, 22, 42));
+    QTest::newRow("older, version 1.40") << older << olderUpgraded;
+
+    // A newer release: longer sections are cut, the version stays.
+    LanguageRecord newer = translated;
+    newer.setVersion(QStringLiteral("1.9"));
+    newer.setEntries(Section::Suppliers, translated.entries(Section::Suppliers) + QStringList{"9", "10", "11"});
+    newer.setEntries(Section::Spare, {QStringLiteral("kept"), QStringLiteral("dropped")});
+    LanguageRecord newerUpgraded = translated;
+    newerUpgraded.setVersion(QStringLiteral("1.9"));
+    newerUpgraded.setEntries(Section::Spare, {QStringLiteral("kept")});
+    QTest::newRow("newer, version 1.9") << newer << newerUpgraded;
+
+    // A short file: one entry in every section, an empty version.
+    LanguageRecord shortFile;
+    LanguageRecord shortUpgraded = standard;
+    for (Section section : recordOrder()) {
+        shortFile.setEntries(section, {QStringLiteral("first")});
+        shortUpgraded.setEntry(section, 0, QStringLiteral("first"));
+    }
+    QTest::newRow("one entry per section, empty version") << shortFile << shortUpgraded;
+
+    QTest::newRow("already the editor's") << translated << translated;
+}
+
+void TestLngtool::upgradeDoesWhatLoadDoes()
+{
+    QFETCH(LanguageRecord, file);
+    QFETCH(LanguageRecord, upgraded);
+    fixtures::writeFile(path("in.lng"), fixtures::languageFile(file, fixtures::codePage(1252)));
+
+    const Result plain = run({"dump", path("in.lng"), "--codepage", "1252"});
+    QCOMPARE(plain.status, kLngtoolOk);
+    QCOMPARE(recordFromDump(plain.out), file);
+
+    const Result result = run({"dump", path("in.lng"), "--upgrade", "--codepage", "1252"});
+    QCOMPARE(result.status, kLngtoolOk);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(recordFromDump(result.out), upgraded);
+}
+
+void TestLngtool::upgradeComparesVersionsAsText_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("upgraded");
+
+    QTest::newRow("older") << "1.40" << "1.50";
+    QTest::newRow("empty") << "" << "1.50";
+    QTest::newRow("proper prefix") << "1.5" << "1.50";
+    QTest::newRow("numerically newer, textually older") << "1.100" << "1.50";
+    QTest::newRow("equal") << "1.50" << "1.50";
+    QTest::newRow("numerically older, textually newer") << "1.9" << "1.9";
+    QTest::newRow("longer with the editor's as prefix") << "1.500" << "1.500";
+    QTest::newRow("major only") << "2" << "2";
+    QTest::newRow("digit after the major") << "10" << "10";
+    QTest::newRow("lower case after capitals") << "1.5a" << "1.5a";
+}
+
+void TestLngtool::upgradeComparesVersionsAsText()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, upgraded);
+    LanguageRecord record = standardRecord();
+    record.setVersion(version);
+    fixtures::writeFile(path("in.lng"), fixtures::languageFile(record, fixtures::codePage(1252)));
+
+    const Result result = run({"dump", path("in.lng"), "--upgrade", "--codepage", "1252"});
+    QCOMPARE(result.status, kLngtoolOk);
+    QCOMPARE(recordFromDump(result.out).version(), upgraded);
+}
+
+void TestLngtool::newWritesTheBuiltInRecord()
+{
+    // An earlier, longer file of the name is replaced whole.
+    fixtures::writeFile(path("new.lng"), QByteArray(100000, 'z'));
+
+    const Result result = run({"new", path("new.lng"), "--codepage", "1252"});
+    QCOMPARE(result.status, kLngtoolOk);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, QString());
+    const QByteArray bytes = fixtures::readFile(path("new.lng"));
+    QCOMPARE(bytes, fixtures::languageFile(standardRecord(), fixtures::codePage(1252)));
+    QCOMPARE(readLanguageFile(path("new.lng"), fixtures::codePage(1252)), standardRecord());
+
+    const Result check = run({"check", path("new.lng"), "--codepage", "1252"});
+    QCOMPARE(check.status, kLngtoolOk);
+}
+
+void TestLngtool::buildWarnsAboutReplacedCharacters()
+{
+    LanguageRecord record = standardRecord();
+    record.setVersion(QStringLiteral("1.50\u00E4"));
+    record.setEntry(Section::Main, 0, QStringLiteral("\u65E5\u672C"));
+    record.setEntry(Section::Reports, 40, QStringLiteral("\U0001F600 smile"));
+    record.setEntry(Section::Messages, 1, QStringLiteral("\u0416 fits in 1251"));
+    // Written by QJsonDocument, keys sorted: build does not mind their order.
+    QJsonArray sections;
+    for (Section section : recordOrder())
+        sections.append(QJsonObject{{"name", sectionName(section)},
+                                    {"entries", QJsonArray::fromStringList(record.entries(section))}});
+    fixtures::writeFile(path("in.json"),
+                        QJsonDocument(QJsonObject{{"version", record.version()}, {"sections", sections}}).toJson());
+
+    const Result result = run({"build", path("in.json"), path("out.lng"), "--codepage", "1251"});
+    QCOMPARE(result.status, kLngtoolOk);
+    QCOMPARE(result.out, QString());
+    const QStringList warnings = lines(result.err);
+    QCOMPARE(warnings.size(), 3);
+    const QString tail = QStringLiteral(": characters that code page 1251 cannot hold were written as \"?\"");
+    QCOMPARE(warnings[0], "lngtool: warning: " + path("out.lng") + ": the version" + tail);
+    QCOMPARE(warnings[1], "lngtool: warning: " + path("out.lng") + ": Main 0" + tail);
+    QCOMPARE(warnings[2], "lngtool: warning: " + path("out.lng") + ": Reports 40" + tail);
+
+    const LanguageRecord written = readLanguageFile(path("out.lng"), fixtures::codePage(1251));
+    QCOMPARE(written.version(), QStringLiteral("1.50?"));
+    QCOMPARE(written.entry(Section::Main, 0), QStringLiteral("??"));
+    QCOMPARE(written.entry(Section::Reports, 40), QStringLiteral("? smile"));
+    QCOMPARE(written.entry(Section::Messages, 1), QStringLiteral("\u0416 fits in 1251"));
+}
+
+void TestLngtool::buildTakesSectionsInAnyOrderAndAnyUnicode()
+{
+    // Hand-written JSON: sections backwards, a NUL, escaped control
+    // characters and lone surrogates, which JSON allows and a code page
+    // cannot hold.
+    QByteArray json = "{\"sections\": [";
+    for (int i = kSectionCount - 1; i >= 0; --i) {
+        json += "{\"entries\": [";
+        json += i == 0 ? "\"a\\u0000b\\r\\n\\t\", \"\\ud800x\\udc00\"" : "\"\"";
+        json += "], \"name\": \"" + sectionName(recordOrder()[i]).toUtf8() + "\"}";
+        json += i == 0 ? "" : ",";
+    }
+    json += "], \"version\": \"1.50\"}";
+    fixtures::writeFile(path("in.json"), json);
+
+    const Result result = run({"build", path("in.json"), path("out.lng"), "--codepage", "1252"});
+    QCOMPARE(result.status, kLngtoolOk);
+    QCOMPARE(lines(result.err).size(), 1);
+    QVERIFY(result.err.contains(": Main 1: "));
+
+    QList<QList<QByteArray>> sections(kSectionCount, {QByteArray()});
+    sections[0] = {QByteArray("a\0b\r\n\t", 6), "?x?"};
+    QCOMPARE(fixtures::readFile(path("out.lng")), fixtures::languageFile("1.50", sections));
+}
+
+void TestLngtool::checkReportsFindings_data()
+{
+    QTest::addColumn<LanguageRecord>("file");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("findings");
+    QTest::addColumn<QStringList>("counts"); // parts of the summary line
+
+    const LanguageRecord standard = standardRecord();
+    // The first few entries whose standard text holds the placeholder.
+    QList<EntryRef> placeholders;
+    for (Section section : recordOrder()) {
+        for (int i = 0; i < standard.entryCount(section); ++i) {
+            if (standard.entry(section, i).contains("!*!"))
+                placeholders.append({section, i});
+        }
+    }
+    QVERIFY(placeholders.size() >= 2);
+    const EntryRef first = placeholders[0];
+    const EntryRef second = placeholders[1];
+    const auto name = [](const EntryRef &entry) { return sectionName(entry.section); };
+    const auto count = [&](const EntryRef &entry, int same) {
+        return QStringLiteral("%1 %2/%3").arg(name(entry)).arg(same).arg(standard.entryCount(entry.section));
+    };
+
+    QStringList all;
+    for (Section section : recordOrder())
+        all.append(QStringLiteral("%1 %2/%2").arg(sectionName(section)).arg(standard.entryCount(section)));
+    QTest::newRow("standard") << standard << kLngtoolOk << QStringList() << all;
+
+    QTest::newRow("translated, placeholders kept")
+        << translatedRecord() << kLngtoolOk << QStringList()
+        << QStringList{"Main 0/21", "Spare 0/1"};
+
+    LanguageRecord lost = standard;
+    lost.setEntry(first.section, first.index, QStringLiteral("lost it"));
+    lost.setEntry(second.section, second.index, QStringLiteral("kept !*! here"));
+    lost.setEntry(Section::Main, 0, QStringLiteral("&Bestellungen"));
+    QTest::newRow("placeholder lost")
+        << lost << kLngtoolFindings
+        << QStringList{QStringLiteral("%1 %2: the standard text holds the placeholder \"!*!\" but this text does not")
+                           .arg(name(first))
+                           .arg(first.index)}
+        << QStringList{count(first, standard.entryCount(first.section) - 1 - (second.section == first.section)),
+                       QStringLiteral("Main 20/21")};
+
+    LanguageRecord sizes = standard;
+    sizes.resizeSection(Section::Messages, 49);
+    sizes.resizeSection(Section::Reports, 39);
+    sizes.setEntries(Section::Suppliers, standard.entries(Section::Suppliers) + QStringList{"9", "10", "11"});
+    sizes.setEntries(Section::Spare, {"", "", ""});
+    QTest::newRow("sizes differ")
+        << sizes << kLngtoolFindings
+        << QStringList{"Suppliers: 12 entries where the editor has 9; an upgrade drops entries 9 to 11",
+                       "Messages: 50 entries where the editor has 56; an upgrade adds entries 50 to 55",
+                       "Reports: 40 entries where the editor has 41; an upgrade adds entry 40",
+                       "Spare: 3 entries where the editor has 1; an upgrade drops entries 1 to 2"}
+        << QStringList{"Suppliers 9/12", "Messages 50/50", "Reports 40/40", "Spare 1/3"};
+
+    LanguageRecord empty = standard;
+    empty.setEntries(Section::Calculator, {});
+    QTest::newRow("section without entries")
+        << empty << kLngtoolFindings
+        << QStringList{"Calculator: no entries; the editor cannot load a file with an empty section"}
+        << QStringList{"Calculator 0/0"};
+}
+
+void TestLngtool::checkReportsFindings()
+{
+    QFETCH(LanguageRecord, file);
+    QFETCH(int, status);
+    QFETCH(QStringList, findings);
+    QFETCH(QStringList, counts);
+    fixtures::writeFile(path("in.lng"), fixtures::languageFile(file, fixtures::codePage(1252)));
+
+    const Result result = run({"check", path("in.lng"), "--codepage", "1252"});
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.err, QString());
+    QStringList report = lines(result.out);
+    QVERIFY(!report.isEmpty());
+    const QString summary = report.takeLast();
+    QCOMPARE(report, findings);
+    QVERIFY2(summary.startsWith("Same as the standard English: "), qPrintable(summary));
+    const QStringList parts = summary.mid(summary.indexOf(": ") + 2).split(", ");
+    QCOMPARE(parts.size(), kSectionCount);
+    for (const QString &part : counts)
+        QVERIFY2(parts.contains(part), qPrintable(part + " not in: " + summary));
+}
+
+void TestLngtool::errorsWriteNothing_data()
+{
+    QTest::addColumn<QStringList>("args"); // {dir} stands for the test's folder
+    QTest::addColumn<QByteArray>("json");  // content of {dir}/in.json, when not null
+    QTest::addColumn<QString>("message");  // the error line, {dir} as above
+
+    // Valid JSON with one change.
+    QJsonArray validSections;
+    for (Section section : recordOrder())
+        validSections.append(QJsonObject{{"name", sectionName(section)},
+                                          {"entries", QJsonArray::fromStringList(standardRecord().entries(section))}});
+    const QJsonObject valid{{"version", "1.50"}, {"sections", validSections}};
+    const auto changed = [&](const std::function<void(QJsonObject &)> &change) {
+        QJsonObject object = valid;
+        change(object);
+        return QJsonDocument(object).toJson();
+    };
+    const auto changedSection = [&](int index, const std::function<void(QJsonObject &)> &change) {
+        return changed([&](QJsonObject &top) {
+            QJsonArray sections = top["sections"].toArray();
+            QJsonObject section = sections[index].toObject();
+            change(section);
+            sections[index] = section;
+            top["sections"] = sections;
+        });
+    };
+    const QByteArray none;
+    const QByteArray good = QJsonDocument(valid).toJson();
+    const QStringList build = {"build", "{dir}/in.json", "{dir}/existing.lng", "--codepage", "1252"};
+    const QString inJson = QStringLiteral("lngtool: {dir}/in.json: ");
+
+    QTest::newRow("no arguments") << QStringList() << none
+                                  << "lngtool: no command given (use dump, build, new or check; --help tells more)";
+    QTest::newRow("unknown command") << QStringList{"frob", "{dir}/good.lng"} << none
+                                     << "lngtool: unknown command \"frob\" (use dump, build, new or check)";
+    QTest::newRow("dump without a file")
+        << QStringList{"dump"} << none
+        << "lngtool: dump takes 1 file name, not 0 (usage: lngtool dump FILE [--upgrade] [--codepage N])";
+    QTest::newRow("dump with two files")
+        << QStringList{"dump", "{dir}/good.lng", "{dir}/good.lng"} << none
+        << "lngtool: dump takes 1 file name, not 2 (usage: lngtool dump FILE [--upgrade] [--codepage N])";
+    QTest::newRow("build without OUT")
+        << QStringList{"build", "{dir}/in.json"} << good
+        << "lngtool: build takes 2 file names, not 1 (usage: lngtool build JSON OUT [--codepage N])";
+    QTest::newRow("new without OUT") << QStringList{"new"} << none
+                                     << "lngtool: new takes 1 file name, not 0 (usage: lngtool new OUT [--codepage N])";
+    QTest::newRow("check with two files")
+        << QStringList{"check", "{dir}/good.lng", "x"} << none
+        << "lngtool: check takes 1 file name, not 2 (usage: lngtool check FILE [--codepage N])";
+    QTest::newRow("unknown option") << QStringList{"dump", "{dir}/good.lng", "--frob"} << none
+                                    << "lngtool: Unknown option 'frob'.";
+    QTest::newRow("code page without number") << QStringList{"dump", "{dir}/good.lng", "--codepage"} << none
+                                              << "lngtool: Missing value after '--codepage'.";
+    QTest::newRow("unknown code page") << QStringList{"dump", "{dir}/good.lng", "--codepage", "1249"} << none
+                                       << "lngtool: unknown code page \"1249\" (use 874 or 1250 to 1258)";
+    QTest::newRow("code page not a number") << QStringList{"new", "{dir}/existing.lng", "--codepage", "utf8"} << none
+                                            << "lngtool: unknown code page \"utf8\" (use 874 or 1250 to 1258)";
+    QTest::newRow("code page twice")
+        << QStringList{"dump", "{dir}/good.lng", "--codepage", "1252", "--codepage", "1251"} << none
+        << "lngtool: --codepage is given more than once";
+    QTest::newRow("upgrade with build")
+        << QStringList{"build", "{dir}/in.json", "{dir}/existing.lng", "--upgrade"} << good
+        << "lngtool: --upgrade goes with dump only (usage: lngtool build JSON OUT [--codepage N])";
+
+    QTest::newRow("missing file") << QStringList{"dump", "{dir}/none.lng", "--codepage", "1252"} << none
+                                  << "lngtool: {dir}/none.lng: cannot read: No such file or directory";
+    QTest::newRow("folder") << QStringList{"check", "{dir}/folder", "--codepage", "1252"} << none
+                            << "lngtool: {dir}/folder: is a folder, not a file";
+    QTest::newRow("not a language file")
+        << QStringList{"dump", "{dir}/garbage.lng", "--codepage", "1252"} << none
+        << "lngtool: {dir}/garbage.lng: not a language file: The file ends in the middle of the version at byte 2";
+    QTest::newRow("truncated file")
+        << QStringList{"check", "{dir}/truncated.lng", "--codepage", "1252"} << none
+        << "lngtool: {dir}/truncated.lng: not a language file: The file ends in the middle of an entry at byte 1997";
+    QTest::newRow("empty file") << QStringList{"dump", "{dir}/empty.lng", "--codepage", "1252"} << none
+                                << "lngtool: {dir}/empty.lng: not a language file: The file ends in the middle of "
+                                   "the version at byte 0";
+    QTest::newRow("upgrade of a section without entries")
+        << QStringList{"dump", "{dir}/nocalc.lng", "--upgrade", "--codepage", "1252"} << none
+        << "lngtool: {dir}/nocalc.lng: not a language file the editor can load: Section Calculator has no entries";
+
+    QTest::newRow("JSON missing") << QStringList{"build", "{dir}/none.json", "{dir}/existing.lng"} << none
+                                  << "lngtool: {dir}/none.json: cannot read: No such file or directory";
+    QTest::newRow("JSON empty") << build << QByteArray("") << inJson + "malformed JSON at offset 0: illegal value";
+    QTest::newRow("JSON malformed") << build << QByteArray("{\"version\": \"1.50\",, \"sections\": []}")
+                                    << inJson + "malformed JSON at offset 20: unterminated object";
+    QTest::newRow("JSON cut short") << build << good.left(500) << inJson + "malformed JSON at offset 500: unterminated array";
+    QTest::newRow("JSON with bad UTF-8") << build << QByteArray("{\"version\": \"1.5\xFF\"}")
+                                         << inJson + "malformed JSON at offset 16: invalid UTF8 string";
+    QTest::newRow("JSON array") << build << QByteArray("[\"1.50\"]")
+                                << inJson + "the JSON is not an object with \"version\" and \"sections\"";
+    QTest::newRow("unknown top-level key")
+        << build << changed([](QJsonObject &top) { top["Version"] = "1.50"; })
+        << inJson + "the top-level object has an unknown key \"Version\" (allowed: version, sections)";
+    QTest::newRow("version missing") << build << changed([](QJsonObject &top) { top.remove("version"); })
+                                     << inJson + "the top-level object has no \"version\"";
+    QTest::newRow("version a number") << build << changed([](QJsonObject &top) { top["version"] = 1.5; })
+                                      << inJson + "\"version\" is not a text";
+    QTest::newRow("sections missing") << build << changed([](QJsonObject &top) { top.remove("sections"); })
+                                      << inJson + "the top-level object has no \"sections\"";
+    QTest::newRow("sections an object") << build << changed([](QJsonObject &top) { top["sections"] = QJsonObject(); })
+                                        << inJson + "\"sections\" is not an array";
+    QTest::newRow("section a text") << build << changed([](QJsonObject &top) {
+        QJsonArray sections = top["sections"].toArray();
+        sections[3] = "Products";
+        top["sections"] = sections;
+    }) << inJson + "sections[3] is not an object with \"name\" and \"entries\"";
+    QTest::newRow("section name missing") << build << changedSection(2, [](QJsonObject &s) { s.remove("name"); })
+                                          << inJson + "sections[2] has no \"name\"";
+    QTest::newRow("section name a number") << build << changedSection(2, [](QJsonObject &s) { s["name"] = 2; })
+                                           << inJson + "sections[2].name is not a text";
+    QTest::newRow("unknown section") << build << changedSection(0, [](QJsonObject &s) { s["name"] = "Mian"; })
+                                     << inJson + "sections[0] names an unknown section \"Mian\"";
+    QTest::newRow("heading instead of name")
+        << build << changedSection(4, [](QJsonObject &s) { s["name"] = "Main Settings"; })
+        << inJson + "sections[4] names an unknown section \"Main Settings\"";
+    QTest::newRow("unknown section key") << build << changedSection(5, [](QJsonObject &s) { s["entry"] = 1; })
+                                         << inJson + "sections[5] has an unknown key \"entry\" (allowed: name, entries)";
+    QTest::newRow("section twice") << build << changedSection(16, [](QJsonObject &s) { s["name"] = "Main"; })
+                                   << inJson + "sections[16] repeats the section Main";
+    QTest::newRow("sections missing from the list") << build << changed([](QJsonObject &top) {
+        QJsonArray sections = top["sections"].toArray();
+        sections.removeAt(16);
+        sections.removeAt(0);
+        top["sections"] = sections;
+    }) << inJson + "\"sections\" lacks Main, Spare";
+    QTest::newRow("entries missing") << build << changedSection(1, [](QJsonObject &s) { s.remove("entries"); })
+                                     << inJson + "sections[1] has no \"entries\"";
+    QTest::newRow("entries a text") << build << changedSection(1, [](QJsonObject &s) { s["entries"] = "x"; })
+                                    << inJson + "sections[1].entries is not an array of texts";
+    QTest::newRow("entry a number") << build << changedSection(1, [](QJsonObject &s) {
+        QJsonArray entries = s["entries"].toArray();
+        entries[7] = 7;
+        s["entries"] = entries;
+    }) << inJson + "sections[1].entries[7] is not a text";
+    QTest::newRow("entry null") << build << changedSection(0, [](QJsonObject &s) {
+        s["entries"] = QJsonArray{"a", QJsonValue::Null};
+    }) << inJson + "sections[0].entries[1] is not a text";
+    QTest::newRow("section without entries")
+        << build << changedSection(10, [](QJsonObject &s) { s["entries"] = QJsonArray(); })
+        << inJson + "Section Calculator has no entries; a language file cannot hold it";
+    QTest::newRow("text too long") << build << changedSection(0, [](QJsonObject &s) {
+        s["entries"] = QJsonArray{"short", QString(65536, QLatin1Char('x'))};
+    }) << inJson + "The text of Main 1 is longer than a language file can hold (65,535 bytes)";
+    QTest::newRow("version too long")
+        << build << changed([](QJsonObject &top) { top["version"] = QString(70000, QLatin1Char('1')); })
+        << inJson + "The version text is longer than a language file can hold (65,535 bytes)";
+
+    QTest::newRow("OUT in a missing folder")
+        << QStringList{"build", "{dir}/in.json", "{dir}/nowhere/out.lng", "--codepage", "1252"} << good
+        << "lngtool: Cannot write {dir}/nowhere/out.lng: No such file or directory";
+    QTest::newRow("OUT a folder") << QStringList{"new", "{dir}/folder", "--codepage", "1252"} << none
+                                  << "lngtool: Cannot write {dir}/folder: it is a folder";
+    QTest::newRow("OUT read-only") << QStringList{"new", "{dir}/readonly.lng", "--codepage", "1252"} << none
+                                   << "lngtool: Cannot write {dir}/readonly.lng: the file is read-only";
+}
+
+void TestLngtool::errorsWriteNothing()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, json);
+    QFETCH(QString, message);
+
+    const QString dir = m_dir->path();
+    const QByteArray standardBytes = fixtures::languageFile(standardRecord(), fixtures::codePage(1252));
+    LanguageRecord noCalculator = standardRecord();
+    noCalculator.setEntries(Section::Calculator, {});
+    fixtures::writeFile(path("good.lng"), standardBytes);
+    fixtures::writeFile(path("existing.lng"), "an earlier file that must stay as it is");
+    fixtures::writeFile(path("readonly.lng"), "read-only");
+    QFile::setPermissions(path("readonly.lng"), QFileDevice::ReadOwner);
+    fixtures::writeFile(path("garbage.lng"), "This is plain text, not a language file.");
+    fixtures::writeFile(path("truncated.lng"), standardBytes.left(2001));
+    fixtures::writeFile(path("empty.lng"), QByteArray());
+    fixtures::writeFile(path("nocalc.lng"), fixtures::languageFile(noCalculator, fixtures::codePage(1252)));
+    QVERIFY(QDir(dir).mkdir("folder"));
+    if (!json.isNull())
+        fixtures::writeFile(path("in.json"), json);
+
+    const auto snapshot = [&] {
+        QMap<QString, QByteArray> files;
+        QDir folder(dir);
+        for (const QString &name : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            files.insert(name, fixtures::readFile(folder.filePath(name)));
+        return files;
+    };
+    const auto before = snapshot();
+
+    args.replaceInStrings("{dir}", dir);
+    const Result result = run(args);
+    QCOMPARE(result.status, kLngtoolError);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, QString(message).replace("{dir}", dir) + '\n');
+    QCOMPARE(snapshot(), before);
+}
+
+void TestLngtool::helpListsTheCommands()
+{
+    const Result result = run({"--help"});
+    QCOMPARE(result.status, kLngtoolOk);
+    QCOMPARE(result.err, QString());
+    for (const char *word : {"dump FILE [--upgrade]", "build JSON OUT", "new OUT", "check FILE", "--codepage N"})
+        QVERIFY2(result.out.contains(QLatin1String(word)), word);
+}
+
+QTEST_GUILESS_MAIN(TestLngtool)
+#include "tst_lngtool.moc"

@@ -1,0 +1,110 @@
+#include "fixtures.h"
+
+#include "language/standardtext.h"
+#include "lngtool/lngtool.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orva;
+
+// The real executable: arguments, exit statuses and what goes to which stream.
+class TestLngtoolProcess : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void dumpPipesIntoBuildByteForByte();
+    void checkFindingsExitOne();
+    void badFileExitsTwoWithOneLineOnStandardError();
+
+private:
+    struct Finished
+    {
+        int status = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    Finished lngtool(const QStringList &args)
+    {
+        QProcess process;
+        process.start(QStringLiteral(LNGTOOL_PATH), args);
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+            qWarning("lngtool did not finish normally: %s", qPrintable(process.errorString()));
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+                process.readAllStandardError()};
+    }
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestLngtoolProcess::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestLngtoolProcess::dumpPipesIntoBuildByteForByte()
+{
+    QList<QList<QByteArray>> sections(kSectionCount, {QByteArray()});
+    sections[0] = {fixtures::allByteValues(), "\xC0\xE0 !*!\r\n"};
+    sections[16] = {"spare", QByteArray(3, '\0')};
+    const QByteArray original = fixtures::languageFile("1.49", sections);
+    fixtures::writeFile(path("in.lng"), original);
+
+    const Finished dump = lngtool({"dump", path("in.lng"), "--codepage", "1251"});
+    QCOMPARE(dump.status, kLngtoolOk);
+    QCOMPARE(dump.err, QByteArray());
+    // Standard output is UTF-8: byte C0 of code page 1251 is U+0410.
+    QVERIFY(dump.out.contains("\"\xD0\x90\xD0\xB0 !*!\\r\\n\""));
+
+    fixtures::writeFile(path("dump.json"), dump.out);
+    const Finished build = lngtool({"build", path("dump.json"), path("out.lng"), "--codepage", "1251"});
+    QCOMPARE(build.status, kLngtoolOk);
+    QCOMPARE(build.out, QByteArray());
+    QCOMPARE(build.err, QByteArray());
+    QCOMPARE(fixtures::readFile(path("out.lng")), original);
+}
+
+void TestLngtoolProcess::checkFindingsExitOne()
+{
+    LanguageRecord record = standardRecord();
+    record.resizeSection(Section::Messages, 49);
+    fixtures::writeFile(path("old.lng"), fixtures::languageFile(record, fixtures::codePage(1252)));
+
+    const Finished check = lngtool({"check", path("old.lng"), "--codepage", "1252"});
+    QCOMPARE(check.status, kLngtoolFindings);
+    QCOMPARE(check.err, QByteArray());
+    const QList<QByteArray> lines = check.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], "Messages: 50 entries where the editor has 56; an upgrade adds entries 50 to 55");
+    QVERIFY(lines[1].startsWith("Same as the standard English: Main 21/21, "));
+
+    const Finished create = lngtool({"new", path("new.lng"), "--codepage", "1252"});
+    QCOMPARE(create.status, kLngtoolOk);
+    QCOMPARE(lngtool({"check", path("new.lng"), "--codepage", "1252"}).status, kLngtoolOk);
+}
+
+void TestLngtoolProcess::badFileExitsTwoWithOneLineOnStandardError()
+{
+    fixtures::writeFile(path("bad.lng"), QByteArray(1, '\x05'));
+
+    const Finished dump = lngtool({"dump", path("bad.lng"), "--codepage", "1252"});
+    QCOMPARE(dump.status, kLngtoolError);
+    QCOMPARE(dump.out, QByteArray());
+    QCOMPARE(dump.err, "lngtool: " + path("bad.lng").toUtf8()
+                           + ": not a language file: The file ends in the middle of the version at byte 0\n");
+
+    const Finished usage = lngtool({});
+    QCOMPARE(usage.status, kLngtoolError);
+    QCOMPARE(usage.out, QByteArray());
+    QCOMPARE(usage.err.count('\n'), 1);
+}
+
+QTEST_GUILESS_MAIN(TestLngtoolProcess)
+#include "tst_lngtool_process.moc"

@@ -8,7 +8,8 @@ const QString kPlaceholder = QStringLiteral("!*!");
 
 QString indexRange(int first, int last)
 {
-    return first == last ? QStringLiteral("entry %1").arg(first) : QStringLiteral("entries %1 to %2").arg(first).arg(last);
+    return first == last ? QStringLiteral("entry %1").arg(first)
+                         : QStringLiteral("entries %1 to %2").arg(first).arg(last);
 }
 
 // What loading the file would do to the section's size.
@@ -49,9 +50,10 @@ CheckReport checkRecord(const LanguageRecord &record, const LanguageRecord &stan
             if (texts[i] == standardTexts[i])
                 ++same;
             else if (standardTexts[i].contains(kPlaceholder) && !texts[i].contains(kPlaceholder))
-                report.findings.append(QStringLiteral("%1 %2: the standard text holds the placeholder \"!*!\" but this text does not")
-                                           .arg(sectionName(section))
-                                           .arg(i));
+                report.findings.append(
+                    QStringLiteral("%1 %2: the standard text holds the placeholder \"!*!\" but this text does not")
+                        .arg(sectionName(section))
+                        .arg(i));
         }
         unchanged.append(QStringLiteral("%1 %2/%3").arg(sectionName(section)).arg(same).arg(count));
     }

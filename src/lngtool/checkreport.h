@@ -6,8 +6,7 @@
 
 namespace orva {
 
-struct CheckReport
-{
+struct CheckReport {
     // One line per problem: "Section index: what is wrong" or "Section: ...".
     QStringList findings;
     // Per section, how many entries still read exactly as the standard text.

@@ -22,28 +22,27 @@ namespace orva {
 
 namespace {
 
-const QString kHelp = QStringLiteral(
-    "Usage: lngtool COMMAND FILE... [options]\n"
-    "\n"
-    "Commands:\n"
-    "  dump FILE [--upgrade]  Write the language file's texts as JSON on standard output.\n"
-    "                         --upgrade first does what the editor's Load does: adds the\n"
-    "                         standard English texts the file lacks and, for an older\n"
-    "                         file, takes the editor's version.\n"
-    "  build JSON OUT         Write the texts of a JSON file as dumped to the language file OUT.\n"
-    "  new OUT                Write the standard English language file to OUT.\n"
-    "  check FILE             Report entries that lost the placeholder \"!*!\" and sections\n"
-    "                         whose size differs from the editor's; exit 1 when there are any.\n"
-    "\n"
-    "Options:\n"
-    "  --codepage N           The code page of the language file: 874 or 1250 to 1258.\n"
-    "                         Without it, the code page of the system's locale.\n"
-    "  -h, --help             Show this help.\n"
-    "\n"
-    "Exit status: 0 done, 1 check found something, 2 error (nothing was written).\n");
+const QString kHelp
+    = QStringLiteral("Usage: lngtool COMMAND FILE... [options]\n"
+                     "\n"
+                     "Commands:\n"
+                     "  dump FILE [--upgrade]  Write the language file's texts as JSON on standard output.\n"
+                     "                         --upgrade first does what the editor's Load does: adds the\n"
+                     "                         standard English texts the file lacks and, for an older\n"
+                     "                         file, takes the editor's version.\n"
+                     "  build JSON OUT         Write the texts of a JSON file as dumped to the language file OUT.\n"
+                     "  new OUT                Write the standard English language file to OUT.\n"
+                     "  check FILE             Report entries that lost the placeholder \"!*!\" and sections\n"
+                     "                         whose size differs from the editor's; exit 1 when there are any.\n"
+                     "\n"
+                     "Options:\n"
+                     "  --codepage N           The code page of the language file: 874 or 1250 to 1258.\n"
+                     "                         Without it, the code page of the system's locale.\n"
+                     "  -h, --help             Show this help.\n"
+                     "\n"
+                     "Exit status: 0 done, 1 check found something, 2 error (nothing was written).\n");
 
-struct Command
-{
+struct Command {
     QString name;
     int fileCount;
     QString usage;
@@ -52,10 +51,10 @@ struct Command
 const QList<Command> &commands()
 {
     static const QList<Command> list = {
-        {QStringLiteral("dump"), 1, QStringLiteral("lngtool dump FILE [--upgrade] [--codepage N]")},
-        {QStringLiteral("build"), 2, QStringLiteral("lngtool build JSON OUT [--codepage N]")},
-        {QStringLiteral("new"), 1, QStringLiteral("lngtool new OUT [--codepage N]")},
-        {QStringLiteral("check"), 1, QStringLiteral("lngtool check FILE [--codepage N]")},
+        { QStringLiteral("dump"), 1, QStringLiteral("lngtool dump FILE [--upgrade] [--codepage N]") },
+        { QStringLiteral("build"), 2, QStringLiteral("lngtool build JSON OUT [--codepage N]") },
+        { QStringLiteral("new"), 1, QStringLiteral("lngtool new OUT [--codepage N]") },
+        { QStringLiteral("check"), 1, QStringLiteral("lngtool check FILE [--codepage N]") },
     };
     return list;
 }
@@ -126,10 +125,13 @@ QString entryName(const EntryRef &entry)
     return QStringLiteral("%1 %2").arg(sectionName(entry.section)).arg(entry.index);
 }
 
-class Tool
-{
+class Tool {
 public:
-    Tool(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) {}
+    Tool(QTextStream &out, QTextStream &err)
+        : m_out(out)
+        , m_err(err)
+    {
+    }
 
     int dump(const QString &path, bool upgrade, const CodePage &codePage)
     {
@@ -195,9 +197,9 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     QCommandLineParser parser;
     const QCommandLineOption codePageOption(QStringLiteral("codepage"), QString(), QStringLiteral("N"));
     const QCommandLineOption upgradeOption(QStringLiteral("upgrade"));
-    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({codePageOption, upgradeOption, helpOption});
-    if (!parser.parse(QStringList{QStringLiteral("lngtool")} + args))
+    const QCommandLineOption helpOption(QStringList { QStringLiteral("h"), QStringLiteral("help") });
+    parser.addOptions({ codePageOption, upgradeOption, helpOption });
+    if (!parser.parse(QStringList { QStringLiteral("lngtool") } + args))
         fail(parser.errorText());
     if (parser.isSet(helpOption)) {
         out << kHelp;
@@ -208,8 +210,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     if (files.isEmpty())
         fail(QStringLiteral("no command given (use dump, build, new or check; --help tells more)"));
     const QString name = files.takeFirst();
-    const auto command = std::find_if(commands().begin(), commands().end(),
-                                      [&](const Command &candidate) { return candidate.name == name; });
+    const auto command = std::find_if(
+        commands().begin(), commands().end(), [&](const Command &candidate) { return candidate.name == name; });
     if (command == commands().end())
         fail(QStringLiteral("unknown command \"%1\" (use dump, build, new or check)").arg(name));
     if (files.size() != command->fileCount)
@@ -224,9 +226,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         fail(QStringLiteral("--upgrade goes with dump only (usage: %1)").arg(command->usage));
     if (parser.values(codePageOption).size() > 1)
         fail(QStringLiteral("--codepage is given more than once"));
-    const CodePage codePage = codePageFrom(parser.isSet(codePageOption)
-                                               ? std::optional<QString>(parser.value(codePageOption))
-                                               : std::nullopt);
+    const CodePage codePage = codePageFrom(
+        parser.isSet(codePageOption) ? std::optional<QString>(parser.value(codePageOption)) : std::nullopt);
 
     Tool tool(out, err);
     if (name == QLatin1String("dump"))

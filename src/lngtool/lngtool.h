@@ -9,7 +9,7 @@ namespace orva {
 // Exit statuses of lngtool.
 inline constexpr int kLngtoolOk = 0;
 inline constexpr int kLngtoolFindings = 1; // check found something to fix
-inline constexpr int kLngtoolError = 2;    // bad arguments or input; nothing was written
+inline constexpr int kLngtoolError = 2; // bad arguments or input; nothing was written
 
 // Runs one lngtool command. args are the command-line arguments without the
 // program name ("dump", "file.lng", "--upgrade"). Results go to out; errors

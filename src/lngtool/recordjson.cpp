@@ -25,7 +25,7 @@ const QString kEntriesKey = QStringLiteral("entries");
 // lone surrogates) as a one-element array.
 QByteArray jsonString(const QString &text)
 {
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    const QByteArray array = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
     return array.sliced(1, array.size() - 2);
 }
 
@@ -52,8 +52,9 @@ void requireOnlyKeys(const QJsonObject &object, const QStringList &allowed, cons
 {
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!allowed.contains(it.key()))
-            shapeError(where, QStringLiteral("has an unknown key %1 (allowed: %2)")
-                                  .arg(QString::fromUtf8(jsonString(it.key())), allowed.join(QStringLiteral(", "))));
+            shapeError(where,
+                QStringLiteral("has an unknown key %1 (allowed: %2)")
+                    .arg(QString::fromUtf8(jsonString(it.key())), allowed.join(QStringLiteral(", "))));
     }
 }
 
@@ -117,7 +118,7 @@ LanguageRecord recordFromJson(const QByteArray &json)
 
     const QJsonObject top = document.object();
     const QString topWhere = QStringLiteral("the top-level object");
-    requireOnlyKeys(top, {kVersionKey, kSectionsKey}, topWhere);
+    requireOnlyKeys(top, { kVersionKey, kSectionsKey }, topWhere);
     const QJsonValue version = requireKey(top, kVersionKey, topWhere);
     if (!version.isString())
         shapeError(QStringLiteral("\"version\""), QStringLiteral("is not a text"));
@@ -127,25 +128,27 @@ LanguageRecord recordFromJson(const QByteArray &json)
 
     LanguageRecord record;
     record.setVersion(version.toString());
-    std::array<bool, kSectionCount> seen{};
+    std::array<bool, kSectionCount> seen {};
     const QJsonArray list = sections.toArray();
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString where = QStringLiteral("sections[%1]").arg(i);
         if (!list[i].isObject())
             shapeError(where, QStringLiteral("is not an object with \"name\" and \"entries\""));
         const QJsonObject object = list[i].toObject();
-        requireOnlyKeys(object, {kNameKey, kEntriesKey}, where);
+        requireOnlyKeys(object, { kNameKey, kEntriesKey }, where);
         const QJsonValue name = requireKey(object, kNameKey, where);
         if (!name.isString())
             shapeError(where + QStringLiteral(".name"), QStringLiteral("is not a text"));
         const std::optional<Section> section = sectionNamed(name.toString());
         if (!section)
-            shapeError(where, QStringLiteral("names an unknown section %1").arg(QString::fromUtf8(jsonString(name.toString()))));
+            shapeError(where,
+                QStringLiteral("names an unknown section %1").arg(QString::fromUtf8(jsonString(name.toString()))));
         auto &wasSeen = seen[static_cast<std::size_t>(*section)];
         if (wasSeen)
             shapeError(where, QStringLiteral("repeats the section %1").arg(name.toString()));
         wasSeen = true;
-        record.setEntries(*section, readEntries(requireKey(object, kEntriesKey, where), where + QStringLiteral(".entries")));
+        record.setEntries(
+            *section, readEntries(requireKey(object, kEntriesKey, where), where + QStringLiteral(".entries")));
     }
 
     QStringList missing;

@@ -20,8 +20,7 @@ using namespace orva;
 
 namespace {
 
-struct Result
-{
+struct Result {
     int status = -1;
     QString out;
     QString err;
@@ -79,11 +78,9 @@ LanguageRecord translatedRecord()
     return record;
 }
 
-
 } // namespace
 
-class TestLngtool : public QObject
-{
+class TestLngtool : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -125,17 +122,18 @@ void TestLngtool::init()
 void TestLngtool::dumpHasTheDocumentedShape()
 {
     LanguageRecord record = translatedRecord();
-    record.setEntries(Section::Spare, {QString(), QStringLiteral("spare \"1\"")});
+    record.setEntries(Section::Spare, { QString(), QStringLiteral("spare \"1\"") });
     fixtures::writeFile(path("in.lng"), fixtures::languageFile(record, fixtures::codePage(1252)));
 
-    const Result result = run({"dump", path("in.lng"), "--codepage", "1252"});
+    const Result result = run({ "dump", path("in.lng"), "--codepage", "1252" });
     QCOMPARE(result.status, kLngtoolOk);
     QCOMPARE(result.err, QString());
     QCOMPARE(recordFromDump(result.out), record);
 
     // "version" comes before "sections", and "name" before "entries" in
     // every section, sections in record order with Spare last.
-    QVERIFY2(result.out.startsWith("{\n    \"version\": \"1.50\",\n    \"sections\": ["), qPrintable(result.out.left(80)));
+    QVERIFY2(
+        result.out.startsWith("{\n    \"version\": \"1.50\",\n    \"sections\": ["), qPrintable(result.out.left(80)));
     static const QRegularExpression sectionStart(QStringLiteral("\\{\\s*\"name\": \"(\\w+)\",\\s*\"entries\": \\["));
     QStringList names;
     for (const auto &match : sectionStart.globalMatch(result.out))
@@ -148,7 +146,7 @@ void TestLngtool::dumpHasTheDocumentedShape()
     QVERIFY(result.out.contains("\"spare \\\"1\\\"\""));
 
     // The same file always gives the same text.
-    QCOMPARE(run({"dump", path("in.lng"), "--codepage", "1252"}).out, result.out);
+    QCOMPARE(run({ "dump", path("in.lng"), "--codepage", "1252" }).out, result.out);
 }
 
 void TestLngtool::dumpBuildGivesBackTheSameBytes_data()
@@ -177,15 +175,15 @@ void TestLngtool::dumpBuildGivesBackTheSameBytes()
 
     // Every byte value, line breaks, a section longer and one shorter than
     // the editor's, and an empty section: none of these may change on the way.
-    QList<QList<QByteArray>> sections(kSectionCount, {QByteArray()});
-    sections[0] = {fixtures::allByteValues(), "two\r\nlines", QByteArray(), QByteArray(1, char(byte))};
+    QList<QList<QByteArray>> sections(kSectionCount, { QByteArray() });
+    sections[0] = { fixtures::allByteValues(), "two\r\nlines", QByteArray(), QByteArray(1, char(byte)) };
     sections[1] = QList<QByteArray>(30, "x");
-    sections[16] = {QByteArray(), fixtures::allByteValues()};
+    sections[16] = { QByteArray(), fixtures::allByteValues() };
     const QByteArray original = fixtures::languageFile("1.50\x01\xFF", sections);
     fixtures::writeFile(path("in.lng"), original);
 
     const QString number = QString::number(codePage);
-    const Result dump = run({"dump", path("in.lng"), "--codepage", number});
+    const Result dump = run({ "dump", path("in.lng"), "--codepage", number });
     QCOMPARE(dump.status, kLngtoolOk);
     QCOMPARE(dump.err, QString());
     const LanguageRecord dumped = recordFromDump(dump.out);
@@ -195,7 +193,7 @@ void TestLngtool::dumpBuildGivesBackTheSameBytes()
     QCOMPARE(dumped.entry(Section::Main, 1), QStringLiteral("two\r\nlines"));
 
     fixtures::writeFile(path("dump.json"), dump.out.toUtf8());
-    const Result build = run({"build", path("dump.json"), path("out.lng"), "--codepage", number});
+    const Result build = run({ "build", path("dump.json"), path("out.lng"), "--codepage", number });
     QCOMPARE(build.status, kLngtoolOk);
     QCOMPARE(build.err, QString());
     QCOMPARE(fixtures::readFile(path("out.lng")), original);
@@ -203,12 +201,12 @@ void TestLngtool::dumpBuildGivesBackTheSameBytes()
 
 void TestLngtool::dumpWithoutCodePageUsesTheLocale()
 {
-    QList<QList<QByteArray>> sections(kSectionCount, {QByteArray()});
-    sections[0] = {fixtures::allByteValues()};
+    QList<QList<QByteArray>> sections(kSectionCount, { QByteArray() });
+    sections[0] = { fixtures::allByteValues() };
     fixtures::writeFile(path("in.lng"), fixtures::languageFile("1.50", sections));
 
     const CodePage system = CodePage::forLocale(QLocale::system());
-    const Result result = run({"dump", path("in.lng")});
+    const Result result = run({ "dump", path("in.lng") });
     QCOMPARE(result.status, kLngtoolOk);
     QCOMPARE(recordFromDump(result.out).entry(Section::Main, 0), system.decode(fixtures::allByteValues()));
 }
@@ -227,27 +225,27 @@ void TestLngtool::upgradeDoesWhatLoadDoes_data()
     older.resizeSection(Section::Messages, 49);
     older.resizeSection(Section::Common, 21);
     LanguageRecord olderUpgraded = translated;
-    olderUpgraded.setEntries(Section::Messages,
-                             translated.entries(Section::Messages).mid(0, 50) + standardTexts(Section::Messages, 50, 55));
-    olderUpgraded.setEntries(Section::Common,
-                             translated.entries(Section::Common).mid(0, 22) + standardTexts(Section::Common, 22, 42));
+    olderUpgraded.setEntries(
+        Section::Messages, translated.entries(Section::Messages).mid(0, 50) + standardTexts(Section::Messages, 50, 55));
+    olderUpgraded.setEntries(
+        Section::Common, translated.entries(Section::Common).mid(0, 22) + standardTexts(Section::Common, 22, 42));
     QTest::newRow("older, version 1.40") << older << olderUpgraded;
 
     // A newer release: longer sections are cut, the version stays.
     LanguageRecord newer = translated;
     newer.setVersion(QStringLiteral("1.9"));
-    newer.setEntries(Section::Suppliers, translated.entries(Section::Suppliers) + QStringList{"9", "10", "11"});
-    newer.setEntries(Section::Spare, {QStringLiteral("kept"), QStringLiteral("dropped")});
+    newer.setEntries(Section::Suppliers, translated.entries(Section::Suppliers) + QStringList { "9", "10", "11" });
+    newer.setEntries(Section::Spare, { QStringLiteral("kept"), QStringLiteral("dropped") });
     LanguageRecord newerUpgraded = translated;
     newerUpgraded.setVersion(QStringLiteral("1.9"));
-    newerUpgraded.setEntries(Section::Spare, {QStringLiteral("kept")});
+    newerUpgraded.setEntries(Section::Spare, { QStringLiteral("kept") });
     QTest::newRow("newer, version 1.9") << newer << newerUpgraded;
 
     // A short file: one entry in every section, an empty version.
     LanguageRecord shortFile;
     LanguageRecord shortUpgraded = standard;
     for (Section section : recordOrder()) {
-        shortFile.setEntries(section, {QStringLiteral("first")});
+        shortFile.setEntries(section, { QStringLiteral("first") });
         shortUpgraded.setEntry(section, 0, QStringLiteral("first"));
     }
     QTest::newRow("one entry per section, empty version") << shortFile << shortUpgraded;
@@ -261,11 +259,11 @@ void TestLngtool::upgradeDoesWhatLoadDoes()
     QFETCH(LanguageRecord, upgraded);
     fixtures::writeFile(path("in.lng"), fixtures::languageFile(file, fixtures::codePage(1252)));
 
-    const Result plain = run({"dump", path("in.lng"), "--codepage", "1252"});
+    const Result plain = run({ "dump", path("in.lng"), "--codepage", "1252" });
     QCOMPARE(plain.status, kLngtoolOk);
     QCOMPARE(recordFromDump(plain.out), file);
 
-    const Result result = run({"dump", path("in.lng"), "--upgrade", "--codepage", "1252"});
+    const Result result = run({ "dump", path("in.lng"), "--upgrade", "--codepage", "1252" });
     QCOMPARE(result.status, kLngtoolOk);
     QCOMPARE(result.err, QString());
     QCOMPARE(recordFromDump(result.out), upgraded);
@@ -276,16 +274,26 @@ void TestLngtool::upgradeComparesVersionsAsText_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("upgraded");
 
-    QTest::newRow("older") << "1.40" << "1.50";
-    QTest::newRow("empty") << "" << "1.50";
-    QTest::newRow("proper prefix") << "1.5" << "1.50";
-    QTest::newRow("numerically newer, textually older") << "1.100" << "1.50";
-    QTest::newRow("equal") << "1.50" << "1.50";
-    QTest::newRow("numerically older, textually newer") << "1.9" << "1.9";
-    QTest::newRow("longer with the editor's as prefix") << "1.500" << "1.500";
-    QTest::newRow("major only") << "2" << "2";
-    QTest::newRow("digit after the major") << "10" << "10";
-    QTest::newRow("lower case after capitals") << "1.5a" << "1.5a";
+    QTest::newRow("older") << "1.40"
+                           << "1.50";
+    QTest::newRow("empty") << ""
+                           << "1.50";
+    QTest::newRow("proper prefix") << "1.5"
+                                   << "1.50";
+    QTest::newRow("numerically newer, textually older") << "1.100"
+                                                        << "1.50";
+    QTest::newRow("equal") << "1.50"
+                           << "1.50";
+    QTest::newRow("numerically older, textually newer") << "1.9"
+                                                        << "1.9";
+    QTest::newRow("longer with the editor's as prefix") << "1.500"
+                                                        << "1.500";
+    QTest::newRow("major only") << "2"
+                                << "2";
+    QTest::newRow("digit after the major") << "10"
+                                           << "10";
+    QTest::newRow("lower case after capitals") << "1.5a"
+                                               << "1.5a";
 }
 
 void TestLngtool::upgradeComparesVersionsAsText()
@@ -296,7 +304,7 @@ void TestLngtool::upgradeComparesVersionsAsText()
     record.setVersion(version);
     fixtures::writeFile(path("in.lng"), fixtures::languageFile(record, fixtures::codePage(1252)));
 
-    const Result result = run({"dump", path("in.lng"), "--upgrade", "--codepage", "1252"});
+    const Result result = run({ "dump", path("in.lng"), "--upgrade", "--codepage", "1252" });
     QCOMPARE(result.status, kLngtoolOk);
     QCOMPARE(recordFromDump(result.out).version(), upgraded);
 }
@@ -306,7 +314,7 @@ void TestLngtool::newWritesTheBuiltInRecord()
     // An earlier, longer file of the name is replaced whole.
     fixtures::writeFile(path("new.lng"), QByteArray(100000, 'z'));
 
-    const Result result = run({"new", path("new.lng"), "--codepage", "1252"});
+    const Result result = run({ "new", path("new.lng"), "--codepage", "1252" });
     QCOMPARE(result.status, kLngtoolOk);
     QCOMPARE(result.out, QString());
     QCOMPARE(result.err, QString());
@@ -314,7 +322,7 @@ void TestLngtool::newWritesTheBuiltInRecord()
     QCOMPARE(bytes, fixtures::languageFile(standardRecord(), fixtures::codePage(1252)));
     QCOMPARE(readLanguageFile(path("new.lng"), fixtures::codePage(1252)), standardRecord());
 
-    const Result check = run({"check", path("new.lng"), "--codepage", "1252"});
+    const Result check = run({ "check", path("new.lng"), "--codepage", "1252" });
     QCOMPARE(check.status, kLngtoolOk);
 }
 
@@ -328,12 +336,12 @@ void TestLngtool::buildWarnsAboutReplacedCharacters()
     // Written by QJsonDocument, keys sorted: build does not mind their order.
     QJsonArray sections;
     for (Section section : recordOrder())
-        sections.append(QJsonObject{{"name", sectionName(section)},
-                                    {"entries", QJsonArray::fromStringList(record.entries(section))}});
+        sections.append(QJsonObject {
+            { "name", sectionName(section) }, { "entries", QJsonArray::fromStringList(record.entries(section)) } });
     fixtures::writeFile(path("in.json"),
-                        QJsonDocument(QJsonObject{{"version", record.version()}, {"sections", sections}}).toJson());
+        QJsonDocument(QJsonObject { { "version", record.version() }, { "sections", sections } }).toJson());
 
-    const Result result = run({"build", path("in.json"), path("out.lng"), "--codepage", "1251"});
+    const Result result = run({ "build", path("in.json"), path("out.lng"), "--codepage", "1251" });
     QCOMPARE(result.status, kLngtoolOk);
     QCOMPARE(result.out, QString());
     const QStringList warnings = lines(result.err);
@@ -365,13 +373,13 @@ void TestLngtool::buildTakesSectionsInAnyOrderAndAnyUnicode()
     json += "], \"version\": \"1.50\"}";
     fixtures::writeFile(path("in.json"), json);
 
-    const Result result = run({"build", path("in.json"), path("out.lng"), "--codepage", "1252"});
+    const Result result = run({ "build", path("in.json"), path("out.lng"), "--codepage", "1252" });
     QCOMPARE(result.status, kLngtoolOk);
     QCOMPARE(lines(result.err).size(), 1);
     QVERIFY(result.err.contains(": Main 1: "));
 
-    QList<QList<QByteArray>> sections(kSectionCount, {QByteArray()});
-    sections[0] = {QByteArray("a\0b\r\n\t", 6), "?x?"};
+    QList<QList<QByteArray>> sections(kSectionCount, { QByteArray() });
+    sections[0] = { QByteArray("a\0b\r\n\t", 6), "?x?" };
     QCOMPARE(fixtures::readFile(path("out.lng")), fixtures::languageFile("1.50", sections));
 }
 
@@ -388,7 +396,7 @@ void TestLngtool::checkReportsFindings_data()
     for (Section section : recordOrder()) {
         for (int i = 0; i < standard.entryCount(section); ++i) {
             if (standard.entry(section, i).contains("!*!"))
-                placeholders.append({section, i});
+                placeholders.append({ section, i });
         }
     }
     QVERIFY(placeholders.size() >= 2);
@@ -405,8 +413,7 @@ void TestLngtool::checkReportsFindings_data()
     QTest::newRow("standard") << standard << kLngtoolOk << QStringList() << all;
 
     QTest::newRow("translated, placeholders kept")
-        << translatedRecord() << kLngtoolOk << QStringList()
-        << QStringList{"Main 0/21", "Spare 0/1"};
+        << translatedRecord() << kLngtoolOk << QStringList() << QStringList { "Main 0/21", "Spare 0/1" };
 
     LanguageRecord lost = standard;
     lost.setEntry(first.section, first.index, QStringLiteral("lost it"));
@@ -414,31 +421,31 @@ void TestLngtool::checkReportsFindings_data()
     lost.setEntry(Section::Main, 0, QStringLiteral("&Bestellungen"));
     QTest::newRow("placeholder lost")
         << lost << kLngtoolFindings
-        << QStringList{QStringLiteral("%1 %2: the standard text holds the placeholder \"!*!\" but this text does not")
-                           .arg(name(first))
-                           .arg(first.index)}
-        << QStringList{count(first, standard.entryCount(first.section) - 1 - (second.section == first.section)),
-                       QStringLiteral("Main 20/21")};
+        << QStringList { QStringLiteral("%1 %2: the standard text holds the placeholder \"!*!\" but this text does not")
+                             .arg(name(first))
+                             .arg(first.index) }
+        << QStringList { count(first, standard.entryCount(first.section) - 1 - (second.section == first.section)),
+               QStringLiteral("Main 20/21") };
 
     LanguageRecord sizes = standard;
     sizes.resizeSection(Section::Messages, 49);
     sizes.resizeSection(Section::Reports, 39);
-    sizes.setEntries(Section::Suppliers, standard.entries(Section::Suppliers) + QStringList{"9", "10", "11"});
-    sizes.setEntries(Section::Spare, {"", "", ""});
+    sizes.setEntries(Section::Suppliers, standard.entries(Section::Suppliers) + QStringList { "9", "10", "11" });
+    sizes.setEntries(Section::Spare, { "", "", "" });
     QTest::newRow("sizes differ")
         << sizes << kLngtoolFindings
-        << QStringList{"Suppliers: 12 entries where the editor has 9; an upgrade drops entries 9 to 11",
-                       "Messages: 50 entries where the editor has 56; an upgrade adds entries 50 to 55",
-                       "Reports: 40 entries where the editor has 41; an upgrade adds entry 40",
-                       "Spare: 3 entries where the editor has 1; an upgrade drops entries 1 to 2"}
-        << QStringList{"Suppliers 9/12", "Messages 50/50", "Reports 40/40", "Spare 1/3"};
+        << QStringList { "Suppliers: 12 entries where the editor has 9; an upgrade drops entries 9 to 11",
+               "Messages: 50 entries where the editor has 56; an upgrade adds entries 50 to 55",
+               "Reports: 40 entries where the editor has 41; an upgrade adds entry 40",
+               "Spare: 3 entries where the editor has 1; an upgrade drops entries 1 to 2" }
+        << QStringList { "Suppliers 9/12", "Messages 50/50", "Reports 40/40", "Spare 1/3" };
 
     LanguageRecord empty = standard;
     empty.setEntries(Section::Calculator, {});
     QTest::newRow("section without entries")
         << empty << kLngtoolFindings
-        << QStringList{"Calculator: no entries; the editor cannot load a file with an empty section"}
-        << QStringList{"Calculator 0/0"};
+        << QStringList { "Calculator: no entries; the editor cannot load a file with an empty section" }
+        << QStringList { "Calculator 0/0" };
 }
 
 void TestLngtool::checkReportsFindings()
@@ -449,7 +456,7 @@ void TestLngtool::checkReportsFindings()
     QFETCH(QStringList, counts);
     fixtures::writeFile(path("in.lng"), fixtures::languageFile(file, fixtures::codePage(1252)));
 
-    const Result result = run({"check", path("in.lng"), "--codepage", "1252"});
+    const Result result = run({ "check", path("in.lng"), "--codepage", "1252" });
     QCOMPARE(result.status, status);
     QCOMPARE(result.err, QString());
     QStringList report = lines(result.out);
@@ -466,15 +473,15 @@ void TestLngtool::checkReportsFindings()
 void TestLngtool::errorsWriteNothing_data()
 {
     QTest::addColumn<QStringList>("args"); // {dir} stands for the test's folder
-    QTest::addColumn<QByteArray>("json");  // content of {dir}/in.json, when not null
-    QTest::addColumn<QString>("message");  // the error line, {dir} as above
+    QTest::addColumn<QByteArray>("json"); // content of {dir}/in.json, when not null
+    QTest::addColumn<QString>("message"); // the error line, {dir} as above
 
     // Valid JSON with one change.
     QJsonArray validSections;
     for (Section section : recordOrder())
-        validSections.append(QJsonObject{{"name", sectionName(section)},
-                                          {"entries", QJsonArray::fromStringList(standardRecord().entries(section))}});
-    const QJsonObject valid{{"version", "1.50"}, {"sections", validSections}};
+        validSections.append(QJsonObject { { "name", sectionName(section) },
+            { "entries", QJsonArray::fromStringList(standardRecord().entries(section)) } });
+    const QJsonObject valid { { "version", "1.50" }, { "sections", validSections } };
     const auto changed = [&](const std::function<void(QJsonObject &)> &change) {
         QJsonObject object = valid;
         change(object);
@@ -491,65 +498,64 @@ void TestLngtool::errorsWriteNothing_data()
     };
     const QByteArray none;
     const QByteArray good = QJsonDocument(valid).toJson();
-    const QStringList build = {"build", "{dir}/in.json", "{dir}/existing.lng", "--codepage", "1252"};
+    const QStringList build = { "build", "{dir}/in.json", "{dir}/existing.lng", "--codepage", "1252" };
     const QString inJson = QStringLiteral("lngtool: {dir}/in.json: ");
 
     QTest::newRow("no arguments") << QStringList() << none
                                   << "lngtool: no command given (use dump, build, new or check; --help tells more)";
-    QTest::newRow("unknown command") << QStringList{"frob", "{dir}/good.lng"} << none
+    QTest::newRow("unknown command") << QStringList { "frob", "{dir}/good.lng" } << none
                                      << "lngtool: unknown command \"frob\" (use dump, build, new or check)";
-    QTest::newRow("dump without a file")
-        << QStringList{"dump"} << none
-        << "lngtool: dump takes 1 file name, not 0 (usage: lngtool dump FILE [--upgrade] [--codepage N])";
-    QTest::newRow("dump with two files")
-        << QStringList{"dump", "{dir}/good.lng", "{dir}/good.lng"} << none
-        << "lngtool: dump takes 1 file name, not 2 (usage: lngtool dump FILE [--upgrade] [--codepage N])";
-    QTest::newRow("build without OUT")
-        << QStringList{"build", "{dir}/in.json"} << good
-        << "lngtool: build takes 2 file names, not 1 (usage: lngtool build JSON OUT [--codepage N])";
-    QTest::newRow("new without OUT") << QStringList{"new"} << none
+    QTest::newRow("dump without a file") << QStringList {
+        "dump"
+    } << none << "lngtool: dump takes 1 file name, not 0 (usage: lngtool dump FILE [--upgrade] [--codepage N])";
+    QTest::newRow("dump with two files") << QStringList {
+        "dump", "{dir}/good.lng", "{dir}/good.lng"
+    } << none << "lngtool: dump takes 1 file name, not 2 (usage: lngtool dump FILE [--upgrade] [--codepage N])";
+    QTest::newRow("build without OUT") << QStringList {
+        "build", "{dir}/in.json"
+    } << good << "lngtool: build takes 2 file names, not 1 (usage: lngtool build JSON OUT [--codepage N])";
+    QTest::newRow("new without OUT") << QStringList { "new" } << none
                                      << "lngtool: new takes 1 file name, not 0 (usage: lngtool new OUT [--codepage N])";
-    QTest::newRow("check with two files")
-        << QStringList{"check", "{dir}/good.lng", "x"} << none
-        << "lngtool: check takes 1 file name, not 2 (usage: lngtool check FILE [--codepage N])";
-    QTest::newRow("unknown option") << QStringList{"dump", "{dir}/good.lng", "--frob"} << none
+    QTest::newRow("check with two files") << QStringList { "check", "{dir}/good.lng",
+        "x" } << none << "lngtool: check takes 1 file name, not 2 (usage: lngtool check FILE [--codepage N])";
+    QTest::newRow("unknown option") << QStringList { "dump", "{dir}/good.lng", "--frob" } << none
                                     << "lngtool: Unknown option 'frob'.";
-    QTest::newRow("code page without number") << QStringList{"dump", "{dir}/good.lng", "--codepage"} << none
+    QTest::newRow("code page without number") << QStringList { "dump", "{dir}/good.lng", "--codepage" } << none
                                               << "lngtool: Missing value after '--codepage'.";
-    QTest::newRow("unknown code page") << QStringList{"dump", "{dir}/good.lng", "--codepage", "1249"} << none
+    QTest::newRow("unknown code page") << QStringList { "dump", "{dir}/good.lng", "--codepage", "1249" } << none
                                        << "lngtool: unknown code page \"1249\" (use 874 or 1250 to 1258)";
-    QTest::newRow("code page not a number") << QStringList{"new", "{dir}/existing.lng", "--codepage", "utf8"} << none
+    QTest::newRow("code page not a number") << QStringList { "new", "{dir}/existing.lng", "--codepage", "utf8" } << none
                                             << "lngtool: unknown code page \"utf8\" (use 874 or 1250 to 1258)";
-    QTest::newRow("code page twice")
-        << QStringList{"dump", "{dir}/good.lng", "--codepage", "1252", "--codepage", "1251"} << none
-        << "lngtool: --codepage is given more than once";
-    QTest::newRow("upgrade with build")
-        << QStringList{"build", "{dir}/in.json", "{dir}/existing.lng", "--upgrade"} << good
-        << "lngtool: --upgrade goes with dump only (usage: lngtool build JSON OUT [--codepage N])";
+    QTest::newRow("code page twice") << QStringList { "dump", "{dir}/good.lng", "--codepage", "1252", "--codepage",
+        "1251" } << none << "lngtool: --codepage is given more than once";
+    QTest::newRow("upgrade with build") << QStringList {
+        "build", "{dir}/in.json", "{dir}/existing.lng", "--upgrade"
+    } << good << "lngtool: --upgrade goes with dump only (usage: lngtool build JSON OUT [--codepage N])";
 
-    QTest::newRow("missing file") << QStringList{"dump", "{dir}/none.lng", "--codepage", "1252"} << none
+    QTest::newRow("missing file") << QStringList { "dump", "{dir}/none.lng", "--codepage", "1252" } << none
                                   << "lngtool: {dir}/none.lng: cannot read: No such file or directory";
-    QTest::newRow("folder") << QStringList{"check", "{dir}/folder", "--codepage", "1252"} << none
+    QTest::newRow("folder") << QStringList { "check", "{dir}/folder", "--codepage", "1252" } << none
                             << "lngtool: {dir}/folder: is a folder, not a file";
     QTest::newRow("not a language file")
-        << QStringList{"dump", "{dir}/garbage.lng", "--codepage", "1252"} << none
+        << QStringList { "dump", "{dir}/garbage.lng", "--codepage", "1252" } << none
         << "lngtool: {dir}/garbage.lng: not a language file: The file ends in the middle of the version at byte 2";
     QTest::newRow("truncated file")
-        << QStringList{"check", "{dir}/truncated.lng", "--codepage", "1252"} << none
+        << QStringList { "check", "{dir}/truncated.lng", "--codepage", "1252" } << none
         << "lngtool: {dir}/truncated.lng: not a language file: The file ends in the middle of an entry at byte 1997";
-    QTest::newRow("empty file") << QStringList{"dump", "{dir}/empty.lng", "--codepage", "1252"} << none
+    QTest::newRow("empty file") << QStringList { "dump", "{dir}/empty.lng", "--codepage", "1252" } << none
                                 << "lngtool: {dir}/empty.lng: not a language file: The file ends in the middle of "
                                    "the version at byte 0";
     QTest::newRow("upgrade of a section without entries")
-        << QStringList{"dump", "{dir}/nocalc.lng", "--upgrade", "--codepage", "1252"} << none
+        << QStringList { "dump", "{dir}/nocalc.lng", "--upgrade", "--codepage", "1252" } << none
         << "lngtool: {dir}/nocalc.lng: not a language file the editor can load: Section Calculator has no entries";
 
-    QTest::newRow("JSON missing") << QStringList{"build", "{dir}/none.json", "{dir}/existing.lng"} << none
+    QTest::newRow("JSON missing") << QStringList { "build", "{dir}/none.json", "{dir}/existing.lng" } << none
                                   << "lngtool: {dir}/none.json: cannot read: No such file or directory";
     QTest::newRow("JSON empty") << build << QByteArray("") << inJson + "malformed JSON at offset 0: illegal value";
     QTest::newRow("JSON malformed") << build << QByteArray("{\"version\": \"1.50\",, \"sections\": []}")
                                     << inJson + "malformed JSON at offset 20: unterminated object";
-    QTest::newRow("JSON cut short") << build << good.left(500) << inJson + "malformed JSON at offset 500: unterminated array";
+    QTest::newRow("JSON cut short") << build << good.left(500)
+                                    << inJson + "malformed JSON at offset 500: unterminated array";
     QTest::newRow("JSON with bad UTF-8") << build << QByteArray("{\"version\": \"1.5\xFF\"}")
                                          << inJson + "malformed JSON at offset 16: invalid UTF8 string";
     QTest::newRow("JSON array") << build << QByteArray("[\"1.50\"]")
@@ -579,8 +585,9 @@ void TestLngtool::errorsWriteNothing_data()
     QTest::newRow("heading instead of name")
         << build << changedSection(4, [](QJsonObject &s) { s["name"] = "Main Settings"; })
         << inJson + "sections[4] names an unknown section \"Main Settings\"";
-    QTest::newRow("unknown section key") << build << changedSection(5, [](QJsonObject &s) { s["entry"] = 1; })
-                                         << inJson + "sections[5] has an unknown key \"entry\" (allowed: name, entries)";
+    QTest::newRow("unknown section key") << build << changedSection(5, [](QJsonObject &s) {
+        s["entry"] = 1;
+    }) << inJson + "sections[5] has an unknown key \"entry\" (allowed: name, entries)";
     QTest::newRow("section twice") << build << changedSection(16, [](QJsonObject &s) { s["name"] = "Main"; })
                                    << inJson + "sections[16] repeats the section Main";
     QTest::newRow("sections missing from the list") << build << changed([](QJsonObject &top) {
@@ -599,24 +606,23 @@ void TestLngtool::errorsWriteNothing_data()
         s["entries"] = entries;
     }) << inJson + "sections[1].entries[7] is not a text";
     QTest::newRow("entry null") << build << changedSection(0, [](QJsonObject &s) {
-        s["entries"] = QJsonArray{"a", QJsonValue::Null};
+        s["entries"] = QJsonArray { "a", QJsonValue::Null };
     }) << inJson + "sections[0].entries[1] is not a text";
     QTest::newRow("section without entries")
         << build << changedSection(10, [](QJsonObject &s) { s["entries"] = QJsonArray(); })
         << inJson + "Section Calculator has no entries; a language file cannot hold it";
     QTest::newRow("text too long") << build << changedSection(0, [](QJsonObject &s) {
-        s["entries"] = QJsonArray{"short", QString(65536, QLatin1Char('x'))};
+        s["entries"] = QJsonArray { "short", QString(65536, QLatin1Char('x')) };
     }) << inJson + "The text of Main 1 is longer than a language file can hold (65,535 bytes)";
-    QTest::newRow("version too long")
-        << build << changed([](QJsonObject &top) { top["version"] = QString(70000, QLatin1Char('1')); })
-        << inJson + "The version text is longer than a language file can hold (65,535 bytes)";
+    QTest::newRow("version too long") << build << changed([](QJsonObject &top) {
+        top["version"] = QString(70000, QLatin1Char('1'));
+    }) << inJson + "The version text is longer than a language file can hold (65,535 bytes)";
 
-    QTest::newRow("OUT in a missing folder")
-        << QStringList{"build", "{dir}/in.json", "{dir}/nowhere/out.lng", "--codepage", "1252"} << good
-        << "lngtool: Cannot write {dir}/nowhere/out.lng: No such file or directory";
-    QTest::newRow("OUT a folder") << QStringList{"new", "{dir}/folder", "--codepage", "1252"} << none
+    QTest::newRow("OUT in a missing folder") << QStringList { "build", "{dir}/in.json", "{dir}/nowhere/out.lng",
+        "--codepage", "1252" } << good << "lngtool: Cannot write {dir}/nowhere/out.lng: No such file or directory";
+    QTest::newRow("OUT a folder") << QStringList { "new", "{dir}/folder", "--codepage", "1252" } << none
                                   << "lngtool: Cannot write {dir}/folder: it is a folder";
-    QTest::newRow("OUT read-only") << QStringList{"new", "{dir}/readonly.lng", "--codepage", "1252"} << none
+    QTest::newRow("OUT read-only") << QStringList { "new", "{dir}/readonly.lng", "--codepage", "1252" } << none
                                    << "lngtool: Cannot write {dir}/readonly.lng: the file is read-only";
 }
 
@@ -661,10 +667,10 @@ void TestLngtool::errorsWriteNothing()
 
 void TestLngtool::helpListsTheCommands()
 {
-    const Result result = run({"--help"});
+    const Result result = run({ "--help" });
     QCOMPARE(result.status, kLngtoolOk);
     QCOMPARE(result.err, QString());
-    for (const char *word : {"dump FILE [--upgrade]", "build JSON OUT", "new OUT", "check FILE", "--codepage N"})
+    for (const char *word : { "dump FILE [--upgrade]", "build JSON OUT", "new OUT", "check FILE", "--codepage N" })
         QVERIFY2(result.out.contains(QLatin1String(word)), word);
 }
 

@@ -10,8 +10,7 @@
 using namespace orva;
 
 // The real executable: arguments, exit statuses and what goes to which stream.
-class TestLngtoolProcess : public QObject
-{
+class TestLngtoolProcess : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -21,8 +20,7 @@ private Q_SLOTS:
     void badFileExitsTwoWithOneLineOnStandardError();
 
 private:
-    struct Finished
-    {
+    struct Finished {
         int status = -1;
         QByteArray out;
         QByteArray err;
@@ -34,8 +32,8 @@ private:
         process.start(QStringLiteral(LNGTOOL_PATH), args);
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
             qWarning("lngtool did not finish normally: %s", qPrintable(process.errorString()));
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-                process.readAllStandardError()};
+        return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError() };
     }
 
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -51,20 +49,20 @@ void TestLngtoolProcess::init()
 
 void TestLngtoolProcess::dumpPipesIntoBuildByteForByte()
 {
-    QList<QList<QByteArray>> sections(kSectionCount, {QByteArray()});
-    sections[0] = {fixtures::allByteValues(), "\xC0\xE0 !*!\r\n"};
-    sections[16] = {"spare", QByteArray(3, '\0')};
+    QList<QList<QByteArray>> sections(kSectionCount, { QByteArray() });
+    sections[0] = { fixtures::allByteValues(), "\xC0\xE0 !*!\r\n" };
+    sections[16] = { "spare", QByteArray(3, '\0') };
     const QByteArray original = fixtures::languageFile("1.49", sections);
     fixtures::writeFile(path("in.lng"), original);
 
-    const Finished dump = lngtool({"dump", path("in.lng"), "--codepage", "1251"});
+    const Finished dump = lngtool({ "dump", path("in.lng"), "--codepage", "1251" });
     QCOMPARE(dump.status, kLngtoolOk);
     QCOMPARE(dump.err, QByteArray());
     // Standard output is UTF-8: byte C0 of code page 1251 is U+0410.
     QVERIFY(dump.out.contains("\"\xD0\x90\xD0\xB0 !*!\\r\\n\""));
 
     fixtures::writeFile(path("dump.json"), dump.out);
-    const Finished build = lngtool({"build", path("dump.json"), path("out.lng"), "--codepage", "1251"});
+    const Finished build = lngtool({ "build", path("dump.json"), path("out.lng"), "--codepage", "1251" });
     QCOMPARE(build.status, kLngtoolOk);
     QCOMPARE(build.out, QByteArray());
     QCOMPARE(build.err, QByteArray());
@@ -77,7 +75,7 @@ void TestLngtoolProcess::checkFindingsExitOne()
     record.resizeSection(Section::Messages, 49);
     fixtures::writeFile(path("old.lng"), fixtures::languageFile(record, fixtures::codePage(1252)));
 
-    const Finished check = lngtool({"check", path("old.lng"), "--codepage", "1252"});
+    const Finished check = lngtool({ "check", path("old.lng"), "--codepage", "1252" });
     QCOMPARE(check.status, kLngtoolFindings);
     QCOMPARE(check.err, QByteArray());
     const QList<QByteArray> lines = check.out.trimmed().split('\n');
@@ -85,20 +83,21 @@ void TestLngtoolProcess::checkFindingsExitOne()
     QCOMPARE(lines[0], "Messages: 50 entries where the editor has 56; an upgrade adds entries 50 to 55");
     QVERIFY(lines[1].startsWith("Same as the standard English: Main 21/21, "));
 
-    const Finished create = lngtool({"new", path("new.lng"), "--codepage", "1252"});
+    const Finished create = lngtool({ "new", path("new.lng"), "--codepage", "1252" });
     QCOMPARE(create.status, kLngtoolOk);
-    QCOMPARE(lngtool({"check", path("new.lng"), "--codepage", "1252"}).status, kLngtoolOk);
+    QCOMPARE(lngtool({ "check", path("new.lng"), "--codepage", "1252" }).status, kLngtoolOk);
 }
 
 void TestLngtoolProcess::badFileExitsTwoWithOneLineOnStandardError()
 {
     fixtures::writeFile(path("bad.lng"), QByteArray(1, '\x05'));
 
-    const Finished dump = lngtool({"dump", path("bad.lng"), "--codepage", "1252"});
+    const Finished dump = lngtool({ "dump", path("bad.lng"), "--codepage", "1252" });
     QCOMPARE(dump.status, kLngtoolError);
     QCOMPARE(dump.out, QByteArray());
-    QCOMPARE(dump.err, "lngtool: " + path("bad.lng").toUtf8()
-                           + ": not a language file: The file ends in the middle of the version at byte 0\n");
+    QCOMPARE(dump.err,
+        "lngtool: " + path("bad.lng").toUtf8()
+            + ": not a language file: The file ends in the middle of the version at byte 0\n");
 
     const Finished usage = lngtool({});
     QCOMPARE(usage.status, kLngtoolError);

@@ -1,7 +1,13 @@
+#include "mainwindow/orvatext.h"
+#include "mainwindow/qtprompter.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    orva::QtPrompter prompter;
+    orva::ORVATEXT window(prompter);
+    window.show();
+    return app.exec();
 }

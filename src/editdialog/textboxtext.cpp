@@ -1,0 +1,80 @@
+#include "textboxtext.h"
+
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+namespace orva {
+
+namespace {
+
+constexpr char16_t kLoneCarriageReturn = u'\u240D';
+constexpr char16_t kLoneLineFeed = u'\u240A';
+
+} // namespace
+
+QString textForBox(QStringView text)
+{
+    QString boxText;
+    boxText.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            boxText += u'\n';
+            ++i;
+        } else if (ch == u'\r') {
+            boxText += kLoneCarriageReturn;
+        } else if (ch == u'\n') {
+            boxText += kLoneLineFeed;
+        } else {
+            boxText += ch;
+        }
+    }
+    return boxText;
+}
+
+QString textFromBox(const QPlainTextEdit &box)
+{
+    // The raw text keeps no-break spaces, which toPlainText() would turn into blanks.
+    const QString raw = box.document()->toRawText();
+    QString text;
+    text.reserve(raw.size() + raw.size() / 8);
+    for (const QChar ch : raw) {
+        switch (ch.unicode()) {
+        case QChar::ParagraphSeparator: // Enter
+        case QChar::LineSeparator: // Shift+Enter
+            text += QLatin1String("\r\n");
+            break;
+        case kLoneCarriageReturn:
+            text += u'\r';
+            break;
+        case kLoneLineFeed:
+            text += u'\n';
+            break;
+        default:
+            text += ch;
+        }
+    }
+    return text;
+}
+
+void setBoxText(QPlainTextEdit &box, QStringView text)
+{
+    box.setPlainText(textForBox(text));
+}
+
+QString captionDisplayText(QStringView caption)
+{
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] != u'&') {
+            shown += caption[i];
+        } else if (i + 1 < caption.size() && caption[i + 1] == u'&') {
+            shown += u'&';
+            ++i;
+        }
+    }
+    return shown;
+}
+
+} // namespace orva

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+class QPlainTextEdit;
+
+namespace orva {
+
+// Texts hold their line breaks as CR LF; a text box holds one block per line.
+// A CR or LF standing alone is no line break in the texts: the box shows it as
+// the control-picture symbol (U+240D, U+240A) and hands it back as it was.
+// Characters such as the no-break space pass unchanged.
+QString textForBox(QStringView text);
+QString textFromBox(const QPlainTextEdit &box);
+void setBoxText(QPlainTextEdit &box, QStringView text);
+
+// A caption as a label shows it: "&&" is one ampersand, and a single "&"
+// (which would mark an access key) is not shown.
+QString captionDisplayText(QStringView caption);
+
+} // namespace orva

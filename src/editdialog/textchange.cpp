@@ -1,0 +1,208 @@
+#include "textchange.h"
+
+#include "mainwindow/prompter.h"
+#include "mainwindow/twips.h"
+#include "textboxtext.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace orva {
+
+namespace {
+
+constexpr char kHeadingFont[] = "MS Sans Serif";
+constexpr char kNoteFont[] = "Arial";
+constexpr char kPlaceholder[] = "!*!";
+
+const char *const kSpecialTextNote = "This Text Contains !*!, do not remove this. This is where ORVA will place data "
+                                     "inbetween the words of this message.";
+const char *const kLineBreakNote
+    = "Pressing Enter Forces a Carriage Return. Otherwise, Text will wrap within ORVA. ";
+const char *const kAmpersandNote
+    = "The Presence of a '&&' Character on a button, or Menu Item will underline the folowing character. This is "
+      "used to make a alt+key shortcut. To force a '&&' character, type 2 e.g '&&&&'";
+const char *const kPlaceholderLost = "This text required a !*! inbetween words where ORVA can place data into the "
+                                     "message. Please Replace it!";
+
+QFont namedFont(const char *family, double points)
+{
+    QFont font(QString::fromLatin1(family));
+    font.setPointSizeF(points);
+    return font;
+}
+
+} // namespace
+
+TextChange::TextChange(Prompter &prompter)
+    : QDialog(nullptr)
+    , m_prompter(prompter)
+{
+    setWindowTitle(QStringLiteral("Text Editor"));
+    // Ending the program is the main window's business, never this dialog's.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(twipsToPixelsX(*this, 8670), twipsToPixelsY(*this, 4905));
+
+    // Created in tab order.
+    m_label1 = makeLabel("Label1", {60, 90, 5745, 300}, kHeadingFont, 12);
+    m_txtStandard = makeTextBox("txtStandard", {45, 390, 5835, 2010});
+    m_label2 = makeLabel("Label2", {60, 2475, 5745, 300}, kHeadingFont, 12);
+    m_txtCurrent = makeTextBox("txtCurrent", {45, 2820, 5835, 2010});
+    m_cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    m_cmdClose->setGeometry(pixelRect({6390, 4395, 1800, 480}));
+    m_lblSpecialText = makeLabel("lblSpecialText", {5925, 390, 2685, 1275}, kNoteFont, 9.75);
+    m_lblnotes = makeLabel("lblnotes", {5925, 1725, 2685, 1020}, kNoteFont, 9);
+    m_lblAmperstand = makeLabel("lblAmperstand", {5925, 2820, 2685, 1515}, kNoteFont, 9);
+    m_label3 = makeLabel("Label3", {6465, 60, 1545, 300}, kHeadingFont, 12);
+
+    setCaption(m_label1, QStringLiteral("ORVA Standard English Text"));
+    setCaption(m_label2, QStringLiteral("Current Text From File - You can Edit This"));
+    setCaption(m_label3, QStringLiteral("Notes"));
+    for (QLabel *heading : {m_label1, m_label2, m_label3})
+        heading->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    for (QLabel *note : {m_lblSpecialText, m_lblnotes, m_lblAmperstand}) {
+        note->setFrameStyle(QFrame::Box | QFrame::Plain);
+        note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    QPalette notePalette = m_lblSpecialText->palette();
+    notePalette.setColor(QPalette::Window, notePalette.color(QPalette::HighlightedText));
+    m_lblSpecialText->setPalette(notePalette);
+    m_lblSpecialText->setAutoFillBackground(true);
+
+    m_txtStandard->setReadOnly(true);
+    m_txtStandard->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Enter in txtCurrent starts a new line, it does not press Close.
+    m_cmdClose->setAutoDefault(false);
+    m_cmdClose->setDefault(false);
+    setTabOrder(m_txtStandard, m_txtCurrent);
+    setTabOrder(m_txtCurrent, m_cmdClose);
+    connect(m_cmdClose, &QPushButton::clicked, this, &TextChange::cmdClose_Click);
+
+    Form_Load();
+}
+
+void TextChange::Form_Load()
+{
+    setCaption(m_lblSpecialText, QString::fromLatin1(kSpecialTextNote));
+    setCaption(m_lblnotes, QString::fromLatin1(kLineBreakNote));
+    setCaption(m_lblAmperstand, QString::fromLatin1(kAmpersandNote));
+}
+
+QString TextChange::standardText() const
+{
+    return textFromBox(*m_txtStandard);
+}
+
+void TextChange::setStandardText(const QString &text)
+{
+    setBoxText(*m_txtStandard, text);
+}
+
+QString TextChange::currentText() const
+{
+    return textFromBox(*m_txtCurrent);
+}
+
+void TextChange::setCurrentText(const QString &text)
+{
+    setBoxText(*m_txtCurrent, text);
+}
+
+void TextChange::setSpecialTextNoteVisible(bool visible)
+{
+    m_lblSpecialText->setVisible(visible);
+}
+
+void TextChange::setTarget(int row, int col)
+{
+    m_targetRow = row;
+    m_targetCol = col;
+}
+
+void TextChange::focusCurrentText()
+{
+    activateWindow();
+    m_txtCurrent->setFocus();
+}
+
+void TextChange::cmdClose_Click()
+{
+    QString text = currentText();
+    if (m_hasSpecialText && !text.contains(QLatin1String(kPlaceholder))) {
+        m_prompter.showMessage(this, QString::fromLatin1(kPlaceholderLost));
+        return;
+    }
+    // Only CR LF pairs go; a CR or LF standing alone at the end stays.
+    const qsizetype length = text.size();
+    while (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    if (text.size() != length)
+        setCurrentText(text);
+    Q_EMIT textAccepted(m_targetRow, m_targetCol, text);
+    hide();
+}
+
+void TextChange::reject()
+{
+    // As if the dialog had been unloaded and loaded again: the edit is gone.
+    hide();
+    m_txtCurrent->clear();
+    m_txtStandard->clear();
+    m_hasSpecialText = false;
+    m_targetRow = 0;
+    m_targetCol = 0;
+    m_lblSpecialText->show();
+    Form_Load();
+    setResult(Rejected);
+}
+
+void TextChange::keyPressEvent(QKeyEvent *event)
+{
+    // Close is no cancel button: Escape does nothing here.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+QLabel *TextChange::makeLabel(const char *name, const QRect &twips, const char *family, double points)
+{
+    auto *label = new QLabel(this);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(pixelRect(twips));
+    label->setFont(namedFont(family, points));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QPlainTextEdit *TextChange::makeTextBox(const char *name, const QRect &twips)
+{
+    auto *box = new QPlainTextEdit(this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(pixelRect(twips));
+    box->setFont(namedFont(kHeadingFont, 9.75));
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves on to the next control, as in any dialog.
+    box->setTabChangesFocus(true);
+    return box;
+}
+
+QRect TextChange::pixelRect(const QRect &twips) const
+{
+    return {twipsToPixelsX(*this, twips.x()), twipsToPixelsY(*this, twips.y()), twipsToPixelsX(*this, twips.width()),
+            twipsToPixelsY(*this, twips.height())};
+}
+
+void TextChange::setCaption(QLabel *label, const QString &caption)
+{
+    label->setText(captionDisplayText(caption));
+}
+
+} // namespace orva

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace orva {
+
+class Prompter;
+
+// The modeless window in which one text of the grid is edited: the built-in
+// standard text above, the current text below, notes on the text conventions
+// beside them. It has no owner window and lives for the whole run; Close
+// hides it, and the next opening refills it.
+class TextChange : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TextChange(Prompter &prompter);
+
+    // Texts in the grid's form, line breaks as CR LF.
+    QString standardText() const;
+    void setStandardText(const QString &text);
+    QString currentText() const;
+    void setCurrentText(const QString &text);
+
+    // Whether the text held the placeholder when the dialog was filled.
+    bool HasSpecialText() const { return m_hasSpecialText; }
+    void setHasSpecialText(bool hasSpecialText) { m_hasSpecialText = hasSpecialText; }
+    void setSpecialTextNoteVisible(bool visible);
+
+    // The grid cell the dialog was filled for; Close hands the text back for it.
+    void setTarget(int row, int col);
+    int targetRow() const { return m_targetRow; }
+    int targetCol() const { return m_targetCol; }
+
+    void focusCurrentText();
+
+    // Closing from the frame drops the edit: nothing is handed back.
+    void reject() override;
+
+Q_SIGNALS:
+    void textAccepted(int row, int col, const QString &text);
+
+public Q_SLOTS:
+    void cmdClose_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void Form_Load();
+    QLabel *makeLabel(const char *name, const QRect &twips, const char *family, double points);
+    QPlainTextEdit *makeTextBox(const char *name, const QRect &twips);
+    QRect pixelRect(const QRect &twips) const;
+    static void setCaption(QLabel *label, const QString &caption);
+
+    Prompter &m_prompter;
+    QLabel *m_label1;
+    QPlainTextEdit *m_txtStandard;
+    QLabel *m_label2;
+    QPlainTextEdit *m_txtCurrent;
+    QPushButton *m_cmdClose;
+    QLabel *m_lblSpecialText;
+    QLabel *m_lblnotes;
+    QLabel *m_lblAmperstand;
+    QLabel *m_label3;
+    bool m_hasSpecialText = false;
+    int m_targetRow = 0;
+    int m_targetCol = 0;
+};
+
+} // namespace orva

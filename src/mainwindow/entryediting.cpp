@@ -1,0 +1,49 @@
+#include "editdialog/textchange.h"
+#include "grid.h"
+#include "orvatext.h"
+
+namespace orva {
+
+namespace {
+
+constexpr char kPlaceholder[] = "!*!";
+
+} // namespace
+
+void ORVATEXT::Grid_KeyDown(int key, Qt::KeyboardModifiers)
+{
+    // Enter opens the current cell whatever shift keys are held.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        Grid_dblclick();
+}
+
+void ORVATEXT::Grid_dblclick()
+{
+    if (!m_grid->isInUse())
+        return;
+    const int row = m_grid->Row();
+    const int col = m_grid->Col();
+    if (col < kFirstSectionColumn || col > kLastSectionColumn)
+        return;
+    // Cells below the end of a shorter section are no entries: they have no
+    // standard text and are never saved, so there is nothing to edit.
+    const Section section = sectionForColumn(col);
+    const int index = row - 1;
+    if (index < 0 || index >= m_standardText.entryCount(section))
+        return;
+
+    const QString text = m_grid->Text();
+    TextChange &dialog = *m_textChange;
+    dialog.setCurrentText(text);
+    dialog.setStandardText(m_standardText.entry(section, index));
+    // Close writes back into this cell, wherever the grid's current cell is by then.
+    dialog.setTarget(row, col);
+    dialog.show();
+    dialog.raise();
+    dialog.focusCurrentText();
+    const bool hasPlaceholder = text.contains(QLatin1String(kPlaceholder));
+    dialog.setHasSpecialText(hasPlaceholder);
+    dialog.setSpecialTextNoteVisible(hasPlaceholder);
+}
+
+} // namespace orva

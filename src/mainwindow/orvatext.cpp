@@ -1,0 +1,177 @@
+#include "orvatext.h"
+
+#include "editdialog/textchange.h"
+#include "grid.h"
+#include "language/standardtext.h"
+#include "twips.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace orva {
+
+namespace {
+
+// Client area when the program starts.
+constexpr int kClientWidth = 9465;
+constexpr int kClientHeight = 5220;
+
+constexpr int kGridLeft = 100;
+constexpr int kGridTop = 0;
+// The grid leaves this much of the window's outer size free.
+constexpr float kGridWidthMargin = 300;
+constexpr float kGridHeightMargin = 700;
+
+constexpr double kGridFontPoints = 10;
+constexpr int kRowHeightMin = 1200;
+constexpr int kFixedColWidth = 175;
+constexpr int kSectionColWidth = 4000;
+
+constexpr char kGridFormat[] = "|<Common|<Messages|<Print Text|<Calculator|<Customers"
+                               "|<File Open|<Invoice|<Main|<Main Settings|<Order|<Print Syles"
+                               "|<Products|<Quote|<Statements|<Suppliers|<Reports";
+
+} // namespace
+
+ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
+    : QMainWindow(parent)
+    , m_prompter(prompter)
+    , m_textChange(std::make_unique<TextChange>(prompter))
+{
+    setObjectName(QStringLiteral("ORVATEXT"));
+    setWindowTitle(QStringLiteral("ORVA Text Editor for ORVA Version 1.40 Only"));
+    createMenus();
+
+    // The grid is placed by hand, like any control on a form; no layout.
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+    m_grid = new Grid(client);
+    m_grid->setObjectName(QStringLiteral("Grid"));
+    resize(twipsToPixelsX(*this, kClientWidth), twipsToPixelsY(*this, kClientHeight) + menuBar()->sizeHint().height());
+
+    connect(m_grid, &Grid::dblClick, this, &ORVATEXT::Grid_dblclick);
+    connect(m_grid, &Grid::keyDown, this, &ORVATEXT::Grid_KeyDown);
+    connect(m_textChange.get(), &TextChange::textAccepted, this, &ORVATEXT::writeBackEdit);
+
+    Form_Load();
+}
+
+ORVATEXT::~ORVATEXT() = default;
+
+void ORVATEXT::createMenus()
+{
+    auto addMenu = [this](const char *name, const QString &caption) {
+        QMenu *menu = menuBar()->addMenu(caption);
+        menu->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+    auto addItem = [this](QMenu *menu, const char *name, const QString &caption, void (ORVATEXT::*slot)()) {
+        QAction *item = menu->addAction(caption);
+        item->setObjectName(QString::fromLatin1(name));
+        connect(item, &QAction::triggered, this, slot);
+        return item;
+    };
+
+    QMenu *mnuFile = addMenu("mnuFile", QStringLiteral("&File"));
+    addItem(mnuFile, "mnuOpen", QStringLiteral("&Load Text File"), &ORVATEXT::mnuOpen_Click);
+    addItem(mnuFile, "mnuSave", QStringLiteral("Save Text"), &ORVATEXT::mnuSave_Click);
+    addItem(mnuFile, "mnuQuit", QStringLiteral("&Quit"), &ORVATEXT::mnuQuit_Click);
+    QMenu *mnuTools = addMenu("mnuTools", QStringLiteral("&Tools"));
+    addItem(mnuTools, "mnuSearch", QStringLiteral("&Search for Text"), &ORVATEXT::mnuSearch_Click);
+    QAction *searchNext = addItem(mnuTools, "mnuSeachNext", QStringLiteral("Search &Next"), &ORVATEXT::mnuSeachNext_Click);
+    searchNext->setShortcut(QKeySequence(Qt::Key_F3));
+    QMenu *mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));
+    addItem(mnuHelp, "mnuTextHelp", QStringLiteral("ORVA Text Editor Help"), &ORVATEXT::mnuTextHelp_Click);
+}
+
+void ORVATEXT::Form_Load()
+{
+    // The dialog reads the built-in texts, so they come first.
+    LoadStandardText(m_standardText);
+    SetupGrid();
+    m_searchCol = 1;
+    m_searchRow = 1;
+}
+
+void ORVATEXT::SetupGrid()
+{
+    Grid &grid = *m_grid;
+    grid.setFontSize(kGridFontPoints);
+    const QSize outer = frameGeometry().size();
+    grid.Move(kGridLeft, kGridTop, pixelsToTwipsX(*this, outer.width()), pixelsToTwipsY(*this, outer.height()));
+    grid.setFormatString(QString::fromLatin1(kGridFormat));
+    grid.setRowHeightMin(kRowHeightMin);
+    grid.setColWidth(0, kFixedColWidth);
+    const int cols = grid.Cols();
+    for (int col = 1; col < cols; ++col)
+        grid.setColWidth(col, kSectionColWidth);
+    grid.setRows(2);
+    // Nothing to edit until a file is loaded.
+    grid.setInUse(false);
+}
+
+void ORVATEXT::Form_Resize()
+{
+    // A minimised or too small window leaves the grid at its last size.
+    if (isMinimized())
+        return;
+    const QSize outer = frameGeometry().size();
+    const float width = float(pixelsToTwipsX(*this, outer.width())) - kGridWidthMargin;
+    const float height = float(pixelsToTwipsY(*this, outer.height())) - kGridHeightMargin;
+    if (width > 0)
+        m_grid->setWidth(int(width));
+    if (height > 0)
+        m_grid->setHeight(int(height));
+}
+
+void ORVATEXT::Form_Activate()
+{
+    // Keeps the edit dialog in view while the main window is used.
+    if (m_textChange->isVisible())
+        m_textChange->raise();
+}
+
+void ORVATEXT::mnuQuit_Click()
+{
+    close();
+}
+
+bool ORVATEXT::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return handled;
+}
+
+void ORVATEXT::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void ORVATEXT::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The frame is known only once the window is shown.
+    Form_Resize();
+}
+
+void ORVATEXT::closeEvent(QCloseEvent *event)
+{
+    // The program ends here: no question, no save, no write-back from the dialog.
+    m_textChange->hide();
+    event->accept();
+}
+
+void ORVATEXT::writeBackEdit(int row, int col, const QString &text)
+{
+    // The dialog hands back the cell it was opened for, which a later load may have removed.
+    if (row < 1 || row >= m_grid->Rows() || col < 1 || col >= m_grid->Cols())
+        return;
+    m_grid->setTextMatrix(row, col, text);
+}
+
+} // namespace orva

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "language/languagerecord.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+namespace orva {
+
+class Grid;
+class Prompter;
+class TextChange;
+
+// The editor's main window: a menu bar over the grid that shows every text
+// of the language being edited, one column per section, one row per entry.
+// Each menu command is a slot of its own, kept in its own source file.
+class ORVATEXT : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit ORVATEXT(Prompter &prompter, QWidget *parent = nullptr);
+    ~ORVATEXT() override;
+
+    Grid &grid() const { return *m_grid; }
+    TextChange &textChange() const { return *m_textChange; }
+    Prompter &prompter() const { return m_prompter; }
+
+    // The built-in texts, read-only after start-up, and the record through
+    // which a file's texts enter and leave the grid.
+    const LanguageRecord &standardText() const { return m_standardText; }
+    LanguageRecord &fileText() { return m_fileText; }
+    const LanguageRecord &fileText() const { return m_fileText; }
+
+    // Where the next search starts, and its pattern.
+    const QString &searchText() const { return m_searchText; }
+    qint32 searchCol() const { return m_searchCol; }
+    qint32 searchRow() const { return m_searchRow; }
+
+public Q_SLOTS:
+    void mnuOpen_Click(); // loadcommand.cpp
+    void mnuSave_Click(); // savecommand.cpp
+    void mnuQuit_Click();
+    void mnuSearch_Click(); // searchcommand.cpp
+    void mnuSeachNext_Click(); // searchcommand.cpp
+    void mnuTextHelp_Click(); // helpcommand.cpp
+
+    // Opening an entry for editing: entryediting.cpp
+    void Grid_dblclick();
+    void Grid_KeyDown(int key, Qt::KeyboardModifiers shift);
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createMenus();
+    void Form_Load();
+    void SetupGrid();
+    void Form_Resize();
+    void Form_Activate();
+    void writeBackEdit(int row, int col, const QString &text);
+
+    Prompter &m_prompter;
+    LanguageRecord m_standardText;
+    LanguageRecord m_fileText;
+    QString m_searchText;
+    qint32 m_searchCol = 0;
+    qint32 m_searchRow = 0;
+    Grid *m_grid;
+    // No owner window: the dialog is a window of its own, above or below the main one.
+    std::unique_ptr<TextChange> m_textChange;
+};
+
+} // namespace orva

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "mainwindow/prompter.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace orva::testing {
+
+// Answers the editor's questions from queues that a test fills beforehand and
+// records everything the editor showed. A question asked with an empty queue
+// is answered with nothing (empty text, No) and noted in `unexpected`.
+class ScriptedPrompter : public Prompter
+{
+public:
+    struct FileDialogCall
+    {
+        bool flagsGiven = false;
+        quint32 flags = 0;
+        QString initialDir;
+        QString filter;
+        int filterIndex = 0;
+        QString defaultExt;
+        QString fileName;
+        QString dialogTitle;
+        QWidget *owner = nullptr;
+        bool showOpen = false;
+    };
+
+    QQueue<QString> fileDialogAnswers;
+    // Written back through flags, when given, after each answer.
+    QQueue<quint32> fileDialogFlagsOut;
+    QQueue<bool> yesNoAnswers;
+    QQueue<QString> textAnswers;
+
+    QList<FileDialogCall> fileDialogCalls;
+    QStringList messages;
+    QList<QWidget *> messageParents;
+    QStringList questions;
+    QStringList prompts;
+    QStringList unexpected;
+
+    // Runs while a message is shown, to look at the program's state at that moment.
+    std::function<void(const QString &)> onMessage;
+
+    QString showFileDialog(quint32 *flags, const QString &initialDir, const QString &filter, int filterIndex,
+                           const QString &defaultExt, const QString &fileName, const QString &dialogTitle,
+                           QWidget *owner, bool showOpen) override
+    {
+        fileDialogCalls.append({flags != nullptr, flags ? *flags : 0, initialDir, filter, filterIndex, defaultExt,
+                                fileName, dialogTitle, owner, showOpen});
+        if (flags && !fileDialogFlagsOut.isEmpty())
+            *flags = fileDialogFlagsOut.dequeue();
+        if (fileDialogAnswers.isEmpty()) {
+            unexpected.append(QStringLiteral("file dialog: ") + dialogTitle);
+            return {};
+        }
+        return fileDialogAnswers.dequeue();
+    }
+
+    void showMessage(QWidget *parent, const QString &text) override
+    {
+        messages.append(text);
+        messageParents.append(parent);
+        if (onMessage)
+            onMessage(text);
+    }
+
+    bool askYesNo(QWidget *, const QString &text) override
+    {
+        questions.append(text);
+        if (yesNoAnswers.isEmpty()) {
+            unexpected.append(QStringLiteral("question: ") + text);
+            return false;
+        }
+        return yesNoAnswers.dequeue();
+    }
+
+    QString askText(QWidget *, const QString &prompt) override
+    {
+        prompts.append(prompt);
+        if (textAnswers.isEmpty()) {
+            unexpected.append(QStringLiteral("input box: ") + prompt);
+            return {};
+        }
+        return textAnswers.dequeue();
+    }
+};
+
+} // namespace orva::testing

@@ -151,6 +151,17 @@ bool giveTo(const QString &path, uid_t user, gid_t group)
     return !isRoot() || chown(QFile::encodeName(path).constData(), user, group) == 0;
 }
 
+// Whether a user other than the owner can pass through every folder above.
+bool reachableByOthers(const QString &path)
+{
+    for (QDir dir(path); !dir.isRoot(); dir.cdUp()) {
+        struct stat info{};
+        if (stat(QFile::encodeName(dir.absolutePath()).constData(), &info) != 0 || !(info.st_mode & S_IXOTH))
+            return false;
+    }
+    return true;
+}
+
 mode_t modeOf(const QString &path)
 {
     struct stat info{};
@@ -212,10 +223,15 @@ void tst_Faults::faultySave()
     if (fault == Fault::OtherUsersFile && !isRoot())
         QSKIP("Only root can make a file that belongs to another user");
 
-    QTemporaryDir temp;
-    QVERIFY(temp.isValid());
     // The unprivileged user must reach the work folder; it owns that folder
     // and the earlier file unless the fault says otherwise.
+    QString base = QDir::tempPath();
+    if (unprivileged && isRoot() && !reachableByOthers(base))
+        base = QStringLiteral("/tmp");
+    if (unprivileged && isRoot() && !reachableByOthers(base))
+        QSKIP("No temporary folder can be reached by an unprivileged user");
+    QTemporaryDir temp(base + QStringLiteral("/tst_faults-XXXXXX"));
+    QVERIFY(temp.isValid());
     QVERIFY(QFile::setPermissions(temp.path(), QFile::Permissions(0x7755)));
     const QString folder = temp.filePath(QStringLiteral("work"));
     QVERIFY(QDir().mkpath(folder));

@@ -16,6 +16,9 @@ namespace {
 constexpr char kHeadingFont[] = "MS Sans Serif";
 constexpr char kNoteFont[] = "Arial";
 constexpr char kPlaceholder[] = "!*!";
+constexpr char kDesignPoints[] = "designPoints";
+constexpr double kSmallestPoints = 6;
+constexpr double kPointsStep = 0.25;
 
 const char *const kSpecialTextNote = "This Text Contains !*!, do not remove this. This is where ORVA will place data "
                                      "inbetween the words of this message.";
@@ -175,6 +178,7 @@ QLabel *TextChange::makeLabel(const char *name, const QRect &twips, const char *
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(pixelRect(twips));
     label->setFont(namedFont(family, points));
+    label->setProperty(kDesignPoints, points);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     return label;
@@ -203,6 +207,15 @@ QRect TextChange::pixelRect(const QRect &twips) const
 void TextChange::setCaption(QLabel *label, const QString &caption)
 {
     label->setText(captionDisplayText(caption));
+    // The faces asked for may be missing, and a wider stand-in would cut the
+    // caption off at the label's fixed size: set it smaller until it fits.
+    QFont font = label->font();
+    font.setPointSizeF(label->property(kDesignPoints).toDouble());
+    label->setFont(font);
+    while (label->heightForWidth(label->width()) > label->height() && font.pointSizeF() > kSmallestPoints) {
+        font.setPointSizeF(font.pointSizeF() - kPointsStep);
+        label->setFont(font);
+    }
 }
 
 } // namespace orva

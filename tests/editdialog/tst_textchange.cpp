@@ -1,0 +1,325 @@
+#include "../mainwindow/scriptedprompter.h"
+#include "editdialog/textboxtext.h"
+#include "editdialog/textchange.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace orva;
+
+namespace {
+
+const QString kPlaceholderLost = QStringLiteral(
+    "This text required a !*! inbetween words where ORVA can place data into the message. Please Replace it!");
+
+} // namespace
+
+class TestTextChange : public QObject
+{
+    Q_OBJECT
+
+    testing::ScriptedPrompter m_prompter;
+    std::unique_ptr<TextChange> m_dialog;
+
+    QPlainTextEdit *box(const char *name) const { return m_dialog->findChild<QPlainTextEdit *>(QLatin1String(name)); }
+    QLabel *label(const char *name) const { return m_dialog->findChild<QLabel *>(QLatin1String(name)); }
+    QPushButton *closeButton() const { return m_dialog->findChild<QPushButton *>(QStringLiteral("cmdClose")); }
+
+    // The dialog filled and shown as the main window does it for a cell.
+    void open(const QString &text, bool hasSpecialText, int row = 3, int col = 4)
+    {
+        m_dialog->setCurrentText(text);
+        m_dialog->setStandardText(QStringLiteral("standard"));
+        m_dialog->setTarget(row, col);
+        m_dialog->show();
+        m_dialog->setHasSpecialText(hasSpecialText);
+        m_dialog->setSpecialTextNoteVisible(hasSpecialText);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_prompter = {};
+        m_dialog = std::make_unique<TextChange>(m_prompter);
+    }
+    void cleanup() { m_dialog.reset(); }
+
+    void windowDesign()
+    {
+        QCOMPARE(m_dialog->logicalDpiX(), 96);
+        QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Text Editor"));
+        QVERIFY(m_dialog->parentWidget() == nullptr);
+        QVERIFY(!m_dialog->isModal());
+        QCOMPARE(m_dialog->size(), QSize(578, 327)); // 8670 x 4905 twips
+        QVERIFY(!m_dialog->HasSpecialText());
+    }
+
+    void controlsLayout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry"); // twips / 15, rounded
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<double>("points");
+        QTest::newRow("Label1") << "Label1" << QRect(4, 6, 383, 20) << "MS Sans Serif" << 12.0;
+        QTest::newRow("txtStandard") << "txtStandard" << QRect(3, 26, 389, 134) << "MS Sans Serif" << 9.75;
+        QTest::newRow("Label2") << "Label2" << QRect(4, 165, 383, 20) << "MS Sans Serif" << 12.0;
+        QTest::newRow("txtCurrent") << "txtCurrent" << QRect(3, 188, 389, 134) << "MS Sans Serif" << 9.75;
+        QTest::newRow("cmdClose") << "cmdClose" << QRect(426, 293, 120, 32) << QString() << 0.0;
+        QTest::newRow("lblSpecialText") << "lblSpecialText" << QRect(395, 26, 179, 85) << "Arial" << 9.75;
+        QTest::newRow("lblnotes") << "lblnotes" << QRect(395, 115, 179, 68) << "Arial" << 9.0;
+        QTest::newRow("lblAmperstand") << "lblAmperstand" << QRect(395, 188, 179, 101) << "Arial" << 9.0;
+        QTest::newRow("Label3") << "Label3" << QRect(431, 4, 103, 20) << "MS Sans Serif" << 12.0;
+    }
+
+    void controlsLayout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, family);
+        QFETCH(double, points);
+        auto *widget = m_dialog->findChild<QWidget *>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), geometry);
+        if (!family.isEmpty()) {
+            QCOMPARE(widget->font().family(), family);
+            // Set smaller only where a stand-in face would not fit.
+            QVERIFY(widget->font().pointSizeF() <= points);
+            QVERIFY(widget->font().pointSizeF() > points - 2);
+        }
+    }
+
+    void captionsAndNotes()
+    {
+        QCOMPARE(label("Label1")->text(), QStringLiteral("ORVA Standard English Text"));
+        QCOMPARE(label("Label2")->text(), QStringLiteral("Current Text From File - You can Edit This"));
+        QCOMPARE(label("Label3")->text(), QStringLiteral("Notes"));
+        QCOMPARE(closeButton()->text(), QStringLiteral("Close"));
+        QCOMPARE(label("lblSpecialText")->text(),
+                 QStringLiteral("This Text Contains !*!, do not remove this. This is where ORVA will place data "
+                                "inbetween the words of this message."));
+        QCOMPARE(label("lblnotes")->text(),
+                 QStringLiteral("Pressing Enter Forces a Carriage Return. Otherwise, Text will wrap within ORVA. "));
+        // "&&" in the caption reads as one ampersand on screen.
+        QCOMPARE(label("lblAmperstand")->text(),
+                 QStringLiteral("The Presence of a '&' Character on a button, or Menu Item will underline the "
+                                "folowing character. This is used to make a alt+key shortcut. To force a '&' "
+                                "character, type 2 e.g '&&'"));
+        for (const char *name : {"lblSpecialText", "lblnotes", "lblAmperstand"})
+            QCOMPARE(label(name)->frameShape(), QFrame::Box);
+    }
+
+    void captionDisplayText_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("doubled") << "a '&&' b" << "a '&' b";
+        QTest::newRow("two doubled") << "'&&&&'" << "'&&'";
+        QTest::newRow("access key") << "&File" << "File";
+        QTest::newRow("three") << "&&&x" << "&x";
+        QTest::newRow("at the end") << "end&" << "end";
+        QTest::newRow("none") << "plain !*!" << "plain !*!";
+    }
+
+    void captionDisplayText()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, shown);
+        QCOMPARE(orva::captionDisplayText(caption), shown);
+    }
+
+    void labelsShowTheirWholeText_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"Label1", "Label2", "Label3", "lblSpecialText", "lblnotes", "lblAmperstand"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void labelsShowTheirWholeText()
+    {
+        QFETCH(QString, name);
+        QLabel *shown = m_dialog->findChild<QLabel *>(name);
+        QVERIFY(shown->wordWrap());
+        // The faces asked for may be missing; whatever face stands in, nothing is cut off.
+        const int needed = shown->heightForWidth(shown->width());
+        QVERIFY2(needed <= shown->height(),
+                 qPrintable(QStringLiteral("needs %1 pixels, has %2").arg(needed).arg(shown->height())));
+    }
+
+    void textBoxes()
+    {
+        for (const char *name : {"txtStandard", "txtCurrent"}) {
+            QPlainTextEdit *edit = box(name);
+            QCOMPARE(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
+            QCOMPARE(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            QCOMPARE(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        }
+        QVERIFY(box("txtStandard")->isReadOnly());
+        QVERIFY(box("txtStandard")->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(!box("txtCurrent")->isReadOnly());
+        QVERIFY(!closeButton()->isDefault());
+        QVERIFY(!closeButton()->autoDefault());
+    }
+
+    void tabOrder()
+    {
+        m_dialog->show();
+        m_dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+        box("txtStandard")->setFocus();
+        QCOMPARE(QApplication::focusWidget(), box("txtStandard"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), box("txtCurrent"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), closeButton());
+        QCOMPARE(box("txtCurrent")->toPlainText(), QString()); // Tab typed no character
+    }
+
+    void textsPassTheBoxesUnchanged_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CR LF") << QStringLiteral("one\r\ntwo\r\n\r\nthree");
+        QTest::newRow("leading and trailing breaks") << QStringLiteral("\r\nmiddle\r\n");
+        QTest::newRow("lone CR") << QStringLiteral("a\rb\r");
+        QTest::newRow("lone LF") << QStringLiteral("a\nb\n");
+        QTest::newRow("CR CR LF") << QStringLiteral("a\r\r\nb");
+        QTest::newRow("no-break space") << QStringLiteral("10\u00a0%");
+        QTest::newRow("tab and blanks") << QStringLiteral("\t two  blanks ");
+        QTest::newRow("Latin-1 letters") << QStringLiteral("Größe, señal, Œuvre");
+        QTest::newRow("empty") << QString();
+    }
+
+    void textsPassTheBoxesUnchanged()
+    {
+        QFETCH(QString, text);
+        m_dialog->setCurrentText(text);
+        QCOMPARE(m_dialog->currentText(), text);
+        m_dialog->setStandardText(text);
+        QCOMPARE(m_dialog->standardText(), text);
+    }
+
+    void enterInTheCurrentTextStartsANewLine_data()
+    {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Enter") << Qt::KeyboardModifiers();
+        QTest::newRow("Shift+Enter") << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    }
+
+    void enterInTheCurrentTextStartsANewLine()
+    {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        open(QString(), false);
+        QSignalSpy accepted(m_dialog.get(), &TextChange::textAccepted);
+        QPlainTextEdit *current = box("txtCurrent");
+        QTest::keyClicks(current, QStringLiteral("ab"));
+        QTest::keyClick(current, Qt::Key_Return, modifiers);
+        QTest::keyClicks(current, QStringLiteral("cd"));
+        QCOMPARE(m_dialog->currentText(), QStringLiteral("ab\r\ncd"));
+        QVERIFY(accepted.isEmpty());
+        QVERIFY(m_dialog->isVisible());
+    }
+
+    void closeChecksStripsAndHandsBack_data()
+    {
+        QTest::addColumn<bool>("hasSpecialText");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("placeholder kept") << true << "Saved !*! records" << false << "Saved !*! records";
+        QTest::newRow("placeholder moved") << true << "!*! records saved" << false << "!*! records saved";
+        QTest::newRow("one of two kept") << true << "From !*! to" << false << "From !*! to";
+        QTest::newRow("placeholder deleted") << true << "Saved records" << true << QString();
+        QTest::newRow("placeholder broken up") << true << "Saved !* ! records" << true << QString();
+        QTest::newRow("emptied with placeholder") << true << "" << true << QString();
+        QTest::newRow("no placeholder asked") << false << "Now with !*!" << false << "Now with !*!";
+        QTest::newRow("empty text") << false << "" << false << "";
+        QTest::newRow("two trailing breaks") << false << "text\r\n\r\n" << false << "text";
+        QTest::newRow("only breaks") << false << "\r\n\r\n" << false << "";
+        QTest::newRow("leading break") << false << "\r\ntext" << false << "\r\ntext";
+        QTest::newRow("inner break") << false << "a\r\nb\r\n" << false << "a\r\nb";
+        QTest::newRow("lone CR at end") << false << "text\r" << false << "text\r";
+        QTest::newRow("lone LF at end") << false << "text\n" << false << "text\n";
+        QTest::newRow("CR LF then lone CR") << false << "text\r\n\r" << false << "text\r\n\r";
+        QTest::newRow("placeholder then breaks") << true << "!*!\r\n" << false << "!*!";
+    }
+
+    void closeChecksStripsAndHandsBack()
+    {
+        QFETCH(bool, hasSpecialText);
+        QFETCH(QString, text);
+        QFETCH(bool, refused);
+        QFETCH(QString, written);
+        open(QStringLiteral("original !*!"), hasSpecialText, 12, 9);
+        m_dialog->setCurrentText(text); // as typed by the user
+        QSignalSpy accepted(m_dialog.get(), &TextChange::textAccepted);
+
+        QTest::mouseClick(closeButton(), Qt::LeftButton);
+
+        if (refused) {
+            QCOMPARE(m_prompter.messages, QStringList{kPlaceholderLost});
+            QCOMPARE(m_prompter.messageParents.value(0), m_dialog.get());
+            QVERIFY(accepted.isEmpty());
+            QVERIFY(m_dialog->isVisible());
+            QCOMPARE(m_dialog->currentText(), text);
+        } else {
+            QVERIFY(m_prompter.messages.isEmpty());
+            QCOMPARE(accepted.count(), 1);
+            QCOMPARE(accepted.at(0).at(0).toInt(), 12);
+            QCOMPARE(accepted.at(0).at(1).toInt(), 9);
+            QCOMPARE(accepted.at(0).at(2).toString(), written);
+            QCOMPARE(m_dialog->currentText(), written);
+            QVERIFY(!m_dialog->isVisible());
+        }
+    }
+
+    void refusedCloseCanBeRepeatedAfterMending()
+    {
+        open(QStringLiteral("Print !*! copies"), true);
+        m_dialog->setCurrentText(QStringLiteral("Print copies"));
+        QSignalSpy accepted(m_dialog.get(), &TextChange::textAccepted);
+        m_dialog->cmdClose_Click();
+        QCOMPARE(m_prompter.messages.size(), 1);
+        m_dialog->setCurrentText(QStringLiteral("Copies: !*!"));
+        m_dialog->cmdClose_Click();
+        QCOMPARE(m_prompter.messages.size(), 1);
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(accepted.at(0).at(2).toString(), QStringLiteral("Copies: !*!"));
+    }
+
+    void closingFromTheFrameDropsTheEdit()
+    {
+        open(QStringLiteral("with !*!"), true);
+        m_dialog->setCurrentText(QStringLiteral("typed"));
+        QSignalSpy accepted(m_dialog.get(), &TextChange::textAccepted);
+        QVERIFY(m_dialog->close());
+        QVERIFY(!m_dialog->isVisible());
+        QVERIFY(accepted.isEmpty());
+        QVERIFY(m_prompter.messages.isEmpty());
+        QVERIFY(!m_dialog->HasSpecialText());
+        QCOMPARE(m_dialog->currentText(), QString());
+        QVERIFY(label("lblAmperstand")->text().startsWith(QLatin1String("The Presence of a '&' Character")));
+
+        // Usable again afterwards.
+        open(QStringLiteral("next"), false, 7, 2);
+        m_dialog->cmdClose_Click();
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(accepted.at(0).at(0).toInt(), 7);
+        QCOMPARE(accepted.at(0).at(2).toString(), QStringLiteral("next"));
+    }
+
+    void escapeDoesNotClose()
+    {
+        open(QStringLiteral("text"), false);
+        QSignalSpy accepted(m_dialog.get(), &TextChange::textAccepted);
+        QTest::keyClick(box("txtCurrent"), Qt::Key_Escape);
+        QVERIFY(m_dialog->isVisible());
+        QVERIFY(accepted.isEmpty());
+        QCOMPARE(m_dialog->currentText(), QStringLiteral("text"));
+    }
+};
+
+QTEST_MAIN(TestTextChange)
+#include "tst_textchange.moc"

@@ -1,0 +1,255 @@
+#include "editdialog/textchange.h"
+#include "language/standardtext.h"
+#include "mainwindow/fillgridwithtext.h"
+#include "mainwindow/grid.h"
+#include "mainwindow/orvatext.h"
+#include "scriptedprompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace orva;
+
+namespace {
+
+// The tests run at the offscreen platform's 96 dots per inch.
+constexpr int kTwipsPerPixel = 15;
+
+// Counts how often a window was brought to the front.
+class RaiseCounter : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ZOrderChange)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    testing::ScriptedPrompter m_prompter;
+    std::unique_ptr<ORVATEXT> m_window;
+
+    void showWindow()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    // The grid filled with the built-in texts and in use, as after a load.
+    void loadBuiltInTexts()
+    {
+        Grid &grid = m_window->grid();
+        grid.setRows(1);
+        FillGridFromRecord(grid, standardRecord());
+        grid.setInUse(true);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_prompter = {};
+        m_window = std::make_unique<ORVATEXT>(m_prompter);
+    }
+    void cleanup() { m_window.reset(); }
+
+    void startUpLayout()
+    {
+        showWindow();
+        const Grid &grid = m_window->grid();
+        QCOMPARE(grid.logicalDpiX(), 96);
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("ORVA Text Editor for ORVA Version 1.40 Only"));
+        QCOMPARE(grid.Cols(), 17);
+        QCOMPARE(grid.Rows(), 2);
+        const QStringList headings{"",         "Common", "Messages", "Print Text", "Calculator", "Customers",
+                                   "File Open", "Invoice", "Main", "Main Settings", "Order", "Print Syles",
+                                   "Products", "Quote", "Statements", "Suppliers", "Reports"};
+        for (int c = 0; c < 17; ++c) {
+            QCOMPARE(grid.TextMatrix(0, c), headings.at(c));
+            QCOMPARE(grid.TextMatrix(1, c), QString());
+        }
+        QCOMPARE(grid.columnWidth(0), 12); // 175 twips
+        QVERIFY(qAbs(grid.ColWidth(0) - 175) < kTwipsPerPixel);
+        for (int c = 1; c < 17; ++c)
+            QVERIFY(qAbs(grid.ColWidth(c) - 4000) < kTwipsPerPixel);
+        QVERIFY(grid.rowHeight(0) * kTwipsPerPixel >= 1200);
+        QCOMPARE(grid.FontSize(), 10.0);
+        QVERIFY(!grid.isInUse());
+        QCOMPARE(grid.geometry().topLeft(), QPoint(7, 0)); // left 100, top 0 twips
+        QCOMPARE(grid.parentWidget(), m_window->centralWidget());
+        QCOMPARE(m_window->centralWidget()->size(), QSize(631, 348)); // client area 9465 x 5220 twips
+    }
+
+    void startUpState()
+    {
+        QCOMPARE(m_window->standardText(), standardRecord());
+        QCOMPARE(m_window->searchCol(), 1);
+        QCOMPARE(m_window->searchRow(), 1);
+        QCOMPARE(m_window->searchText(), QString());
+        for (Section section : recordOrder())
+            QVERIFY(!m_window->fileText().hasEntries(section));
+        QVERIFY(!m_window->textChange().isVisible());
+    }
+
+    void menus_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::newRow("mnuOpen") << "mnuFile" << "mnuOpen" << "&Load Text File" << QKeySequence();
+        QTest::newRow("mnuSave") << "mnuFile" << "mnuSave" << "Save Text" << QKeySequence();
+        QTest::newRow("mnuQuit") << "mnuFile" << "mnuQuit" << "&Quit" << QKeySequence();
+        QTest::newRow("mnuSearch") << "mnuTools" << "mnuSearch" << "&Search for Text" << QKeySequence();
+        QTest::newRow("mnuSeachNext") << "mnuTools" << "mnuSeachNext" << "Search &Next" << QKeySequence(Qt::Key_F3);
+        QTest::newRow("mnuTextHelp") << "mnuHelp" << "mnuTextHelp" << "ORVA Text Editor Help" << QKeySequence();
+    }
+
+    void menus()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, item);
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, shortcut);
+        const QStringList menuCaptions{"mnuFile", "&File", "mnuTools", "&Tools", "mnuHelp", "&Help"};
+        auto *owner = m_window->findChild<QMenu *>(menu);
+        QVERIFY(owner);
+        QCOMPARE(owner->title(), menuCaptions.at(menuCaptions.indexOf(menu) + 1));
+        auto *action = owner->findChild<QAction *>(item);
+        QVERIFY(action);
+        QVERIFY(owner->actions().contains(action));
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->shortcut(), shortcut);
+        QVERIFY(action->isEnabled());
+        QVERIFY(action->isVisible());
+    }
+
+    void menuBarOrder()
+    {
+        QStringList titles;
+        for (QAction *action : m_window->menuBar()->actions())
+            titles.append(action->text());
+        QCOMPARE(titles, (QStringList{"&File", "&Tools", "&Help"}));
+    }
+
+    void gridFollowsTheWindowSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("start size") << QSize();
+        QTest::newRow("larger") << QSize(900, 700);
+        QTest::newRow("smaller") << QSize(300, 200);
+        QTest::newRow("just large enough") << QSize(21, 48);
+    }
+
+    void gridFollowsTheWindowSize()
+    {
+        QFETCH(QSize, size);
+        showWindow();
+        if (size.isValid())
+            m_window->resize(size);
+        const QSize outer = m_window->frameGeometry().size();
+        const Grid &grid = m_window->grid();
+        // Outer width - 300 twips (20 pixels), outer height - 700 twips (46.7 pixels).
+        QCOMPARE(grid.width(), outer.width() - 20);
+        QCOMPARE(grid.height(), outer.height() - 47);
+        QCOMPARE(grid.geometry().topLeft(), QPoint(7, 0));
+    }
+
+    void growingTheWindowGrowsTheGridAlike()
+    {
+        showWindow();
+        const QSize before = m_window->grid().size();
+        m_window->resize(m_window->size() + QSize(123, 45));
+        QCOMPARE(m_window->grid().size(), before + QSize(123, 45));
+    }
+
+    void tooSmallOrMinimisedWindowKeepsTheGridSize()
+    {
+        showWindow();
+        m_window->resize(800, 500);
+        const QSize last = m_window->grid().size();
+
+        m_window->resize(10, 30); // outer size below 300 x 700 twips
+        QCOMPARE(m_window->grid().size(), last);
+        m_window->resize(600, 30); // wide enough, too low
+        QCOMPARE(m_window->grid().size(), QSize(m_window->frameGeometry().width() - 20, last.height()));
+
+        m_window->resize(700, 400);
+        QCOMPARE(m_window->grid().size(), m_window->frameGeometry().size() - QSize(20, 47));
+        const QSize beforeMinimised = m_window->grid().size();
+        m_window->showMinimized();
+        m_window->resize(1, 1);
+        QCOMPARE(m_window->grid().size(), beforeMinimised);
+        m_window->showNormal();
+        m_window->resize(650, 450);
+        QCOMPARE(m_window->grid().size(), m_window->frameGeometry().size() - QSize(20, 47));
+    }
+
+    void activationBringsTheShownDialogToTheFront()
+    {
+        showWindow();
+        loadBuiltInTexts();
+        TextChange &dialog = m_window->textChange();
+        RaiseCounter raised;
+        dialog.installEventFilter(&raised);
+
+        // Hidden dialog: activating the main window shows nothing.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(raised.count, 0);
+
+        Grid &grid = m_window->grid();
+        grid.setRow(2);
+        grid.setCol(1);
+        m_window->Grid_dblclick();
+        QVERIFY(dialog.isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        raised.count = 0;
+
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(raised.count > 0);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(m_window->isActiveWindow()); // the main window stays the one in use
+    }
+
+    void quitWithTheDialogShownEndsWithoutWriteBack()
+    {
+        showWindow();
+        loadBuiltInTexts();
+        Grid &grid = m_window->grid();
+        grid.setModified(false);
+        grid.setRow(1);
+        grid.setCol(1);
+        m_window->Grid_dblclick();
+        TextChange &dialog = m_window->textChange();
+        QVERIFY(dialog.isVisible());
+        dialog.setCurrentText(QStringLiteral("typed but not closed"));
+
+        m_window->findChild<QAction *>(QStringLiteral("mnuQuit"))->trigger();
+
+        QVERIFY(!m_window->isVisible());
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(grid.TextMatrix(1, 1), standardRecord().entry(Section::Common, 0));
+        QVERIFY(!grid.isModified());
+        QVERIFY(m_prompter.messages.isEmpty());
+        QVERIFY(m_prompter.questions.isEmpty());
+        // The dialog does not keep the program running on its own.
+        QVERIFY(!dialog.testAttribute(Qt::WA_QuitOnClose));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -22,8 +22,7 @@ constexpr double kPointsStep = 0.25;
 
 const char *const kSpecialTextNote = "This Text Contains !*!, do not remove this. This is where ORVA will place data "
                                      "inbetween the words of this message.";
-const char *const kLineBreakNote
-    = "Pressing Enter Forces a Carriage Return. Otherwise, Text will wrap within ORVA. ";
+const char *const kLineBreakNote = "Pressing Enter Forces a Carriage Return. Otherwise, Text will wrap within ORVA. ";
 const char *const kAmpersandNote
     = "The Presence of a '&&' Character on a button, or Menu Item will underline the folowing character. This is "
       "used to make a alt+key shortcut. To force a '&&' character, type 2 e.g '&&&&'";
@@ -49,24 +48,24 @@ TextChange::TextChange(Prompter &prompter)
     resize(twipsToPixelsX(*this, 8670), twipsToPixelsY(*this, 4905));
 
     // Created in tab order.
-    m_label1 = makeLabel("Label1", {60, 90, 5745, 300}, kHeadingFont, 12);
-    m_txtStandard = makeTextBox("txtStandard", {45, 390, 5835, 2010});
-    m_label2 = makeLabel("Label2", {60, 2475, 5745, 300}, kHeadingFont, 12);
-    m_txtCurrent = makeTextBox("txtCurrent", {45, 2820, 5835, 2010});
+    m_label1 = makeLabel("Label1", { 60, 90, 5745, 300 }, kHeadingFont, 12);
+    m_txtStandard = makeTextBox("txtStandard", { 45, 390, 5835, 2010 });
+    m_label2 = makeLabel("Label2", { 60, 2475, 5745, 300 }, kHeadingFont, 12);
+    m_txtCurrent = makeTextBox("txtCurrent", { 45, 2820, 5835, 2010 });
     m_cmdClose = new QPushButton(QStringLiteral("Close"), this);
     m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    m_cmdClose->setGeometry(pixelRect({6390, 4395, 1800, 480}));
-    m_lblSpecialText = makeLabel("lblSpecialText", {5925, 390, 2685, 1275}, kNoteFont, 9.75);
-    m_lblnotes = makeLabel("lblnotes", {5925, 1725, 2685, 1020}, kNoteFont, 9);
-    m_lblAmperstand = makeLabel("lblAmperstand", {5925, 2820, 2685, 1515}, kNoteFont, 9);
-    m_label3 = makeLabel("Label3", {6465, 60, 1545, 300}, kHeadingFont, 12);
+    m_cmdClose->setGeometry(pixelRect({ 6390, 4395, 1800, 480 }));
+    m_lblSpecialText = makeLabel("lblSpecialText", { 5925, 390, 2685, 1275 }, kNoteFont, 9.75);
+    m_lblnotes = makeLabel("lblnotes", { 5925, 1725, 2685, 1020 }, kNoteFont, 9);
+    m_lblAmperstand = makeLabel("lblAmperstand", { 5925, 2820, 2685, 1515 }, kNoteFont, 9);
+    m_label3 = makeLabel("Label3", { 6465, 60, 1545, 300 }, kHeadingFont, 12);
 
     setCaption(m_label1, QStringLiteral("ORVA Standard English Text"));
     setCaption(m_label2, QStringLiteral("Current Text From File - You can Edit This"));
     setCaption(m_label3, QStringLiteral("Notes"));
-    for (QLabel *heading : {m_label1, m_label2, m_label3})
+    for (QLabel *heading : { m_label1, m_label2, m_label3 })
         heading->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    for (QLabel *note : {m_lblSpecialText, m_lblnotes, m_lblAmperstand}) {
+    for (QLabel *note : { m_lblSpecialText, m_lblnotes, m_lblAmperstand }) {
         note->setFrameStyle(QFrame::Box | QFrame::Plain);
         note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
@@ -200,8 +199,8 @@ QPlainTextEdit *TextChange::makeTextBox(const char *name, const QRect &twips)
 
 QRect TextChange::pixelRect(const QRect &twips) const
 {
-    return {twipsToPixelsX(*this, twips.x()), twipsToPixelsY(*this, twips.y()), twipsToPixelsX(*this, twips.width()),
-            twipsToPixelsY(*this, twips.height())};
+    return { twipsToPixelsX(*this, twips.x()), twipsToPixelsY(*this, twips.y()), twipsToPixelsX(*this, twips.width()),
+        twipsToPixelsY(*this, twips.height()) };
 }
 
 void TextChange::setCaption(QLabel *label, const QString &caption)

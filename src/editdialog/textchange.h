@@ -15,8 +15,7 @@ class Prompter;
 // standard text above, the current text below, notes on the text conventions
 // beside them. It has no owner window and lives for the whole run; Close
 // hides it, and the next opening refills it.
-class TextChange : public QDialog
-{
+class TextChange : public QDialog {
     Q_OBJECT
 
 public:

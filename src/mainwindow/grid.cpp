@@ -4,6 +4,7 @@
 #include "twips.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -77,7 +78,7 @@ void Grid::setFormatString(const QString &format)
     const int row = Row();
     m_model->setColumns(headings, alignments);
     if (row < Rows() && Cols() > 1)
-        setCurrentIndex(m_model->index(row - 1, 1));
+        selectionModel()->setCurrentIndex(m_model->index(row - 1, 1), QItemSelectionModel::NoUpdate);
 }
 
 int Grid::Cols() const
@@ -198,7 +199,7 @@ void Grid::setFontSize(double points)
 void Grid::Move(int left, int top, int width, int height)
 {
     setGeometry(twipsToPixelsX(*this, left), twipsToPixelsY(*this, top), twipsToPixelsX(*this, width),
-                twipsToPixelsY(*this, height));
+        twipsToPixelsY(*this, height));
 }
 
 int Grid::Left() const

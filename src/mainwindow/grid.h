@@ -14,8 +14,7 @@ class GridModel;
 //
 // Naming a row or column outside the grid (in TextMatrix, Row, Col, TopRow,
 // LeftCol, ColWidth) throws std::out_of_range, as does setting Rows below 1.
-class Grid : public QTableView
-{
+class Grid : public QTableView {
     Q_OBJECT
 
 public:

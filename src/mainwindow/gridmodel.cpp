@@ -32,8 +32,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return text(index.row(), index.column());
     case Qt::TextAlignmentRole:
         // Cells are 1200 twips high and mostly hold more than a line: start at the top.
-        return QVariant::fromValue(Qt::Alignment(
-            (m_alignments.at(index.column()) & Qt::AlignHorizontal_Mask) | Qt::AlignTop));
+        return QVariant::fromValue(
+            Qt::Alignment((m_alignments.at(index.column()) & Qt::AlignHorizontal_Mask) | Qt::AlignTop));
     default:
         return {};
     }
@@ -99,7 +99,7 @@ void GridModel::setText(int row, int column, const QString &text)
     cell = text;
     m_modified = true;
     const QModelIndex changed = index(row, column);
-    Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+    Q_EMIT dataChanged(changed, changed, { Qt::DisplayRole, Qt::EditRole });
 }
 
 } // namespace orva

@@ -10,8 +10,7 @@ namespace orva {
 // The cells behind Grid. The grid's heading row (row 0) is the model's
 // horizontal header; grid row r >= 1 is model row r - 1, and grid column c is
 // model column c. Texts are held exactly as written, line breaks included.
-class GridModel : public QAbstractTableModel
-{
+class GridModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:

@@ -3,8 +3,6 @@
 namespace orva {
 
 // File > Load Text File: not written yet, the item does nothing so far.
-void ORVATEXT::mnuOpen_Click()
-{
-}
+void ORVATEXT::mnuOpen_Click() { }
 
 } // namespace orva

@@ -80,7 +80,8 @@ void ORVATEXT::createMenus()
     addItem(mnuFile, "mnuQuit", QStringLiteral("&Quit"), &ORVATEXT::mnuQuit_Click);
     QMenu *mnuTools = addMenu("mnuTools", QStringLiteral("&Tools"));
     addItem(mnuTools, "mnuSearch", QStringLiteral("&Search for Text"), &ORVATEXT::mnuSearch_Click);
-    QAction *searchNext = addItem(mnuTools, "mnuSeachNext", QStringLiteral("Search &Next"), &ORVATEXT::mnuSeachNext_Click);
+    QAction *searchNext
+        = addItem(mnuTools, "mnuSeachNext", QStringLiteral("Search &Next"), &ORVATEXT::mnuSeachNext_Click);
     searchNext->setShortcut(QKeySequence(Qt::Key_F3));
     QMenu *mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));
     addItem(mnuHelp, "mnuTextHelp", QStringLiteral("ORVA Text Editor Help"), &ORVATEXT::mnuTextHelp_Click);

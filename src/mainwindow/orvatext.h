@@ -16,8 +16,7 @@ class TextChange;
 // The editor's main window: a menu bar over the grid that shows every text
 // of the language being edited, one column per section, one row per entry.
 // Each menu command is a slot of its own, kept in its own source file.
-class ORVATEXT : public QMainWindow
-{
+class ORVATEXT : public QMainWindow {
     Q_OBJECT
 
 public:

@@ -7,7 +7,7 @@
 namespace orva {
 
 QString QtPrompter::showFileDialog(quint32 *, const QString &, const QString &, int, const QString &, const QString &,
-                                   const QString &, QWidget *, bool)
+    const QString &, QWidget *, bool)
 {
     // No file dialog yet: as if every dialog were cancelled.
     return {};
@@ -21,8 +21,8 @@ void QtPrompter::showMessage(QWidget *parent, const QString &text)
 
 bool QtPrompter::askYesNo(QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kProgramTitle), text,
-                    QMessageBox::Yes | QMessageBox::No, parent);
+    QMessageBox box(
+        QMessageBox::NoIcon, QString::fromLatin1(kProgramTitle), text, QMessageBox::Yes | QMessageBox::No, parent);
     return box.exec() == QMessageBox::Yes;
 }
 

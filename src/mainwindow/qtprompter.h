@@ -5,12 +5,11 @@
 namespace orva {
 
 // The program's Prompter: Qt's message boxes and input dialog.
-class QtPrompter : public Prompter
-{
+class QtPrompter : public Prompter {
 public:
     QString showFileDialog(quint32 *flags, const QString &initialDir, const QString &filter, int filterIndex,
-                           const QString &defaultExt, const QString &fileName, const QString &dialogTitle,
-                           QWidget *owner, bool showOpen) override;
+        const QString &defaultExt, const QString &fileName, const QString &dialogTitle, QWidget *owner,
+        bool showOpen) override;
     void showMessage(QWidget *parent, const QString &text) override;
     bool askYesNo(QWidget *parent, const QString &text) override;
     QString askText(QWidget *parent, const QString &prompt) override;

@@ -18,8 +18,7 @@ const QString kPlaceholderLost = QStringLiteral(
 
 } // namespace
 
-class TestTextChange : public QObject
-{
+class TestTextChange : public QObject {
     Q_OBJECT
 
     testing::ScriptedPrompter m_prompter;
@@ -99,16 +98,16 @@ private Q_SLOTS:
         QCOMPARE(label("Label3")->text(), QStringLiteral("Notes"));
         QCOMPARE(closeButton()->text(), QStringLiteral("Close"));
         QCOMPARE(label("lblSpecialText")->text(),
-                 QStringLiteral("This Text Contains !*!, do not remove this. This is where ORVA will place data "
-                                "inbetween the words of this message."));
+            QStringLiteral("This Text Contains !*!, do not remove this. This is where ORVA will place data "
+                           "inbetween the words of this message."));
         QCOMPARE(label("lblnotes")->text(),
-                 QStringLiteral("Pressing Enter Forces a Carriage Return. Otherwise, Text will wrap within ORVA. "));
+            QStringLiteral("Pressing Enter Forces a Carriage Return. Otherwise, Text will wrap within ORVA. "));
         // "&&" in the caption reads as one ampersand on screen.
         QCOMPARE(label("lblAmperstand")->text(),
-                 QStringLiteral("The Presence of a '&' Character on a button, or Menu Item will underline the "
-                                "folowing character. This is used to make a alt+key shortcut. To force a '&' "
-                                "character, type 2 e.g '&&'"));
-        for (const char *name : {"lblSpecialText", "lblnotes", "lblAmperstand"})
+            QStringLiteral("The Presence of a '&' Character on a button, or Menu Item will underline the "
+                           "folowing character. This is used to make a alt+key shortcut. To force a '&' "
+                           "character, type 2 e.g '&&'"));
+        for (const char *name : { "lblSpecialText", "lblnotes", "lblAmperstand" })
             QCOMPARE(label(name)->frameShape(), QFrame::Box);
     }
 
@@ -116,12 +115,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("doubled") << "a '&&' b" << "a '&' b";
-        QTest::newRow("two doubled") << "'&&&&'" << "'&&'";
-        QTest::newRow("access key") << "&File" << "File";
-        QTest::newRow("three") << "&&&x" << "&x";
-        QTest::newRow("at the end") << "end&" << "end";
-        QTest::newRow("none") << "plain !*!" << "plain !*!";
+        QTest::newRow("doubled") << "a '&&' b"
+                                 << "a '&' b";
+        QTest::newRow("two doubled") << "'&&&&'"
+                                     << "'&&'";
+        QTest::newRow("access key") << "&File"
+                                    << "File";
+        QTest::newRow("three") << "&&&x"
+                               << "&x";
+        QTest::newRow("at the end") << "end&"
+                                    << "end";
+        QTest::newRow("none") << "plain !*!"
+                              << "plain !*!";
     }
 
     void captionDisplayText()
@@ -134,7 +139,7 @@ private Q_SLOTS:
     void labelsShowTheirWholeText_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *name : {"Label1", "Label2", "Label3", "lblSpecialText", "lblnotes", "lblAmperstand"})
+        for (const char *name : { "Label1", "Label2", "Label3", "lblSpecialText", "lblnotes", "lblAmperstand" })
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
@@ -146,12 +151,12 @@ private Q_SLOTS:
         // The faces asked for may be missing; whatever face stands in, nothing is cut off.
         const int needed = shown->heightForWidth(shown->width());
         QVERIFY2(needed <= shown->height(),
-                 qPrintable(QStringLiteral("needs %1 pixels, has %2").arg(needed).arg(shown->height())));
+            qPrintable(QStringLiteral("needs %1 pixels, has %2").arg(needed).arg(shown->height())));
     }
 
     void textBoxes()
     {
-        for (const char *name : {"txtStandard", "txtCurrent"}) {
+        for (const char *name : { "txtStandard", "txtCurrent" }) {
             QPlainTextEdit *edit = box(name);
             QCOMPARE(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
             QCOMPARE(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -259,7 +264,7 @@ private Q_SLOTS:
         QTest::mouseClick(closeButton(), Qt::LeftButton);
 
         if (refused) {
-            QCOMPARE(m_prompter.messages, QStringList{kPlaceholderLost});
+            QCOMPARE(m_prompter.messages, QStringList { kPlaceholderLost });
             QCOMPARE(m_prompter.messageParents.value(0), m_dialog.get());
             QVERIFY(accepted.isEmpty());
             QVERIFY(m_dialog->isVisible());

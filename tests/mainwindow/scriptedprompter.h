@@ -14,11 +14,9 @@ namespace orva::testing {
 // Answers the editor's questions from queues that a test fills beforehand and
 // records everything the editor showed. A question asked with an empty queue
 // is answered with nothing (empty text, No) and noted in `unexpected`.
-class ScriptedPrompter : public Prompter
-{
+class ScriptedPrompter : public Prompter {
 public:
-    struct FileDialogCall
-    {
+    struct FileDialogCall {
         bool flagsGiven = false;
         quint32 flags = 0;
         QString initialDir;
@@ -48,11 +46,11 @@ public:
     std::function<void(const QString &)> onMessage;
 
     QString showFileDialog(quint32 *flags, const QString &initialDir, const QString &filter, int filterIndex,
-                           const QString &defaultExt, const QString &fileName, const QString &dialogTitle,
-                           QWidget *owner, bool showOpen) override
+        const QString &defaultExt, const QString &fileName, const QString &dialogTitle, QWidget *owner,
+        bool showOpen) override
     {
-        fileDialogCalls.append({flags != nullptr, flags ? *flags : 0, initialDir, filter, filterIndex, defaultExt,
-                                fileName, dialogTitle, owner, showOpen});
+        fileDialogCalls.append({ flags != nullptr, flags ? *flags : 0, initialDir, filter, filterIndex, defaultExt,
+            fileName, dialogTitle, owner, showOpen });
         if (flags && !fileDialogFlagsOut.isEmpty())
             *flags = fileDialogFlagsOut.dequeue();
         if (fileDialogAnswers.isEmpty()) {

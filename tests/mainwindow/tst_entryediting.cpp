@@ -40,8 +40,7 @@ LanguageRecord fileRecord()
 
 } // namespace
 
-class TestEntryEditing : public QObject
-{
+class TestEntryEditing : public QObject {
     Q_OBJECT
 
     testing::ScriptedPrompter m_prompter;
@@ -247,7 +246,7 @@ private Q_SLOTS:
         QVERIFY(dialog().HasSpecialText());
         dialog().setCurrentText(QStringLiteral("Kunde gespeichert"));
         dialog().cmdClose_Click();
-        QCOMPARE(m_prompter.messages, QStringList{kPlaceholderLost});
+        QCOMPARE(m_prompter.messages, QStringList { kPlaceholderLost });
         QVERIFY(dialog().isVisible());
         QCOMPARE(grid().TextMatrix(6, 2), QStringLiteral("Kunde !*! gespeichert"));
 

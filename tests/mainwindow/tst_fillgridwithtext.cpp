@@ -40,8 +40,7 @@ void fillEveryCell(Grid &grid, const QString &text)
 
 } // namespace
 
-class TestFillGridWithText : public QObject
-{
+class TestFillGridWithText : public QObject {
     Q_OBJECT
 
     testing::ScriptedPrompter m_prompter;
@@ -64,13 +63,13 @@ private Q_SLOTS:
         QTest::addColumn<LanguageRecord>("record");
         QTest::addColumn<int>("rowsOnEntry");
         QTest::addColumn<QList<int>>("growth");
-        QTest::newRow("built-in record") << standardRecord() << 1 << QList<int>{44, 57, 95, 105};
-        QTest::newRow("short sections") << fixtures::shortSectionsRecord() << 1 << QList<int>{23, 51, 95, 105};
-        QTest::newRow("single entries") << recordWithBounds({}) << 1 << QList<int>{2};
-        QTest::newRow("fits already") << standardRecord() << 105 << QList<int>{};
-        QTest::newRow("never shrinks") << recordWithBounds({{Section::Reports, 3}}) << 50 << QList<int>{};
+        QTest::newRow("built-in record") << standardRecord() << 1 << QList<int> { 44, 57, 95, 105 };
+        QTest::newRow("short sections") << fixtures::shortSectionsRecord() << 1 << QList<int> { 23, 51, 95, 105 };
+        QTest::newRow("single entries") << recordWithBounds({}) << 1 << QList<int> { 2 };
+        QTest::newRow("fits already") << standardRecord() << 105 << QList<int> {};
+        QTest::newRow("never shrinks") << recordWithBounds({ { Section::Reports, 3 } }) << 50 << QList<int> {};
         QTest::newRow("last column longest")
-            << recordWithBounds({{Section::Common, 4}, {Section::Reports, 9}}) << 1 << QList<int>{6, 11};
+            << recordWithBounds({ { Section::Common, 4 }, { Section::Reports, 9 } }) << 1 << QList<int> { 6, 11 };
     }
 
     void rowsGrowColumnByColumn()
@@ -95,7 +94,7 @@ private Q_SLOTS:
         QTest::addColumn<LanguageRecord>("record");
         QTest::newRow("built-in record") << standardRecord();
         QTest::newRow("short sections") << fixtures::shortSectionsRecord();
-        QTest::newRow("single entries") << recordWithBounds({{Section::Spare, 200}});
+        QTest::newRow("single entries") << recordWithBounds({ { Section::Spare, 200 } });
     }
 
     void fillWritesEachSectionIntoItsColumnOnly()
@@ -124,7 +123,7 @@ private Q_SLOTS:
             for (int r = 1; r < grid.Rows(); ++r) {
                 const QString expected = r <= count ? record.entry(section, r - 1) : kSentinel;
                 QVERIFY2(grid.TextMatrix(r, c) == expected,
-                         qPrintable(QStringLiteral("row %1, column %2: %3").arg(r).arg(c).arg(grid.TextMatrix(r, c))));
+                    qPrintable(QStringLiteral("row %1, column %2: %3").arg(r).arg(c).arg(grid.TextMatrix(r, c))));
             }
         }
     }
@@ -217,7 +216,7 @@ private Q_SLOTS:
     void harvestReadsNothingBelowASection()
     {
         Grid &grid = emptyGrid();
-        LanguageRecord record = recordWithBounds({{Section::Common, 5}, {Section::Suppliers, 0}});
+        LanguageRecord record = recordWithBounds({ { Section::Common, 5 }, { Section::Suppliers, 0 } });
         record.setVersion(QStringLiteral("9.99"));
         record.createSection(Section::Spare, 2);
         record.setEntry(Section::Spare, 1, QStringLiteral("spare text"));
@@ -231,9 +230,9 @@ private Q_SLOTS:
 
         ReadGridIntoRecord(grid, record);
 
-        QCOMPARE(record.entries(Section::Suppliers), QStringList{QStringLiteral("the one entry")});
+        QCOMPARE(record.entries(Section::Suppliers), QStringList { QStringLiteral("the one entry") });
         QCOMPARE(record.version(), QStringLiteral("9.99"));
-        QCOMPARE(record.entries(Section::Spare), (QStringList{QString(), QStringLiteral("spare text"), QString()}));
+        QCOMPARE(record.entries(Section::Spare), (QStringList { QString(), QStringLiteral("spare text"), QString() }));
         QCOMPARE(record.entryCount(Section::Common), 6);
         QCOMPARE(grid.Rows(), rows);
     }
@@ -251,7 +250,7 @@ private Q_SLOTS:
     void harvestFromAGridTooShortFailsAtTheFirstMissingRow()
     {
         Grid &grid = emptyGrid();
-        LanguageRecord record = recordWithBounds({{Section::Common, 3}, {Section::Messages, 10}});
+        LanguageRecord record = recordWithBounds({ { Section::Common, 3 }, { Section::Messages, 10 } });
         grid.setRows(6);
         for (int r = 1; r < 6; ++r) {
             grid.setTextMatrix(r, 1, QStringLiteral("common %1").arg(r));

@@ -23,8 +23,7 @@ void doubleClick(QWidget *widget, QPoint pos, Qt::MouseButton button = Qt::LeftB
 }
 
 // A shown grid of 4 columns and 6 rows; cell (r, c) reads "r,c".
-struct ShownGrid
-{
+struct ShownGrid {
     Grid grid;
     ShownGrid()
     {
@@ -40,16 +39,12 @@ struct ShownGrid
         grid.resize(400, 300);
         grid.show();
     }
-    QPoint cellCentre(int row, int col) const
-    {
-        return grid.visualRect(grid.model()->index(row - 1, col)).center();
-    }
+    QPoint cellCentre(int row, int col) const { return grid.visualRect(grid.model()->index(row - 1, col)).center(); }
 };
 
 } // namespace
 
-class TestGrid : public QObject
-{
+class TestGrid : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -73,7 +68,7 @@ private Q_SLOTS:
         Grid grid;
         grid.setFormatString(QStringLiteral("|<Left|^Centre|>Right|Plain"));
         QCOMPARE(grid.Cols(), 5);
-        const QStringList expected{"", "Left", "Centre", "Right", "Plain"};
+        const QStringList expected { "", "Left", "Centre", "Right", "Plain" };
         for (int c = 0; c < grid.Cols(); ++c)
             QCOMPARE(grid.TextMatrix(0, c), expected.at(c));
         QCOMPARE(grid.Rows(), 2);
@@ -142,7 +137,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("operation");
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("col");
-        // Grid of 3 rows, 4 columns. Operations: 0 read, 1 write, 2 Row, 3 Col, 4 ColWidth, 5 TopRow, 6 LeftCol, 7 Rows.
+        // Grid of 3 rows, 4 columns. Operations: 0 read, 1 write, 2 Row, 3 Col, 4 ColWidth, 5 TopRow, 6 LeftCol, 7
+        // Rows.
         QTest::newRow("read row -1") << 0 << -1 << 1;
         QTest::newRow("read row = Rows") << 0 << 3 << 1;
         QTest::newRow("read col -1") << 0 << 1 << -1;
@@ -169,14 +165,30 @@ private Q_SLOTS:
         grid.setRows(3);
         grid.setTextMatrix(1, 1, QStringLiteral("kept"));
         switch (operation) {
-        case 0: QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.TextMatrix(row, col)); break;
-        case 1: QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setTextMatrix(row, col, QStringLiteral("x"))); break;
-        case 2: QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setRow(row)); break;
-        case 3: QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setCol(col)); break;
-        case 4: QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setColWidth(col, 100)); break;
-        case 5: QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setTopRow(row)); break;
-        case 6: QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setLeftCol(col)); break;
-        case 7: QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setRows(row)); break;
+        case 0:
+            QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.TextMatrix(row, col));
+            break;
+        case 1:
+            QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setTextMatrix(row, col, QStringLiteral("x")));
+            break;
+        case 2:
+            QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setRow(row));
+            break;
+        case 3:
+            QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setCol(col));
+            break;
+        case 4:
+            QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setColWidth(col, 100));
+            break;
+        case 5:
+            QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setTopRow(row));
+            break;
+        case 6:
+            QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setLeftCol(col));
+            break;
+        case 7:
+            QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setRows(row));
+            break;
         }
         QCOMPARE(grid.Rows(), 3);
         QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("kept"));

@@ -20,8 +20,7 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 
 // Counts how often a window was brought to the front.
-class RaiseCounter : public QObject
-{
+class RaiseCounter : public QObject {
 public:
     int count = 0;
     bool eventFilter(QObject *, QEvent *event) override
@@ -34,8 +33,7 @@ public:
 
 } // namespace
 
-class TestMainWindow : public QObject
-{
+class TestMainWindow : public QObject {
     Q_OBJECT
 
     testing::ScriptedPrompter m_prompter;
@@ -72,9 +70,9 @@ private Q_SLOTS:
         QCOMPARE(m_window->windowTitle(), QStringLiteral("ORVA Text Editor for ORVA Version 1.40 Only"));
         QCOMPARE(grid.Cols(), 17);
         QCOMPARE(grid.Rows(), 2);
-        const QStringList headings{"",         "Common", "Messages", "Print Text", "Calculator", "Customers",
-                                   "File Open", "Invoice", "Main", "Main Settings", "Order", "Print Syles",
-                                   "Products", "Quote", "Statements", "Suppliers", "Reports"};
+        const QStringList headings { "", "Common", "Messages", "Print Text", "Calculator", "Customers", "File Open",
+            "Invoice", "Main", "Main Settings", "Order", "Print Syles", "Products", "Quote", "Statements", "Suppliers",
+            "Reports" };
         for (int c = 0; c < 17; ++c) {
             QCOMPARE(grid.TextMatrix(0, c), headings.at(c));
             QCOMPARE(grid.TextMatrix(1, c), QString());
@@ -108,12 +106,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QKeySequence>("shortcut");
-        QTest::newRow("mnuOpen") << "mnuFile" << "mnuOpen" << "&Load Text File" << QKeySequence();
-        QTest::newRow("mnuSave") << "mnuFile" << "mnuSave" << "Save Text" << QKeySequence();
-        QTest::newRow("mnuQuit") << "mnuFile" << "mnuQuit" << "&Quit" << QKeySequence();
-        QTest::newRow("mnuSearch") << "mnuTools" << "mnuSearch" << "&Search for Text" << QKeySequence();
-        QTest::newRow("mnuSeachNext") << "mnuTools" << "mnuSeachNext" << "Search &Next" << QKeySequence(Qt::Key_F3);
-        QTest::newRow("mnuTextHelp") << "mnuHelp" << "mnuTextHelp" << "ORVA Text Editor Help" << QKeySequence();
+        QTest::newRow("mnuOpen") << "mnuFile"
+                                 << "mnuOpen"
+                                 << "&Load Text File" << QKeySequence();
+        QTest::newRow("mnuSave") << "mnuFile"
+                                 << "mnuSave"
+                                 << "Save Text" << QKeySequence();
+        QTest::newRow("mnuQuit") << "mnuFile"
+                                 << "mnuQuit"
+                                 << "&Quit" << QKeySequence();
+        QTest::newRow("mnuSearch") << "mnuTools"
+                                   << "mnuSearch"
+                                   << "&Search for Text" << QKeySequence();
+        QTest::newRow("mnuSeachNext") << "mnuTools"
+                                      << "mnuSeachNext"
+                                      << "Search &Next" << QKeySequence(Qt::Key_F3);
+        QTest::newRow("mnuTextHelp") << "mnuHelp"
+                                     << "mnuTextHelp"
+                                     << "ORVA Text Editor Help" << QKeySequence();
     }
 
     void menus()
@@ -122,7 +132,7 @@ private Q_SLOTS:
         QFETCH(QString, item);
         QFETCH(QString, caption);
         QFETCH(QKeySequence, shortcut);
-        const QStringList menuCaptions{"mnuFile", "&File", "mnuTools", "&Tools", "mnuHelp", "&Help"};
+        const QStringList menuCaptions { "mnuFile", "&File", "mnuTools", "&Tools", "mnuHelp", "&Help" };
         auto *owner = m_window->findChild<QMenu *>(menu);
         QVERIFY(owner);
         QCOMPARE(owner->title(), menuCaptions.at(menuCaptions.indexOf(menu) + 1));
@@ -140,7 +150,7 @@ private Q_SLOTS:
         QStringList titles;
         for (QAction *action : m_window->menuBar()->actions())
             titles.append(action->text());
-        QCOMPARE(titles, (QStringList{"&File", "&Tools", "&Help"}));
+        QCOMPARE(titles, (QStringList { "&File", "&Tools", "&Help" }));
     }
 
     void gridFollowsTheWindowSize_data()

@@ -1,28 +1,42 @@
 #include "qtprompter.h"
 
+#include "filedialog/filedialog.h"
+
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 
 namespace orva {
 
-QString QtPrompter::showFileDialog(quint32 *, const QString &, const QString &, int, const QString &, const QString &,
-    const QString &, QWidget *, bool)
+namespace {
+
+// Messages end their lines with CR LF, which a label would show as a stray
+// character before each line break.
+QString displayed(const QString &text)
 {
-    // No file dialog yet: as if every dialog were cancelled.
-    return {};
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+QString QtPrompter::showFileDialog(quint32 *flags, const QString &initialDir, const QString &filter, int filterIndex,
+    const QString &defaultExt, const QString &fileName, const QString &dialogTitle, QWidget *owner, bool showOpen)
+{
+    return ShowFileDialog(flags, initialDir, filter, filterIndex, defaultExt, fileName, dialogTitle, owner, showOpen);
 }
 
 void QtPrompter::showMessage(QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kProgramTitle), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kProgramTitle), displayed(text), QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("messageBox"));
     box.exec();
 }
 
 bool QtPrompter::askYesNo(QWidget *parent, const QString &text)
 {
-    QMessageBox box(
-        QMessageBox::NoIcon, QString::fromLatin1(kProgramTitle), text, QMessageBox::Yes | QMessageBox::No, parent);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kProgramTitle), displayed(text),
+        QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(QStringLiteral("questionBox"));
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -162,7 +162,12 @@ void ORVATEXT::showEvent(QShowEvent *event)
 
 void ORVATEXT::closeEvent(QCloseEvent *event)
 {
-    // The program ends here: no question, no save, no write-back from the dialog.
+    // The program ends here, without a save and without a write-back from the
+    // dialog; unsaved edits in the grid are given up only when the user agrees.
+    if (!mayDiscardEdits()) {
+        event->ignore();
+        return;
+    }
     m_textChange->hide();
     event->accept();
 }

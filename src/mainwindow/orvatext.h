@@ -1,5 +1,6 @@
 #pragma once
 
+#include "language/codepage.h"
 #include "language/languagerecord.h"
 
 #include <QMainWindow>
@@ -63,6 +64,13 @@ private:
     void Form_Resize();
     void Form_Activate();
     void writeBackEdit(int row, int col, const QString &text);
+
+    // Shared by the Load and Save commands: loadcommand.cpp
+    static QString languageFileFilter();
+    static QString programFolder();
+    static CodePage codePage();
+    // True when the grid holds no unsaved edit, or the user agrees to drop them.
+    bool mayDiscardEdits();
 
     Prompter &m_prompter;
     LanguageRecord m_standardText;

@@ -1,8 +1,98 @@
 #include "orvatext.h"
 
+#include "filedialog/filedialog.h"
+#include "fillgridwithtext.h"
+#include "grid.h"
+#include "language/codepage.h"
+#include "language/languageerror.h"
+#include "language/languagefile.h"
+#include "prompter.h"
+
+#include <QMap>
+
 namespace orva {
 
-// File > Save Text: not written yet, the item does nothing so far.
-void ORVATEXT::mnuSave_Click() { }
+namespace {
+
+const QString kLngExtension = QStringLiteral(".lng");
+
+QString sectionLabel(Section section)
+{
+    const QString heading = sectionHeading(section);
+    return heading.isEmpty() ? sectionName(section) : QStringLiteral("\"%1\"").arg(heading);
+}
+
+// One line per section: "Messages": entries 3, 7, 12.
+QString lossyReport(const LossyEntries &lossy, int codePageNumber)
+{
+    QMap<int, QStringList> indicesByColumn;
+    for (const EntryRef &entry : lossy.entries) {
+        const int column = gridColumnOf(entry.section);
+        indicesByColumn[column == 0 ? kLastSectionColumn + 1 : column].append(QString::number(entry.index));
+    }
+    QStringList lines;
+    lines.append(QStringLiteral("The file was saved, but code page %1 cannot hold some of the characters. "
+                                "They were written as \"?\" in these entries:")
+                     .arg(codePageNumber));
+    if (lossy.version)
+        lines.append(QStringLiteral("the version text"));
+    for (auto it = indicesByColumn.cbegin(); it != indicesByColumn.cend(); ++it) {
+        const Section section = it.key() > kLastSectionColumn ? Section::Spare : sectionForColumn(it.key());
+        lines.append(QStringLiteral("%1: %2 %3")
+                         .arg(sectionLabel(section), it->size() == 1 ? QStringLiteral("entry") : QStringLiteral("entries"),
+                             it->join(QStringLiteral(", "))));
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+// File > Save Text: writes the grid's texts, with the version the load left,
+// to a language file chosen in the save dialog.
+void ORVATEXT::mnuSave_Click()
+{
+    // Before the first load there are no texts to save, and writing an empty
+    // record would make a file that no editor could load again.
+    if (!m_fileText.hasEntries(Section::Common)) {
+        m_prompter.showMessage(this,
+            QStringLiteral("There is no language file loaded. Load a language file before saving."));
+        return;
+    }
+
+    // The dialog adds ".lng" to a name typed without an extension, so that its
+    // question before replacing a file is about the file really written.
+    quint32 flags = OFN_READONLY | OFN_OVERWRITEPROMPT;
+    QString path = m_prompter.showFileDialog(&flags, programFolder(), languageFileFilter(), 1, QStringLiteral("lng"),
+        QString(), QString(), this, false);
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(kLngExtension, Qt::CaseSensitive))
+        path += kLngExtension;
+
+    const CodePage cp = codePage();
+    LossyEntries lossy;
+    try {
+        ReadGridIntoRecord(*m_grid, m_fileText);
+        // The file is replaced only once the new one is whole, so a failed
+        // save leaves the earlier file as it was.
+        lossy = writeLanguageFile(path, m_fileText, cp);
+    } catch (const LanguageError &error) {
+        QString text;
+        if (const auto entry = error.entry()) {
+            text = QStringLiteral("The text of %1 entry %2 is too long for a language file, which holds at most "
+                                  "65,535 bytes in a text. Shorten it and save again.")
+                       .arg(sectionLabel(entry->section))
+                       .arg(entry->index);
+        } else {
+            text = QStringLiteral("The language file %1 could not be saved.\r\n%2").arg(path, error.message());
+        }
+        m_prompter.showMessage(this, text + QStringLiteral("\r\nNothing was written."));
+        return;
+    }
+
+    m_grid->setModified(false);
+    if (!lossy.isEmpty())
+        m_prompter.showMessage(this, lossyReport(lossy, cp.number()));
+}
 
 } // namespace orva

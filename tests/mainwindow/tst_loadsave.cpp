@@ -1,0 +1,505 @@
+#include "../language/fixtures.h"
+#include "editdialog/textchange.h"
+#include "filedialog/filedialog.h"
+#include "language/languagefile.h"
+#include "language/merge.h"
+#include "language/standardtext.h"
+#include "mainwindow/grid.h"
+#include "mainwindow/orvatext.h"
+#include "scriptedprompter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orva;
+
+namespace {
+
+const QString kNotALanguageFile = QStringLiteral("This File is not a ORVA Language File");
+const QString kDiscardQuestion = QStringLiteral("The texts have been changed and not saved. Discard the changes?");
+
+// The tests run under the C locale, whose code page is 1252.
+const CodePage &latin()
+{
+    static const CodePage codePage = *CodePage::fromNumber(1252);
+    return codePage;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QString messageA(const QString &version)
+{
+    return QStringLiteral("The version of this language file is ") + version
+        + QStringLiteral(". This is Version 1.50 of the Text Editor. \r\nYou should get the latest text editor. ");
+}
+
+QString messageB(const QString &version)
+{
+    return QStringLiteral("The version of this language file is ") + version
+        + QStringLiteral(". This is Version 1.50 of the Text Editor. \r\n"
+                         "The version of the Language file has been updated and standard text has been added where "
+                         "there is new text for ORVA. ");
+}
+
+// Every text of the record marked as the file's own, so that the grid shows
+// where each one came from.
+LanguageRecord translated(const QString &mark, const QString &version = QStringLiteral("1.50"))
+{
+    LanguageRecord record = standardRecord();
+    record.setVersion(version);
+    for (Section section : recordOrder()) {
+        for (int i = 0; i < record.entryCount(section); ++i)
+            record.setEntry(section, i, QStringLiteral("%1 %2 %3").arg(mark, sectionName(section)).arg(i));
+    }
+    return record;
+}
+
+} // namespace
+
+class TestLoadSave : public QObject {
+    Q_OBJECT
+
+    testing::ScriptedPrompter m_prompter;
+    std::unique_ptr<ORVATEXT> m_window;
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    QString writeFile(const QString &name, const LanguageRecord &record)
+    {
+        writeBytes(path(name), writeLanguageRecord(record, latin()));
+        return path(name);
+    }
+
+    void load(const QString &file)
+    {
+        m_prompter.fileDialogAnswers.enqueue(file);
+        m_window->mnuOpen_Click();
+    }
+
+    void save(const QString &file)
+    {
+        m_prompter.fileDialogAnswers.enqueue(file);
+        m_window->mnuSave_Click();
+    }
+
+    // The grid's sections read back into a copy of the record.
+    LanguageRecord gridTexts() const
+    {
+        LanguageRecord record = m_window->fileText();
+        for (Section section : columnOrder()) {
+            if (section == Section::Spare)
+                continue;
+            for (int i = 0; i < record.entryCount(section); ++i)
+                record.setEntry(section, i, m_window->grid().TextMatrix(i + 1, gridColumnOf(section)));
+        }
+        return record;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_prompter = {};
+        m_window = std::make_unique<ORVATEXT>(m_prompter);
+        m_dir = std::make_unique<QTemporaryDir>();
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(m_prompter.unexpected.isEmpty(), qPrintable(m_prompter.unexpected.join(u'\n')));
+        m_window.reset();
+        m_dir.reset();
+    }
+
+    void openDialogArguments()
+    {
+        m_prompter.fileDialogAnswers.enqueue(QString());
+        m_window->mnuOpen_Click();
+
+        QCOMPARE(m_prompter.fileDialogCalls.size(), 1);
+        const auto &call = m_prompter.fileDialogCalls.first();
+        QVERIFY(call.flagsGiven);
+        QCOMPARE(call.flags, OFN_HIDEREADONLY);
+        QCOMPARE(call.initialDir, QCoreApplication::applicationDirPath());
+        QCOMPARE(call.filter, QStringLiteral("ORVA Language Files (*.lng)") + QChar(u'\0') + QStringLiteral("*.lng")
+                + QChar(u'\0'));
+        QCOMPARE(call.filterIndex, 1);
+        QCOMPARE(call.dialogTitle, QStringLiteral("Please select an input file..."));
+        QCOMPARE(call.owner, m_window.get());
+        QVERIFY(call.showOpen);
+        // Cancel: nothing changes, nothing is said.
+        QVERIFY(m_prompter.messages.isEmpty());
+        QVERIFY(!m_window->grid().isInUse());
+        QCOMPARE(m_window->grid().Rows(), 2);
+        QVERIFY(!m_window->fileText().hasEntries(Section::Main));
+    }
+
+    void versions_data()
+    {
+        QTest::addColumn<QString>("fileVersion");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("versionAfter");
+
+        QTest::newRow("equal") << "1.50" << QString() << "1.50";
+        QTest::newRow("older 1.40") << "1.40" << messageB("1.40") << "1.50";
+        QTest::newRow("empty is older") << "" << messageB("") << "1.50";
+        QTest::newRow("1.100 is older as text") << "1.100" << messageB("1.100") << "1.50";
+        QTest::newRow("1.9 is newer as text") << "1.9" << messageA("1.9") << "1.9";
+        QTest::newRow("1.50a is newer") << "1.50a" << messageA("1.50a") << "1.50a";
+    }
+
+    void versions()
+    {
+        QFETCH(QString, fileVersion);
+        QFETCH(QString, message);
+        QFETCH(QString, versionAfter);
+
+        const LanguageRecord file = translated(QStringLiteral("de"), fileVersion);
+        QString shownWhileMessage;
+        m_prompter.onMessage = [&](const QString &) {
+            shownWhileMessage = m_window->grid().TextMatrix(1, 1);
+        };
+        load(writeFile(QStringLiteral("german.lng"), file));
+
+        QCOMPARE(m_prompter.messages, message.isNull() ? QStringList() : QStringList(message));
+        if (!message.isNull()) // the grid is filled before the message
+            QCOMPARE(shownWhileMessage, QStringLiteral("de Common 0"));
+        LanguageRecord expected = file;
+        expected.setVersion(versionAfter);
+        QCOMPARE(m_window->fileText(), expected);
+        QCOMPARE(gridTexts(), expected);
+        QVERIFY(m_window->grid().isInUse());
+        QCOMPARE(m_window->grid().Rows(), 105);
+    }
+
+    void shortAndLongSectionsAreMerged()
+    {
+        LanguageRecord file = translated(QStringLiteral("de"));
+        file.resizeSection(Section::Messages, 49);
+        file.resizeSection(Section::Suppliers, 11);
+        file.setEntry(Section::Suppliers, 11, QStringLiteral("dropped"));
+        load(writeFile(QStringLiteral("german.lng"), file));
+
+        QVERIFY(m_prompter.messages.isEmpty());
+        LanguageRecord merged = file;
+        AddNewStandardText(merged);
+        QCOMPARE(m_window->fileText(), merged);
+        const Grid &grid = m_window->grid();
+        QCOMPARE(grid.TextMatrix(50, 2), QStringLiteral("de Messages 49"));
+        QCOMPARE(grid.TextMatrix(51, 2), standardRecord().entry(Section::Messages, 50));
+        QCOMPARE(grid.TextMatrix(9, 15), QStringLiteral("de Suppliers 8"));
+        QCOMPARE(grid.TextMatrix(10, 15), QString());
+        QCOMPARE(grid.TextMatrix(12, 15), QString());
+    }
+
+    void brokenFilesLeaveEverythingAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("exists");
+
+        const QByteArray good = writeLanguageRecord(translated(QStringLiteral("x")), latin());
+        LanguageRecord emptySection = translated(QStringLiteral("x"));
+        emptySection.setEntries(Section::Reports, {});
+        QByteArray withEmptySection;
+        {
+            // The writer refuses a section without entries; spell it out.
+            LanguageRecord one = emptySection;
+            one.createSection(Section::Reports, 0);
+            withEmptySection = writeLanguageRecord(one, latin());
+            const QByteArray block = QByteArray::fromHex("0100" "01000000" "00000000" "0000");
+            const qsizetype at = withEmptySection.lastIndexOf(block, withEmptySection.size() - 12 - 1);
+            withEmptySection.replace(at, block.size(), QByteArray::fromHex("0100" "00000000" "00000000"));
+        }
+
+        QTest::newRow("empty file") << QByteArray() << true;
+        QTest::newRow("truncated file") << good.left(good.size() / 2) << true;
+        QTest::newRow("text file") << QByteArray("Hello, this is not a language file.\r\n") << true;
+        QTest::newRow("section without entries") << withEmptySection << true;
+        QTest::newRow("missing file") << QByteArray() << false;
+    }
+
+    void brokenFilesLeaveEverythingAsItWas()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, exists);
+        const QString broken = path(QStringLiteral("broken.lng"));
+        if (exists)
+            writeBytes(broken, bytes);
+
+        // A first load that fails leaves the grid out of use and empty.
+        load(broken);
+        QCOMPARE(m_prompter.messages, QStringList(kNotALanguageFile));
+        QVERIFY(!m_window->grid().isInUse());
+        QCOMPARE(m_window->grid().Rows(), 2);
+        QVERIFY(!m_window->fileText().hasEntries(Section::Common));
+
+        // After a good load, a failed one keeps the texts being edited, in
+        // the grid and in the record behind it.
+        const LanguageRecord good = translated(QStringLiteral("good"));
+        load(writeFile(QStringLiteral("good.lng"), good));
+        m_window->grid().setTextMatrix(3, 4, QStringLiteral("edited"));
+        const LanguageRecord before = gridTexts();
+        m_prompter.yesNoAnswers.enqueue(true); // discard the edit? yes
+        load(broken);
+        QCOMPARE(m_prompter.messages, QStringList({kNotALanguageFile, kNotALanguageFile}));
+        QCOMPARE(m_window->fileText(), good);
+        QCOMPARE(gridTexts(), before);
+        QVERIFY(m_window->grid().isInUse());
+    }
+
+    void folderCannotBeLoaded()
+    {
+        load(m_dir->path());
+        QCOMPARE(m_prompter.messages, QStringList(kNotALanguageFile));
+    }
+
+    void trailingBytesAreIgnored()
+    {
+        const LanguageRecord file = translated(QStringLiteral("de"));
+        writeBytes(path(QStringLiteral("tail.lng")), writeLanguageRecord(file, latin()) + QByteArray(100, '\x01'));
+        load(path(QStringLiteral("tail.lng")));
+        QVERIFY(m_prompter.messages.isEmpty());
+        QCOMPARE(m_window->fileText(), file);
+    }
+
+    void secondLoadLeavesNothingOfTheFirst()
+    {
+        LanguageRecord first = translated(QStringLiteral("first"));
+        load(writeFile(QStringLiteral("first.lng"), first));
+        load(writeFile(QStringLiteral("second.lng"), translated(QStringLiteral("second"))));
+
+        const Grid &grid = m_window->grid();
+        QCOMPARE(grid.Rows(), 105);
+        for (int row = 1; row < grid.Rows(); ++row) {
+            for (int col = 0; col < grid.Cols(); ++col)
+                QVERIFY2(!grid.TextMatrix(row, col).startsWith(QStringLiteral("first")),
+                    qPrintable(QStringLiteral("row %1, column %2").arg(row).arg(col)));
+        }
+        QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("second Common 0"));
+    }
+
+    void loadLeavesTheOpenDialogAlone()
+    {
+        load(writeFile(QStringLiteral("a.lng"), translated(QStringLiteral("a"))));
+        Grid &grid = m_window->grid();
+        grid.setRow(2);
+        grid.setCol(1);
+        m_window->Grid_dblclick();
+        QVERIFY(m_window->textChange().isVisible());
+        load(writeFile(QStringLiteral("b.lng"), translated(QStringLiteral("b"))));
+        QVERIFY(m_window->textChange().isVisible());
+    }
+
+    void saveDialogArguments()
+    {
+        load(writeFile(QStringLiteral("a.lng"), translated(QStringLiteral("a"))));
+        save(QString());
+
+        QCOMPARE(m_prompter.fileDialogCalls.size(), 2);
+        const auto &call = m_prompter.fileDialogCalls.last();
+        QCOMPARE(call.flags, OFN_READONLY | OFN_OVERWRITEPROMPT);
+        QCOMPARE(call.initialDir, QCoreApplication::applicationDirPath());
+        QCOMPARE(call.filter, m_prompter.fileDialogCalls.first().filter);
+        QCOMPARE(call.defaultExt, QStringLiteral("lng"));
+        QCOMPARE(call.dialogTitle, QString());
+        QCOMPARE(call.owner, m_window.get());
+        QVERIFY(!call.showOpen);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"a.lng"}));
+    }
+
+    void saveAddsExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+
+        QTest::newRow("no extension") << "french" << "french.lng";
+        QTest::newRow(".lng") << "french.lng" << "french.lng";
+        QTest::newRow(".LNG is not .lng") << "french.LNG" << "french.LNG.lng";
+        QTest::newRow(".lngx") << "french.lngx" << "french.lngx.lng";
+        QTest::newRow("other extension") << "french.txt" << "french.txt.lng";
+        QTest::newRow("shorter than four") << "fr" << "fr.lng";
+    }
+
+    void saveAddsExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        const LanguageRecord file = translated(QStringLiteral("fr"));
+        load(writeFile(QStringLiteral("source.lng"), file));
+
+        // A path shorter than four characters is relative to the current folder.
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(m_dir->path());
+        save(typed.size() < 4 ? typed : path(typed));
+        QDir::setCurrent(previous);
+
+        QVERIFY(m_prompter.messages.isEmpty());
+        QCOMPARE(readBytes(path(written)), writeLanguageRecord(file, latin()));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), written == QStringLiteral("source.lng") ? 1 : 2);
+    }
+
+    void untouchedUpgradedFileSavesAsTheMergedRecord()
+    {
+        LanguageRecord older = fixtures::shortSectionsRecord();
+        older.setEntry(Section::Main, 0, QString::fromUtf8("&Bestellungen \u00e4\u00f6\u00fc\u20ac"));
+        load(writeFile(QStringLiteral("older.lng"), older));
+        QCOMPARE(m_prompter.messages, QStringList(messageB(QStringLiteral("1.40"))));
+
+        save(path(QStringLiteral("saved.lng")));
+        LanguageRecord expected = older;
+        AddNewStandardText(expected);
+        expected.setVersion(QStringLiteral("1.50"));
+        QCOMPARE(readBytes(path(QStringLiteral("saved.lng"))), writeLanguageRecord(expected, latin()));
+
+        // Saving again without an edit gives the same file.
+        const QByteArray once = readBytes(path(QStringLiteral("saved.lng")));
+        save(path(QStringLiteral("saved.lng")));
+        QCOMPARE(readBytes(path(QStringLiteral("saved.lng"))), once);
+    }
+
+    void newerFileKeepsItsVersionWhenSaved()
+    {
+        load(writeFile(QStringLiteral("newer.lng"), translated(QStringLiteral("n"), QStringLiteral("1.9"))));
+        save(path(QStringLiteral("newer-saved.lng")));
+        QCOMPARE(readLanguageFile(path(QStringLiteral("newer-saved.lng")), latin()).version(), QStringLiteral("1.9"));
+    }
+
+    void editsAreSavedOverALongerFile()
+    {
+        load(writeFile(QStringLiteral("a.lng"), translated(QStringLiteral("a"))));
+        m_window->grid().setTextMatrix(24, 2, QStringLiteral("Bitte w\u00e4hlen Sie !*! aus"));
+        // The target holds a longer record than the one saved.
+        LanguageRecord longer = translated(QStringLiteral("a much longer text than before"));
+        const QString target = writeFile(QStringLiteral("target.lng"), longer);
+
+        save(target);
+        LanguageRecord expected = translated(QStringLiteral("a"));
+        expected.setEntry(Section::Messages, 23, QStringLiteral("Bitte w\u00e4hlen Sie !*! aus"));
+        QCOMPARE(readBytes(target), writeLanguageRecord(expected, latin()));
+        QCOMPARE(m_window->fileText(), expected);
+    }
+
+    void saveBeforeLoadWritesNothing()
+    {
+        m_window->mnuSave_Click();
+        QCOMPARE(m_prompter.messages,
+            QStringList(QStringLiteral("There is no language file loaded. Load a language file before saving.")));
+        QVERIFY(m_prompter.fileDialogCalls.isEmpty());
+        QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+    }
+
+    void cancelledSaveWritesNothing()
+    {
+        load(writeFile(QStringLiteral("a.lng"), translated(QStringLiteral("a"))));
+        m_window->grid().setTextMatrix(1, 1, QStringLiteral("edited"));
+        const LanguageRecord before = m_window->fileText();
+        save(QString());
+        QCOMPARE(m_window->fileText(), before);
+        QVERIFY(m_window->grid().isModified());
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"a.lng"}));
+    }
+
+    void failedWriteKeepsTheEarlierFile()
+    {
+        load(writeFile(QStringLiteral("a.lng"), translated(QStringLiteral("a"))));
+        const QString target = writeFile(QStringLiteral("target.lng"), fixtures::workedExampleRecord());
+        const QByteArray earlier = readBytes(target);
+        m_window->grid().setTextMatrix(1, 1, QStringLiteral("edited"));
+
+        // A folder in place of the file.
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.lng")));
+        save(path(QStringLiteral("folder.lng")));
+        QCOMPARE(m_prompter.messages.size(), 1);
+        QVERIFY2(m_prompter.messages.last().contains(path(QStringLiteral("folder.lng"))),
+            qPrintable(m_prompter.messages.last()));
+        QVERIFY(m_prompter.messages.last().endsWith(QStringLiteral("Nothing was written.")));
+
+        // A text the format cannot hold: the message names the section and entry.
+        m_window->grid().setTextMatrix(24, 2, QString(70000, u'x'));
+        save(target);
+        QCOMPARE(m_prompter.messages.size(), 2);
+        QVERIFY2(m_prompter.messages.last().startsWith(QStringLiteral("The text of \"Messages\" entry 23 is too long")),
+            qPrintable(m_prompter.messages.last()));
+        QCOMPARE(readBytes(target), earlier);
+        QVERIFY(m_window->grid().isModified());
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.lng", "target.lng"}));
+    }
+
+    void charactersTheCodePageCannotHoldAreListed()
+    {
+        load(writeFile(QStringLiteral("a.lng"), translated(QStringLiteral("a"))));
+        Grid &grid = m_window->grid();
+        grid.setTextMatrix(4, 2, QString::fromUtf8("\u0416\u0443\u0440\u043d\u0430\u043b")); // Messages 3
+        grid.setTextMatrix(8, 2, QString::fromUtf8("\u4e2d")); // Messages 7
+        grid.setTextMatrix(1, 11, QString::fromUtf8("caf\u00e9 \u2713")); // PrintStyles 0
+
+        save(path(QStringLiteral("lossy.lng")));
+        QCOMPARE(m_prompter.messages.size(), 1);
+        QCOMPARE(m_prompter.messages.first(),
+            QStringLiteral("The file was saved, but code page 1252 cannot hold some of the characters. They were "
+                           "written as \"?\" in these entries:\r\n"
+                           "\"Messages\": entries 3, 7\r\n"
+                           "\"Print Syles\": entry 0"));
+        const LanguageRecord saved = readLanguageFile(path(QStringLiteral("lossy.lng")), latin());
+        QCOMPARE(saved.entry(Section::Messages, 3), QStringLiteral("??????"));
+        QCOMPARE(saved.entry(Section::PrintStyles, 0), QString::fromUtf8("caf\u00e9 ?"));
+    }
+
+    void unsavedEditsAreAskedAbout()
+    {
+        const QString a = writeFile(QStringLiteral("a.lng"), translated(QStringLiteral("a")));
+        const QString b = writeFile(QStringLiteral("b.lng"), translated(QStringLiteral("b")));
+        m_window->show();
+
+        // No edit yet: load and quit ask nothing.
+        load(a);
+        load(b);
+        QVERIFY(m_prompter.questions.isEmpty());
+
+        // An edit: a load answered No keeps the grid and shows no dialog.
+        m_window->grid().setTextMatrix(2, 3, QStringLiteral("edited"));
+        m_prompter.yesNoAnswers.enqueue(false);
+        const int dialogs = m_prompter.fileDialogCalls.size();
+        m_window->mnuOpen_Click();
+        QCOMPARE(m_prompter.questions, QStringList(kDiscardQuestion));
+        QCOMPARE(m_prompter.fileDialogCalls.size(), dialogs);
+        QCOMPARE(m_window->grid().TextMatrix(2, 3), QStringLiteral("edited"));
+
+        // Quit answered No keeps the window; Yes ends it.
+        m_prompter.yesNoAnswers.enqueue(false);
+        m_window->mnuQuit_Click();
+        QVERIFY(m_window->isVisible());
+        m_prompter.yesNoAnswers.enqueue(true);
+        QVERIFY(m_window->close());
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(m_prompter.questions.size(), 3);
+    }
+
+    void savingClearsUnsavedEdits()
+    {
+        load(writeFile(QStringLiteral("a.lng"), translated(QStringLiteral("a"))));
+        m_window->show();
+        m_window->grid().setTextMatrix(2, 3, QStringLiteral("edited"));
+        save(path(QStringLiteral("saved.lng")));
+        m_window->mnuQuit_Click();
+        QVERIFY(m_prompter.questions.isEmpty());
+        QVERIFY(!m_window->isVisible());
+    }
+};
+
+QTEST_MAIN(TestLoadSave)
+#include "tst_loadsave.moc"

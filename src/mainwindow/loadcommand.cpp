@@ -78,6 +78,12 @@ void ORVATEXT::mnuOpen_Click()
         FillGridFromRecord(*m_grid, m_fileText);
         m_grid->setInUse(true);
         m_grid->setModified(false);
+        // Ready to work at once: a text cell is current and the grid has the keyboard.
+        if (!m_grid->currentIndex().isValid()) {
+            m_grid->setRow(1);
+            m_grid->setCol(1);
+        }
+        m_grid->setFocus();
     } catch (const LanguageError &) {
         m_prompter.showMessage(this, QStringLiteral("This File is not a ORVA Language File"));
         return;

@@ -1,8 +1,13 @@
 #include "orvatext.h"
 
+#include "helpwindow.h"
+
 namespace orva {
 
-// Help > ORVA Text Editor Help: not written yet, the item does nothing so far.
-void ORVATEXT::mnuTextHelp_Click() { }
+// Help > ORVA Text Editor Help: the help opens beside the editor, which goes on at once.
+void ORVATEXT::mnuTextHelp_Click()
+{
+    ShowHelp(this);
+}
 
 } // namespace orva

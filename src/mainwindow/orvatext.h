@@ -78,6 +78,7 @@ private:
     QString m_searchText;
     qint32 m_searchCol = 0;
     qint32 m_searchRow = 0;
+    void FindNext(const QString &Pattern); // searchcommand.cpp
     Grid *m_grid;
     // No owner window: the dialog is a window of its own, above or below the main one.
     std::unique_ptr<TextChange> m_textChange;

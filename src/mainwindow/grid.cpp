@@ -122,7 +122,7 @@ int Grid::Row() const
 void Grid::setRow(int row)
 {
     checkTextRow(row);
-    setCurrentIndex(m_model->index(row - 1, Col()));
+    moveCurrentCell(row, Col());
 }
 
 int Grid::Col() const
@@ -135,7 +135,17 @@ void Grid::setCol(int col)
 {
     checkTextCol(col);
     checkTextRow(Row());
-    setCurrentIndex(m_model->index(Row() - 1, col));
+    moveCurrentCell(Row(), col);
+}
+
+void Grid::moveCurrentCell(int row, int col)
+{
+    // Setting the current cell scrolls nothing; TopRow and LeftCol do that.
+    // Following the cell would pull the view back to the old row or column.
+    const bool following = hasAutoScroll();
+    setAutoScroll(false);
+    setCurrentIndex(m_model->index(row - 1, col));
+    setAutoScroll(following);
 }
 
 QString Grid::Text() const

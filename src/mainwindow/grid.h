@@ -80,6 +80,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    void moveCurrentCell(int row, int col);
     void checkCell(int row, int col) const;
     void checkTextRow(int row) const;
     void checkTextCol(int col) const;

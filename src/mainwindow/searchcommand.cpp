@@ -17,24 +17,6 @@ QString caseFolded(const QLocale &locale, const QString &text)
     return locale.toLower(locale.toUpper(text));
 }
 
-// Makes the grid stop following its current cell for as long as it lives.
-class NoAutoScroll {
-public:
-    explicit NoAutoScroll(Grid &grid)
-        : m_grid(grid)
-        , m_was(grid.hasAutoScroll())
-    {
-        m_grid.setAutoScroll(false);
-    }
-    ~NoAutoScroll() { m_grid.setAutoScroll(m_was); }
-    NoAutoScroll(const NoAutoScroll &) = delete;
-    NoAutoScroll &operator=(const NoAutoScroll &) = delete;
-
-private:
-    Grid &m_grid;
-    bool m_was;
-};
-
 } // namespace
 
 // Tools > Search for Text: a new pattern always searches from the first text cell.
@@ -74,15 +56,11 @@ void ORVATEXT::FindNext(const QString &Pattern)
                 continue;
 
             // The match becomes the first row and column shown, as far as the
-            // grid scrolls, and the current cell. Moving the current cell must
-            // not scroll again: it would pull the view back to the old column.
-            {
-                NoAutoScroll keepScroll(grid);
-                grid.setTopRow(r);
-                grid.setLeftCol(c);
-                grid.setRow(r);
-                grid.setCol(c);
-            }
+            // grid scrolls, and the current cell.
+            grid.setTopRow(r);
+            grid.setLeftCol(c);
+            grid.setRow(r);
+            grid.setCol(c);
 
             if (r == lastRow) {
                 m_searchRow = 1;

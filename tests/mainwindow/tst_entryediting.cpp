@@ -4,6 +4,7 @@
 #include "mainwindow/grid.h"
 #include "mainwindow/orvatext.h"
 #include "scriptedprompter.h"
+#include "windowtesting.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -56,10 +57,7 @@ class TestEntryEditing : public QObject {
     {
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        grid().setRows(1);
-        FillGridFromRecord(grid(), fileRecord());
-        grid().setInUse(true);
-        grid().setModified(false);
+        testing::fillAsLoaded(*m_window, fileRecord());
     }
 
     QPoint cellInView(int row, int col)

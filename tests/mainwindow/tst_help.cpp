@@ -5,6 +5,7 @@
 #include "mainwindow/helpwindow.h"
 #include "mainwindow/orvatext.h"
 #include "scriptedprompter.h"
+#include "windowtesting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,9 +105,7 @@ private Q_SLOTS:
         showWindow();
         Grid &grid = m_window->grid();
         if (when != "before") {
-            grid.setRows(1);
-            FillGridFromRecord(grid, standardRecord());
-            grid.setInUse(true);
+            testing::fillAsLoaded(*m_window, standardRecord());
             m_window->fileText() = standardRecord();
             grid.setRow(7);
             grid.setCol(2);

@@ -4,6 +4,7 @@
 #include "mainwindow/grid.h"
 #include "mainwindow/orvatext.h"
 #include "scriptedprompter.h"
+#include "windowtesting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,13 +47,7 @@ class TestMainWindow : public QObject {
     }
 
     // The grid filled with the built-in texts and in use, as after a load.
-    void loadBuiltInTexts()
-    {
-        Grid &grid = m_window->grid();
-        grid.setRows(1);
-        FillGridFromRecord(grid, standardRecord());
-        grid.setInUse(true);
-    }
+    void loadBuiltInTexts() { testing::fillAsLoaded(*m_window, standardRecord()); }
 
 private Q_SLOTS:
     void init()

@@ -4,6 +4,7 @@
 #include "mainwindow/grid.h"
 #include "mainwindow/orvatext.h"
 #include "scriptedprompter.h"
+#include "windowtesting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,10 +87,7 @@ class TestSearch : public QObject {
     // As after a load: the grid cut back to its headings, filled and in use.
     void load(const LanguageRecord &record)
     {
-        Grid &grid = m_window->grid();
-        grid.setRows(1);
-        FillGridFromRecord(grid, record);
-        grid.setInUse(true);
+        testing::fillAsLoaded(*m_window, record);
     }
 
     // Runs one search and tells how it ended; a hit must leave its cell current.

@@ -1,0 +1,364 @@
+#include "xsession.h"
+
+#include "language/codepage.h"
+#include "language/languageerror.h"
+#include "language/languagefile.h"
+#include "language/merge.h"
+#include "language/standardtext.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+using namespace orva;
+using namespace orva::e2e;
+
+namespace {
+
+const QString kMainCaption = QStringLiteral("ORVA Text Editor for ORVA Version 1.40 Only");
+const QString kProgramTitle = QStringLiteral("ORVATextEditor");
+const QString kOpenTitle = QStringLiteral("Please select an input file...");
+// The save dialog has no title of its own; this is the one Qt's file dialog gives itself.
+const QString kSaveTitle = QStringLiteral("Save As");
+const QString kEditTitle = QStringLiteral("Text Editor");
+
+// The entry edited here: Messages 52, a two-line text with the placeholder,
+// in grid column 2, row 53.
+constexpr int kEditedIndex = 52;
+const QString kEditedFixtureText
+    = QStringLiteral("Fehler beim Sichern nach: !*!\r\nOK versucht es weiter, Abbrechen gibt auf");
+
+// A German translation under way, written by an older release: version 1.40
+// and sections shorter than today's, so that loading it upgrades it.
+LanguageRecord fixtureRecord()
+{
+    LanguageRecord record = standardRecord();
+    record.setVersion(QStringLiteral("1.40"));
+    record.resizeSection(Section::Common, 29);
+    record.resizeSection(Section::Messages, kEditedIndex);
+    record.resizeSection(Section::Reports, 19);
+    auto translate = [&record](Section section, const QStringList &texts) {
+        for (int i = 0; i < texts.size(); ++i)
+            record.setEntry(section, i, texts[i]);
+    };
+    translate(Section::Common,
+        { QStringLiteral("&Datei"), QStringLiteral("&Hilfe"), QStringLiteral("&Optionen"),
+            QStringLiteral("&Druckoptionen"), QStringLiteral("&Steueroptionen"), QStringLiteral("Hilfe zu &ORVA") });
+    translate(Section::Messages,
+        { QStringLiteral("Fehler"), QStringLiteral("Warnung"),
+            QStringLiteral("Die Fax-Steuerung läuft nicht. Starten Sie sie jetzt und klicken Sie dann auf OK"),
+            QStringLiteral("Keine Datei gewählt"), QStringLiteral("Laufwerk antwortet nicht!"),
+            QStringLiteral("Die Rechnung wird ohne Speichern geschlossen. Sind Sie sicher?") });
+    translate(Section::PrintText,
+        { QStringLiteral("Rechnung"), QStringLiteral("Angebot"), QStringLiteral("Bestellung"), QStringLiteral("Summe"),
+            QStringLiteral("Zwischensumme"), QStringLiteral("Zahlbar") });
+    record.setEntry(Section::Messages, kEditedIndex, kEditedFixtureText);
+    return record;
+}
+
+CodePage westernCodePage()
+{
+    return *CodePage::fromNumber(1252);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Where a saved file departs from the record it should hold, for the failure report.
+QString firstDifference(const QString &path, const LanguageRecord &expected)
+{
+    LanguageRecord saved;
+    try {
+        saved = readLanguageFile(path, westernCodePage());
+    } catch (const LanguageError &error) {
+        return QStringLiteral("the saved file does not read back: %1").arg(error.message());
+    }
+    if (saved.version() != expected.version())
+        return QStringLiteral("saved version \"%1\", expected \"%2\"").arg(saved.version(), expected.version());
+    for (Section section : recordOrder()) {
+        const QStringList &got = saved.entries(section);
+        const QStringList &want = expected.entries(section);
+        if (got.size() != want.size())
+            return QStringLiteral("%1: %2 entries saved, %3 expected")
+                .arg(sectionName(section))
+                .arg(got.size())
+                .arg(want.size());
+        for (int i = 0; i < got.size(); ++i) {
+            if (got[i] != want[i])
+                return QStringLiteral("%1 %2: saved \"%3\", expected \"%4\"")
+                    .arg(sectionName(section))
+                    .arg(i)
+                    .arg(got[i], want[i]);
+        }
+    }
+    return QStringLiteral("the saved file reads as expected but its bytes differ");
+}
+
+// Logs how long each step of a run took, for the record of slow machines.
+class StepClock {
+public:
+    void next(const char *step)
+    {
+        if (m_step)
+            qInfo("%-40s %6lld ms", m_step, m_clock.restart());
+        else
+            m_clock.start();
+        m_step = step;
+    }
+    ~StepClock() { next(nullptr); }
+
+private:
+    QElapsedTimer m_clock;
+    const char *m_step = nullptr;
+};
+
+} // namespace
+
+// The editor as a translator uses it: its own executable in a real X
+// server, worked only with the keyboard through the X server, with its
+// real file dialogs and message boxes.
+class TestE2eEditor : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void startMenusAndQuitWithoutQuestion();
+    void loadEditSaveAndQuit();
+
+private:
+    // Each step fails the test with what was on screen instead; the caller
+    // returns when QTest::currentTestFailed().
+    void startEditor();
+    void openMenuAndChoose(const QString &accessKey, const QStringList &keys);
+    QString expectWindow(const QString &title);
+    void expectHidden(const QString &id);
+    void focusAndKey(const QString &id, const QStringList &keys);
+    void typeInto(const QString &id, const QString &text);
+    void expectExitWithoutQuestion();
+    void saveScreenshot(const QString &id, const QString &name);
+
+    std::unique_ptr<XSession> m_x;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QProcess *m_editor = nullptr;
+    QString m_mainWindow;
+};
+
+#define STEP(call)                                                                                                     \
+    do {                                                                                                               \
+        call;                                                                                                          \
+        if (QTest::currentTestFailed())                                                                                \
+            return;                                                                                                    \
+    } while (false)
+
+void TestE2eEditor::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_x = std::make_unique<XSession>();
+    QVERIFY2(m_x->start(), qPrintable(m_x->error()));
+}
+
+void TestE2eEditor::cleanup()
+{
+    // Ends the editor and the X server, whatever state a failed step left them in.
+    m_editor = nullptr;
+    m_x.reset();
+    m_dir.reset();
+}
+
+void TestE2eEditor::startEditor()
+{
+    m_editor = &m_x->launch(QStringLiteral(ORVATEXT_PATH));
+    QVERIFY2(m_editor->state() == QProcess::Running,
+        qPrintable(QStringLiteral("%1 did not start: %2").arg(QStringLiteral(ORVATEXT_PATH), m_editor->errorString())));
+    m_mainWindow = expectWindow(kMainCaption);
+}
+
+QString TestE2eEditor::expectWindow(const QString &title)
+{
+    const QString id = m_x->waitForWindow(m_editor->processId(), title);
+    if (id.isEmpty())
+        QTest::qFail(qPrintable(m_x->describe(*m_editor)), __FILE__, __LINE__);
+    return id;
+}
+
+void TestE2eEditor::expectHidden(const QString &id)
+{
+    QVERIFY2(m_x->waitForWindowHidden(id), qPrintable(m_x->describe(*m_editor)));
+}
+
+void TestE2eEditor::focusAndKey(const QString &id, const QStringList &keys)
+{
+    QVERIFY2(m_x->focus(id), qPrintable(m_x->describe(*m_editor)));
+    QVERIFY2(m_x->key(keys), qPrintable(m_x->describe(*m_editor)));
+}
+
+void TestE2eEditor::typeInto(const QString &id, const QString &text)
+{
+    QVERIFY2(m_x->focus(id), qPrintable(m_x->describe(*m_editor)));
+    QVERIFY2(m_x->type(text), qPrintable(m_x->describe(*m_editor)));
+}
+
+void TestE2eEditor::openMenuAndChoose(const QString &accessKey, const QStringList &keys)
+{
+    QVERIFY2(m_x->chooseFromMenu(m_editor->processId(), m_mainWindow, accessKey, keys),
+        qPrintable(m_x->describe(*m_editor)));
+}
+
+void TestE2eEditor::expectExitWithoutQuestion()
+{
+    QVERIFY2(m_x->waitForExit(*m_editor), qPrintable(m_x->describe(*m_editor)));
+    QCOMPARE(m_editor->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(m_editor->exitCode() == 0,
+        qPrintable(QStringLiteral("exit code %1; output: %2")
+                       .arg(m_editor->exitCode())
+                       .arg(QString::fromLocal8Bit(m_editor->readAll().right(4000)))));
+}
+
+void TestE2eEditor::saveScreenshot(const QString &id, const QString &name)
+{
+    QStringList dirs { QStringLiteral(E2E_OUTPUT_DIR) };
+    const QString extra = qEnvironmentVariable("ORVATEXT_SCREENSHOT_DIR");
+    if (!extra.isEmpty())
+        dirs.append(extra);
+    for (const QString &dir : dirs) {
+        const QString path = QDir(dir).filePath(name);
+        QVERIFY2(m_x->screenshot(id, path), qPrintable(m_x->error()));
+        qInfo("screenshot %s", qPrintable(path));
+    }
+}
+
+void TestE2eEditor::startMenusAndQuitWithoutQuestion()
+{
+    StepClock clock;
+    clock.next("start, main window shown");
+    STEP(startEditor());
+
+    clock.next("each menu opens by its access key");
+    for (const char *menu : { "f", "t", "h" })
+        STEP(openMenuAndChoose(QString::fromLatin1(menu), { QStringLiteral("Escape") }));
+
+    clock.next("File > Quit ends at once");
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));
+    STEP(expectExitWithoutQuestion());
+}
+
+void TestE2eEditor::loadEditSaveAndQuit()
+{
+    StepClock clock;
+    const QString fixturePath = m_dir->filePath(QStringLiteral("deutsch.lng"));
+    const LanguageRecord fixture = fixtureRecord();
+    writeLanguageFile(fixturePath, fixture, westernCodePage());
+    const QByteArray fixtureBytes = readFile(fixturePath);
+
+    // What the save must write: the upgraded record, stamped with the
+    // editor's version, with the edit in its entry.
+    LanguageRecord expected = fixture;
+    AddNewStandardText(expected);
+    expected.setVersion(editorVersionText());
+    const QString editedText = kEditedFixtureText + QStringLiteral("\r\nBitte das Netzlaufwerk pruefen.");
+    expected.setEntry(Section::Messages, kEditedIndex, editedText);
+    const QByteArray expectedBytes = writeLanguageRecord(expected, westernCodePage());
+
+    clock.next("start, main window shown");
+    STEP(startEditor());
+
+    clock.next("File > Load Text File, open dialog");
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("l") }));
+    const QString openDialog = expectWindow(kOpenTitle);
+    if (QTest::currentTestFailed())
+        return;
+    clock.next("path typed, version message");
+    STEP(typeInto(openDialog, fixturePath));
+    STEP(m_x->key({ QStringLiteral("Return") }));
+    const QString versionMessage = expectWindow(kProgramTitle);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!m_x->isVisible(openDialog));
+    STEP(focusAndKey(versionMessage, { QStringLiteral("Return") }));
+    STEP(expectHidden(versionMessage));
+    clock.next("screenshot of the loaded file");
+    STEP(saveScreenshot(m_mainWindow, QStringLiteral("main-window.png")));
+
+    clock.next("Enter on Messages 52 opens the dialog");
+    // From the first cell: one column right, 52 rows down.
+    QStringList toCell { QStringLiteral("ctrl+Home"), QStringLiteral("Right") };
+    for (int row = 0; row < kEditedIndex; ++row)
+        toCell.append(QStringLiteral("Down"));
+    STEP(focusAndKey(m_mainWindow, toCell + QStringList { QStringLiteral("Return") }));
+    const QString editDialog = expectWindow(kEditTitle);
+    if (QTest::currentTestFailed())
+        return;
+    clock.next("a line added, Close");
+    // Enter starts a new line in the text; the two at the end are dropped by Close.
+    STEP(focusAndKey(editDialog, { QStringLiteral("ctrl+End"), QStringLiteral("Return") }));
+    STEP(m_x->type(QStringLiteral("Bitte das Netzlaufwerk pruefen.")));
+    STEP(m_x->key({ QStringLiteral("Return"), QStringLiteral("Return") }));
+    STEP(saveScreenshot(editDialog, QStringLiteral("edit-dialog.png")));
+    STEP(m_x->key({ QStringLiteral("Tab"), QStringLiteral("space") }));
+    STEP(expectHidden(editDialog));
+
+    clock.next("File > Save Text, name without .lng");
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("Down"), QStringLiteral("Return") }));
+    const QString saveDialog = expectWindow(kSaveTitle);
+    if (QTest::currentTestFailed())
+        return;
+    const QString savedName = m_dir->filePath(QStringLiteral("deutsch-neu"));
+    STEP(typeInto(saveDialog, savedName));
+    STEP(m_x->key({ QStringLiteral("Return") }));
+    STEP(expectHidden(saveDialog));
+    const QString savedPath = savedName + QStringLiteral(".lng");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(savedPath), kStepMs);
+    QVERIFY2(readFile(savedPath) == expectedBytes, qPrintable(firstDifference(savedPath, expected)));
+    QCOMPARE(readFile(fixturePath), fixtureBytes);
+    QVERIFY(!QFile::exists(savedName));
+
+    clock.next("second edit: placeholder refused");
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("Return") }));
+    expectWindow(kEditTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(editDialog, { QStringLiteral("ctrl+a") }));
+    STEP(m_x->type(QStringLiteral("Sicherung fehlgeschlagen")));
+    STEP(m_x->key({ QStringLiteral("Tab"), QStringLiteral("space") }));
+    const QString placeholderMessage = expectWindow(kProgramTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(placeholderMessage, { QStringLiteral("Return") }));
+    STEP(expectHidden(placeholderMessage));
+    QVERIFY2(m_x->isVisible(editDialog), "the dialog closed although the placeholder was missing");
+    clock.next("second edit: with placeholder, Close");
+    // Close kept the focus; back to the text.
+    STEP(focusAndKey(editDialog, { QStringLiteral("shift+Tab"), QStringLiteral("ctrl+a") }));
+    STEP(m_x->type(QStringLiteral("Sicherung nach !*! fehlgeschlagen")));
+    STEP(m_x->key({ QStringLiteral("Tab"), QStringLiteral("space") }));
+    STEP(expectHidden(editDialog));
+
+    clock.next("Quit asks; No keeps the editor");
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));
+    QString question = expectWindow(kProgramTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(question, { QStringLiteral("alt+n") }));
+    STEP(expectHidden(question));
+    QVERIFY2(m_x->isVisible(m_mainWindow), "No to the question ended the editor");
+
+    clock.next("Quit asks; Yes ends without saving");
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));
+    question = expectWindow(kProgramTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(question, { QStringLiteral("Return") }));
+    STEP(expectExitWithoutQuestion());
+    QCOMPARE(readFile(savedPath), expectedBytes);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        QStringList({ QStringLiteral("deutsch-neu.lng"), QStringLiteral("deutsch.lng") }));
+}
+
+QTEST_GUILESS_MAIN(TestE2eEditor)
+#include "tst_e2e_editor.moc"

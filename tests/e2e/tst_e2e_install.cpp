@@ -1,0 +1,188 @@
+#include "xsession.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTest>
+#include <QThread>
+#include <QXmlStreamReader>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+using namespace orva::e2e;
+
+namespace {
+
+const QString kMainCaption = QStringLiteral("ORVA Text Editor for ORVA Version 1.40 Only");
+const QString kHelpTitle = QStringLiteral("ORVA Text Editor Help");
+const QString kHelpDocument = QStringLiteral("share/orvatext/help/orvatext.html");
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Tells whether a file has been opened since the watch began: the window
+// title alone would not show which help document the editor found.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString &path)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            m_watch = inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN);
+    }
+    ~OpenWatch()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    OpenWatch(const OpenWatch &) = delete;
+    OpenWatch &operator=(const OpenWatch &) = delete;
+
+    bool isValid() const { return m_fd >= 0 && m_watch >= 0; }
+
+    bool opened()
+    {
+        alignas(inotify_event) char buffer[4096];
+        while (read(m_fd, buffer, sizeof buffer) > 0)
+            m_opened = true;
+        return m_opened;
+    }
+
+    bool waitForOpen(int ms)
+    {
+        const QDeadlineTimer deadline(ms);
+        while (!opened() && !deadline.hasExpired())
+            QThread::msleep(50);
+        return m_opened;
+    }
+
+private:
+    int m_fd;
+    int m_watch = -1;
+    bool m_opened = false;
+};
+
+// The [Desktop Entry] group of a desktop entry file, key by key.
+QHash<QString, QString> desktopEntry(const QString &path)
+{
+    QHash<QString, QString> keys;
+    bool inGroup = false;
+    for (const QByteArray &raw : readFile(path).split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(u'['))
+            inGroup = line == QLatin1String("[Desktop Entry]");
+        else if (inGroup && line.contains(u'=') && !line.startsWith(u'#'))
+            keys.insert(line.section(u'=', 0, 0).trimmed(), line.section(u'=', 1).trimmed());
+    }
+    return keys;
+}
+
+} // namespace
+
+// What `cmake --install` puts in a prefix, and the installed editor started
+// from there: it must find its help document beside itself, not in the build.
+class TestE2eInstall : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void installedFiles();
+    void desktopEntryAndIcon();
+    void installedEditorFindsItsHelp();
+
+private:
+    QString installed(const QString &relative) const { return QDir(m_prefix.path()).filePath(relative); }
+
+    QTemporaryDir m_prefix;
+};
+
+void TestE2eInstall::initTestCase()
+{
+    QVERIFY(m_prefix.isValid());
+    QProcess install;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DESTDIR"));
+    install.setProcessEnvironment(env);
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(CMAKE_COMMAND),
+        { QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--prefix"), m_prefix.path() });
+    QVERIFY2(install.waitForFinished(kStepMs), "cmake --install did not finish");
+    QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
+        qPrintable(QStringLiteral("cmake --install failed:\n") + QString::fromLocal8Bit(install.readAll())));
+}
+
+void TestE2eInstall::installedFiles()
+{
+    QStringList files;
+    QDirIterator it(m_prefix.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(m_prefix.path()).relativeFilePath(it.next()));
+    files.sort();
+    // The editor and what it and the desktop need; no libraries, no tests.
+    QCOMPARE(files,
+        QStringList({ QStringLiteral("bin/orvatext"), QStringLiteral("share/applications/orvatext.desktop"),
+            QStringLiteral("share/icons/hicolor/scalable/apps/orvatext.svg"), kHelpDocument }));
+    QVERIFY(QFileInfo(installed(QStringLiteral("bin/orvatext"))).isExecutable());
+    QCOMPARE(readFile(installed(kHelpDocument)), readFile(QStringLiteral(SOURCE_DIR "/help/orvatext.html")));
+}
+
+void TestE2eInstall::desktopEntryAndIcon()
+{
+    const QHash<QString, QString> entry
+        = desktopEntry(installed(QStringLiteral("share/applications/orvatext.desktop")));
+    QCOMPARE(entry.value(QStringLiteral("Type")), QStringLiteral("Application"));
+    QVERIFY(!entry.value(QStringLiteral("Name")).isEmpty());
+    // Exec names the installed program, found on PATH; Icon names the icon file without extension.
+    const QString exec = entry.value(QStringLiteral("Exec")).section(u' ', 0, 0);
+    QVERIFY2(QFileInfo(installed(QStringLiteral("bin/") + exec)).isExecutable(), qPrintable(exec));
+    const QString icon = entry.value(QStringLiteral("Icon"));
+    QVERIFY2(QFile::exists(installed(QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(icon))),
+        qPrintable(icon));
+
+    QXmlStreamReader svg(readFile(installed(QStringLiteral("share/icons/hicolor/scalable/apps/orvatext.svg"))));
+    QVERIFY(svg.readNextStartElement());
+    QCOMPARE(svg.name(), QLatin1String("svg"));
+    while (!svg.atEnd())
+        svg.readNext();
+    QVERIFY2(!svg.hasError(), qPrintable(svg.errorString()));
+}
+
+void TestE2eInstall::installedEditorFindsItsHelp()
+{
+    XSession x;
+    QVERIFY2(x.start(), qPrintable(x.error()));
+    OpenWatch installedHelp(installed(kHelpDocument));
+    QVERIFY(installedHelp.isValid());
+    OpenWatch buildHelp(QStringLiteral(BUILD_DIR "/") + kHelpDocument);
+    QVERIFY(buildHelp.isValid());
+
+    QProcess &editor = x.launch(installed(QStringLiteral("bin/orvatext")));
+    QVERIFY2(editor.state() == QProcess::Running, qPrintable(editor.errorString()));
+    const qint64 pid = editor.processId();
+    const QString mainWindow = x.waitForWindow(pid, kMainCaption);
+    QVERIFY2(!mainWindow.isEmpty(), qPrintable(x.describe(editor)));
+
+    // Help > ORVA Text Editor Help, the menu's only item.
+    QVERIFY2(x.chooseFromMenu(pid, mainWindow, QStringLiteral("h"), { QStringLiteral("Return") }),
+        qPrintable(x.describe(editor)));
+    const QString help = x.waitForWindow(pid, kHelpTitle);
+    QVERIFY2(!help.isEmpty(), qPrintable(x.describe(editor)));
+    QVERIFY2(installedHelp.waitForOpen(kStepMs), "the installed editor did not open the installed help document");
+    QVERIFY2(!buildHelp.opened(), "the installed editor opened the help document of the build");
+    QVERIFY2(x.screenshot(help, QStringLiteral(E2E_OUTPUT_DIR "/help-window.png")), qPrintable(x.error()));
+
+    // Help goes on beside the editor; the editor still ends at once.
+    QVERIFY2(x.chooseFromMenu(pid, mainWindow, QStringLiteral("f"), { QStringLiteral("q") }),
+        qPrintable(x.describe(editor)));
+    QVERIFY2(x.waitForExit(editor), qPrintable(x.describe(editor)));
+    QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(editor.exitCode() == 0, qPrintable(x.describe(editor)));
+}
+
+QTEST_GUILESS_MAIN(TestE2eInstall)
+#include "tst_e2e_install.moc"

@@ -181,7 +181,7 @@ void TestE2eEditor::startEditor()
 
 QString TestE2eEditor::expectWindow(const QString &title)
 {
-    const QString id = m_x->waitForWindow(m_editor->processId(), title);
+    const QString id = m_x->waitForWindow(*m_editor, title);
     if (id.isEmpty())
         QTest::qFail(qPrintable(m_x->describe(*m_editor)), __FILE__, __LINE__);
     return id;
@@ -206,8 +206,7 @@ void TestE2eEditor::typeInto(const QString &id, const QString &text)
 
 void TestE2eEditor::openMenuAndChoose(const QString &accessKey, const QStringList &keys)
 {
-    QVERIFY2(m_x->chooseFromMenu(m_editor->processId(), m_mainWindow, accessKey, keys),
-        qPrintable(m_x->describe(*m_editor)));
+    QVERIFY2(m_x->chooseFromMenu(*m_editor, m_mainWindow, accessKey, keys), qPrintable(m_x->describe(*m_editor)));
 }
 
 void TestE2eEditor::expectExitWithoutQuestion()
@@ -227,6 +226,7 @@ void TestE2eEditor::saveScreenshot(const QString &id, const QString &name)
     if (!extra.isEmpty())
         dirs.append(extra);
     for (const QString &dir : dirs) {
+        QVERIFY2(QDir().mkpath(dir), qPrintable(dir));
         const QString path = QDir(dir).filePath(name);
         QVERIFY2(m_x->screenshot(id, path), qPrintable(m_x->error()));
         qInfo("screenshot %s", qPrintable(path));

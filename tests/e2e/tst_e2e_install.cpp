@@ -163,21 +163,20 @@ void TestE2eInstall::installedEditorFindsItsHelp()
 
     QProcess &editor = x.launch(installed(QStringLiteral("bin/orvatext")));
     QVERIFY2(editor.state() == QProcess::Running, qPrintable(editor.errorString()));
-    const qint64 pid = editor.processId();
-    const QString mainWindow = x.waitForWindow(pid, kMainCaption);
+    const QString mainWindow = x.waitForWindow(editor, kMainCaption);
     QVERIFY2(!mainWindow.isEmpty(), qPrintable(x.describe(editor)));
 
     // Help > ORVA Text Editor Help, the menu's only item.
-    QVERIFY2(x.chooseFromMenu(pid, mainWindow, QStringLiteral("h"), { QStringLiteral("Return") }),
+    QVERIFY2(x.chooseFromMenu(editor, mainWindow, QStringLiteral("h"), { QStringLiteral("Return") }),
         qPrintable(x.describe(editor)));
-    const QString help = x.waitForWindow(pid, kHelpTitle);
+    const QString help = x.waitForWindow(editor, kHelpTitle);
     QVERIFY2(!help.isEmpty(), qPrintable(x.describe(editor)));
     QVERIFY2(installedHelp.waitForOpen(kStepMs), "the installed editor did not open the installed help document");
     QVERIFY2(!buildHelp.opened(), "the installed editor opened the help document of the build");
     QVERIFY2(x.screenshot(help, QStringLiteral(E2E_OUTPUT_DIR "/help-window.png")), qPrintable(x.error()));
 
     // Help goes on beside the editor; the editor still ends at once.
-    QVERIFY2(x.chooseFromMenu(pid, mainWindow, QStringLiteral("f"), { QStringLiteral("q") }),
+    QVERIFY2(x.chooseFromMenu(editor, mainWindow, QStringLiteral("f"), { QStringLiteral("q") }),
         qPrintable(x.describe(editor)));
     QVERIFY2(x.waitForExit(editor), qPrintable(x.describe(editor)));
     QCOMPARE(editor.exitStatus(), QProcess::NormalExit);

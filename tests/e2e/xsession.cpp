@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -12,6 +13,8 @@ namespace {
 
 constexpr int kPollMs = 50;
 constexpr int kStopMs = 5000;
+constexpr int kSettleMs = 5000;
+constexpr int kSettlePollMs = 150;
 // What a failure report shows of a program's output.
 constexpr qsizetype kOutputTail = 4000;
 
@@ -88,6 +91,13 @@ QProcessEnvironment XSession::programEnvironment() const
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+    // In a sanitizer build: the X keyboard library hands a string to
+    // strndup that strict string checks take for an overflow.
+    const QString asanOptions = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+        (asanOptions.isEmpty() ? QString() : asanOptions + QLatin1Char(':'))
+            + QStringLiteral("suppressions=" E2E_ASAN_SUPPRESSIONS));
+    // No session bus: nothing of the user's desktop session is reached.
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
         QStringLiteral("unix:path=") + m_home.filePath(QStringLiteral("no-session-bus")));
     return env;
@@ -161,35 +171,39 @@ bool XSession::isVisible(const QString &id)
     return out.contains("IsViewable");
 }
 
-QString XSession::waitForWindow(qint64 pid, const QString &title, int ms)
+QString XSession::waitForWindow(QProcess &program, const QString &title, int ms)
 {
     const QDeadlineTimer deadline(ms);
-    for (;;) {
-        for (const QString &id : visibleWindows(pid)) {
+    while (!hasEnded(program)) {
+        for (const QString &id : visibleWindows(program.processId())) {
             if (windowName(id) == title)
                 return id;
         }
-        if (deadline.hasExpired())
-            break;
+        if (deadline.hasExpired()) {
+            m_error = QStringLiteral("no window \"%1\" within %2 s").arg(title).arg(ms / 1000);
+            return {};
+        }
         QThread::msleep(kPollMs);
     }
-    m_error = QStringLiteral("no window \"%1\" within %2 s").arg(title).arg(ms / 1000);
+    m_error = QStringLiteral("the program ended before it showed \"%1\"").arg(title);
     return {};
 }
 
-QString XSession::waitForNewWindow(qint64 pid, const QStringList &known, int ms)
+QString XSession::waitForNewWindow(QProcess &program, const QStringList &known, int ms)
 {
     const QDeadlineTimer deadline(ms);
-    for (;;) {
-        for (const QString &id : visibleWindows(pid)) {
+    while (!hasEnded(program)) {
+        for (const QString &id : visibleWindows(program.processId())) {
             if (!known.contains(id))
                 return id;
         }
-        if (deadline.hasExpired())
-            break;
+        if (deadline.hasExpired()) {
+            m_error = QStringLiteral("no menu or other new window within %1 s").arg(ms / 1000);
+            return {};
+        }
         QThread::msleep(kPollMs);
     }
-    m_error = QStringLiteral("no new window (menu or popup) within %1 s").arg(ms / 1000);
+    m_error = QStringLiteral("the program ended before it showed a menu");
     return {};
 }
 
@@ -206,17 +220,24 @@ bool XSession::waitForWindowHidden(const QString &id, int ms)
     return true;
 }
 
-QString XSession::describe(QProcess &process)
+QString XSession::describe(QProcess &program)
 {
+    const QString error = m_error;
+    QString state;
     QStringList windows;
-    if (process.state() == QProcess::Running) {
-        for (const QString &id : visibleWindows(process.processId()))
+    if (hasEnded(program)) {
+        state = program.exitStatus() == QProcess::NormalExit
+            ? QStringLiteral("ended with exit code %1").arg(program.exitCode())
+            : QStringLiteral("crashed");
+    } else {
+        state = QStringLiteral("running");
+        for (const QString &id : visibleWindows(program.processId()))
             windows.append(QStringLiteral("\"%1\"").arg(windowName(id)));
     }
-    const QString output = QString::fromLocal8Bit(process.readAll().right(kOutputTail)).trimmed();
+    m_error = error;
+    const QString output = QString::fromLocal8Bit(program.readAll().right(kOutputTail)).trimmed();
     return QStringLiteral("%1\n  program: %2; windows shown: %3\n  its output: %4")
-        .arg(m_error, process.state() == QProcess::Running ? QStringLiteral("running") : QStringLiteral("ended"),
-            windows.isEmpty() ? QStringLiteral("none") : windows.join(QStringLiteral(", ")),
+        .arg(error, state, windows.isEmpty() ? QStringLiteral("none") : windows.join(QStringLiteral(", ")),
             output.isEmpty() ? QStringLiteral("none") : output);
 }
 
@@ -235,13 +256,14 @@ bool XSession::type(const QString &text)
     return xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text });
 }
 
-bool XSession::chooseFromMenu(qint64 pid, const QString &window, const QString &accessKey, const QStringList &keys)
+bool XSession::chooseFromMenu(
+    QProcess &program, const QString &window, const QString &accessKey, const QStringList &keys)
 {
-    const QStringList before = visibleWindows(pid);
+    const QStringList before = visibleWindows(program.processId());
     if (!focus(window) || !key({ QStringLiteral("alt+") + accessKey }))
         return false;
     // The menu is a window of its own; the keys are meant for it.
-    const QString menu = waitForNewWindow(pid, before);
+    const QString menu = waitForNewWindow(program, before);
     if (menu.isEmpty())
         return false;
     return key(keys) && waitForWindowHidden(menu);
@@ -249,15 +271,39 @@ bool XSession::chooseFromMenu(qint64 pid, const QString &window, const QString &
 
 bool XSession::screenshot(const QString &id, const QString &path)
 {
-    return runTool(QStringLiteral("import"), { QStringLiteral("-window"), id, QStringLiteral("png:") + path });
+    // A window may still be drawing what the last keys changed: grab until
+    // two grabs in a row agree, for a while at most.
+    QByteArray grab;
+    QByteArray previous;
+    const QDeadlineTimer deadline(kSettleMs);
+    for (;;) {
+        if (!runTool(QStringLiteral("import"), { QStringLiteral("-window"), id, QStringLiteral("ppm:-") }, &grab))
+            return false;
+        if (grab == previous || deadline.hasExpired())
+            break;
+        previous = grab;
+        QThread::msleep(kSettlePollMs);
+    }
+    const QImage image = QImage::fromData(grab, "PPM");
+    if (image.isNull() || !image.save(path, "PNG")) {
+        m_error = QStringLiteral("could not save the picture of window %1 as %2").arg(id, path);
+        return false;
+    }
+    return true;
 }
 
-bool XSession::waitForExit(QProcess &process, int ms)
+bool XSession::waitForExit(QProcess &program, int ms)
 {
-    if (process.state() == QProcess::NotRunning || process.waitForFinished(ms))
+    if (program.state() == QProcess::NotRunning || program.waitForFinished(ms))
         return true;
     m_error = QStringLiteral("the program did not end within %1 s").arg(ms / 1000);
     return false;
+}
+
+bool XSession::hasEnded(QProcess &program)
+{
+    // Also collects the state change and output that no event loop has picked up.
+    return program.state() == QProcess::NotRunning || program.waitForFinished(0);
 }
 
 void XSession::stop(QProcess &process)

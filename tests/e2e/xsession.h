@@ -43,16 +43,17 @@ public:
     // The visible windows of the process.
     QStringList visibleWindows(qint64 pid);
     QString windowName(const QString &id);
-    // Waits until the process shows a window with exactly this title; its id,
-    // or empty with error() naming what was on screen instead.
-    QString waitForWindow(qint64 pid, const QString &title, int ms = kStepMs);
-    // Waits until the process shows a window that is not among known (a menu
+    // Waits until the program shows a window with exactly this title; its id,
+    // or empty with error() saying why. A program that ends fails at once.
+    QString waitForWindow(QProcess &program, const QString &title, int ms = kStepMs);
+    // Waits until the program shows a window that is not among known (a menu
     // or other popup); its id, or empty.
-    QString waitForNewWindow(qint64 pid, const QStringList &known, int ms = kStepMs);
+    QString waitForNewWindow(QProcess &program, const QStringList &known, int ms = kStepMs);
     bool waitForWindowHidden(const QString &id, int ms = kStepMs);
     bool isVisible(const QString &id);
-    // The windows of the process, with titles, and its output: what a failure report needs.
-    QString describe(QProcess &process);
+    // The last error, the program's windows with their titles, and its
+    // output: what a failure report needs.
+    QString describe(QProcess &program);
 
     // Gives the window the keyboard focus; there is no window manager to do it.
     bool focus(const QString &id);
@@ -62,16 +63,17 @@ public:
     // Opens a menu of the window by its access key (alt+accessKey), waits
     // until it is shown, sends the keys that choose an item, and waits until
     // the menu has closed.
-    bool chooseFromMenu(qint64 pid, const QString &window, const QString &accessKey, const QStringList &keys);
+    bool chooseFromMenu(QProcess &program, const QString &window, const QString &accessKey, const QStringList &keys);
     // The window's content as a PNG file.
     bool screenshot(const QString &id, const QString &path);
 
     // Waits for the process to end; false with error() when it has not.
-    bool waitForExit(QProcess &process, int ms = kStepMs);
+    bool waitForExit(QProcess &program, int ms = kStepMs);
 
 private:
     bool runTool(const QString &program, const QStringList &args, QByteArray *out = nullptr);
     bool xdotool(const QStringList &args, QByteArray *out = nullptr);
+    bool hasEnded(QProcess &program);
     void stop(QProcess &process);
 
     QTemporaryDir m_home;

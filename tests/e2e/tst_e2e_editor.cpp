@@ -253,7 +253,7 @@ void TestE2eEditor::loadEditSaveAndQuit()
     StepClock clock;
     const QString fixturePath = m_dir->filePath(QStringLiteral("deutsch.lng"));
     const LanguageRecord fixture = fixtureRecord();
-    writeLanguageFile(fixturePath, fixture, westernCodePage());
+    QVERIFY(writeLanguageFile(fixturePath, fixture, westernCodePage()).isEmpty());
     const QByteArray fixtureBytes = readFile(fixturePath);
 
     // What the save must write: the upgraded record, stamped with the

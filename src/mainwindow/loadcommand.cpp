@@ -21,6 +21,7 @@ namespace orva {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kNotALanguageFile = QStringLiteral("This File is not a ORVA Language File");
 
 QString versionPreamble(const QString &fileVersion)
 {
@@ -85,10 +86,10 @@ void ORVATEXT::mnuOpen_Click()
         }
         m_grid->setFocus();
     } catch (const LanguageError &) {
-        m_prompter.showMessage(this, QStringLiteral("This File is not a ORVA Language File"));
+        m_prompter.showMessage(this, kNotALanguageFile);
         return;
-    } catch (const std::out_of_range &) {
-        m_prompter.showMessage(this, QStringLiteral("This File is not a ORVA Language File"));
+    } catch (const std::out_of_range &) { // the grid refused a cell
+        m_prompter.showMessage(this, kNotALanguageFile);
         return;
     }
 

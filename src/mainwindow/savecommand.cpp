@@ -8,8 +8,6 @@
 #include "language/languagefile.h"
 #include "prompter.h"
 
-#include <QMap>
-
 namespace orva {
 
 namespace {
@@ -22,25 +20,26 @@ QString sectionLabel(Section section)
     return heading.isEmpty() ? sectionName(section) : QStringLiteral("\"%1\"").arg(heading);
 }
 
-// One line per section: "Messages": entries 3, 7, 12.
+// One line per section, in grid order with Spare last: "Messages": entries 3, 7.
 QString lossyReport(const LossyEntries &lossy, int codePageNumber)
 {
-    QMap<int, QStringList> indicesByColumn;
-    for (const EntryRef &entry : lossy.entries) {
-        const int column = gridColumnOf(entry.section);
-        indicesByColumn[column == 0 ? kLastSectionColumn + 1 : column].append(QString::number(entry.index));
-    }
     QStringList lines;
     lines.append(QStringLiteral("The file was saved, but code page %1 cannot hold some of the characters. "
                                 "They were written as \"?\" in these entries:")
                      .arg(codePageNumber));
     if (lossy.version)
         lines.append(QStringLiteral("the version text"));
-    for (auto it = indicesByColumn.cbegin(); it != indicesByColumn.cend(); ++it) {
-        const Section section = it.key() > kLastSectionColumn ? Section::Spare : sectionForColumn(it.key());
-        lines.append(QStringLiteral("%1: %2 %3")
-                         .arg(sectionLabel(section), it->size() == 1 ? QStringLiteral("entry") : QStringLiteral("entries"),
-                             it->join(QStringLiteral(", "))));
+    for (Section section : columnOrder()) {
+        QStringList indices;
+        for (const EntryRef &entry : lossy.entries) {
+            if (entry.section == section)
+                indices.append(QString::number(entry.index));
+        }
+        if (!indices.isEmpty())
+            lines.append(QStringLiteral("%1: %2 %3")
+                             .arg(sectionLabel(section),
+                                 indices.size() == 1 ? QStringLiteral("entry") : QStringLiteral("entries"),
+                                 indices.join(QStringLiteral(", "))));
     }
     return lines.join(QStringLiteral("\r\n"));
 }

@@ -185,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(m_window->grid().isInUse());
         QCOMPARE(m_window->grid().Rows(), 105);
         // The first text is current, so that arrows and Enter work at once.
-        QCOMPARE(m_window->grid().currentIndex().isValid(), true);
+        QVERIFY(m_window->grid().currentIndex().isValid());
         QCOMPARE(m_window->grid().Row(), 1);
         QCOMPARE(m_window->grid().Col(), 1);
     }

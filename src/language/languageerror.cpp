@@ -9,4 +9,10 @@ LanguageError::LanguageError(QString message, std::optional<EntryRef> entry)
 {
 }
 
+LanguageError &LanguageError::withCause(QString cause)
+{
+    m_cause = std::move(cause);
+    return *this;
+}
+
 } // namespace orva

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -52,36 +53,55 @@ public:
         return text;
     }
 
+    // Where the reader is, in the words of a failure's cause: "its version
+    // text", "section Messages".
+    void setPlace(QString place) { m_place = std::move(place); }
+
 private:
     void need(qsizetype count, const char *what) const
     {
-        if (count > remaining())
-            throw LanguageError(QStringLiteral("The file ends in the middle of %1 at byte %2")
-                                    .arg(QLatin1StringView(what))
-                                    .arg(m_pos));
+        if (count <= remaining())
+            return;
+        const QString cause = m_bytes.isEmpty() ? QStringLiteral("The file is empty.")
+                                                : QStringLiteral("The file ends inside %1.").arg(m_place);
+        throw LanguageError(QStringLiteral("The file ends in the middle of %1 at byte %2")
+                                .arg(QLatin1StringView(what))
+                                .arg(m_pos))
+            .withCause(cause);
     }
 
     QByteArrayView m_bytes;
     const CodePage &m_codePage;
     qsizetype m_pos = 0;
+    QString m_place = QStringLiteral("its version text");
 };
 
 void readSection(Reader &reader, Section section, LanguageRecord &record)
 {
     const QString name = sectionName(section);
+    const QString shownName = sectionDisplayName(section);
+    reader.setPlace(QStringLiteral("section %1").arg(shownName));
+    // A header unlike the ones the editor writes means the bytes are no
+    // language file at all, or one damaged beyond reading.
+    const QString garbled = QStringLiteral("Section %1 is damaged or the file is of another kind.").arg(shownName);
     const quint16 dimensions = reader.readUInt16("a section header");
     if (dimensions != kDimensions)
-        throw LanguageError(QStringLiteral("Section %1 has %2 dimensions instead of 1").arg(name).arg(dimensions));
+        throw LanguageError(QStringLiteral("Section %1 has %2 dimensions instead of 1").arg(name).arg(dimensions))
+            .withCause(garbled);
     const qint32 count = reader.readInt32("a section header");
     const qint32 lowerBound = reader.readInt32("a section header");
     if (count < 0)
-        throw LanguageError(QStringLiteral("Section %1 has a negative entry count (%2)").arg(name).arg(count));
+        throw LanguageError(QStringLiteral("Section %1 has a negative entry count (%2)").arg(name).arg(count))
+            .withCause(garbled);
     if (lowerBound != kLowerBound)
-        throw LanguageError(QStringLiteral("Section %1 starts at index %2 instead of 0").arg(name).arg(lowerBound));
+        throw LanguageError(QStringLiteral("Section %1 starts at index %2 instead of 0").arg(name).arg(lowerBound))
+            .withCause(garbled);
     // Each entry takes at least its two length bytes: a count that the rest
     // of the file cannot hold is refused before anything is allocated.
     if (count > reader.remaining() / kLengthSize)
-        throw LanguageError(QStringLiteral("Section %1 claims %2 entries, more than the file can hold").arg(name).arg(count));
+        throw LanguageError(QStringLiteral("Section %1 claims %2 entries, more than the file can hold").arg(name).arg(count))
+            .withCause(QStringLiteral("Section %1 says it has %2 texts, more than the file holds.")
+                           .arg(shownName, QLocale(QLocale::English).toString(count)));
 
     QStringList texts;
     texts.reserve(count);
@@ -132,13 +152,44 @@ LanguageRecord readLanguageRecord(QByteArrayView bytes, const CodePage &codePage
     return record;
 }
 
+namespace {
+
+void openForReading(QFile &file)
+{
+    const QFileInfo info(file.fileName());
+    if (info.isDir())
+        throw LanguageError(QStringLiteral("%1 is a folder").arg(file.fileName()))
+            .withCause(QStringLiteral("It is a folder, not a file."));
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Qt's reason is the system's own wording ("Permission denied").
+        const QString cause = info.exists() ? file.errorString() + u'.' : QStringLiteral("The file does not exist.");
+        throw LanguageError(QStringLiteral("Cannot open %1: %2").arg(file.fileName(), file.errorString()))
+            .withCause(cause);
+    }
+}
+
+QByteArray readAllOf(QFile &file)
+{
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw LanguageError(QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString()))
+            .withCause(file.errorString() + u'.');
+    return bytes;
+}
+
+} // namespace
+
+QByteArray readLanguageFileBytes(const QString &path)
+{
+    QFile file(path);
+    openForReading(file);
+    return readAllOf(file);
+}
+
 LanguageRecord readLanguageFile(const QString &path, const CodePage &codePage)
 {
     QFile file(path);
-    if (QFileInfo(path).isDir())
-        throw LanguageError(QStringLiteral("%1 is a folder").arg(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw LanguageError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    openForReading(file);
     // Mapping avoids a copy of large files; a file that cannot be mapped
     // (empty, or on a file system without mapping) is read instead.
     const qint64 size = file.size();
@@ -150,10 +201,7 @@ LanguageRecord readLanguageFile(const QString &path, const CodePage &codePage)
             return record;
         }
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw LanguageError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return readLanguageRecord(bytes, codePage);
+    return readLanguageRecord(readAllOf(file), codePage);
 }
 
 QByteArray writeLanguageRecord(const LanguageRecord &record, const CodePage &codePage, LossyEntries *lossy)

@@ -27,6 +27,9 @@ struct LossyEntries
 // Reads one record from the start of the bytes; trailing bytes are ignored.
 // A file that ends early or is malformed is a LanguageError.
 LanguageRecord readLanguageRecord(QByteArrayView bytes, const CodePage &codePage);
+// The whole named file; a folder or a file that cannot be read is a
+// LanguageError whose cause says why in a person's words.
+QByteArray readLanguageFileBytes(const QString &path);
 // Reads the named file. A file that cannot be opened is a LanguageError too.
 LanguageRecord readLanguageFile(const QString &path, const CodePage &codePage);
 

@@ -80,6 +80,12 @@ QString sectionHeading(Section section)
     return QString::fromLatin1(info(section).heading);
 }
 
+QString sectionDisplayName(Section section)
+{
+    const QString heading = sectionHeading(section);
+    return heading.isEmpty() ? sectionName(section) : heading;
+}
+
 int gridColumnOf(Section section)
 {
     return info(section).gridColumn;
@@ -102,7 +108,8 @@ int builtInUpperBound(Section section)
 int LanguageRecord::upperBound(Section section) const
 {
     if (!hasEntries(section))
-        throw LanguageError(QStringLiteral("Section %1 has no entries").arg(sectionName(section)));
+        throw LanguageError(QStringLiteral("Section %1 has no entries").arg(sectionName(section)))
+            .withCause(QStringLiteral("Section %1 has no texts at all.").arg(sectionDisplayName(section)));
     return entryCount(section) - 1;
 }
 

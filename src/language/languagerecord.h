@@ -34,6 +34,9 @@ inline constexpr int kSectionCount = 17;
 inline constexpr int kFirstSectionColumn = 1;
 inline constexpr int kLastSectionColumn = 16;
 
+// Where ORVA puts data into a text; a text that had it must keep it.
+inline constexpr QLatin1String kPlaceholder("!*!");
+
 // One entry of a record, by section and zero-based index.
 struct EntryRef
 {
@@ -51,6 +54,9 @@ const std::array<Section, kSectionCount> &columnOrder();
 QString sectionName(Section section);
 // The heading the grid shows: "Main Settings", "Print Syles", ...; empty for Spare.
 QString sectionHeading(Section section);
+// The section as the editor names it to a person: its heading, or its field
+// name for Spare, which has no heading.
+QString sectionDisplayName(Section section);
 // The grid column that shows the section (1 to 16), or 0 for Spare.
 int gridColumnOf(Section section);
 // The section shown in a grid column; a column outside 1 to 16 is an error.

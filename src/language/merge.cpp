@@ -24,4 +24,19 @@ void AddNewStandardText(LanguageRecord &record)
     }
 }
 
+UpgradeResult upgradeAsLoaded(LanguageRecord &record)
+{
+    AddNewStandardText(record);
+    UpgradeResult result;
+    result.fileVersion = record.version();
+    const int order = QString::compare(record.version(), editorVersionText(), Qt::CaseSensitive);
+    if (order > 0) {
+        result.change = VersionChange::Newer;
+    } else if (order < 0) {
+        result.change = VersionChange::Older;
+        record.setVersion(editorVersionText());
+    }
+    return result;
+}
+
 } // namespace orva

@@ -11,4 +11,23 @@ namespace orva {
 // entries is a LanguageError, raised before anything is changed.
 void AddNewStandardText(LanguageRecord &record);
 
+// How a file's version compared with the editor's when it was loaded.
+enum class VersionChange {
+    Same,
+    Older, // the file took the editor's version
+    Newer, // the file kept its own version
+};
+
+struct UpgradeResult {
+    VersionChange change = VersionChange::Same;
+    QString fileVersion; // the version the file was read with
+};
+
+// What loading does to a record read from a file: AddNewStandardText, then
+// an older file takes the editor's version while a newer one keeps its own.
+// Versions compare as plain text, code by code (a proper prefix is smaller),
+// not as numbers: "1.9" is newer than "1.50", "1.100" older. A section
+// without entries is a LanguageError, with the record untouched.
+UpgradeResult upgradeAsLoaded(LanguageRecord &record);
+
 } // namespace orva

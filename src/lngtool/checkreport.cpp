@@ -4,8 +4,6 @@ namespace orva {
 
 namespace {
 
-const QString kPlaceholder = QStringLiteral("!*!");
-
 QString indexRange(int first, int last)
 {
     return first == last ? QStringLiteral("entry %1").arg(first)

@@ -98,14 +98,10 @@ LanguageRecord readRecordFile(const QString &path, const CodePage &codePage)
 void upgradeAsLoadDoes(LanguageRecord &record, const QString &path)
 {
     try {
-        AddNewStandardText(record);
+        upgradeAsLoaded(record);
     } catch (const LanguageError &error) {
         failOn(path, QStringLiteral("not a language file the editor can load: %1").arg(error.message()));
     }
-    // The versions compare as plain text, code by code (a proper prefix is
-    // smaller), not as numbers: "1.9" counts as newer than "1.50".
-    if (QString::compare(record.version(), editorVersionText(), Qt::CaseSensitive) < 0)
-        record.setVersion(editorVersionText());
 }
 
 CodePage codePageFrom(const std::optional<QString> &option)

@@ -1,0 +1,71 @@
+#include "languagedocument.h"
+
+#include "language/languageerror.h"
+#include "language/languagefile.h"
+
+namespace orva {
+
+LanguageDocument::LanguageDocument(QObject *parent)
+    : QObject(parent)
+{
+}
+
+UpgradeResult LanguageDocument::load(const QString &path, const CodePage &codePage)
+{
+    // Everything that can fail happens on a record of its own.
+    QByteArray bytes = readLanguageFileBytes(path);
+    LanguageRecord record = readLanguageRecord(bytes, codePage);
+    const UpgradeResult result = upgradeAsLoaded(record);
+    setLoaded(std::move(record), path, codePage, std::move(bytes));
+    return result;
+}
+
+void LanguageDocument::setLoaded(
+    LanguageRecord record, const QString &path, const CodePage &codePage, QByteArray originalBytes)
+{
+    m_texts = std::move(record);
+    // Texts are shared until one is edited, so the copy costs little.
+    m_loadedTexts = m_texts;
+    m_path = path;
+    m_codePage = codePage;
+    m_originalBytes = std::move(originalBytes);
+    m_loaded = true;
+    ++m_generation;
+    Q_EMIT loaded();
+    setModified(false);
+}
+
+bool LanguageDocument::hasEntry(Section section, int index) const
+{
+    return index >= 0 && index < m_texts.entryCount(section);
+}
+
+bool LanguageDocument::setText(Section section, int index, const QString &text)
+{
+    if (m_texts.entry(section, index) == text)
+        return false;
+    m_texts.setEntry(section, index, text);
+    Q_EMIT entryChanged(section, index);
+    setModified(true);
+    return true;
+}
+
+bool LanguageDocument::isChangedSinceLoad(Section section, int index) const
+{
+    return m_texts.entry(section, index) != m_loadedTexts.entry(section, index);
+}
+
+bool LanguageDocument::isCurrent(const DocumentEntry &entry) const
+{
+    return entry.generation == m_generation && hasEntry(entry.section, entry.index);
+}
+
+void LanguageDocument::setModified(bool modified)
+{
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    Q_EMIT modifiedChanged(modified);
+}
+
+} // namespace orva

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "language/codepage.h"
+#include "language/languagerecord.h"
+#include "language/merge.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace orva {
+
+// One entry of one loaded file. Whatever holds on to an entry across user
+// actions (the edit dialog, a search position) holds this and asks the
+// document whether it is still current before writing.
+struct DocumentEntry {
+    quint64 generation = 0;
+    Section section = Section::Common;
+    int index = 0;
+
+    EntryRef ref() const { return { section, index }; }
+    bool operator==(const DocumentEntry &) const = default;
+};
+
+// The language file being edited: its texts as loaded (read, merged and
+// restamped as a load does) and as edited since, with where it came from.
+// Every change of a text goes through setText(), so that whatever shows or
+// follows the texts hears of each one.
+class LanguageDocument : public QObject {
+    Q_OBJECT
+
+public:
+    explicit LanguageDocument(QObject *parent = nullptr);
+
+    // Reads the file in the code page, brings it up to date and makes it the
+    // document. A file that cannot be read, or that the merge refuses, is a
+    // LanguageError and leaves the document as it was.
+    UpgradeResult load(const QString &path, const CodePage &codePage);
+    // Makes a record that is already up to date the document, as a load would.
+    void setLoaded(LanguageRecord record, const QString &path, const CodePage &codePage, QByteArray originalBytes = {});
+
+    bool isLoaded() const { return m_loaded; }
+    // Changes on every load, never goes back.
+    quint64 generation() const { return m_generation; }
+    const QString &path() const { return m_path; }
+    // The code page the file was read with; nullopt before the first load.
+    const std::optional<CodePage> &codePage() const { return m_codePage; }
+    // The file as it was on disk when loaded, before the merge.
+    const QByteArray &originalBytes() const { return m_originalBytes; }
+
+    // The texts as they stand now, and as the load left them.
+    const LanguageRecord &texts() const { return m_texts; }
+    const LanguageRecord &loadedTexts() const { return m_loadedTexts; }
+
+    bool hasEntry(Section section, int index) const;
+    // An index outside the section is a LanguageError, as in the record.
+    const QString &text(Section section, int index) const { return m_texts.entry(section, index); }
+    // Returns whether the text changed; writing the same text is no change.
+    bool setText(Section section, int index, const QString &text);
+    bool isChangedSinceLoad(Section section, int index) const;
+
+    DocumentEntry entry(Section section, int index) const { return { m_generation, section, index }; }
+    // Whether the entry belongs to the file loaded now and still exists.
+    bool isCurrent(const DocumentEntry &entry) const;
+
+    // Whether a text changed since the load or the last save.
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified);
+
+Q_SIGNALS:
+    void entryChanged(orva::Section section, int index);
+    // A load replaced every text.
+    void loaded();
+    void modifiedChanged(bool modified);
+
+private:
+    bool m_loaded = false;
+    quint64 m_generation = 0;
+    QString m_path;
+    std::optional<CodePage> m_codePage;
+    QByteArray m_originalBytes;
+    LanguageRecord m_texts;
+    LanguageRecord m_loadedTexts;
+    bool m_modified = false;
+};
+
+} // namespace orva

@@ -1,5 +1,5 @@
 #include "mainwindow/orvatext.h"
-#include "mainwindow/qtprompter.h"
+#include "ui/qtprompter.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 #include "textchange.h"
 
-#include "mainwindow/prompter.h"
-#include "mainwindow/twips.h"
 #include "textboxtext.h"
+#include "ui/prompter.h"
+#include "ui/twips.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,7 +15,6 @@ namespace {
 
 constexpr char kHeadingFont[] = "MS Sans Serif";
 constexpr char kNoteFont[] = "Arial";
-constexpr char kPlaceholder[] = "!*!";
 constexpr char kDesignPoints[] = "designPoints";
 constexpr double kSmallestPoints = 6;
 constexpr double kPointsStep = 0.25;
@@ -118,10 +117,15 @@ void TextChange::setSpecialTextNoteVisible(bool visible)
     m_lblSpecialText->setVisible(visible);
 }
 
-void TextChange::setTarget(int row, int col)
+void TextChange::setTarget(const DocumentEntry &entry)
 {
-    m_targetRow = row;
-    m_targetCol = col;
+    m_target = entry;
+    m_filledText = currentText();
+}
+
+bool TextChange::isEdited() const
+{
+    return isVisible() && currentText() != m_filledText;
 }
 
 void TextChange::focusCurrentText()
@@ -133,7 +137,7 @@ void TextChange::focusCurrentText()
 void TextChange::cmdClose_Click()
 {
     QString text = currentText();
-    if (m_hasSpecialText && !text.contains(QLatin1String(kPlaceholder))) {
+    if (m_hasSpecialText && !text.contains(kPlaceholder)) {
         m_prompter.showMessage(this, QString::fromLatin1(kPlaceholderLost));
         return;
     }
@@ -143,7 +147,7 @@ void TextChange::cmdClose_Click()
         text.chop(2);
     if (text.size() != length)
         setCurrentText(text);
-    Q_EMIT textAccepted(m_targetRow, m_targetCol, text);
+    Q_EMIT textAccepted(m_target, text);
     hide();
 }
 
@@ -154,8 +158,8 @@ void TextChange::reject()
     m_txtCurrent->clear();
     m_txtStandard->clear();
     m_hasSpecialText = false;
-    m_targetRow = 0;
-    m_targetCol = 0;
+    m_target = {};
+    m_filledText.clear();
     m_lblSpecialText->show();
     Form_Load();
     setResult(Rejected);

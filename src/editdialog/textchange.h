@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/languagedocument.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -32,10 +34,13 @@ public:
     void setHasSpecialText(bool hasSpecialText) { m_hasSpecialText = hasSpecialText; }
     void setSpecialTextNoteVisible(bool visible);
 
-    // The grid cell the dialog was filled for; Close hands the text back for it.
-    void setTarget(int row, int col);
-    int targetRow() const { return m_targetRow; }
-    int targetCol() const { return m_targetCol; }
+    // The entry the dialog was filled for; Close hands the text back for it.
+    // The text in the box when the target is set counts as unedited.
+    void setTarget(const DocumentEntry &entry);
+    const DocumentEntry &target() const { return m_target; }
+    // Whether the dialog is shown with a text that differs from the one it
+    // was filled with: an edit that Close has not handed back yet.
+    bool isEdited() const;
 
     void focusCurrentText();
 
@@ -43,7 +48,7 @@ public:
     void reject() override;
 
 Q_SIGNALS:
-    void textAccepted(int row, int col, const QString &text);
+    void textAccepted(const orva::DocumentEntry &entry, const QString &text);
 
 public Q_SLOTS:
     void cmdClose_Click();
@@ -69,8 +74,8 @@ private:
     QLabel *m_lblAmperstand;
     QLabel *m_label3;
     bool m_hasSpecialText = false;
-    int m_targetRow = 0;
-    int m_targetCol = 0;
+    DocumentEntry m_target;
+    QString m_filledText;
 };
 
 } // namespace orva

@@ -3,8 +3,55 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <memory>
 
 namespace orva {
+
+namespace {
+
+// The save dialog of a program that writes every file with its default
+// extension, appending it to a name that ends otherwise ("fr.txt" is written
+// as "fr.txt.lng"). Its question before replacing a file names the file that
+// will really be written, and comes only when that file exists.
+class SaveDialog : public QFileDialog {
+public:
+    SaveDialog(QWidget *owner, const QString &extension)
+        : QFileDialog(owner)
+        , m_extension(extension)
+    {
+        setOption(DontConfirmOverwrite);
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (!chosen.isEmpty()) {
+            const QFileInfo written(writtenName(chosen.first(), m_extension));
+            if (written.exists() && !written.isDir()) {
+                const auto answer = QMessageBox::question(this, windowTitle(),
+                    tr("%1 already exists.\nDo you want to replace it?").arg(written.fileName()),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+                if (answer != QMessageBox::Yes)
+                    return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString m_extension;
+};
+
+} // namespace
+
+QString writtenName(const QString &chosen, const QString &extension)
+{
+    const QString suffix = u'.' + extension;
+    return chosen.endsWith(suffix, Qt::CaseSensitive) ? chosen : chosen + suffix;
+}
 
 QString BuildFilter(const QString &Filter, const QString &Description, const QString &Pattern)
 {
@@ -32,20 +79,24 @@ QStringList nameFiltersFromList(const QString &Filter)
 }
 
 QString ShowFileDialog(quint32 *Flags, const QString &InitialDir, const QString &Filter, int FilterIndex,
-                       const QString &DefaultExt, const QString &FileName, const QString &DialogTitle,
-                       QWidget *OwnerWindow, bool ShowOpen)
+    const QString &DefaultExt, const QString &FileName, const QString &DialogTitle, QWidget *OwnerWindow, bool ShowOpen)
 {
     const quint32 flags = Flags ? *Flags : 0;
     QWidget *owner = OwnerWindow ? OwnerWindow : QApplication::activeWindow();
 
-    QFileDialog dialog(owner);
+    // A save that asks before replacing a file and has a default extension
+    // asks about the name the caller writes, which always ends with it.
+    const bool confirmWritten = !ShowOpen && (flags & OFN_OVERWRITEPROMPT) && !DefaultExt.isEmpty();
+    std::unique_ptr<QFileDialog> created
+        = confirmWritten ? std::make_unique<SaveDialog>(owner, DefaultExt) : std::make_unique<QFileDialog>(owner);
+    QFileDialog &dialog = *created;
     dialog.setObjectName(ShowOpen ? QStringLiteral("openFileDialog") : QStringLiteral("saveFileDialog"));
     // Qt's own dialog looks and behaves the same on every desktop, and the
     // full path typed into its name box is taken as it stands.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(ShowOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(flags & OFN_OVERWRITEPROMPT));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, confirmWritten || !(flags & OFN_OVERWRITEPROMPT));
     if (!DialogTitle.isEmpty())
         dialog.setWindowTitle(DialogTitle);
     dialog.setDirectory(InitialDir.isEmpty() ? QDir::currentPath() : InitialDir);

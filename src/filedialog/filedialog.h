@@ -24,11 +24,16 @@ QString TrimAtNull(QString Text);
 // or an empty string when nothing was chosen. Filter is a list built by
 // BuildFilter, FilterIndex counts from 1, an empty InitialDir means the
 // current directory. OFN_OVERWRITEPROMPT makes the save dialog ask before an
-// existing file is replaced. After a successful dialog *Flags, when given,
-// receives the flags as the dialog left them; on cancel it is untouched.
+// existing file is replaced; with a DefaultExt, the file it asks about is
+// the one the name stands for once the extension is appended (writtenName). After a successful dialog *Flags, when
+// given, receives the flags as the dialog left them; on cancel it is untouched.
 QString ShowFileDialog(quint32 *Flags = nullptr, const QString &InitialDir = {}, const QString &Filter = {},
-                       int FilterIndex = 1, const QString &DefaultExt = {}, const QString &FileName = {},
-                       const QString &DialogTitle = {}, QWidget *OwnerWindow = nullptr, bool ShowOpen = true);
+    int FilterIndex = 1, const QString &DefaultExt = {}, const QString &FileName = {}, const QString &DialogTitle = {},
+    QWidget *OwnerWindow = nullptr, bool ShowOpen = true);
+
+// The file a save writes for the chosen name: the name itself when it ends
+// with "." and the extension, else the name with them appended.
+QString writtenName(const QString &chosen, const QString &extension);
 
 // The pairs of a filter list as Qt's name filters, "Description (pattern pattern)".
 QStringList nameFiltersFromList(const QString &Filter);

@@ -4,12 +4,6 @@
 
 namespace orva {
 
-namespace {
-
-constexpr char kPlaceholder[] = "!*!";
-
-} // namespace
-
 void ORVATEXT::Grid_KeyDown(int key, Qt::KeyboardModifiers)
 {
     // Enter opens the current cell whatever shift keys are held.
@@ -36,12 +30,13 @@ void ORVATEXT::Grid_dblclick()
     TextChange &dialog = *m_textChange;
     dialog.setCurrentText(text);
     dialog.setStandardText(m_standardText.entry(section, index));
-    // Close writes back into this cell, wherever the grid's current cell is by then.
-    dialog.setTarget(row, col);
+    // Close writes back into this entry, wherever the grid's current cell is
+    // by then, and only while the file it belongs to is still the one loaded.
+    dialog.setTarget(m_document->entry(section, index));
     dialog.show();
     dialog.raise();
     dialog.focusCurrentText();
-    const bool hasPlaceholder = text.contains(QLatin1String(kPlaceholder));
+    const bool hasPlaceholder = text.contains(kPlaceholder);
     dialog.setHasSpecialText(hasPlaceholder);
     dialog.setSpecialTextNoteVisible(hasPlaceholder);
 }

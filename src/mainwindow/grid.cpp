@@ -1,7 +1,7 @@
 #include "grid.h"
 
 #include "gridmodel.h"
-#include "twips.h"
+#include "ui/twips.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -27,9 +27,9 @@ constexpr double kDesignFontPoints = 8.25;
 
 } // namespace
 
-Grid::Grid(QWidget *parent)
+Grid::Grid(QWidget *parent, LanguageDocument *document)
     : QTableView(parent)
-    , m_model(new GridModel(this))
+    , m_model(new GridModel(document, this))
 {
     setModel(m_model);
     // Asked for by name; where the face is missing, font matching picks the nearest one.
@@ -51,9 +51,87 @@ Grid::Grid(QWidget *parent)
     horizontalHeader()->setMinimumSectionSize(1);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) { Q_EMIT dblClick(); });
 
+    createFixedColumn();
     // Two rows and two columns until the window lays the grid out.
     setFormatString(QStringLiteral("|"));
     setRows(2);
+}
+
+void Grid::createFixedColumn()
+{
+    m_fixedColumn = new QTableView(this);
+    m_fixedColumn->setObjectName(QStringLiteral("fixedColumn"));
+    m_fixedColumn->setModel(m_model);
+    m_fixedColumn->setSelectionModel(selectionModel());
+    m_fixedColumn->setFocusPolicy(Qt::NoFocus);
+    m_fixedColumn->setEditTriggers(NoEditTriggers);
+    m_fixedColumn->setWordWrap(true);
+    m_fixedColumn->setVerticalScrollMode(ScrollPerPixel);
+    m_fixedColumn->verticalHeader()->hide();
+    m_fixedColumn->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_fixedColumn->horizontalHeader()->setSectionsClickable(false);
+    m_fixedColumn->horizontalHeader()->setHighlightSections(false);
+    m_fixedColumn->horizontalHeader()->setMinimumSectionSize(1);
+    m_fixedColumn->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fixedColumn->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fixedColumn->setFrameShape(QFrame::NoFrame);
+    // Clicks go to the grid beneath, which ignores them on column 0 as before.
+    m_fixedColumn->setAttribute(Qt::WA_TransparentForMouseEvents);
+    viewport()->stackUnder(m_fixedColumn);
+
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (column == 0) {
+            m_fixedColumn->setColumnWidth(0, width);
+            placeFixedColumn();
+        }
+    });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this,
+        [this](int row, int, int height) { m_fixedColumn->setRowHeight(row, height); });
+    // The column lays itself out lazily: it takes the grid's range as well
+    // as its position, so that it follows at once.
+    connect(verticalScrollBar(), &QAbstractSlider::rangeChanged, m_fixedColumn->verticalScrollBar(),
+        &QAbstractSlider::setRange);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_fixedColumn->verticalScrollBar(),
+        &QAbstractSlider::setValue);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        for (int col = 1; col < m_model->columnCount(); ++col)
+            m_fixedColumn->setColumnHidden(col, true);
+        m_fixedColumn->setColumnWidth(0, columnWidth(0));
+        placeFixedColumn();
+    });
+}
+
+void Grid::placeFixedColumn()
+{
+    if (!m_fixedColumn)
+        return;
+    const int frame = frameWidth();
+    m_fixedColumn->setGeometry(frame, frame, columnWidth(0), viewport()->height() + horizontalHeader()->height());
+    m_fixedColumn->verticalScrollBar()->setRange(verticalScrollBar()->minimum(), verticalScrollBar()->maximum());
+    m_fixedColumn->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void Grid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    placeFixedColumn();
+}
+
+void Grid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeFixedColumn();
+}
+
+QModelIndex Grid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
+    // A cell moved to with the keyboard must not end up hidden under the fixed column.
+    if (cursorAction == MoveLeft && current.isValid() && current.column() > 0
+        && visualRect(current).left() < columnWidth(0)) {
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + visualRect(current).left() - columnWidth(0));
+    }
+    return current;
 }
 
 void Grid::setFormatString(const QString &format)
@@ -172,6 +250,13 @@ void Grid::setLeftCol(int col)
     horizontalScrollBar()->setValue(horizontalHeader()->sectionPosition(col));
 }
 
+void Grid::scrollToTopLeft()
+{
+    updateGeometries();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+}
+
 int Grid::ColWidth(int col) const
 {
     if (col < 0 || col >= Cols())
@@ -190,8 +275,10 @@ void Grid::setRowHeightMin(int twips)
 {
     m_rowHeightMinTwips = twips;
     const int pixels = twipsToPixelsY(*this, twips);
-    verticalHeader()->setMinimumSectionSize(pixels);
-    verticalHeader()->setDefaultSectionSize(pixels);
+    for (QHeaderView *header : { verticalHeader(), m_fixedColumn->verticalHeader() }) {
+        header->setMinimumSectionSize(pixels);
+        header->setDefaultSectionSize(pixels);
+    }
 }
 
 double Grid::FontSize() const

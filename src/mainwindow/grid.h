@@ -6,6 +6,7 @@
 namespace orva {
 
 class GridModel;
+class LanguageDocument;
 
 // The editor's grid of texts: one fixed heading row (row 0) and one fixed,
 // empty first column (column 0), then text cells; rows and columns count
@@ -18,7 +19,11 @@ class Grid : public QTableView {
     Q_OBJECT
 
 public:
-    explicit Grid(QWidget *parent = nullptr);
+    // The grid shows the document's entries in their cells; without one it
+    // has an empty document of its own and keeps every text itself.
+    explicit Grid(QWidget *parent = nullptr, LanguageDocument *document = nullptr);
+
+    GridModel &gridModel() const { return *m_model; }
 
     // "|" starts a column, a leading "<", "^" or ">" aligns it left, centred or
     // right, the rest is its heading in row 0. Sets the number of columns.
@@ -44,6 +49,8 @@ public:
     // Scroll so that this row or column is the first one shown, as far as the grid can.
     void setTopRow(int row);
     void setLeftCol(int col);
+    // Scroll back to the grid's top left corner, the fixed column included.
+    void scrollToTopLeft();
 
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);
@@ -78,14 +85,22 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void updateGeometries() override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void moveCurrentCell(int row, int col);
     void checkCell(int row, int col) const;
     void checkTextRow(int row) const;
     void checkTextCol(int col) const;
+    void createFixedColumn();
+    void placeFixedColumn();
 
     GridModel *m_model;
+    // Column 0 drawn again over the grid's left edge, so that it stays in
+    // place when the grid scrolls sideways.
+    QTableView *m_fixedColumn = nullptr;
     int m_rowHeightMinTwips = 0;
 };
 

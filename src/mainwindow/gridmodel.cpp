@@ -1,10 +1,15 @@
 #include "gridmodel.h"
 
+#include "document/languagedocument.h"
+
 namespace orva {
 
-GridModel::GridModel(QObject *parent)
+GridModel::GridModel(LanguageDocument *document, QObject *parent)
     : QAbstractTableModel(parent)
+    , m_document(document ? document : new LanguageDocument(this))
 {
+    connect(m_document, &LanguageDocument::entryChanged, this, &GridModel::entryChanged);
+    connect(m_document, &LanguageDocument::loaded, this, &GridModel::documentLoaded);
 }
 
 int GridModel::rowCount(const QModelIndex &parent) const
@@ -91,8 +96,20 @@ void GridModel::setDataRowCount(int rows)
     }
 }
 
+const QString &GridModel::text(int row, int column) const
+{
+    if (const auto entry = entryAt(row, column))
+        return m_document->text(entry->section, entry->index);
+    return m_cells.at(row).at(column);
+}
+
 void GridModel::setText(int row, int column, const QString &text)
 {
+    if (const auto entry = entryAt(row, column)) {
+        // The document tells every view, this one included, through entryChanged.
+        m_document->setText(entry->section, entry->index, text);
+        return;
+    }
     QString &cell = m_cells[row][column];
     if (cell == text)
         return;
@@ -100,6 +117,44 @@ void GridModel::setText(int row, int column, const QString &text)
     m_modified = true;
     const QModelIndex changed = index(row, column);
     Q_EMIT dataChanged(changed, changed, { Qt::DisplayRole, Qt::EditRole });
+}
+
+bool GridModel::isModified() const
+{
+    return m_modified || (m_document && m_document->isModified());
+}
+
+void GridModel::setModified(bool modified)
+{
+    m_modified = modified;
+    if (m_document)
+        m_document->setModified(modified);
+}
+
+std::optional<EntryRef> GridModel::entryAt(int row, int column) const
+{
+    // The document may go first when the window closes.
+    if (!m_document || column < kFirstSectionColumn || column > kLastSectionColumn || column >= m_headings.size())
+        return std::nullopt;
+    const Section section = sectionForColumn(column);
+    if (!m_document->hasEntry(section, row))
+        return std::nullopt;
+    return EntryRef { section, row };
+}
+
+void GridModel::entryChanged(Section section, int index)
+{
+    const int column = gridColumnOf(section);
+    if (index >= m_cells.size() || column < kFirstSectionColumn || column >= m_headings.size())
+        return;
+    const QModelIndex changed = this->index(index, column);
+    Q_EMIT dataChanged(changed, changed, { Qt::DisplayRole, Qt::EditRole });
+}
+
+void GridModel::documentLoaded()
+{
+    if (!m_cells.isEmpty() && !m_headings.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(int(m_cells.size()) - 1, int(m_headings.size()) - 1));
 }
 
 } // namespace orva

@@ -1,20 +1,34 @@
 #pragma once
 
+#include "document/languagedocument.h"
+#include "language/languagerecord.h"
+
 #include <QAbstractTableModel>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace orva {
 
 // The cells behind Grid. The grid's heading row (row 0) is the model's
 // horizontal header; grid row r >= 1 is model row r - 1, and grid column c is
 // model column c. Texts are held exactly as written, line breaks included.
+//
+// A cell that stands for an entry of the document (entry i of the section of
+// column c, in model row i) shows and changes the document's text; every
+// other cell (column 0, cells below a shorter section, any cell before a
+// load) keeps a text of its own.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    explicit GridModel(QObject *parent = nullptr);
+    // Without a document the model has one of its own, which stays empty.
+    explicit GridModel(LanguageDocument *document = nullptr, QObject *parent = nullptr);
+
+    LanguageDocument &document() const { return *m_document; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -30,14 +44,20 @@ public:
 
     // Growing adds empty rows at the bottom, shrinking drops rows from there.
     void setDataRowCount(int rows);
-    const QString &text(int row, int column) const { return m_cells.at(row).at(column); }
+    const QString &text(int row, int column) const;
     void setText(int row, int column, const QString &text);
 
     // Whether any text changed since the last setModified(false).
-    bool isModified() const { return m_modified; }
-    void setModified(bool modified) { m_modified = modified; }
+    bool isModified() const;
+    void setModified(bool modified);
 
 private:
+    // The document's entry shown in the cell, if it shows one.
+    std::optional<EntryRef> entryAt(int row, int column) const;
+    void entryChanged(Section section, int index);
+    void documentLoaded();
+
+    QPointer<LanguageDocument> m_document;
     QStringList m_headings;
     QList<Qt::Alignment> m_alignments;
     QList<QStringList> m_cells;

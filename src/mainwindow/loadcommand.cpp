@@ -1,5 +1,7 @@
 #include "orvatext.h"
 
+#include "document/languagedocument.h"
+#include "editdialog/textchange.h"
 #include "filedialog/filedialog.h"
 #include "fillgridwithtext.h"
 #include "grid.h"
@@ -8,11 +10,9 @@
 #include "language/languagefile.h"
 #include "language/merge.h"
 #include "language/standardtext.h"
-#include "orvatext_version.h"
-#include "prompter.h"
+#include "ui/prompter.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 
 #include <stdexcept>
 
@@ -25,9 +25,8 @@ const QString kNotALanguageFile = QStringLiteral("This File is not a ORVA Langua
 
 QString versionPreamble(const QString &fileVersion)
 {
-    return QStringLiteral("The version of this language file is ") + fileVersion
-        + QStringLiteral(". This is Version ") + QString::number(kVersionMajor) + QStringLiteral(".")
-        + QString::number(kVersionMinor) + QStringLiteral(" of the Text Editor. ") + kCrLf;
+    return QStringLiteral("The version of this language file is ") + fileVersion + QStringLiteral(". This is Version ")
+        + editorVersionText() + QStringLiteral(" of the Text Editor. ") + kCrLf;
 }
 
 } // namespace
@@ -42,17 +41,10 @@ QString ORVATEXT::programFolder()
     return QCoreApplication::applicationDirPath();
 }
 
-CodePage ORVATEXT::codePage()
-{
-    // Files hold the ANSI code page of the user's language, as on Windows.
-    return CodePage::forLocale(QLocale::system());
-}
-
 bool ORVATEXT::mayDiscardEdits()
 {
-    return !m_grid->isModified()
-        || m_prompter.askYesNo(this,
-            QStringLiteral("The texts have been changed and not saved. Discard the changes?"));
+    return !(m_grid->isModified() || m_textChange->isEdited())
+        || m_prompter.askYesNo(this, QStringLiteral("The texts have been changed and not saved. Discard the changes?"));
 }
 
 // File > Load Text File: reads a language file, brings it to the editor's
@@ -68,43 +60,45 @@ void ORVATEXT::mnuOpen_Click()
     if (path.isEmpty())
         return;
 
+    UpgradeResult upgrade;
     try {
-        // The file is read and merged into a record of its own, so that a
-        // file that fails leaves the texts being edited as they were.
-        LanguageRecord record = readLanguageFile(path, codePage());
-        AddNewStandardText(record);
-        m_fileText = std::move(record);
+        // The document reads and merges the file on a record of its own, so
+        // that a file that fails leaves the texts being edited as they were.
+        upgrade = m_document->load(path, m_codePage);
+        m_fileText = m_document->texts();
 
         m_grid->setRows(1);
         FillGridFromRecord(*m_grid, m_fileText);
         m_grid->setInUse(true);
         m_grid->setModified(false);
-        // Ready to work at once: a text cell is current and the grid has the keyboard.
+        // Ready to work at once: a text cell is current, the grid shows its
+        // top left corner and has the keyboard.
         if (!m_grid->currentIndex().isValid()) {
             m_grid->setRow(1);
             m_grid->setCol(1);
         }
+        m_grid->scrollToTopLeft();
         m_grid->setFocus();
-    } catch (const LanguageError &) {
-        m_prompter.showMessage(this, kNotALanguageFile);
+    } catch (const LanguageError &error) {
+        // The first line is what every failure says; the second says why.
+        m_prompter.showMessage(this, kNotALanguageFile + kCrLf + error.cause());
         return;
     } catch (const std::out_of_range &) { // the grid refused a cell
         m_prompter.showMessage(this, kNotALanguageFile);
         return;
     }
+    // A text left in the edit dialog belongs to the file before.
+    m_textChange->reject();
 
-    // Versions compare as plain text, character code by character code:
-    // "1.9" is newer than "1.50", "1.100" older.
-    const QString editorVersion = editorVersionText();
-    const int order = QString::compare(m_fileText.version(), editorVersion, Qt::CaseSensitive);
-    if (order > 0) {
+    // The document has already restamped an older file; the messages name the
+    // version the file came with.
+    if (upgrade.change == VersionChange::Newer) {
+        m_prompter.showMessage(
+            this, versionPreamble(upgrade.fileVersion) + QStringLiteral("You should get the latest text editor. "));
+    } else if (upgrade.change == VersionChange::Older) {
         m_prompter.showMessage(this,
-            versionPreamble(m_fileText.version()) + QStringLiteral("You should get the latest text editor. "));
-    } else if (order < 0) {
-        m_prompter.showMessage(this,
-            versionPreamble(m_fileText.version()) + QStringLiteral("The version of the Language file has been updated ")
+            versionPreamble(upgrade.fileVersion) + QStringLiteral("The version of the Language file has been updated ")
                 + QStringLiteral("and standard text has been added where there is new text for ORVA. "));
-        m_fileText.setVersion(editorVersion);
     }
 }
 

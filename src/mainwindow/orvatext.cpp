@@ -1,12 +1,14 @@
 #include "orvatext.h"
 
+#include "document/languagedocument.h"
 #include "editdialog/textchange.h"
 #include "grid.h"
 #include "language/standardtext.h"
-#include "twips.h"
+#include "ui/twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -38,6 +40,10 @@ constexpr char kGridFormat[] = "|<Common|<Messages|<Print Text|<Calculator|<Cust
 ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     : QMainWindow(parent)
     , m_prompter(prompter)
+    // Created before the grid, which shows it.
+    , m_document(new LanguageDocument(this))
+    // Files hold the ANSI code page of the user's language, as on Windows.
+    , m_codePage(CodePage::forLocale(QLocale::system()))
     , m_textChange(std::make_unique<TextChange>(prompter))
 {
     setObjectName(QStringLiteral("ORVATEXT"));
@@ -47,7 +53,7 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     // The grid is placed by hand, like any control on a form; no layout.
     auto *client = new QWidget(this);
     setCentralWidget(client);
-    m_grid = new Grid(client);
+    m_grid = new Grid(client, m_document);
     m_grid->setObjectName(QStringLiteral("Grid"));
     resize(twipsToPixelsX(*this, kClientWidth), twipsToPixelsY(*this, kClientHeight) + menuBar()->sizeHint().height());
 
@@ -172,9 +178,14 @@ void ORVATEXT::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void ORVATEXT::writeBackEdit(int row, int col, const QString &text)
+void ORVATEXT::writeBackEdit(const DocumentEntry &entry, const QString &text)
 {
-    // The dialog hands back the cell it was opened for, which a later load may have removed.
+    // The dialog hands back the entry it was opened for; a text meant for a
+    // file loaded earlier never lands in another one.
+    if (entry.generation != m_document->generation())
+        return;
+    const int row = entry.index + 1;
+    const int col = gridColumnOf(entry.section);
     if (row < 1 || row >= m_grid->Rows() || col < 1 || col >= m_grid->Cols())
         return;
     m_grid->setTextMatrix(row, col, text);

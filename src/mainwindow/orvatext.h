@@ -11,6 +11,8 @@
 namespace orva {
 
 class Grid;
+class LanguageDocument;
+struct DocumentEntry;
 class Prompter;
 class TextChange;
 
@@ -25,6 +27,7 @@ public:
     ~ORVATEXT() override;
 
     Grid &grid() const { return *m_grid; }
+    LanguageDocument &document() const { return *m_document; }
     TextChange &textChange() const { return *m_textChange; }
     Prompter &prompter() const { return m_prompter; }
 
@@ -33,6 +36,11 @@ public:
     const LanguageRecord &standardText() const { return m_standardText; }
     LanguageRecord &fileText() { return m_fileText; }
     const LanguageRecord &fileText() const { return m_fileText; }
+
+    // The code page files are read and written in; by default the one of
+    // the locale's language.
+    const CodePage &codePage() const { return m_codePage; }
+    void setCodePage(const CodePage &codePage) { m_codePage = codePage; }
 
     // Where the next search starts, and its pattern.
     const QString &searchText() const { return m_searchText; }
@@ -63,16 +71,18 @@ private:
     void SetupGrid();
     void Form_Resize();
     void Form_Activate();
-    void writeBackEdit(int row, int col, const QString &text);
+    void writeBackEdit(const DocumentEntry &entry, const QString &text);
 
     // Shared by the Load and Save commands: loadcommand.cpp
     static QString languageFileFilter();
     static QString programFolder();
-    static CodePage codePage();
-    // True when the grid holds no unsaved edit, or the user agrees to drop them.
+    // True when neither the grid nor the edit dialog holds an unsaved edit,
+    // or the user agrees to drop them.
     bool mayDiscardEdits();
 
     Prompter &m_prompter;
+    LanguageDocument *m_document;
+    CodePage m_codePage;
     LanguageRecord m_standardText;
     LanguageRecord m_fileText;
     QString m_searchText;

@@ -6,13 +6,13 @@
 #include "language/codepage.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
-#include "prompter.h"
+#include "ui/prompter.h"
 
 namespace orva {
 
 namespace {
 
-const QString kLngExtension = QStringLiteral(".lng");
+const QString kLngExtension = QStringLiteral("lng");
 
 QString sectionLabel(Section section)
 {
@@ -53,20 +53,19 @@ void ORVATEXT::mnuSave_Click()
     // Before the first load there are no texts to save, and writing an empty
     // record would make a file that no editor could load again.
     if (!m_fileText.hasEntries(Section::Common)) {
-        m_prompter.showMessage(this,
-            QStringLiteral("There is no language file loaded. Load a language file before saving."));
+        m_prompter.showMessage(
+            this, QStringLiteral("There is no language file loaded. Load a language file before saving."));
         return;
     }
 
     // The dialog adds ".lng" to a name typed without an extension, so that its
     // question before replacing a file is about the file really written.
     quint32 flags = OFN_READONLY | OFN_OVERWRITEPROMPT;
-    QString path = m_prompter.showFileDialog(&flags, programFolder(), languageFileFilter(), 1, QStringLiteral("lng"),
-        QString(), QString(), this, false);
+    QString path = m_prompter.showFileDialog(
+        &flags, programFolder(), languageFileFilter(), 1, kLngExtension, QString(), QString(), this, false);
     if (path.isEmpty())
         return;
-    if (!path.endsWith(kLngExtension, Qt::CaseSensitive))
-        path += kLngExtension;
+    path = writtenName(path, kLngExtension);
 
     const CodePage cp = codePage();
     LossyEntries lossy;

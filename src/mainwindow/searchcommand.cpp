@@ -1,7 +1,7 @@
 #include "orvatext.h"
 
 #include "grid.h"
-#include "prompter.h"
+#include "ui/prompter.h"
 
 #include <QLocale>
 

@@ -37,6 +37,8 @@ bool QtPrompter::askYesNo(QWidget *parent, const QString &text)
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kProgramTitle), displayed(text),
         QMessageBox::Yes | QMessageBox::No, parent);
     box.setObjectName(QStringLiteral("questionBox"));
+    // The questions ask whether to give something up: a stray Enter keeps it.
+    box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -129,6 +129,7 @@ private Q_SLOTS:
     void cleanup();
     void startMenusAndQuitWithoutQuestion();
     void loadEditSaveAndQuit();
+    void dialogOpenAcrossALoad();
 
 private:
     // Each step fails the test with what was on screen instead; the caller
@@ -344,7 +345,8 @@ void TestE2eEditor::loadEditSaveAndQuit()
     QString question = expectWindow(kProgramTitle);
     if (QTest::currentTestFailed())
         return;
-    STEP(focusAndKey(question, { QStringLiteral("alt+n") }));
+    // No is the default: Enter keeps the work.
+    STEP(focusAndKey(question, { QStringLiteral("Return") }));
     STEP(expectHidden(question));
     QVERIFY2(m_x->isVisible(m_mainWindow), "No to the question ended the editor");
 
@@ -353,11 +355,95 @@ void TestE2eEditor::loadEditSaveAndQuit()
     question = expectWindow(kProgramTitle);
     if (QTest::currentTestFailed())
         return;
-    STEP(focusAndKey(question, { QStringLiteral("Return") }));
+    STEP(focusAndKey(question, { QStringLiteral("alt+y") }));
     STEP(expectExitWithoutQuestion());
     QCOMPARE(readFile(savedPath), expectedBytes);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
         QStringList({ QStringLiteral("deutsch-neu.lng"), QStringLiteral("deutsch.lng") }));
+}
+
+// A text typed in the edit dialog belongs to the file it was opened in: a
+// load asks about it first, and once another file is loaded nothing of it
+// reaches that file.
+void TestE2eEditor::dialogOpenAcrossALoad()
+{
+    StepClock clock;
+    const QString firstPath = m_dir->filePath(QStringLiteral("deutsch.lng"));
+    QVERIFY(writeLanguageFile(firstPath, fixtureRecord(), westernCodePage()).isEmpty());
+    // The second file is of the editor's own version, so its load says nothing.
+    LanguageRecord second = standardRecord();
+    second.setEntry(Section::Messages, kEditedIndex, QStringLiteral("Erreur de sauvegarde vers : !*!"));
+    const QString secondPath = m_dir->filePath(QStringLiteral("francais.lng"));
+    QVERIFY(writeLanguageFile(secondPath, second, westernCodePage()).isEmpty());
+
+    clock.next("start, load the first file");
+    STEP(startEditor());
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("l") }));
+    QString openDialog = expectWindow(kOpenTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(typeInto(openDialog, firstPath));
+    STEP(m_x->key({ QStringLiteral("Return") }));
+    const QString versionMessage = expectWindow(kProgramTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(versionMessage, { QStringLiteral("Return") }));
+    STEP(expectHidden(versionMessage));
+
+    clock.next("Messages 52 opened, a text typed");
+    QStringList toCell { QStringLiteral("ctrl+Home"), QStringLiteral("Right") };
+    for (int row = 0; row < kEditedIndex; ++row)
+        toCell.append(QStringLiteral("Down"));
+    STEP(focusAndKey(m_mainWindow, toCell + QStringList { QStringLiteral("Return") }));
+    const QString editDialog = expectWindow(kEditTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(editDialog, { QStringLiteral("ctrl+End") }));
+    STEP(m_x->type(QStringLiteral(" nur in der deutschen Datei")));
+
+    clock.next("Load asks; Enter keeps the text");
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("l") }));
+    QString question = expectWindow(kProgramTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(question, { QStringLiteral("Return") }));
+    STEP(expectHidden(question));
+    QVERIFY2(m_x->isVisible(editDialog), "No to the question closed the edit dialog");
+    // Had the load gone on, its dialog would be up by now.
+    QTest::qWait(500);
+    for (const QString &id : m_x->visibleWindows(m_editor->processId()))
+        QVERIFY2(m_x->windowName(id) != kOpenTitle, "No to the question went on to the open dialog");
+
+    clock.next("Load asks; Yes loads the second file");
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("l") }));
+    question = expectWindow(kProgramTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(question, { QStringLiteral("alt+y") }));
+    openDialog = expectWindow(kOpenTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(typeInto(openDialog, secondPath));
+    STEP(m_x->key({ QStringLiteral("Return") }));
+    STEP(expectHidden(openDialog));
+    STEP(expectHidden(editDialog));
+
+    clock.next("Save Text writes the second file untouched");
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("Down"), QStringLiteral("Return") }));
+    const QString saveDialog = expectWindow(kSaveTitle);
+    if (QTest::currentTestFailed())
+        return;
+    const QString savedPath = m_dir->filePath(QStringLiteral("francais-neu.lng"));
+    STEP(typeInto(saveDialog, savedPath));
+    STEP(m_x->key({ QStringLiteral("Return") }));
+    STEP(expectHidden(saveDialog));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(savedPath), kStepMs);
+    QVERIFY2(readFile(savedPath) == writeLanguageRecord(second, westernCodePage()),
+        qPrintable(firstDifference(savedPath, second)));
+
+    clock.next("Quit asks nothing");
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));
+    STEP(expectExitWithoutQuestion());
 }
 
 QTEST_GUILESS_MAIN(TestE2eEditor)

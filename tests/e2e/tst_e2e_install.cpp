@@ -123,11 +123,13 @@ void TestE2eInstall::installedFiles()
     while (it.hasNext())
         files.append(QDir(m_prefix.path()).relativeFilePath(it.next()));
     files.sort();
-    // The editor and what it and the desktop need; no libraries, no tests.
+    // The editor, lngtool beside it, and what the desktop needs; no libraries, no tests.
     QCOMPARE(files,
-        QStringList({ QStringLiteral("bin/orvatext"), QStringLiteral("share/applications/orvatext.desktop"),
+        QStringList({ QStringLiteral("bin/lngtool"), QStringLiteral("bin/orvatext"),
+            QStringLiteral("share/applications/orvatext.desktop"),
             QStringLiteral("share/icons/hicolor/scalable/apps/orvatext.svg"), kHelpDocument }));
     QVERIFY(QFileInfo(installed(QStringLiteral("bin/orvatext"))).isExecutable());
+    QVERIFY(QFileInfo(installed(QStringLiteral("bin/lngtool"))).isExecutable());
     QCOMPARE(readFile(installed(kHelpDocument)), readFile(QStringLiteral(SOURCE_DIR "/help/orvatext.html")));
 }
 

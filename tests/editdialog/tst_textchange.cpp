@@ -29,11 +29,11 @@ class TestTextChange : public QObject {
     QPushButton *closeButton() const { return m_dialog->findChild<QPushButton *>(QStringLiteral("cmdClose")); }
 
     // The dialog filled and shown as the main window does it for a cell.
-    void open(const QString &text, bool hasSpecialText, int row = 3, int col = 4)
+    void open(const QString &text, bool hasSpecialText, DocumentEntry entry = { 1, Section::Customers, 2 })
     {
         m_dialog->setCurrentText(text);
         m_dialog->setStandardText(QStringLiteral("standard"));
-        m_dialog->setTarget(row, col);
+        m_dialog->setTarget(entry);
         m_dialog->show();
         m_dialog->setHasSpecialText(hasSpecialText);
         m_dialog->setSpecialTextNoteVisible(hasSpecialText);
@@ -257,7 +257,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, refused);
         QFETCH(QString, written);
-        open(QStringLiteral("original !*!"), hasSpecialText, 12, 9);
+        const DocumentEntry entry { 4, Section::MainSettings, 11 };
+        open(QStringLiteral("original !*!"), hasSpecialText, entry);
         m_dialog->setCurrentText(text); // as typed by the user
         QSignalSpy accepted(m_dialog.get(), &TextChange::textAccepted);
 
@@ -272,9 +273,8 @@ private Q_SLOTS:
         } else {
             QVERIFY(m_prompter.messages.isEmpty());
             QCOMPARE(accepted.count(), 1);
-            QCOMPARE(accepted.at(0).at(0).toInt(), 12);
-            QCOMPARE(accepted.at(0).at(1).toInt(), 9);
-            QCOMPARE(accepted.at(0).at(2).toString(), written);
+            QCOMPARE(accepted.at(0).at(0).value<DocumentEntry>(), entry);
+            QCOMPARE(accepted.at(0).at(1).toString(), written);
             QCOMPARE(m_dialog->currentText(), written);
             QVERIFY(!m_dialog->isVisible());
         }
@@ -291,7 +291,7 @@ private Q_SLOTS:
         m_dialog->cmdClose_Click();
         QCOMPARE(m_prompter.messages.size(), 1);
         QCOMPARE(accepted.count(), 1);
-        QCOMPARE(accepted.at(0).at(2).toString(), QStringLiteral("Copies: !*!"));
+        QCOMPARE(accepted.at(0).at(1).toString(), QStringLiteral("Copies: !*!"));
     }
 
     void closingFromTheFrameDropsTheEdit()
@@ -308,11 +308,11 @@ private Q_SLOTS:
         QVERIFY(label("lblAmperstand")->text().startsWith(QLatin1String("The Presence of a '&' Character")));
 
         // Usable again afterwards.
-        open(QStringLiteral("next"), false, 7, 2);
+        open(QStringLiteral("next"), false, { 1, Section::Messages, 6 });
         m_dialog->cmdClose_Click();
         QCOMPARE(accepted.count(), 1);
-        QCOMPARE(accepted.at(0).at(0).toInt(), 7);
-        QCOMPARE(accepted.at(0).at(2).toString(), QStringLiteral("next"));
+        QCOMPARE(accepted.at(0).at(0).value<DocumentEntry>(), (DocumentEntry { 1, Section::Messages, 6 }));
+        QCOMPARE(accepted.at(0).at(1).toString(), QStringLiteral("next"));
     }
 
     void escapeDoesNotClose()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/prompter.h"
+#include "ui/prompter.h"
 
 #include <QList>
 #include <QQueue>

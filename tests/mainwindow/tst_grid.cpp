@@ -1,6 +1,9 @@
+#include "document/languagedocument.h"
+#include "language/standardtext.h"
 #include "mainwindow/grid.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -226,6 +229,61 @@ private Q_SLOTS:
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, shown.cellCentre(4, 0));
         QCOMPARE(grid.Row(), 2);
         QCOMPARE(grid.Col(), 1);
+    }
+
+    void fixedColumnStaysWhenScrollingSideways()
+    {
+        ShownGrid shown;
+        Grid &grid = shown.grid;
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const int fixedWidth = grid.columnWidth(0);
+        const QRect strip(grid.viewport()->mapTo(&grid, QPoint(0, 0)), QSize(fixedWidth, grid.viewport()->height()));
+        const QImage before = grid.grab(strip).toImage();
+
+        grid.setLeftCol(2);
+        QVERIFY(grid.horizontalScrollBar()->value() > 0);
+        // Scrolled away beneath, column 0 is drawn in its place all the same.
+        QVERIFY(grid.viewport()->rect().intersects(grid.visualRect(grid.model()->index(0, 2))));
+        QVERIFY(!grid.visualRect(grid.model()->index(0, 0)).intersects(grid.viewport()->rect()));
+        QCOMPARE(grid.grab(strip).toImage(), before);
+
+        // It follows the rows when the grid scrolls down.
+        grid.setRows(30);
+        grid.setTopRow(3);
+        QVERIFY(grid.verticalScrollBar()->value() > 0);
+        auto *fixed = grid.findChild<QTableView *>(QStringLiteral("fixedColumn"));
+        QVERIFY(fixed);
+        QCOMPARE(fixed->verticalScrollBar()->value(), grid.verticalScrollBar()->value());
+        QCOMPARE(fixed->rowAt(0), 2);
+    }
+
+    void documentEntriesAreTheCells()
+    {
+        orva::LanguageDocument document;
+        orva::LanguageRecord record = orva::standardRecord();
+        document.setLoaded(record, QStringLiteral("x.lng"), *orva::CodePage::fromNumber(1252));
+        Grid grid(nullptr, &document);
+        grid.setFormatString(QStringLiteral("|<Common|<Messages"));
+        grid.setRows(3);
+        // Column 2 shows Messages: its cells are the document's entries.
+        QCOMPARE(grid.TextMatrix(1, 2), record.entry(orva::Section::Messages, 0));
+        grid.setTextMatrix(2, 2, QStringLiteral("edited"));
+        QCOMPARE(document.text(orva::Section::Messages, 1), QStringLiteral("edited"));
+        QVERIFY(document.isModified());
+        QVERIFY(document.isChangedSinceLoad(orva::Section::Messages, 1));
+
+        // A change made in the document shows in the grid.
+        QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+        document.setText(orva::Section::Messages, 0, QStringLiteral("from the document"));
+        QCOMPARE(grid.TextMatrix(1, 2), QStringLiteral("from the document"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex(), grid.model()->index(0, 2));
+
+        // Column 0 is no entry and keeps its own text.
+        grid.setTextMatrix(1, 0, QStringLiteral("own"));
+        QCOMPARE(grid.TextMatrix(1, 0), QStringLiteral("own"));
+        grid.setModified(false);
+        QVERIFY(!document.isModified());
     }
 
     void topRowAndLeftColScroll()

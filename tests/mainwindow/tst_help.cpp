@@ -33,8 +33,7 @@ struct EditorState {
     bool dialogShown = false;
     QString dialogStandard;
     QString dialogCurrent;
-    int dialogRow = 0;
-    int dialogCol = 0;
+    DocumentEntry dialogTarget;
     QString searchText;
     int searchCol = 0;
     int searchRow = 0;
@@ -54,8 +53,7 @@ struct EditorState {
         dialogShown = dialog.isVisible();
         dialogStandard = dialog.standardText();
         dialogCurrent = dialog.currentText();
-        dialogRow = dialog.targetRow();
-        dialogCol = dialog.targetCol();
+        dialogTarget = dialog.target();
         searchText = window.searchText();
         searchCol = window.searchCol();
         searchRow = window.searchRow();

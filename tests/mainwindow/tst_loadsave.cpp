@@ -1,4 +1,5 @@
 #include "../language/fixtures.h"
+#include "document/languagedocument.h"
 #include "editdialog/textchange.h"
 #include "filedialog/filedialog.h"
 #include "language/languagefile.h"
@@ -11,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,7 +24,7 @@ namespace {
 const QString kNotALanguageFile = QStringLiteral("This File is not a ORVA Language File");
 const QString kDiscardQuestion = QStringLiteral("The texts have been changed and not saved. Discard the changes?");
 
-// The tests run under the C locale, whose code page is 1252.
+// The tests read and write in 1252, whatever the locale.
 const CodePage &latin()
 {
     static const CodePage codePage = *CodePage::fromNumber(1252);
@@ -111,10 +114,13 @@ class TestLoadSave : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void init()
     {
         m_prompter = {};
         m_window = std::make_unique<ORVATEXT>(m_prompter);
+        m_window->setCodePage(latin());
         m_dir = std::make_unique<QTemporaryDir>();
     }
 
@@ -135,8 +141,8 @@ private Q_SLOTS:
         QVERIFY(call.flagsGiven);
         QCOMPARE(call.flags, OFN_HIDEREADONLY);
         QCOMPARE(call.initialDir, QCoreApplication::applicationDirPath());
-        QCOMPARE(call.filter, QStringLiteral("ORVA Language Files (*.lng)") + QChar(u'\0') + QStringLiteral("*.lng")
-                + QChar(u'\0'));
+        QCOMPARE(call.filter,
+            QStringLiteral("ORVA Language Files (*.lng)") + QChar(u'\0') + QStringLiteral("*.lng") + QChar(u'\0'));
         QCOMPARE(call.filterIndex, 1);
         QCOMPARE(call.dialogTitle, QStringLiteral("Please select an input file..."));
         QCOMPARE(call.owner, m_window.get());
@@ -170,9 +176,7 @@ private Q_SLOTS:
 
         const LanguageRecord file = translated(QStringLiteral("de"), fileVersion);
         QString shownWhileMessage;
-        m_prompter.onMessage = [&](const QString &) {
-            shownWhileMessage = m_window->grid().TextMatrix(1, 1);
-        };
+        m_prompter.onMessage = [&](const QString &) { shownWhileMessage = m_window->grid().TextMatrix(1, 1); };
         load(writeFile(QStringLiteral("german.lng"), file));
 
         QCOMPARE(m_prompter.messages, message.isNull() ? QStringList() : QStringList(message));
@@ -214,6 +218,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("cause"); // the message's second line
 
         const QByteArray good = writeLanguageRecord(translated(QStringLiteral("x")), latin());
         LanguageRecord emptySection = translated(QStringLiteral("x"));
@@ -224,29 +229,47 @@ private Q_SLOTS:
             LanguageRecord one = emptySection;
             one.createSection(Section::Reports, 0);
             withEmptySection = writeLanguageRecord(one, latin());
-            const QByteArray block = QByteArray::fromHex("0100" "01000000" "00000000" "0000");
+            const QByteArray block = QByteArray::fromHex("0100"
+                                                         "01000000"
+                                                         "00000000"
+                                                         "0000");
             const qsizetype at = withEmptySection.lastIndexOf(block, withEmptySection.size() - 12 - 1);
-            withEmptySection.replace(at, block.size(), QByteArray::fromHex("0100" "00000000" "00000000"));
+            withEmptySection.replace(at, block.size(),
+                QByteArray::fromHex("0100"
+                                    "00000000"
+                                    "00000000"));
         }
 
-        QTest::newRow("empty file") << QByteArray() << true;
-        QTest::newRow("truncated file") << good.left(good.size() / 2) << true;
-        QTest::newRow("text file") << QByteArray("Hello, this is not a language file.\r\n") << true;
-        QTest::newRow("section without entries") << withEmptySection << true;
-        QTest::newRow("missing file") << QByteArray() << false;
+        // A header that claims the largest count there is, then nothing.
+        const QByteArray hugeCount = QByteArray::fromHex("0400") + "1.50"
+            + QByteArray::fromHex("0100"
+                                  "ffffff7f"
+                                  "00000000");
+
+        QTest::newRow("empty file") << QByteArray() << true << "The file is empty.";
+        QTest::newRow("truncated file") << good.left(good.size() / 2) << true
+                                        << "The file ends inside section Print Syles.";
+        QTest::newRow("text file") << QByteArray("Hello, this is not a language file.\r\n") << true
+                                   << "The file ends inside its version text.";
+        QTest::newRow("section without entries") << withEmptySection << true << "Section Reports has no texts at all.";
+        QTest::newRow("missing file") << QByteArray() << false << "The file does not exist.";
+        QTest::newRow("count of 2,147,483,647")
+            << hugeCount << true << "Section Main says it has 2,147,483,647 texts, more than the file holds.";
     }
 
     void brokenFilesLeaveEverythingAsItWas()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, exists);
+        QFETCH(QString, cause);
         const QString broken = path(QStringLiteral("broken.lng"));
         if (exists)
             writeBytes(broken, bytes);
+        const QString message = kNotALanguageFile + QStringLiteral("\r\n") + cause;
 
         // A first load that fails leaves the grid out of use and empty.
         load(broken);
-        QCOMPARE(m_prompter.messages, QStringList(kNotALanguageFile));
+        QCOMPARE(m_prompter.messages, QStringList(message));
         QVERIFY(!m_window->grid().isInUse());
         QCOMPARE(m_window->grid().Rows(), 2);
         QVERIFY(!m_window->fileText().hasEntries(Section::Common));
@@ -259,7 +282,7 @@ private Q_SLOTS:
         const LanguageRecord before = gridTexts();
         m_prompter.yesNoAnswers.enqueue(true); // discard the edit? yes
         load(broken);
-        QCOMPARE(m_prompter.messages, QStringList({kNotALanguageFile, kNotALanguageFile}));
+        QCOMPARE(m_prompter.messages, QStringList({ message, message }));
         QCOMPARE(m_window->fileText(), good);
         QCOMPARE(gridTexts(), before);
         QVERIFY(m_window->grid().isInUse());
@@ -268,7 +291,8 @@ private Q_SLOTS:
     void folderCannotBeLoaded()
     {
         load(m_dir->path());
-        QCOMPARE(m_prompter.messages, QStringList(kNotALanguageFile));
+        QCOMPARE(
+            m_prompter.messages, QStringList(kNotALanguageFile + QStringLiteral("\r\nIt is a folder, not a file.")));
     }
 
     void trailingBytesAreIgnored()
@@ -296,16 +320,85 @@ private Q_SLOTS:
         QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("second Common 0"));
     }
 
-    void loadLeavesTheOpenDialogAlone()
+    // The edit dialog belongs to the file it was opened in: a load asks about
+    // a text typed in it, then hides it, and nothing it held reaches the new file.
+    void loadHidesTheOpenDialog_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<bool>("discard"); // the answer to the question, when it comes
+        QTest::newRow("unedited") << false << true;
+        QTest::newRow("typed, discarded") << true << true;
+        QTest::newRow("typed, kept") << true << false;
+    }
+
+    void loadHidesTheOpenDialog()
+    {
+        QFETCH(bool, typed);
+        QFETCH(bool, discard);
+        load(writeFile(QStringLiteral("a.lng"), translated(QStringLiteral("a"))));
+        Grid &grid = m_window->grid();
+        grid.setRow(2);
+        grid.setCol(1);
+        m_window->Grid_dblclick();
+        TextChange &dialog = m_window->textChange();
+        QVERIFY(dialog.isVisible());
+        if (typed)
+            dialog.setCurrentText(QStringLiteral("typed in a"));
+        if (typed)
+            m_prompter.yesNoAnswers.enqueue(discard);
+
+        load(writeFile(QStringLiteral("b.lng"), translated(QStringLiteral("b"))));
+
+        QCOMPARE(m_prompter.questions, typed ? QStringList(kDiscardQuestion) : QStringList());
+        if (!discard) {
+            // Nothing was loaded and the dialog goes on with its text.
+            QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("a Common 0"));
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(dialog.currentText(), QStringLiteral("typed in a"));
+            return;
+        }
+        QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("b Common 0"));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.currentText(), QString());
+        QVERIFY(!grid.isModified());
+    }
+
+    void dialogNeverWritesIntoAnotherFile()
     {
         load(writeFile(QStringLiteral("a.lng"), translated(QStringLiteral("a"))));
         Grid &grid = m_window->grid();
         grid.setRow(2);
         grid.setCol(1);
         m_window->Grid_dblclick();
-        QVERIFY(m_window->textChange().isVisible());
+        TextChange &dialog = m_window->textChange();
+        const DocumentEntry openedFor = dialog.target();
         load(writeFile(QStringLiteral("b.lng"), translated(QStringLiteral("b"))));
-        QVERIFY(m_window->textChange().isVisible());
+
+        // Even a dialog brought back with its old target hands nothing to b.
+        dialog.setTarget(openedFor);
+        dialog.show();
+        dialog.setCurrentText(QStringLiteral("meant for a"));
+        dialog.cmdClose_Click();
+        QCOMPARE(grid.TextMatrix(2, 1), QStringLiteral("b Common 1"));
+        QVERIFY(!grid.isModified());
+        QCOMPARE(m_window->document().texts(), translated(QStringLiteral("b")));
+    }
+
+    void loadShowsTheTopLeftCorner()
+    {
+        load(writeFile(QStringLiteral("a.lng"), translated(QStringLiteral("a"))));
+        Grid &grid = m_window->grid();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        grid.setTopRow(40);
+        grid.setLeftCol(9);
+        QVERIFY(grid.verticalScrollBar()->value() > 0);
+        QVERIFY(grid.horizontalScrollBar()->value() > 0);
+
+        load(writeFile(QStringLiteral("b.lng"), translated(QStringLiteral("b"))));
+        QCOMPARE(grid.verticalScrollBar()->value(), 0);
+        QCOMPARE(grid.horizontalScrollBar()->value(), 0);
+        QCOMPARE(grid.rowAt(0), 0); // the first row whole, at the top
     }
 
     void saveDialogArguments()
@@ -322,7 +415,7 @@ private Q_SLOTS:
         QCOMPARE(call.dialogTitle, QString());
         QCOMPARE(call.owner, m_window.get());
         QVERIFY(!call.showOpen);
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"a.lng"}));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({ "a.lng" }));
     }
 
     void saveAddsExtension_data()
@@ -330,12 +423,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");
 
-        QTest::newRow("no extension") << "french" << "french.lng";
-        QTest::newRow(".lng") << "french.lng" << "french.lng";
-        QTest::newRow(".LNG is not .lng") << "french.LNG" << "french.LNG.lng";
-        QTest::newRow(".lngx") << "french.lngx" << "french.lngx.lng";
-        QTest::newRow("other extension") << "french.txt" << "french.txt.lng";
-        QTest::newRow("shorter than four") << "fr" << "fr.lng";
+        QTest::newRow("no extension") << "french"
+                                      << "french.lng";
+        QTest::newRow(".lng") << "french.lng"
+                              << "french.lng";
+        QTest::newRow(".LNG is not .lng") << "french.LNG"
+                                          << "french.LNG.lng";
+        QTest::newRow(".lngx") << "french.lngx"
+                               << "french.lngx.lng";
+        QTest::newRow("other extension") << "french.txt"
+                                         << "french.txt.lng";
+        QTest::newRow("shorter than four") << "fr"
+                                           << "fr.lng";
     }
 
     void saveAddsExtension()
@@ -414,7 +513,7 @@ private Q_SLOTS:
         save(QString());
         QCOMPARE(m_window->fileText(), before);
         QVERIFY(m_window->grid().isModified());
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"a.lng"}));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({ "a.lng" }));
     }
 
     void failedWriteKeepsTheEarlierFile()
@@ -440,7 +539,7 @@ private Q_SLOTS:
             qPrintable(m_prompter.messages.last()));
         QCOMPARE(readBytes(target), earlier);
         QVERIFY(m_window->grid().isModified());
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.lng", "target.lng"}));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({ "a.lng", "target.lng" }));
     }
 
     void charactersTheCodePageCannotHoldAreListed()

@@ -230,6 +230,18 @@ private Q_SLOTS:
         QVERIFY(m_window->isActiveWindow()); // the main window stays the one in use
     }
 
+    void quitWithTheDialogUneditedAsksNothing()
+    {
+        showWindow();
+        loadBuiltInTexts();
+        m_window->grid().setModified(false);
+        m_window->Grid_dblclick();
+        QVERIFY(m_window->textChange().isVisible());
+        m_window->findChild<QAction *>(QStringLiteral("mnuQuit"))->trigger();
+        QVERIFY(!m_window->isVisible());
+        QVERIFY(m_prompter.questions.isEmpty());
+    }
+
     void quitWithTheDialogShownEndsWithoutWriteBack()
     {
         showWindow();
@@ -243,6 +255,14 @@ private Q_SLOTS:
         QVERIFY(dialog.isVisible());
         dialog.setCurrentText(QStringLiteral("typed but not closed"));
 
+        // The typed text is an unsaved change: Quit asks, and No keeps it.
+        m_prompter.yesNoAnswers.enqueue(false);
+        m_window->findChild<QAction *>(QStringLiteral("mnuQuit"))->trigger();
+        QVERIFY(m_window->isVisible());
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.currentText(), QStringLiteral("typed but not closed"));
+
+        m_prompter.yesNoAnswers.enqueue(true);
         m_window->findChild<QAction *>(QStringLiteral("mnuQuit"))->trigger();
 
         QVERIFY(!m_window->isVisible());
@@ -250,7 +270,8 @@ private Q_SLOTS:
         QCOMPARE(grid.TextMatrix(1, 1), standardRecord().entry(Section::Common, 0));
         QVERIFY(!grid.isModified());
         QVERIFY(m_prompter.messages.isEmpty());
-        QVERIFY(m_prompter.questions.isEmpty());
+        QCOMPARE(m_prompter.questions,
+            QStringList(2, QStringLiteral("The texts have been changed and not saved. Discard the changes?")));
         // The dialog does not keep the program running on its own.
         QVERIFY(!dialog.testAttribute(Qt::WA_QuitOnClose));
     }

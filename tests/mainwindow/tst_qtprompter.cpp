@@ -1,4 +1,4 @@
-#include "mainwindow/qtprompter.h"
+#include "ui/qtprompter.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -15,8 +15,7 @@ using namespace orva;
 namespace {
 
 // Runs the check on the modal widget once it is shown; the check closes it.
-template <typename Widget>
-void whenShown(std::function<void(Widget *)> check)
+template <typename Widget> void whenShown(std::function<void(Widget *)> check)
 {
     QTimer::singleShot(0, qApp, [check = std::move(check)] {
         QWidget *modal = QApplication::activeModalWidget();
@@ -79,24 +78,51 @@ private Q_SLOTS:
         QFETCH(QMessageBox::StandardButton, button);
         QFETCH(bool, answer);
         QString title;
+        QMessageBox::StandardButtons buttons;
+        QAbstractButton *defaultButton = nullptr;
+        QAbstractButton *noButton = nullptr;
         whenShown<QMessageBox>([&](QMessageBox *box) {
             title = box->windowTitle();
-            QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+            buttons = box->standardButtons();
+            defaultButton = box->defaultButton();
+            noButton = box->button(QMessageBox::No);
             box->button(button)->click();
         });
         QCOMPARE(m_prompter.askYesNo(&m_owner, QStringLiteral("Discard?")), answer);
         QCOMPARE(title, QStringLiteral("ORVATextEditor"));
+        QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
+        // Enter keeps the work: No is the default.
+        QVERIFY(noButton);
+        QCOMPARE(defaultButton, noButton);
+    }
+
+    void enterAnswersNo()
+    {
+        bool shown = false;
+        whenShown<QMessageBox>([&](QMessageBox *box) {
+            shown = true;
+            QTest::keyClick(box, Qt::Key_Return);
+            if (box->isVisible())
+                box->close();
+        });
+        QVERIFY(!m_prompter.askYesNo(&m_owner, QStringLiteral("Discard?")));
+        QVERIFY(shown);
     }
 
     void inputBoxReturnsTextOrEmptyOnCancel()
     {
-        whenShown<QInputDialog>([](QInputDialog *box) {
-            QCOMPARE(box->windowTitle(), QStringLiteral("ORVATextEditor"));
-            QCOMPARE(box->labelText(), QStringLiteral("Enter a Pattern to Search for"));
+        QString title;
+        QString label;
+        whenShown<QInputDialog>([&](QInputDialog *box) {
+            title = box->windowTitle();
+            label = box->labelText();
             box->setTextValue(QStringLiteral("Invoice"));
             box->accept();
         });
-        QCOMPARE(m_prompter.askText(&m_owner, QStringLiteral("Enter a Pattern to Search for")), QStringLiteral("Invoice"));
+        QCOMPARE(
+            m_prompter.askText(&m_owner, QStringLiteral("Enter a Pattern to Search for")), QStringLiteral("Invoice"));
+        QCOMPARE(title, QStringLiteral("ORVATextEditor"));
+        QCOMPARE(label, QStringLiteral("Enter a Pattern to Search for"));
 
         whenShown<QInputDialog>([](QInputDialog *box) {
             box->setTextValue(QStringLiteral("typed, then cancelled"));

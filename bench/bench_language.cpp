@@ -158,6 +158,19 @@ void BM_CheckOneText(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
 
+// The worst text for the code page check: 65,535 characters that code page
+// 1252 cannot hold, 20,000 of them distinct.
+void BM_CheckOneLossyText(benchmark::State &state)
+{
+    const TextChecker checker(codePage());
+    QString text;
+    for (int i = 0; i < 65'535; ++i)
+        text += QChar(char16_t(0x4E00 + i % 20'000));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checker.checkText(text, u"Text"));
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+
 } // namespace
 
 BENCHMARK(BM_MemoryCopyStandard);
@@ -167,6 +180,7 @@ BENCHMARK(BM_MergeStandard);
 BENCHMARK(BM_CheckStandardUntranslated)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckStandardTranslated)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckOneText)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckOneLossyText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryCopyLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteLarge)->Unit(benchmark::kMillisecond);

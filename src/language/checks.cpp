@@ -1,5 +1,6 @@
 #include "checks.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -138,25 +139,28 @@ QString codePage(const CheckInput &in)
     in.codePage.encode(in.text, &lossy);
     if (!lossy)
         return {};
-    // Only a text that loses characters pays for finding which ones.
-    QStringList lost;
+    // Only a text that loses characters pays for finding which ones; a set
+    // keeps a long text of distinct characters linear.
+    QSet<QStringView> lost;
+    QStringList named;
     for (qsizetype i = 0; i < in.text.size(); ++i) {
         const bool pair = in.text[i].isHighSurrogate() && i + 1 < in.text.size() && in.text[i + 1].isLowSurrogate();
         const QStringView character = in.text.mid(i, pair ? 2 : 1);
         i += pair ? 1 : 0;
+        if (lost.contains(character))
+            continue;
         bool characterLost = false;
         in.codePage.encode(character, &characterLost);
         if (!characterLost)
             continue;
-        const QString name = shown(character);
-        if (!lost.contains(name))
-            lost.append(name);
+        lost.insert(character);
+        if (named.size() < kCharactersNamed)
+            named.append(shown(character));
     }
-    QString message = QStringLiteral("code page %1 cannot hold %2")
-                          .arg(in.codePage.number())
-                          .arg(lost.mid(0, kCharactersNamed).join(QStringLiteral(", ")));
-    if (lost.size() > kCharactersNamed)
-        message += QStringLiteral(" and %1 more").arg(lost.size() - kCharactersNamed);
+    QString message
+        = QStringLiteral("code page %1 cannot hold %2").arg(in.codePage.number()).arg(named.join(QStringLiteral(", ")));
+    if (lost.size() > named.size())
+        message += QStringLiteral(" and %1 more").arg(lost.size() - named.size());
     return message + QStringLiteral("; saving writes \"?\" for them");
 }
 

@@ -199,6 +199,12 @@ void TestChecks::textAgainstStandardText_data()
         << "一二三四五六七七一"
         << "Numbers" << 1252
         << QStringList { lostCharacters(1252, "\"一\", \"二\", \"三\", \"四\", \"五\" and 2 more") };
+    QString manyCharacters;
+    for (char16_t c = u'\u4E00'; c < u'\u4E00' + 1000; ++c)
+        manyCharacters += QString(2, QChar(c));
+    QTest::newRow("codepage: a thousand distinct characters, each twice")
+        << manyCharacters << "Numbers" << 1252
+        << QStringList { lostCharacters(1252, "\"一\", \"丁\", \"丂\", \"七\", \"丄\" and 995 more") };
     QTest::newRow("codepage: a character beyond the BMP")
         << "Lachen 😀"
         << "Laugh" << 1252 << QStringList { lostCharacters(1252, "\"😀\"") };

@@ -16,8 +16,8 @@ constexpr QStringView kColon = u":";
 // A longer list of characters a code page cannot hold helps nobody.
 constexpr int kCharactersNamed = 5;
 
-// Occurrences that do not overlap, counted from the left, as the
-// application replaces them: "!*!*!" holds one placeholder.
+// Occurrences that do not overlap, counted from the left, as a replacement
+// from the left finds them: "!*!*!" holds one placeholder.
 int countOf(QStringView text, QStringView what)
 {
     int count = 0;
@@ -111,11 +111,22 @@ QString spaces(const CheckInput &in)
     return problems.isEmpty() ? QString() : problems.join(QStringLiteral("; "));
 }
 
+QStringView withoutTrailingSpaces(QStringView text)
+{
+    while (!text.isEmpty() && isSpace(text.back()))
+        text.chop(1);
+    return text;
+}
+
 QString ending(const CheckInput &in)
 {
+    // "Statement for Month of: " is a label ending in a colon; its space
+    // belongs to the spaces check.
+    const QStringView text = withoutTrailingSpaces(in.text);
+    const QStringView standardText = withoutTrailingSpaces(in.standardText);
     for (QStringView end : { kColon, kEllipsis }) {
-        if (in.standardText.endsWith(end))
-            return in.text.endsWith(end)
+        if (standardText.endsWith(end))
+            return text.endsWith(end)
                 ? QString()
                 : QStringLiteral("the standard text ends with \"%1\", the text does not").arg(end);
     }

@@ -178,6 +178,14 @@ void TestChecks::textAgainstStandardText_data()
                                                                 << "Open…" << 1252 << none;
     QTest::newRow("ending: two dots are not three") << "Öffnen.."
                                                     << "Open..." << 1252 << QStringList { ending.arg("...") };
+    QTest::newRow("ending: colon before a space kept") << "Auszug für Monat: "
+                                                       << "Statement for Month of: " << 1252 << none;
+    QTest::newRow("ending: colon before a space lost")
+        << "Auszug für Monat "
+        << "Statement for Month of: " << 1252 << QStringList { ending.arg(":") };
+    QTest::newRow("ending: space after the colon lost")
+        << "Auszug für Monat:"
+        << "Statement for Month of: " << 1252 << QStringList { "spaces: " + standardSpace.arg("ends") };
     QTest::newRow("ending: colon where the standard has none") << "Rechnung:"
                                                                << "Invoice" << 1252 << none;
 

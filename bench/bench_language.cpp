@@ -1,5 +1,6 @@
 // Throughput of the language core, each beside a plain memory copy of the
 // same bytes so that the ratio to memory bandwidth shows.
+#include "language/checks.h"
 #include "language/codepage.h"
 #include "language/languagefile.h"
 #include "language/merge.h"
@@ -99,14 +100,90 @@ void BM_MergeStandard(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * standardBytes().size());
 }
 
+// The editor checks every entry after a load and one entry on every keystroke.
+// A translated record makes every check run to the end: no text is skipped
+// as empty, and each one passes through the code page.
+LanguageRecord translatedStandardRecord()
+{
+    LanguageRecord record = standardRecord();
+    for (Section section : recordOrder()) {
+        for (int i = 0; i < record.entryCount(section); ++i)
+            record.setEntry(section, i, record.entry(section, i) + QString::fromUtf8(" übersetzt"));
+    }
+    return record;
+}
+
+void BM_CheckStandardUntranslated(benchmark::State &state)
+{
+    const LanguageRecord standard = standardRecord();
+    const TextChecker checker(codePage());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checker.checkRecord(standard, standard));
+}
+
+void BM_CheckStandardTranslated(benchmark::State &state)
+{
+    const LanguageRecord standard = standardRecord();
+    const LanguageRecord record = translatedStandardRecord();
+    const TextChecker checker(codePage());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checker.checkRecord(record, standard));
+}
+
+// Every one of the 510,000 entries of the large record has a standard text of
+// its own here, so every entry is checked.
+void BM_CheckLarge(benchmark::State &state)
+{
+    LanguageRecord standard = largeRecord();
+    const QString english = QStringLiteral("Translated text for invoice no. !*! - please check, then save.\r\nSecond line");
+    for (Section section : recordOrder()) {
+        for (int i = 0; i < standard.entryCount(section); ++i)
+            standard.setEntry(section, i, english);
+    }
+    const TextChecker checker(codePage());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checker.checkRecord(largeRecord(), standard));
+    state.SetItemsProcessed(state.iterations() * 17 * 30'000);
+}
+
+// One keystroke in the edit dialog: a text of a few words, and a long one.
+void BM_CheckOneText(benchmark::State &state)
+{
+    const TextChecker checker(codePage());
+    const QString standard = standardRecord().entry(Section::Messages, 52);
+    QString text = QString::fromUtf8("Fehler beim Sichern nach: !*!\r\nOK drücken, um es weiter zu versuchen");
+    text = text.repeated(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checker.checkText(text, standard));
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+
+// The worst text for the code page check: 65,535 characters that code page
+// 1252 cannot hold, 20,000 of them distinct.
+void BM_CheckOneLossyText(benchmark::State &state)
+{
+    const TextChecker checker(codePage());
+    QString text;
+    for (int i = 0; i < 65'535; ++i)
+        text += QChar(char16_t(0x4E00 + i % 20'000));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checker.checkText(text, u"Text"));
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+
 } // namespace
 
 BENCHMARK(BM_MemoryCopyStandard);
 BENCHMARK(BM_ReadStandard);
 BENCHMARK(BM_WriteStandard);
 BENCHMARK(BM_MergeStandard);
+BENCHMARK(BM_CheckStandardUntranslated)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckStandardTranslated)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckOneText)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckOneLossyText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryCopyLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckLarge)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

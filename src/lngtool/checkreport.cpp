@@ -1,5 +1,8 @@
 #include "checkreport.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace orva {
 
 namespace {
@@ -29,11 +32,19 @@ QString sizeFinding(Section section, int count, int builtIn)
         .arg(indexRange(builtIn, count - 1));
 }
 
+// A JSON string as QJsonDocument escapes it, quotes included.
+QByteArray jsonString(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
 } // namespace
 
-CheckReport checkRecord(const LanguageRecord &record, const LanguageRecord &standard)
+CheckReport checkRecord(const LanguageRecord &record, const LanguageRecord &standard, const CodePage &codePage)
 {
     CheckReport report;
+    report.checks = TextChecker(codePage).checkRecord(record, standard);
     QStringList unchanged;
     for (Section section : recordOrder()) {
         const QStringList &texts = record.entries(section);
@@ -41,22 +52,53 @@ CheckReport checkRecord(const LanguageRecord &record, const LanguageRecord &stan
         const int count = int(texts.size());
         const int builtIn = int(standardTexts.size());
         if (count != builtIn)
-            report.findings.append(sizeFinding(section, count, builtIn));
+            report.sizes.append({ section, sizeFinding(section, count, builtIn) });
 
         int same = 0;
-        for (int i = 0; i < std::min(count, builtIn); ++i) {
-            if (texts[i] == standardTexts[i])
-                ++same;
-            else if (standardTexts[i].contains(kPlaceholder) && !texts[i].contains(kPlaceholder))
-                report.findings.append(
-                    QStringLiteral("%1 %2: the standard text holds the placeholder \"!*!\" but this text does not")
-                        .arg(sectionName(section))
-                        .arg(i));
-        }
+        for (int i = 0; i < std::min(count, builtIn); ++i)
+            same += texts[i] == standardTexts[i] ? 1 : 0;
         unchanged.append(QStringLiteral("%1 %2/%3").arg(sectionName(section)).arg(same).arg(count));
     }
     report.summary = QStringLiteral("Same as the standard English: ") + unchanged.join(QStringLiteral(", "));
     return report;
+}
+
+QString checkReportText(const CheckReport &report)
+{
+    QString text;
+    auto finding = report.checks.findings.cbegin();
+    const auto end = report.checks.findings.cend();
+    for (Section section : recordOrder()) {
+        for (const CheckReport::SizeFinding &size : report.sizes) {
+            if (size.section == section)
+                text += size.message + QLatin1Char('\n');
+        }
+        for (; finding != end && finding->entry.section == section; ++finding) {
+            if (finding->warning)
+                text += QStringLiteral("%1 %2: %3: %4\n")
+                            .arg(sectionName(section))
+                            .arg(finding->entry.index)
+                            .arg(finding->check, finding->message);
+        }
+    }
+    return text + report.summary + QLatin1Char('\n');
+}
+
+QByteArray checkReportJson(const CheckReport &report, const QString &file, int codePage)
+{
+    // Written by hand: QJsonObject would sort the keys.
+    QByteArray json = "{\"file\": " + jsonString(file) + ", \"codepage\": " + QByteArray::number(codePage)
+        + ", \"entries\": " + QByteArray::number(report.checks.entries)
+        + ", \"translated\": " + QByteArray::number(report.checks.translated()) + ", \"findings\": [";
+    bool first = true;
+    for (const Finding &finding : report.checks.findings) {
+        json += first ? "" : ", ";
+        first = false;
+        json += "{\"section\": " + jsonString(sectionName(finding.entry.section))
+            + ", \"index\": " + QByteArray::number(finding.entry.index) + ", \"check\": " + jsonString(finding.check)
+            + ", \"message\": " + jsonString(finding.message) + "}";
+    }
+    return json + "]}\n";
 }
 
 } // namespace orva

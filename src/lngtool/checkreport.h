@@ -1,21 +1,42 @@
 #pragma once
 
+#include "language/checks.h"
+#include "language/codepage.h"
 #include "language/languagerecord.h"
 
-#include <QStringList>
+#include <QByteArray>
+#include <QList>
+#include <QString>
 
 namespace orva {
 
 struct CheckReport {
-    // One line per problem: "Section index: what is wrong" or "Section: ...".
-    QStringList findings;
+    // What loading the file would do to a section's size.
+    struct SizeFinding {
+        Section section;
+        QString message; // "Messages: 50 entries where the editor has 56; ..."
+    };
+    QList<SizeFinding> sizes;
+    // The checks of every entry against its standard text.
+    RecordChecks checks;
     // Per section, how many entries still read exactly as the standard text.
     QString summary;
+
+    // Whether there is anything to fix: an untranslated text is not.
+    bool hasProblems() const { return !sizes.isEmpty() || checks.warnings > 0; }
 };
 
-// Compares a record read from a file with the standard record: entries that
-// lost the placeholder "!*!" that their standard text holds, and sections
-// whose size the upgrade on loading would change.
-CheckReport checkRecord(const LanguageRecord &record, const LanguageRecord &standard);
+// Compares a record read from a file with the standard record: the checks of
+// every entry, and sections whose size the upgrade on loading would change.
+CheckReport checkRecord(const LanguageRecord &record, const LanguageRecord &standard, const CodePage &codePage);
+
+// One line per finding but "untranslated" ("Messages 29: placeholder: ..."),
+// a section's size finding before those of its entries, then the summary.
+QString checkReportText(const CheckReport &report);
+
+// One line of JSON with the keys in this order: {"file": ..., "codepage": ...,
+// "entries": ..., "translated": ..., "findings": [{"section": ..., "index": ...,
+// "check": ..., "message": ...}, ...]}; untranslated entries are findings too.
+QByteArray checkReportJson(const CheckReport &report, const QString &file, int codePage);
 
 } // namespace orva

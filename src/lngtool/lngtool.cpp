@@ -32,12 +32,18 @@ const QString kHelp
                      "                         file, takes the editor's version.\n"
                      "  build JSON OUT         Write the texts of a JSON file as dumped to the language file OUT.\n"
                      "  new OUT                Write the standard English language file to OUT.\n"
-                     "  check FILE             Report entries that lost the placeholder \"!*!\" and sections\n"
-                     "                         whose size differs from the editor's; exit 1 when there are any.\n"
+                     "  check FILE [--format text|json]\n"
+                     "                         Check every text against its standard English text\n"
+                     "                         (untranslated, placeholder, accelerator, linebreaks, spaces,\n"
+                     "                         ending, codepage, empty) and report sections whose size differs\n"
+                     "                         from the editor's; exit 1 when anything but untranslated texts\n"
+                     "                         is found. Text lists one finding a line and a summary; JSON\n"
+                     "                         lists every finding, untranslated texts included.\n"
                      "\n"
                      "Options:\n"
                      "  --codepage N           The code page of the language file: 874 or 1250 to 1258.\n"
                      "                         Without it, the code page of the system's locale.\n"
+                     "  --format text|json     How check reports: text (the default) or JSON.\n"
                      "  -h, --help             Show this help.\n"
                      "\n"
                      "Exit status: 0 done, 1 check found something, 2 error (nothing was written).\n");
@@ -54,7 +60,7 @@ const QList<Command> &commands()
         { QStringLiteral("dump"), 1, QStringLiteral("lngtool dump FILE [--upgrade] [--codepage N]") },
         { QStringLiteral("build"), 2, QStringLiteral("lngtool build JSON OUT [--codepage N]") },
         { QStringLiteral("new"), 1, QStringLiteral("lngtool new OUT [--codepage N]") },
-        { QStringLiteral("check"), 1, QStringLiteral("lngtool check FILE [--codepage N]") },
+        { QStringLiteral("check"), 1, QStringLiteral("lngtool check FILE [--codepage N] [--format text|json]") },
     };
     return list;
 }
@@ -116,6 +122,17 @@ CodePage codePageFrom(const std::optional<QString> &option)
     return *codePage;
 }
 
+enum class CheckFormat { Text, Json };
+
+CheckFormat checkFormatFrom(const QString &option)
+{
+    if (option == QLatin1String("text"))
+        return CheckFormat::Text;
+    if (option == QLatin1String("json"))
+        return CheckFormat::Json;
+    fail(QStringLiteral("unknown format \"%1\" (use text or json)").arg(option));
+}
+
 QString entryName(const EntryRef &entry)
 {
     return QStringLiteral("%1 %2").arg(sectionName(entry.section)).arg(entry.index);
@@ -160,13 +177,18 @@ public:
         return kLngtoolOk;
     }
 
-    int check(const QString &path, const CodePage &codePage)
+    int check(const QString &path, const CodePage &codePage, CheckFormat format)
     {
-        const CheckReport report = checkRecord(readRecordFile(path, codePage), standardRecord());
-        for (const QString &finding : report.findings)
-            m_out << finding << '\n';
-        m_out << report.summary << '\n';
-        return report.findings.isEmpty() ? kLngtoolOk : kLngtoolFindings;
+        const CheckReport report = checkRecord(readRecordFile(path, codePage), standardRecord(), codePage);
+        if (format == CheckFormat::Text) {
+            m_out << checkReportText(report);
+        } else {
+            m_out << QString::fromUtf8(checkReportJson(report, path, codePage.number()));
+            // The JSON has no place for them; they still decide the exit status.
+            for (const CheckReport::SizeFinding &size : report.sizes)
+                m_err << QStringLiteral("lngtool: warning: %1: %2\n").arg(path, size.message);
+        }
+        return report.hasProblems() ? kLngtoolFindings : kLngtoolOk;
     }
 
 private:
@@ -193,8 +215,9 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     QCommandLineParser parser;
     const QCommandLineOption codePageOption(QStringLiteral("codepage"), QString(), QStringLiteral("N"));
     const QCommandLineOption upgradeOption(QStringLiteral("upgrade"));
+    const QCommandLineOption formatOption(QStringLiteral("format"), QString(), QStringLiteral("text|json"));
     const QCommandLineOption helpOption(QStringList { QStringLiteral("h"), QStringLiteral("help") });
-    parser.addOptions({ codePageOption, upgradeOption, helpOption });
+    parser.addOptions({ codePageOption, upgradeOption, formatOption, helpOption });
     if (!parser.parse(QStringList { QStringLiteral("lngtool") } + args))
         fail(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -220,6 +243,12 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const bool upgrade = parser.isSet(upgradeOption);
     if (upgrade && name != QLatin1String("dump"))
         fail(QStringLiteral("--upgrade goes with dump only (usage: %1)").arg(command->usage));
+    if (parser.isSet(formatOption) && name != QLatin1String("check"))
+        fail(QStringLiteral("--format goes with check only (usage: %1)").arg(command->usage));
+    if (parser.values(formatOption).size() > 1)
+        fail(QStringLiteral("--format is given more than once"));
+    const CheckFormat format
+        = parser.isSet(formatOption) ? checkFormatFrom(parser.value(formatOption)) : CheckFormat::Text;
     if (parser.values(codePageOption).size() > 1)
         fail(QStringLiteral("--codepage is given more than once"));
     const CodePage codePage = codePageFrom(
@@ -232,7 +261,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         return tool.build(files[0], files[1], codePage);
     if (name == QLatin1String("new"))
         return tool.create(files[0], codePage);
-    return tool.check(files[0], codePage);
+    return tool.check(files[0], codePage, format);
 }
 
 } // namespace

@@ -78,6 +78,24 @@ LanguageRecord translatedRecord()
     return record;
 }
 
+// A translation that keeps every convention of the standard texts: each
+// letter's case swapped. Spare, which has no standard text, holds what
+// would be a slip anywhere else.
+LanguageRecord conventionsKeptRecord()
+{
+    LanguageRecord record = standardRecord();
+    for (Section section : recordOrder()) {
+        for (int i = 0; i < record.entryCount(section); ++i) {
+            QString text = record.entry(section, i);
+            for (QChar &c : text)
+                c = c.isUpper() ? c.toLower() : c.toUpper();
+            record.setEntry(section, i, text);
+        }
+    }
+    record.setEntry(Section::Spare, 0, QStringLiteral("Spare &0 &!*!"));
+    return record;
+}
+
 } // namespace
 
 class TestLngtool : public QObject {
@@ -102,6 +120,8 @@ private Q_SLOTS:
 
     void checkReportsFindings_data();
     void checkReportsFindings();
+    void checkJsonHasTheDocumentedShape();
+    void checkJsonListsUntranslatedAndWarnsAboutSizes();
 
     void errorsWriteNothing_data();
     void errorsWriteNothing();
@@ -412,18 +432,19 @@ void TestLngtool::checkReportsFindings_data()
         all.append(QStringLiteral("%1 %2/%2").arg(sectionName(section)).arg(standard.entryCount(section)));
     QTest::newRow("standard") << standard << kLngtoolOk << QStringList() << all;
 
-    QTest::newRow("translated, placeholders kept")
-        << translatedRecord() << kLngtoolOk << QStringList() << QStringList { "Main 0/21", "Spare 0/1" };
+    QTest::newRow("translated, conventions kept")
+        << conventionsKeptRecord() << kLngtoolOk << QStringList() << QStringList { "Main 0/21", "Spare 0/1" };
 
     LanguageRecord lost = standard;
     lost.setEntry(first.section, first.index, QStringLiteral("lost it"));
     lost.setEntry(second.section, second.index, QStringLiteral("kept !*! here"));
     lost.setEntry(Section::Main, 0, QStringLiteral("&Bestellungen"));
+    // The first is Invoice 32, whose standard text has two "!*!" on lines of their own.
+    QVERIFY(first == (EntryRef { Section::Invoice, 32 }));
     QTest::newRow("placeholder lost")
         << lost << kLngtoolFindings
-        << QStringList { QStringLiteral("%1 %2: the standard text holds the placeholder \"!*!\" but this text does not")
-                             .arg(name(first))
-                             .arg(first.index) }
+        << QStringList { "Invoice 32: placeholder: the text has 0 \"!*!\", the standard text has 2",
+               "Invoice 32: linebreaks: the text has 0 line breaks, the standard text has 8" }
         << QStringList { count(first, standard.entryCount(first.section) - 1 - (second.section == first.section)),
                QStringLiteral("Main 20/21") };
 
@@ -439,6 +460,30 @@ void TestLngtool::checkReportsFindings_data()
                "Reports: 40 entries where the editor has 41; an upgrade adds entry 40",
                "Spare: 3 entries where the editor has 1; an upgrade drops entries 1 to 2" }
         << QStringList { "Suppliers 9/12", "Messages 50/50", "Reports 40/40", "Spare 1/3" };
+
+    // Findings in record order, each section's size first; untranslated
+    // texts are not listed.
+    LanguageRecord slips = standard;
+    slips.setEntry(Section::Main, 1, QStringLiteral("Angebote"));
+    slips.setEntry(Section::Main, 0, QStringLiteral("&Bestellungen &&&Co"));
+    slips.setEntry(Section::Statements, 5, QStringLiteral("Auszug für Monat:"));
+    slips.setEntry(Section::Common, 0, QString());
+    slips.setEntry(Section::Messages, 9, QStringLiteral("Text ist versteckt!\nWeiter?"));
+    slips.setEntry(Section::Messages, 29, QStringLiteral("Es dauerte !*! Sekunden, !*!"));
+    slips.resizeSection(Section::Messages, 49);
+    slips.setEntry(Section::PrintText, 6, QStringLiteral("An"));
+    QTest::newRow("one finding a line")
+        << slips << kLngtoolFindings
+        << QStringList { "Main 0: accelerator: the text has 2 access keys \"&\", a text can have one (\"&&\" shows an "
+                         "ampersand)",
+               "Main 1: accelerator: the text has no access key \"&\", the standard text has one",
+               "Statements 5: spaces: the standard text ends with a space, the text does not",
+               "Common 0: empty: the text is empty, the standard text is not",
+               "Messages: 50 entries where the editor has 56; an upgrade adds entries 50 to 55",
+               "Messages 9: linebreaks: the text has 0 line breaks, the standard text has 1",
+               "Messages 29: placeholder: the text has 2 \"!*!\", the standard text has 1",
+               "PrintText 6: ending: the standard text ends with \":\", the text does not" }
+        << QStringList { "Main 19/21", "Messages 48/50", "Common 42/43" };
 
     LanguageRecord empty = standard;
     empty.setEntries(Section::Calculator, {});
@@ -468,6 +513,89 @@ void TestLngtool::checkReportsFindings()
     QCOMPARE(parts.size(), kSectionCount);
     for (const QString &part : counts)
         QVERIFY2(parts.contains(part), qPrintable(part + " not in: " + summary));
+}
+
+void TestLngtool::checkJsonHasTheDocumentedShape()
+{
+    LanguageRecord record = conventionsKeptRecord();
+    record.setEntry(Section::Messages, 29, QStringLiteral("Sekunden"));
+    record.setEntry(Section::Common, 3, QStringLiteral("&Druck&optionen"));
+    record.setEntry(Section::Main, 0, standardRecord().entry(Section::Main, 0));
+    const QString file = path("in \"x\".lng");
+    fixtures::writeFile(file, fixtures::languageFile(record, fixtures::codePage(1252)));
+
+    const Result result = run({ "check", file, "--format", "json", "--codepage", "1252" });
+    QCOMPARE(result.status, kLngtoolFindings);
+    QCOMPARE(result.err, QString());
+    const QString expected = "{\"file\": \"" + m_dir->path()
+        + "/in \\\"x\\\".lng\", \"codepage\": 1252, \"entries\": 582, \"translated\": 581, \"findings\": ["
+          "{\"section\": \"Main\", \"index\": 0, \"check\": \"untranslated\", "
+          "\"message\": \"the text is still the standard English text\"}, "
+          "{\"section\": \"Common\", \"index\": 3, \"check\": \"accelerator\", "
+          "\"message\": \"the text has 2 access keys \\\"&\\\", a text can have one (\\\"&&\\\" shows an "
+          "ampersand)\"}, "
+          "{\"section\": \"Messages\", \"index\": 29, \"check\": \"placeholder\", "
+          "\"message\": \"the text has 0 \\\"!*!\\\", the standard text has 1\"}]}\n";
+    QCOMPARE(result.out, expected);
+
+    // Only untranslated texts: nothing to fix.
+    record.setEntry(Section::Messages, 29, standardRecord().entry(Section::Messages, 29));
+    record.setEntry(Section::Common, 3, QStringLiteral("&Druckoptionen"));
+    fixtures::writeFile(file, fixtures::languageFile(record, fixtures::codePage(1251)));
+    const Result clean = run({ "check", file, "--codepage", "1251", "--format", "json" });
+    QCOMPARE(clean.status, kLngtoolOk);
+    QVERIFY2(clean.out.contains("\"codepage\": 1251, \"entries\": 582, \"translated\": 580, \"findings\": [{"),
+        qPrintable(clean.out));
+    QCOMPARE(clean.out.count("\"check\": \"untranslated\""), 2);
+    QCOMPARE(clean.out.count("\"check\": "), 2);
+}
+
+void TestLngtool::checkJsonListsUntranslatedAndWarnsAboutSizes()
+{
+    LanguageRecord record = standardRecord();
+    record.resizeSection(Section::Messages, 49);
+    record.setEntries(Section::Spare, { QString(), QStringLiteral("spare") });
+    fixtures::writeFile(path("old.lng"), fixtures::languageFile(record, fixtures::codePage(1252)));
+
+    const Result result = run({ "check", path("old.lng"), "--codepage", "1252", "--format", "json" });
+    // Only untranslated texts, but sections of other sizes than the editor's.
+    QCOMPARE(result.status, kLngtoolFindings);
+    QCOMPARE(lines(result.err),
+        (QStringList { "lngtool: warning: " + path("old.lng")
+                + ": Messages: 50 entries where the editor has 56; an upgrade adds entries 50 to 55",
+            "lngtool: warning: " + path("old.lng")
+                + ": Spare: 2 entries where the editor has 1; an upgrade drops entry 1" }));
+    QCOMPARE(lines(result.out).size(), 1);
+
+    QJsonParseError error;
+    const QJsonObject top = QJsonDocument::fromJson(result.out.toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(top.keys(), (QStringList { "codepage", "entries", "file", "findings", "translated" }));
+    QCOMPARE(top["file"].toString(), path("old.lng"));
+    QCOMPARE(top["codepage"].toInt(), 1252);
+    QCOMPARE(top["entries"].toInt(), 582 - 6 + 1);
+    // The five empty standard texts and the two Spare entries.
+    QCOMPARE(top["translated"].toInt(), 7);
+
+    // Every untranslated entry, in record order then index order.
+    const QJsonArray findings = top["findings"].toArray();
+    QCOMPARE(findings.size(), 582 - 6 + 1 - 7);
+    QList<QPair<int, int>> positions;
+    for (const QJsonValue &value : findings) {
+        const QJsonObject finding = value.toObject();
+        QCOMPARE(finding.keys(), (QStringList { "check", "index", "message", "section" }));
+        QCOMPARE(finding["check"].toString(), QStringLiteral("untranslated"));
+        const int section = int(std::find_if(recordOrder().begin(), recordOrder().end(), [&](Section s) {
+            return sectionName(s) == finding["section"].toString();
+        }) - recordOrder().begin());
+        QVERIFY(section < kSectionCount);
+        const int index = finding["index"].toInt();
+        QCOMPARE(finding["message"].toString(), QStringLiteral("the text is still the standard English text"));
+        QCOMPARE(record.entry(recordOrder()[section], index), standardRecord().entry(recordOrder()[section], index));
+        positions.append({ section, index });
+    }
+    QVERIFY(std::is_sorted(positions.begin(), positions.end()));
+    QCOMPARE(std::adjacent_find(positions.begin(), positions.end()), positions.end());
 }
 
 void TestLngtool::errorsWriteNothing_data()
@@ -516,8 +644,9 @@ void TestLngtool::errorsWriteNothing_data()
     } << good << "lngtool: build takes 2 file names, not 1 (usage: lngtool build JSON OUT [--codepage N])";
     QTest::newRow("new without OUT") << QStringList { "new" } << none
                                      << "lngtool: new takes 1 file name, not 0 (usage: lngtool new OUT [--codepage N])";
-    QTest::newRow("check with two files") << QStringList { "check", "{dir}/good.lng",
-        "x" } << none << "lngtool: check takes 1 file name, not 2 (usage: lngtool check FILE [--codepage N])";
+    QTest::newRow("check with two files") << QStringList { "check", "{dir}/good.lng", "x" } << none
+                                          << "lngtool: check takes 1 file name, not 2 (usage: lngtool check FILE "
+                                             "[--codepage N] [--format text|json])";
     QTest::newRow("unknown option") << QStringList { "dump", "{dir}/good.lng", "--frob" } << none
                                     << "lngtool: Unknown option 'frob'.";
     QTest::newRow("code page without number") << QStringList { "dump", "{dir}/good.lng", "--codepage" } << none
@@ -528,6 +657,17 @@ void TestLngtool::errorsWriteNothing_data()
                                             << "lngtool: unknown code page \"utf8\" (use 874 or 1250 to 1258)";
     QTest::newRow("code page twice") << QStringList { "dump", "{dir}/good.lng", "--codepage", "1252", "--codepage",
         "1251" } << none << "lngtool: --codepage is given more than once";
+    QTest::newRow("unknown format") << QStringList { "check", "{dir}/good.lng", "--format", "xml" } << none
+                                    << "lngtool: unknown format \"xml\" (use text or json)";
+    QTest::newRow("format without a value")
+        << QStringList { "check", "{dir}/good.lng", "--format" } << none << "lngtool: Missing value after '--format'.";
+    QTest::newRow("format twice") << QStringList { "check", "{dir}/good.lng", "--format", "json", "--format", "text" }
+                                  << none << "lngtool: --format is given more than once";
+    QTest::newRow("format with dump") << QStringList { "dump", "{dir}/good.lng", "--format", "json" } << none
+                                      << "lngtool: --format goes with check only (usage: lngtool dump FILE "
+                                         "[--upgrade] [--codepage N])";
+    QTest::newRow("JSON check of a missing file") << QStringList { "check", "{dir}/none.lng", "--format", "json",
+        "--codepage", "1252" } << none << "lngtool: {dir}/none.lng: cannot read: No such file or directory";
     QTest::newRow("upgrade with build") << QStringList {
         "build", "{dir}/in.json", "{dir}/existing.lng", "--upgrade"
     } << good << "lngtool: --upgrade goes with dump only (usage: lngtool build JSON OUT [--codepage N])";
@@ -670,7 +810,8 @@ void TestLngtool::helpListsTheCommands()
     const Result result = run({ "--help" });
     QCOMPARE(result.status, kLngtoolOk);
     QCOMPARE(result.err, QString());
-    for (const char *word : { "dump FILE [--upgrade]", "build JSON OUT", "new OUT", "check FILE", "--codepage N" })
+    for (const char *word :
+        { "dump FILE [--upgrade]", "build JSON OUT", "new OUT", "check FILE", "--codepage N", "--format text|json" })
         QVERIFY2(result.out.contains(QLatin1String(word)), word);
 }
 

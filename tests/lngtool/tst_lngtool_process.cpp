@@ -17,6 +17,7 @@ private Q_SLOTS:
     void init();
     void dumpPipesIntoBuildByteForByte();
     void checkFindingsExitOne();
+    void checkJsonGoesOutAsUtf8();
     void badFileExitsTwoWithOneLineOnStandardError();
 
 private:
@@ -86,6 +87,25 @@ void TestLngtoolProcess::checkFindingsExitOne()
     const Finished create = lngtool({ "new", path("new.lng"), "--codepage", "1252" });
     QCOMPARE(create.status, kLngtoolOk);
     QCOMPARE(lngtool({ "check", path("new.lng"), "--codepage", "1252" }).status, kLngtoolOk);
+}
+
+void TestLngtoolProcess::checkJsonGoesOutAsUtf8()
+{
+    LanguageRecord record = standardRecord();
+    record.setEntry(Section::Main, 0, QStringLiteral("\u0417\u0430\u043A\u0430\u0437\u044B")); // no access key
+    const QString file = path(QStringLiteral("\u0440\u0443\u0441.lng"));
+    fixtures::writeFile(file, fixtures::languageFile(record, fixtures::codePage(1251)));
+
+    const Finished check = lngtool({ "check", file, "--codepage", "1251", "--format", "json" });
+    QCOMPARE(check.status, kLngtoolFindings);
+    QCOMPARE(check.err, QByteArray());
+    QVERIFY2(check.out.startsWith("{\"file\": \"" + file.toUtf8()
+                 + "\", \"codepage\": 1251, \"entries\": 582, "
+                   "\"translated\": 7, \"findings\": [{"),
+        check.out.left(200).constData());
+    QVERIFY(check.out.contains("{\"section\": \"Main\", \"index\": 0, \"check\": \"accelerator\", "));
+    QVERIFY(check.out.endsWith("}]}\n"));
+    QCOMPARE(check.out.count('\n'), 1);
 }
 
 void TestLngtoolProcess::badFileExitsTwoWithOneLineOnStandardError()

@@ -1,0 +1,265 @@
+#include "checks.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace orva {
+
+namespace {
+
+constexpr QStringView kPlaceholder = u"!*!";
+constexpr QStringView kLineBreak = u"\r\n";
+constexpr QStringView kEllipsis = u"...";
+constexpr QStringView kColon = u":";
+// A longer list of characters a code page cannot hold helps nobody.
+constexpr int kCharactersNamed = 5;
+
+// Occurrences that do not overlap, counted from the left, as a replacement
+// from the left finds them: "!*!*!" holds one placeholder.
+int countOf(QStringView text, QStringView what)
+{
+    int count = 0;
+    for (qsizetype at = text.indexOf(what); at >= 0; at = text.indexOf(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+// Access-key marks: every "&" that is not part of a doubled "&&".
+int accessKeyCount(QStringView text)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == u'&')
+            ++i;
+        else
+            ++count;
+    }
+    return count;
+}
+
+bool hasLetter(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
+
+// Blanks of any kind; a line break is not one, it has a check of its own.
+bool isSpace(QChar c)
+{
+    return c != u'\r' && c != u'\n' && c.isSpace();
+}
+
+QString plural(int count, const QString &singular, const QString &pluralForm)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? singular : pluralForm);
+}
+
+QString untranslated(const CheckInput &in)
+{
+    if (in.text == in.standardText && hasLetter(in.standardText))
+        return QStringLiteral("the text is still the standard English text");
+    return {};
+}
+
+QString placeholder(const CheckInput &in)
+{
+    const int text = countOf(in.text, kPlaceholder);
+    const int standard = countOf(in.standardText, kPlaceholder);
+    if (text == standard)
+        return {};
+    return QStringLiteral("the text has %1 \"!*!\", the standard text has %2").arg(text).arg(standard);
+}
+
+QString accelerator(const CheckInput &in)
+{
+    const int text = accessKeyCount(in.text);
+    if (text > 1)
+        return QStringLiteral("the text has %1 access keys \"&\", a text can have one (\"&&\" shows an ampersand)")
+            .arg(text);
+    if (text == 0 && accessKeyCount(in.standardText) == 1)
+        return QStringLiteral("the text has no access key \"&\", the standard text has one");
+    return {};
+}
+
+QString lineBreaks(const CheckInput &in)
+{
+    const int text = countOf(in.text, kLineBreak);
+    const int standard = countOf(in.standardText, kLineBreak);
+    if (text == standard)
+        return {};
+    return QStringLiteral("the text has %1, the standard text has %2")
+        .arg(plural(text, QStringLiteral("line break"), QStringLiteral("line breaks")))
+        .arg(standard);
+}
+
+QString spaces(const CheckInput &in)
+{
+    const auto startsWithSpace = [](QStringView s) { return !s.isEmpty() && isSpace(s.front()); };
+    const auto endsWithSpace = [](QStringView s) { return !s.isEmpty() && isSpace(s.back()); };
+    QStringList problems;
+    const auto compare = [&](bool text, bool standard, const QString &where) {
+        if (text && !standard)
+            problems.append(QStringLiteral("the text %1 with a space, the standard text does not").arg(where));
+        else if (standard && !text)
+            problems.append(QStringLiteral("the standard text %1 with a space, the text does not").arg(where));
+    };
+    compare(startsWithSpace(in.text), startsWithSpace(in.standardText), QStringLiteral("begins"));
+    compare(endsWithSpace(in.text), endsWithSpace(in.standardText), QStringLiteral("ends"));
+    return problems.isEmpty() ? QString() : problems.join(QStringLiteral("; "));
+}
+
+QStringView withoutTrailingSpaces(QStringView text)
+{
+    while (!text.isEmpty() && isSpace(text.back()))
+        text.chop(1);
+    return text;
+}
+
+QString ending(const CheckInput &in)
+{
+    // "Statement for Month of: " is a label ending in a colon; its space
+    // belongs to the spaces check.
+    const QStringView text = withoutTrailingSpaces(in.text);
+    const QStringView standardText = withoutTrailingSpaces(in.standardText);
+    for (QStringView end : { kColon, kEllipsis }) {
+        if (standardText.endsWith(end))
+            return text.endsWith(end)
+                ? QString()
+                : QStringLiteral("the standard text ends with \"%1\", the text does not").arg(end);
+    }
+    return {};
+}
+
+// A character as the translator can find it in the text: itself when it
+// shows, its code point when it does not.
+QString shown(QStringView character)
+{
+    const char32_t code
+        = character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1]) : char32_t(character[0].unicode());
+    if (QChar::isPrint(code) && !QChar::isSpace(code))
+        return QStringLiteral("\"%1\"").arg(character);
+    return QStringLiteral("U+%1").arg(QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
+}
+
+QString codePage(const CheckInput &in)
+{
+    bool lossy = false;
+    in.codePage.encode(in.text, &lossy);
+    if (!lossy)
+        return {};
+    // Only a text that loses characters pays for finding which ones; a set
+    // keeps a long text of distinct characters linear.
+    QSet<QStringView> lost;
+    QStringList named;
+    for (qsizetype i = 0; i < in.text.size(); ++i) {
+        const bool pair = in.text[i].isHighSurrogate() && i + 1 < in.text.size() && in.text[i + 1].isLowSurrogate();
+        const QStringView character = in.text.mid(i, pair ? 2 : 1);
+        i += pair ? 1 : 0;
+        if (lost.contains(character))
+            continue;
+        bool characterLost = false;
+        in.codePage.encode(character, &characterLost);
+        if (!characterLost)
+            continue;
+        lost.insert(character);
+        if (named.size() < kCharactersNamed)
+            named.append(shown(character));
+    }
+    QString message
+        = QStringLiteral("code page %1 cannot hold %2").arg(in.codePage.number()).arg(named.join(QStringLiteral(", ")));
+    if (lost.size() > named.size())
+        message += QStringLiteral(" and %1 more").arg(lost.size() - named.size());
+    return message + QStringLiteral("; saving writes \"?\" for them");
+}
+
+QString empty(const CheckInput &in)
+{
+    if (in.text.isEmpty() && !in.standardText.isEmpty())
+        return QStringLiteral("the text is empty, the standard text is not");
+    return {};
+}
+
+} // namespace
+
+const QList<Check> &defaultChecks()
+{
+    static const QList<Check> checks = {
+        { kCheckUntranslated, false, true, untranslated },
+        { kCheckPlaceholder, true, false, placeholder },
+        { kCheckAccelerator, true, false, accelerator },
+        { kCheckLineBreaks, true, false, lineBreaks },
+        { kCheckSpaces, true, false, spaces },
+        { kCheckEnding, true, false, ending },
+        { kCheckCodePage, true, false, codePage },
+        { kCheckEmpty, true, true, empty },
+    };
+    return checks;
+}
+
+bool hasWarning(const QList<TextFinding> &findings)
+{
+    return std::any_of(findings.begin(), findings.end(), [](const TextFinding &f) { return f.warning; });
+}
+
+bool isUntranslated(const QList<TextFinding> &findings)
+{
+    return std::any_of(
+        findings.begin(), findings.end(), [](const TextFinding &f) { return f.check == kCheckUntranslated; });
+}
+
+std::optional<QStringView> standardTextOf(const LanguageRecord &standard, EntryRef entry)
+{
+    if (entry.section == Section::Spare || entry.index < 0 || entry.index >= standard.entryCount(entry.section))
+        return std::nullopt;
+    return QStringView(standard.entries(entry.section)[entry.index]);
+}
+
+TextChecker::TextChecker(const CodePage &codePage, QList<Check> checks)
+    : m_codePage(codePage)
+    , m_checks(std::move(checks))
+{
+}
+
+QList<TextFinding> TextChecker::checkText(QStringView text, QStringView standardText) const
+{
+    QList<TextFinding> findings;
+    const CheckInput in { text, standardText, m_codePage };
+    for (const Check &check : m_checks) {
+        if (text.isEmpty() && !check.checksEmptyText)
+            continue;
+        QString message = check.find(in);
+        if (!message.isNull())
+            findings.append({ check.name, std::move(message), check.warning });
+    }
+    return findings;
+}
+
+QList<TextFinding> TextChecker::checkEntry(const LanguageRecord &standard, EntryRef entry, QStringView text) const
+{
+    const std::optional<QStringView> standardText = standardTextOf(standard, entry);
+    return standardText ? checkText(text, *standardText) : QList<TextFinding>();
+}
+
+RecordChecks TextChecker::checkRecord(const LanguageRecord &record, const LanguageRecord &standard) const
+{
+    RecordChecks result;
+    for (Section section : recordOrder()) {
+        const QStringList &texts = record.entries(section);
+        result.entries += int(texts.size());
+        for (int i = 0; i < texts.size(); ++i) {
+            const EntryRef entry { section, i };
+            const QList<TextFinding> findings = checkEntry(standard, entry, texts[i]);
+            for (const TextFinding &finding : findings) {
+                result.findings.append({ entry, finding.check, finding.message, finding.warning });
+                result.warnings += finding.warning ? 1 : 0;
+            }
+            result.untranslated += isUntranslated(findings) ? 1 : 0;
+        }
+    }
+    return result;
+}
+
+} // namespace orva

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "codepage.h"
+#include "languagerecord.h"
+
+#include <QLatin1StringView>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <optional>
+
+namespace orva {
+
+// The names of the default checks, as their findings carry them.
+inline constexpr QLatin1StringView kCheckUntranslated("untranslated");
+inline constexpr QLatin1StringView kCheckPlaceholder("placeholder");
+inline constexpr QLatin1StringView kCheckAccelerator("accelerator");
+inline constexpr QLatin1StringView kCheckLineBreaks("linebreaks");
+inline constexpr QLatin1StringView kCheckSpaces("spaces");
+inline constexpr QLatin1StringView kCheckEnding("ending");
+inline constexpr QLatin1StringView kCheckCodePage("codepage");
+inline constexpr QLatin1StringView kCheckEmpty("empty");
+
+// What a check looks at: a text, the standard English text of the same entry
+// and the code page the language file is written in.
+struct CheckInput {
+    QStringView text;
+    QStringView standardText;
+    const CodePage &codePage;
+};
+
+// One named check. find() says in a few words what is wrong with the text,
+// or returns a null string when nothing is.
+struct Check {
+    QString name;
+    // A warning asks the translator to look again; "untranslated" is counted
+    // and shown but is no warning, since every text starts out that way.
+    bool warning = true;
+    // An empty text holds none of the conventions the other checks compare,
+    // so it gets the one finding "empty" rather than one per convention.
+    bool checksEmptyText = false;
+    std::function<QString(const CheckInput &)> find;
+};
+
+// untranslated, placeholder, accelerator, linebreaks, spaces, ending,
+// codepage, empty: the order in which an entry's findings are listed.
+const QList<Check> &defaultChecks();
+
+// What one check found wrong with one text.
+struct TextFinding {
+    QString check;
+    QString message;
+    bool warning = true;
+    bool operator==(const TextFinding &) const = default;
+};
+
+// A finding in a record: the entry, the check that found it and what it found.
+struct Finding {
+    EntryRef entry;
+    QString check;
+    QString message;
+    bool warning = true;
+    bool operator==(const Finding &) const = default;
+};
+
+bool hasWarning(const QList<TextFinding> &findings);
+bool isUntranslated(const QList<TextFinding> &findings);
+
+// The standard text an entry is checked against: the entry of the same
+// section and index in the standard record. Spare and entries beyond the
+// standard record's sections have none. An empty standard text is a standard
+// text: an entry the application leaves blank is still checked, so a "!*!"
+// or a line break typed into it is reported.
+std::optional<QStringView> standardTextOf(const LanguageRecord &standard, EntryRef entry);
+
+// The checks of a whole record, with the figures of the translator's overview.
+struct RecordChecks {
+    // Record order, then index order, then the order of the checks.
+    QList<Finding> findings;
+    // Every entry of the record, Spare and entries without a standard text
+    // included: 582 for a file of the editor's release.
+    int entries = 0;
+    // Entries with the finding "untranslated"; every other entry counts as
+    // translated.
+    int untranslated = 0;
+    // Findings that are warnings.
+    int warnings = 0;
+
+    int translated() const { return entries - untranslated; }
+};
+
+// Runs a set of checks for one code page. Checking one text is cheap enough
+// for every keystroke; checking the standard record takes well under a
+// millisecond.
+class TextChecker {
+public:
+    explicit TextChecker(const CodePage &codePage, QList<Check> checks = defaultChecks());
+
+    const CodePage &codePage() const { return m_codePage; }
+    const QList<Check> &checks() const { return m_checks; }
+
+    // The findings for a text against its standard text, in the order of the checks.
+    QList<TextFinding> checkText(QStringView text, QStringView standardText) const;
+    // The findings for a text of an entry; none where the entry has no
+    // standard text.
+    QList<TextFinding> checkEntry(const LanguageRecord &standard, EntryRef entry, QStringView text) const;
+    // Every entry of the record against the standard record.
+    RecordChecks checkRecord(const LanguageRecord &record, const LanguageRecord &standard) const;
+
+private:
+    CodePage m_codePage;
+    QList<Check> m_checks;
+};
+
+} // namespace orva

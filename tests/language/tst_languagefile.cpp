@@ -172,7 +172,7 @@ void tst_LanguageFile::doubleByteTextsReadOneByOne()
     // Main entry 0 ends in a lead byte (0xE5 leads in every one of these
     // pages), entry 1 starts with a byte that would pair with it.
     QByteArray file = fixtures::workedExampleBytes();
-    file.replace(16, 6, QByteArray::fromHex("0300" "4142E5" "0101" "A1") + all);
+    file.replace(16, 6, QByteArray::fromHex("03004142E50101A1") + all);
 
     const LanguageRecord record = readLanguageRecord(file, codePage);
     QCOMPARE(record.entry(Section::Main, 0).size(), 3);

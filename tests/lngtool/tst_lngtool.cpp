@@ -563,10 +563,10 @@ void TestLngtool::errorsWriteNothing_data()
                                     << "lngtool: Unknown option 'frob'.";
     QTest::newRow("code page without number") << QStringList { "dump", "{dir}/good.lng", "--codepage" } << none
                                               << "lngtool: Missing value after '--codepage'.";
-    QTest::newRow("unknown code page") << QStringList { "dump", "{dir}/good.lng", "--codepage", "1249" } << none
-                                       << "lngtool: unknown code page \"1249\" (use 874, 1250 to 1258, 932, 936, 949 or 950)";
-    QTest::newRow("code page not a number") << QStringList { "new", "{dir}/existing.lng", "--codepage", "utf8" } << none
-                                            << "lngtool: unknown code page \"utf8\" (use 874, 1250 to 1258, 932, 936, 949 or 950)";
+    QTest::newRow("unknown code page") << QStringList { "dump", "{dir}/good.lng", "--codepage",
+        "1249" } << none << "lngtool: unknown code page \"1249\" (use 874, 1250 to 1258, 932, 936, 949 or 950)";
+    QTest::newRow("code page not a number") << QStringList { "new", "{dir}/existing.lng", "--codepage",
+        "utf8" } << none << "lngtool: unknown code page \"utf8\" (use 874, 1250 to 1258, 932, 936, 949 or 950)";
     QTest::newRow("code page twice") << QStringList { "dump", "{dir}/good.lng", "--codepage", "1252", "--codepage",
         "1251" } << none << "lngtool: --codepage is given more than once";
     QTest::newRow("upgrade with build") << QStringList {
@@ -714,7 +714,7 @@ void TestLngtool::helpListsTheCommands()
     for (const char *word : { "dump FILE [--upgrade]", "build JSON OUT", "new OUT", "check FILE", "--codepage N" })
         QVERIFY2(result.out.contains(QLatin1String(word)), word);
     for (const char *page : { "874", "1250 to 1258", "932 (Japanese)", "936 (Chinese Simplified)", "949 (Korean)",
-                              "950 (Chinese Traditional)" })
+             "950 (Chinese Traditional)" })
         QVERIFY2(result.out.contains(QLatin1String(page)), page);
 }
 

@@ -5,6 +5,8 @@
 #include "language/languagefile.h"
 #include "language/merge.h"
 
+#include <QtEndian>
+
 namespace orva::fuzz {
 
 namespace {
@@ -15,8 +17,23 @@ constexpr qsizetype kEntryHeader = 2;
 
 CodePage codePageFor(unsigned char selector)
 {
-    const QList<int> numbers = CodePage::supportedNumbers();
+    const QList<int> numbers = CodePage::allNumbers();
     return *CodePage::fromNumber(numbers[selector % numbers.size()]);
+}
+
+// How many bytes the record takes from the start of a file it was read
+// from, walked from the lengths and counts alone.
+qsizetype recordSize(QByteArrayView file)
+{
+    auto uint16At = [&](qsizetype at) { return qsizetype(qFromLittleEndian<quint16>(file.data() + at)); };
+    qsizetype at = kVersionHeader + uint16At(0);
+    for (int section = 0; section < kSectionCount; ++section) {
+        const qint32 count = qFromLittleEndian<qint32>(file.data() + at + 2);
+        at += kBlockHeader;
+        for (qint32 i = 0; i < count; ++i)
+            at += kEntryHeader + uint16At(at);
+    }
+    return at;
 }
 
 bool hasEmptySection(const LanguageRecord &record)
@@ -41,10 +58,16 @@ QString roundTrip(const LanguageRecord &record, const CodePage &codePage, QByteA
 
 } // namespace
 
+void prepareCodePages()
+{
+    for (int number : CodePage::allNumbers())
+        CodePage::fromNumber(number);
+}
+
 QByteArray makeInput(int codePageNumber, QByteArrayView file)
 {
     QByteArray input;
-    input.append(char(CodePage::supportedNumbers().indexOf(codePageNumber)));
+    input.append(char(CodePage::allNumbers().indexOf(codePageNumber)));
     input.append(file);
     return input;
 }
@@ -63,8 +86,9 @@ QString checkLanguageInput(QByteArrayView input)
         return error.message().isEmpty() ? QStringLiteral("a refused file gave an empty message") : QString();
     }
 
-    // Every character and every entry comes from bytes of the file: nothing
-    // may be made up beyond what the file holds.
+    // Every character and every entry comes from bytes of the file (a
+    // character from one byte, or two in a double-byte page): nothing may be
+    // made up beyond what the file holds.
     qsizetype characters = record.version().size();
     qsizetype entries = 0;
     for (Section section : recordOrder()) {
@@ -102,12 +126,14 @@ QString checkLanguageInput(QByteArrayView input)
         QByteArray written;
         if (QString fault = roundTrip(record, codePage, &written); !fault.isEmpty())
             return fault;
-        // Every byte reads as its own character and writes back as the same
-        // byte, so the record re-encodes to the very bytes it was read from.
-        if (written.size() != stored || !file.startsWith(written))
+        // Every byte sequence reads as characters that write back as the same
+        // bytes, so the record re-encodes to the very bytes it was read from;
+        // in a single-byte page each character is one byte.
+        const qsizetype read = recordSize(file);
+        if (written.size() != read || !file.startsWith(written) || (!codePage.isDoubleByte() && read != stored))
             return QStringLiteral("the record writes %1 bytes that are not the first %2 bytes read")
                 .arg(written.size())
-                .arg(stored);
+                .arg(read);
 
         AddNewStandardText(record);
         for (Section section : recordOrder())

@@ -6,8 +6,12 @@
 namespace orva::fuzz {
 
 // A fuzz input is one selector byte, which picks the code page
-// (supportedNumbers()[byte % count]), followed by the bytes of a file.
+// (allNumbers()[byte % count], double-byte pages included), followed by the
+// bytes of a file.
 QByteArray makeInput(int codePageNumber, QByteArrayView file);
+
+// Builds the tables of every code page, which are kept for the whole run.
+void prepareCodePages();
 
 // Reads the file part of the input as a language record and checks what
 // must hold for any bytes at all: a refused file is a LanguageError with a

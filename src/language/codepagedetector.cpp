@@ -13,11 +13,12 @@ constexpr double kLooksRight = 0.05;
 // Another page must read the bytes this many times better to be offered.
 constexpr double kClearlyBetter = 3.0;
 // The pages in the order they are tried; of two that read the bytes equally
-// well the first is offered. Korean text reads as common hanzi in 936, whose
-// core holds 949's Hangul, while Chinese text reads as Hanja in 949: so 949
-// goes first.
+// well the first is offered. Western European text reads as letters in most
+// Latin pages, so 1252 goes first. Korean text reads as common hanzi in 936,
+// whose core holds 949's Hangul, while Chinese text reads as Hanja in 949:
+// so 949 goes before 936.
 constexpr std::array<int, 14> kTried
-    = { 874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 932, 949, 936, 950 };
+    = { 1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874, 932, 949, 936, 950 };
 
 enum class Family { None, Latin, Greek, Cyrillic, Hebrew, Arabic, Thai, EastAsian };
 

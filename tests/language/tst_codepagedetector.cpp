@@ -89,6 +89,8 @@ void tst_CodePageDetector::suggestion_data()
     QTest::newRow("Traditional Chinese read as 1252") << "Chinese Traditional" << 950 << 1252 << 950;
     QTest::newRow("Korean read as 1252") << "Korean" << 949 << 1252 << 949;
 
+    QTest::newRow("Western read as 1251") << "Western" << 1252 << 1251 << 1252;
+    QTest::newRow("Western read as 932") << "Western" << 1252 << 932 << 1252;
     QTest::newRow("Western in 1252") << "Western" << 1252 << 1252 << 0;
     // Czech in 1252 reads as Latin letters still ("Otevøít"): the same
     // script, no offer.

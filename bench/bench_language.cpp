@@ -49,6 +49,35 @@ const QByteArray &largeBytes()
     return bytes;
 }
 
+const CodePage &japanese()
+{
+    static const CodePage cp = *CodePage::fromNumber(932);
+    return cp;
+}
+
+// The same shape in Japanese, code page 932: two bytes for most characters.
+const LanguageRecord &largeJapaneseRecord()
+{
+    static const LanguageRecord record = [] {
+        LanguageRecord r = standardRecord();
+        const QString text
+            = QString::fromUtf8("請求書番号 !*! の合計金額を確認してから保存してください。\r\n二行目 ABC-123");
+        for (Section section : recordOrder()) {
+            r.createSection(section, 29'999);
+            for (int i = 0; i < 30'000; ++i)
+                r.setEntry(section, i, text);
+        }
+        return r;
+    }();
+    return record;
+}
+
+const QByteArray &largeJapaneseBytes()
+{
+    static const QByteArray bytes = writeLanguageRecord(largeJapaneseRecord(), japanese());
+    return bytes;
+}
+
 void memoryCopy(benchmark::State &state, const QByteArray &source)
 {
     QByteArray target(source.size(), Qt::Uninitialized);
@@ -63,17 +92,17 @@ void memoryCopy(benchmark::State &state, const QByteArray &source)
 void BM_MemoryCopyStandard(benchmark::State &state) { memoryCopy(state, standardBytes()); }
 void BM_MemoryCopyLarge(benchmark::State &state) { memoryCopy(state, largeBytes()); }
 
-void read(benchmark::State &state, const QByteArray &bytes)
+void read(benchmark::State &state, const QByteArray &bytes, const CodePage &cp = codePage())
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(readLanguageRecord(bytes, codePage()));
+        benchmark::DoNotOptimize(readLanguageRecord(bytes, cp));
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-void write(benchmark::State &state, const LanguageRecord &record, qsizetype size)
+void write(benchmark::State &state, const LanguageRecord &record, qsizetype size, const CodePage &cp = codePage())
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(writeLanguageRecord(record, codePage()));
+        benchmark::DoNotOptimize(writeLanguageRecord(record, cp));
     state.SetBytesProcessed(state.iterations() * size);
 }
 
@@ -81,6 +110,14 @@ void BM_ReadStandard(benchmark::State &state) { read(state, standardBytes()); }
 void BM_WriteStandard(benchmark::State &state) { write(state, standardRecord(), standardBytes().size()); }
 void BM_ReadLarge(benchmark::State &state) { read(state, largeBytes()); }
 void BM_WriteLarge(benchmark::State &state) { write(state, largeRecord(), largeBytes().size()); }
+void BM_ReadLarge932(benchmark::State &state)
+{
+    read(state, largeJapaneseBytes(), japanese());
+}
+void BM_WriteLarge932(benchmark::State &state)
+{
+    write(state, largeJapaneseRecord(), largeJapaneseBytes().size(), japanese());
+}
 
 // Merging a file of an older release: every section one entry short, so the
 // whole merge runs, the temporary standard record included.
@@ -108,5 +145,7 @@ BENCHMARK(BM_MergeStandard);
 BENCHMARK(BM_MemoryCopyLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLarge932)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteLarge932)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

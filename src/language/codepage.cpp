@@ -562,6 +562,29 @@ void appendHeld(QStringView text, const std::vector<std::uint16_t> &toBytes, QBy
 bool CodePage::appendEncodedDoubleByte(QStringView text, QByteArray &out, QList<Span> *replacedSpans) const
 {
     const Tables &tables = *m_tables;
+    const qsizetype start = out.size();
+    if (!replacedSpans) {
+        // Nearly every text holds only characters of the page: write those
+        // straight away, and go the careful way only for the others.
+        out.resize(start + 2 * text.size());
+        char *dst = out.data() + start;
+        qsizetype written = 0;
+        bool plain = true;
+        for (QChar character : text) {
+            const std::uint16_t bytes = tables.toBytes[character.unicode()];
+            if (bytes == kNoBytes || isByteEscape(character)) {
+                plain = false;
+                break;
+            }
+            if (bytes > 0xFF)
+                dst[written++] = static_cast<char>(bytes >> 8);
+            dst[written++] = static_cast<char>(bytes & 0xFF);
+        }
+        out.resize(plain ? start + written : start);
+        if (plain)
+            return false;
+    }
+
     // What the file will hold, as characters: the text with "?" in place of
     // every character the page has no bytes for; where each came from.
     QString held;
@@ -586,7 +609,6 @@ bool CodePage::appendEncodedDoubleByte(QStringView text, QByteArray &out, QList<
         i += length - 1;
     }
 
-    const qsizetype start = out.size();
     appendHeld(held, tables.toBytes, out);
     // A byte that reads as its escape character reads so only where it
     // stands: a lone lead byte followed by a byte that pairs with it, for

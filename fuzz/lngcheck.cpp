@@ -7,6 +7,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace orva::fuzz {
 
 namespace {
@@ -56,6 +58,31 @@ QString roundTrip(const LanguageRecord &record, const CodePage &codePage, QByteA
     return {};
 }
 
+// Any text, typed or pasted, writes so that it reads back as itself (or a
+// canonical equivalent) with "?" exactly where the code page's guard marks
+// it: the private use
+// characters that stand for undefined bytes cannot make the written bytes
+// read as other characters.
+QString checkTypedText(const CodePage &codePage, QStringView text)
+{
+    const QList<CodePage::Span> spans = codePage.unrepresentableSpans(text);
+    // Replaced from the end, so that earlier positions stay valid.
+    QString expected = text.toString();
+    for (qsizetype i = spans.size() - 1; i >= 0; --i)
+        expected.replace(spans[i].position, spans[i].length, QLatin1Char('?'));
+    bool lossy = false;
+    const QByteArray bytes = codePage.encode(text, &lossy);
+    if (lossy != !spans.isEmpty())
+        return QStringLiteral("code page %1 writes a text lossily without marking it, or the reverse")
+            .arg(codePage.number());
+    // A character the page holds only decomposed ("ế" in 1258, the
+    // Kelvin sign as "K") reads back as its canonical equivalent.
+    if (codePage.decode(bytes).normalized(QString::NormalizationForm_D)
+        != expected.normalized(QString::NormalizationForm_D))
+        return QStringLiteral("a text written in code page %1 reads back as something else").arg(codePage.number());
+    return {};
+}
+
 } // namespace
 
 void prepareCodePages()
@@ -78,6 +105,13 @@ QString checkLanguageInput(QByteArrayView input)
         return {};
     const CodePage codePage = codePageFor(static_cast<unsigned char>(input.front()));
     const QByteArrayView file = input.sliced(1);
+
+    // The start of the file, taken as UTF-16 text, as if typed.
+    constexpr qsizetype kTypedUnits = 256;
+    const qsizetype units = std::min(file.size() / 2, kTypedUnits);
+    const QString typed = QString::fromUtf16(reinterpret_cast<const char16_t *>(file.data()), units);
+    if (QString fault = checkTypedText(codePage, typed); !fault.isEmpty())
+        return fault;
 
     LanguageRecord record;
     try {

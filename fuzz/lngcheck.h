@@ -18,7 +18,9 @@ void prepareCodePages();
 // message; a record read holds no more characters and entries than the
 // bytes can carry; it writes back without loss to exactly the bytes it was
 // read from (a prefix of the file) and reads back to the same record; once
-// upgraded by the merge it still writes and reads back unchanged.
+// upgraded by the merge it still writes and reads back unchanged. The start
+// of the file, taken as UTF-16 text as if typed, writes in the code page so
+// that it reads back with "?" exactly where the guard marks characters.
 // Returns an empty string when all of this holds, else what went wrong.
 QString checkLanguageInput(QByteArrayView input);
 

@@ -38,10 +38,12 @@ constexpr std::uint16_t kNoBytes = 0xFFFF;
 // own character, so the reverse table makes every byte round trip.
 //
 // A double-byte page reads a lead byte and the byte after it as one
-// character where that pair is defined, every other byte on its own. Only a
-// pair that the converter also writes back as itself counts as defined:
-// where two pairs read as the same character (the duplicates of 932), the
-// other one reads as two characters, so that no two byte sequences share one.
+// character where that pair is defined, every other byte on its own, as its
+// own character or as its escape (U+F5NN). Only a pair that the converter
+// also writes back as itself counts as defined: where two pairs read as the
+// same character (the duplicates of 932), the other one reads as the escapes
+// of its two bytes, so that no two byte sequences share a reading. Unlike the
+// single-byte tables these come from converting both ways, pair by pair.
 struct CodePage::Tables
 {
     std::array<char16_t, 256> toUnicode{};
@@ -52,7 +54,7 @@ struct CodePage::Tables
     // Bytes that follow a lead byte in some pair: a lead byte takes such a
     // byte with it even where the pair is undefined.
     std::array<bool, 256> trail {};
-    // (lead << 8 | trail) -> character; 0 where the pair reads as two.
+    // (lead << 8 | trail) -> character; 0 where the pair is not defined.
     std::vector<char16_t> pairToUnicode;
     // character -> byte, or (lead << 8 | trail) for a pair; kNoBytes where
     // the page has no bytes for the character.

@@ -275,6 +275,38 @@ bool appendDecomposed(char16_t unit, const std::array<std::int16_t, 0x10000> &ta
     return true;
 }
 
+// A letter with two marks whose canonical decomposition does not fit, as
+// "ệ" (ẹ and a circumflex) in 1258: written as the base letter composed with
+// one of its marks and the other marks combining ("ê" and a dot below), where
+// that fits. False, and nothing appended, when no such form fits.
+bool appendRecomposed(char16_t unit, const std::array<std::int16_t, 0x10000> &table, QByteArray &bytes)
+{
+    const QString parts = QString(QChar(unit)).normalized(QString::NormalizationForm_D);
+    if (parts.size() < 3)
+        return false;
+    const QStringView marks = QStringView(parts).sliced(1);
+    for (qsizetype kept = 0; kept < marks.size(); ++kept) {
+        const QString base = (QString(parts[0]) + marks[kept]).normalized(QString::NormalizationForm_C);
+        if (base.size() != 1 || table[base[0].unicode()] == kUnmapped)
+            continue;
+        QByteArray encoded(1, static_cast<char>(table[base[0].unicode()]));
+        for (qsizetype i = 0; i < marks.size() && encoded.size() > 0; ++i) {
+            if (i == kept)
+                continue;
+            const int byte = table[marks[i].unicode()];
+            if (byte == kUnmapped)
+                encoded.clear();
+            else
+                encoded.append(static_cast<char>(byte));
+        }
+        if (!encoded.isEmpty()) {
+            bytes.append(encoded);
+            return true;
+        }
+    }
+    return false;
+}
+
 int codePageForLanguage(QLocale::Language language, QLocale::Script script)
 {
     const bool cyrillic = script == QLocale::CyrillicScript;
@@ -493,7 +525,8 @@ bool CodePage::appendEncoded(QStringView text, QByteArray &out) const
         if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
             ++i; // a character outside the Basic Multilingual Plane becomes a single "?"
         else
-            appendDecomposed(unit, table, piece); // "ế" as "ê" and a combining accent, where that fits
+            appendDecomposed(unit, table, piece) // "ế" as "ê" and a combining accent, where that fits
+                || appendRecomposed(unit, table, piece); // "ệ" as "ê" and a dot below
         if (piece.isEmpty()) {
             piece = QByteArray(1, kReplacement);
             replaced = true;

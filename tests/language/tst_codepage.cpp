@@ -18,6 +18,8 @@ private Q_SLOTS:
     void unrepresentableCharactersBecomeQuestionMarks_data();
     void unrepresentableCharactersBecomeQuestionMarks();
     void precomposedVietnameseIsDecomposed();
+    void vietnameseLettersWithTwoMarks_data();
+    void vietnameseLettersWithTwoMarks();
     void onlySupportedNumbers();
     void localeChoosesWindowsAnsiCodePage_data();
     void localeChoosesWindowsAnsiCodePage();
@@ -135,6 +137,32 @@ void tst_CodePage::precomposedVietnameseIsDecomposed()
     bool lossy = true;
     QCOMPARE(vietnamese.encode(QString::fromUtf8("\u1EBF"), &lossy), QByteArray("\xEA\xEC"));
     QVERIFY(!lossy);
+}
+
+void tst_CodePage::vietnameseLettersWithTwoMarks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    // A dot below and a circumflex or breve: the letter with the circumflex
+    // or breve, then the combining dot below (0xF2).
+    QTest::newRow("Viet") << QString::fromUtf8("Việt") << QByteArray("Vi\xEA\xF2t");
+    QTest::newRow("o circumflex dot") << QString::fromUtf8("ộ") << QByteArray("\xF4\xF2");
+    QTest::newRow("a circumflex dot") << QString::fromUtf8("Ậ") << QByteArray("\xC2\xF2");
+    QTest::newRow("a breve dot") << QString::fromUtf8("ặ") << QByteArray("\xE3\xF2");
+}
+
+void tst_CodePage::vietnameseLettersWithTwoMarks()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    const CodePage vietnamese = *CodePage::fromNumber(1258);
+
+    bool lossy = true;
+    QCOMPARE(vietnamese.encode(text, &lossy), bytes);
+    QVERIFY(!lossy);
+    QVERIFY(vietnamese.unrepresentableCharacters(text).isEmpty());
+    QCOMPARE(vietnamese.decode(bytes).normalized(QString::NormalizationForm_C), text);
 }
 
 void tst_CodePage::onlySupportedNumbers()

@@ -14,11 +14,13 @@ constexpr double kLooksRight = 0.05;
 constexpr double kClearlyBetter = 3.0;
 // The pages in the order they are tried; of two that read the bytes equally
 // well the first is offered. Western European text reads as letters in most
-// Latin pages, so 1252 goes first. Korean text reads as common hanzi in 936,
+// Latin pages, so 1252 goes first. Hebrew text reads as small Cyrillic
+// letters in 1251, while Cyrillic text reads as points and undefined bytes in
+// 1255: so 1255 goes before 1251. Korean text reads as common hanzi in 936,
 // whose core holds 949's Hangul, while Chinese text reads as Hanja in 949:
 // so 949 goes before 936.
 constexpr std::array<int, 14> kTried
-    = { 1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874, 932, 949, 936, 950 };
+    = { 1252, 1250, 1255, 1251, 1253, 1254, 1256, 1257, 1258, 874, 932, 949, 936, 950 };
 
 enum class Family { None, Latin, Greek, Cyrillic, Hebrew, Arabic, Thai, EastAsian };
 
@@ -67,6 +69,33 @@ bool joinsWords(QChar character)
     }
 }
 
+// The signs and other numbers of Latin-1 ("§", "²", "¬"): real text has
+// them beside spaces, digits and plain letters, seldom beside accented
+// letters or other such signs. (East Asian text has its own signs, "※",
+// beside its letters.)
+bool isSign(QChar character)
+{
+    if (character.unicode() > 0xFF)
+        return false;
+    switch (character.category()) {
+    case QChar::Symbol_Math:
+    case QChar::Symbol_Currency:
+    case QChar::Symbol_Modifier:
+    case QChar::Symbol_Other:
+    case QChar::Number_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isHighLetterOrSign(const QString &text, qsizetype i)
+{
+    if (i < 0 || i >= text.size() || text[i].unicode() < 0x80)
+        return false;
+    return (text[i].isLetter() && familyOf(text[i]) != Family::EastAsian) || isSign(text[i]);
+}
+
 // Characters that only an undefined or misread byte gives: C1 controls and
 // the private use area, where the pages put the bytes they do not define.
 bool isUndefined(QChar character)
@@ -78,12 +107,13 @@ bool isUndefined(QChar character)
 // A pair outside the core of the double-byte page: characters that text in
 // the page's language seldom needs (the second kanji level of 932, the GBK
 // extension of 936, the Hangul beyond KS X 1001 in 949, the second hanzi
-// level of 950), and half-width katakana.
+// level of 950, and the Hanja of 949). Half-width katakana are not among
+// them: older Japanese programs spell whole menus in them.
 bool isSeldomUsed(int number, QByteArrayView bytes)
 {
+    if (bytes.size() != 2)
+        return false;
     const auto lead = static_cast<unsigned char>(bytes[0]);
-    if (bytes.size() == 1)
-        return number == 932 && lead >= 0xA1 && lead <= 0xDF;
     const auto trail = static_cast<unsigned char>(bytes[1]);
     switch (number) {
     case 932:
@@ -168,6 +198,10 @@ void readText(const CodePage &codePage, QByteArrayView bytes, Reading &reading)
             // A symbol inside a word of an alphabet: "wy³¹cz" is "wyłącz".
             suspect = letterBefore && letterAfter && !joinsWords(character)
                 && familyOf(text[i - 1]) != Family::EastAsian && familyOf(text[i + 1]) != Family::EastAsian;
+            // A sign against an accented letter or another sign: "Ì§²Ù" is
+            // half-width katakana read as Latin.
+            suspect = suspect
+                || (isSign(character) && (isHighLetterOrSign(text, i - 1) || isHighLetterOrSign(text, i + 1)));
         } else if (!suspect) {
             // A capital after a small letter: "Αρχείο" read as Cyrillic has
             // "Я" for "ί".

@@ -1,6 +1,7 @@
 // Throughput of the language core, each beside a plain memory copy of the
 // same bytes so that the ratio to memory bandwidth shows.
 #include "language/codepage.h"
+#include "language/codepagedetector.h"
 #include "language/languagefile.h"
 #include "language/merge.h"
 #include "language/standardtext.h"
@@ -136,12 +137,37 @@ void BM_MergeStandard(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * standardBytes().size());
 }
 
+// The code page detector after a load: the standard record in Japanese
+// (every text Japanese, read as 1252), and the English one, which it skips.
+void BM_SuggestJapaneseStandard(benchmark::State &state)
+{
+    LanguageRecord record = standardRecord();
+    const QString text = QString::fromUtf8("請求書番号 !*! の合計金額を確認してから保存してください。");
+    for (Section section : recordOrder())
+        for (int i = 0; i < record.entryCount(section); ++i)
+            record.setEntry(section, i, text);
+    const QByteArray bytes = writeLanguageRecord(record, japanese());
+    const LanguageRecord misread = readLanguageRecord(bytes, codePage());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(suggestCodePage(misread, codePage()));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_SuggestEnglishStandard(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(suggestCodePage(standardRecord(), codePage()));
+    state.SetBytesProcessed(state.iterations() * standardBytes().size());
+}
+
 } // namespace
 
 BENCHMARK(BM_MemoryCopyStandard);
 BENCHMARK(BM_ReadStandard);
 BENCHMARK(BM_WriteStandard);
 BENCHMARK(BM_MergeStandard);
+BENCHMARK(BM_SuggestEnglishStandard);
+BENCHMARK(BM_SuggestJapaneseStandard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryCopyLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteLarge)->Unit(benchmark::kMillisecond);

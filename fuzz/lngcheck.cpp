@@ -77,8 +77,9 @@ QString checkTypedText(const CodePage &codePage, QStringView text)
             .arg(codePage.number());
     // A character the page holds only decomposed ("ế" in 1258, the
     // Kelvin sign as "K") reads back as its canonical equivalent.
-    if (codePage.decode(bytes).normalized(QString::NormalizationForm_D)
-        != expected.normalized(QString::NormalizationForm_D))
+    const QString back = codePage.decode(bytes);
+    if (back != expected
+        && back.normalized(QString::NormalizationForm_D) != expected.normalized(QString::NormalizationForm_D))
         return QStringLiteral("a text written in code page %1 reads back as something else").arg(codePage.number());
     return {};
 }

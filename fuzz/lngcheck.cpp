@@ -1,6 +1,7 @@
 #include "lngcheck.h"
 
 #include "language/codepage.h"
+#include "language/codepagedetector.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
 #include "language/merge.h"
@@ -161,6 +162,14 @@ QString checkLanguageInput(QByteArrayView input)
         QByteArray written;
         if (QString fault = roundTrip(record, codePage, &written); !fault.isEmpty())
             return fault;
+        // The detector reads the file in every page: small files only, to
+        // keep the fuzzer fast.
+        constexpr qsizetype kDetectedFileSize = 4096;
+        if (file.size() <= kDetectedFileSize) {
+            const std::optional<CodePage> suggestion = suggestCodePage(record, codePage);
+            if (suggestion && suggestion->number() == codePage.number())
+                return QStringLiteral("the detector offered the code page the file was read in");
+        }
         // Every byte sequence reads as characters that write back as the same
         // bytes, so the record re-encodes to the very bytes it was read from;
         // in a single-byte page each character is one byte.

@@ -20,7 +20,8 @@ void prepareCodePages();
 // read from (a prefix of the file) and reads back to the same record; once
 // upgraded by the merge it still writes and reads back unchanged. The start
 // of the file, taken as UTF-16 text as if typed, writes in the code page so
-// that it reads back with "?" exactly where the guard marks characters.
+// that it reads back with "?" exactly where the guard marks characters. The
+// code page detector takes a small file without fault.
 // Returns an empty string when all of this holds, else what went wrong.
 QString checkLanguageInput(QByteArrayView input);
 

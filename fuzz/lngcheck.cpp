@@ -61,9 +61,8 @@ QString roundTrip(const LanguageRecord &record, const CodePage &codePage, QByteA
 
 // Any text, typed or pasted, writes so that it reads back as itself (or a
 // canonical equivalent) with "?" exactly where the code page's guard marks
-// it: the private use
-// characters that stand for undefined bytes cannot make the written bytes
-// read as other characters.
+// it: the private use characters that stand for undefined bytes cannot make
+// the written bytes read as other characters.
 QString checkTypedText(const CodePage &codePage, QStringView text)
 {
     const QList<CodePage::Span> spans = codePage.unrepresentableSpans(text);

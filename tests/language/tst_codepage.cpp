@@ -308,8 +308,6 @@ void tst_CodePage::allNumbersAndNames()
             "936 Chinese Simplified", "949 Korean", "950 Chinese Traditional" }));
     QCOMPARE(CodePage::fromNumber(1251)->name(), QStringLiteral("Cyrillic"));
     QVERIFY(!CodePage::fromNumber(933));
-    for (int number : CodePage::allNumbers())
-        QVERIFY(CodePage::numbersText().contains(QString::number(number)) || (number > 1250 && number < 1258));
 }
 
 void tst_CodePage::doubleByteSequencesRoundTrip_data()

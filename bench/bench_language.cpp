@@ -2,6 +2,7 @@
 // same bytes so that the ratio to memory bandwidth shows.
 #include "language/checks.h"
 #include "language/codepage.h"
+#include "language/codepagedetector.h"
 #include "language/languagefile.h"
 #include "language/merge.h"
 #include "language/standardtext.h"
@@ -50,6 +51,35 @@ const QByteArray &largeBytes()
     return bytes;
 }
 
+const CodePage &japanese()
+{
+    static const CodePage cp = *CodePage::fromNumber(932);
+    return cp;
+}
+
+// The same shape in Japanese, code page 932: two bytes for most characters.
+const LanguageRecord &largeJapaneseRecord()
+{
+    static const LanguageRecord record = [] {
+        LanguageRecord r = standardRecord();
+        const QString text
+            = QString::fromUtf8("請求書番号 !*! の合計金額を確認してから保存してください。\r\n二行目 ABC-123");
+        for (Section section : recordOrder()) {
+            r.createSection(section, 29'999);
+            for (int i = 0; i < 30'000; ++i)
+                r.setEntry(section, i, text);
+        }
+        return r;
+    }();
+    return record;
+}
+
+const QByteArray &largeJapaneseBytes()
+{
+    static const QByteArray bytes = writeLanguageRecord(largeJapaneseRecord(), japanese());
+    return bytes;
+}
+
 void memoryCopy(benchmark::State &state, const QByteArray &source)
 {
     QByteArray target(source.size(), Qt::Uninitialized);
@@ -64,17 +94,17 @@ void memoryCopy(benchmark::State &state, const QByteArray &source)
 void BM_MemoryCopyStandard(benchmark::State &state) { memoryCopy(state, standardBytes()); }
 void BM_MemoryCopyLarge(benchmark::State &state) { memoryCopy(state, largeBytes()); }
 
-void read(benchmark::State &state, const QByteArray &bytes)
+void read(benchmark::State &state, const QByteArray &bytes, const CodePage &cp = codePage())
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(readLanguageRecord(bytes, codePage()));
+        benchmark::DoNotOptimize(readLanguageRecord(bytes, cp));
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-void write(benchmark::State &state, const LanguageRecord &record, qsizetype size)
+void write(benchmark::State &state, const LanguageRecord &record, qsizetype size, const CodePage &cp = codePage())
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(writeLanguageRecord(record, codePage()));
+        benchmark::DoNotOptimize(writeLanguageRecord(record, cp));
     state.SetBytesProcessed(state.iterations() * size);
 }
 
@@ -82,6 +112,14 @@ void BM_ReadStandard(benchmark::State &state) { read(state, standardBytes()); }
 void BM_WriteStandard(benchmark::State &state) { write(state, standardRecord(), standardBytes().size()); }
 void BM_ReadLarge(benchmark::State &state) { read(state, largeBytes()); }
 void BM_WriteLarge(benchmark::State &state) { write(state, largeRecord(), largeBytes().size()); }
+void BM_ReadLarge932(benchmark::State &state)
+{
+    read(state, largeJapaneseBytes(), japanese());
+}
+void BM_WriteLarge932(benchmark::State &state)
+{
+    write(state, largeJapaneseRecord(), largeJapaneseBytes().size(), japanese());
+}
 
 // Merging a file of an older release: every section one entry short, so the
 // whole merge runs, the temporary standard record included.
@@ -171,6 +209,29 @@ void BM_CheckOneLossyText(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
 
+// The code page detector after a load: the standard record in Japanese
+// (every text Japanese, read as 1252), and the English one, which it skips.
+void BM_SuggestJapaneseStandard(benchmark::State &state)
+{
+    LanguageRecord record = standardRecord();
+    const QString text = QString::fromUtf8("請求書番号 !*! の合計金額を確認してから保存してください。");
+    for (Section section : recordOrder())
+        for (int i = 0; i < record.entryCount(section); ++i)
+            record.setEntry(section, i, text);
+    const QByteArray bytes = writeLanguageRecord(record, japanese());
+    const LanguageRecord misread = readLanguageRecord(bytes, codePage());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(suggestCodePage(misread, codePage()));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_SuggestEnglishStandard(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(suggestCodePage(standardRecord(), codePage()));
+    state.SetBytesProcessed(state.iterations() * standardBytes().size());
+}
+
 } // namespace
 
 BENCHMARK(BM_MemoryCopyStandard);
@@ -185,5 +246,9 @@ BENCHMARK(BM_MemoryCopyLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SuggestEnglishStandard);
+BENCHMARK(BM_SuggestJapaneseStandard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLarge932)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteLarge932)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -35,8 +35,8 @@ void onFree(const volatile void *ptr)
 
 // Reading takes about ten heap bytes per input byte (two per character
 // plus string headers and list slots); the checks hold a few copies. The
-// fixed part covers the code page tables built on first use and the
-// built-in record that the merge makes.
+// fixed part covers the built-in record that the merge makes; the code
+// page tables are built before counting starts.
 constexpr long long kBytesPerInputByte = 32;
 constexpr long long kFixedAllowance = 1 << 20;
 
@@ -45,6 +45,7 @@ constexpr long long kFixedAllowance = 1 << 20;
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+    orva::fuzz::prepareCodePages();
     return 0;
 }
 

@@ -73,11 +73,22 @@ QList<Seed> seedCorpus()
     QByteArray allBytes(256, Qt::Uninitialized);
     for (int i = 0; i < 256; ++i)
         allBytes[i] = char(i);
-    for (int number : CodePage::supportedNumbers()) {
+    for (int number : CodePage::allNumbers()) {
         const CodePage codePage = *CodePage::fromNumber(number);
         LanguageRecord record = minimalRecord(QStringLiteral("1.50"));
         record.setEntry(Section::Common, 0, codePage.decode(allBytes));
         seeds.append({QStringLiteral("all-bytes-%1").arg(number), number, write(record, number), true});
+    }
+
+    // Texts of a double-byte page: pairs, a lead byte that ends one text
+    // before a byte that would pair with it, an undefined pair.
+    for (int number : CodePage::doubleByteNumbers()) {
+        const CodePage codePage = *CodePage::fromNumber(number);
+        LanguageRecord record = minimalRecord(QStringLiteral("1.50"));
+        record.setEntries(Section::Main,
+                          {codePage.decode("\x93\xFA\xD6\xD0\xC7\xD1\xA4\xA4\r\n!*!"), codePage.decode("a\xE5"),
+                           codePage.decode("\xA1\x85\x40\xFF")});
+        seeds.append({QStringLiteral("double-byte-%1").arg(number), number, write(record, number), true});
     }
 
     seeds.append({QStringLiteral("empty-file"), kWestern, QByteArray(), false});

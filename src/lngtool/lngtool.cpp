@@ -12,7 +12,6 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QTextStream>
 
 #include <new>
@@ -41,7 +40,9 @@ const QString kHelp
                      "                         lists every finding, untranslated texts included.\n"
                      "\n"
                      "Options:\n"
-                     "  --codepage N           The code page of the language file: 874 or 1250 to 1258.\n"
+                     "  --codepage N           The code page of the language file: 874, 1250 to 1258, or the\n"
+                     "                         double-byte 932 (Japanese), 936 (Chinese Simplified),\n"
+                     "                         949 (Korean) or 950 (Chinese Traditional).\n"
                      "                         Without it, the code page of the system's locale.\n"
                      "  --format text|json     How check reports: text (the default) or JSON.\n"
                      "  -h, --help             Show this help.\n"
@@ -113,12 +114,12 @@ void upgradeAsLoadDoes(LanguageRecord &record, const QString &path)
 CodePage codePageFrom(const std::optional<QString> &option)
 {
     if (!option)
-        return CodePage::forLocale(QLocale::system());
+        return CodePage::forSystemLocale();
     bool isNumber = false;
     const int number = option->toInt(&isNumber);
     const std::optional<CodePage> codePage = isNumber ? CodePage::fromNumber(number) : std::nullopt;
     if (!codePage)
-        fail(QStringLiteral("unknown code page \"%1\" (use 874 or 1250 to 1258)").arg(*option));
+        fail(QStringLiteral("unknown code page \"%1\" (use %2)").arg(*option, CodePage::numbersText()));
     return *codePage;
 }
 

@@ -43,7 +43,7 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     // Created before the grid, which shows it.
     , m_document(new LanguageDocument(this))
     // Files hold the ANSI code page of the user's language, as on Windows.
-    , m_codePage(CodePage::forLocale(QLocale::system()))
+    , m_codePage(CodePage::forSystemLocale())
     , m_textChange(std::make_unique<TextChange>(prompter))
 {
     setObjectName(QStringLiteral("ORVATEXT"));

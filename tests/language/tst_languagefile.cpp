@@ -54,6 +54,9 @@ private Q_SLOTS:
     void shortSectionsReadWithTheirSizes();
     void everyByteValueRoundTrips_data();
     void everyByteValueRoundTrips();
+    void doubleByteLengthsCountBytes();
+    void doubleByteTextsReadOneByOne_data();
+    void doubleByteTextsReadOneByOne();
     void standardRecordRoundTrips();
     void malformedFilesFail_data();
     void malformedFilesFail();
@@ -131,6 +134,54 @@ void tst_LanguageFile::everyByteValueRoundTrips()
     LossyEntries lossy;
     QCOMPARE(writeLanguageRecord(record, codePage, &lossy), file);
     QVERIFY(lossy.isEmpty());
+}
+
+// The stored length counts bytes, not characters: "日本" takes four.
+void tst_LanguageFile::doubleByteLengthsCountBytes()
+{
+    const CodePage japanese = *CodePage::fromNumber(932);
+    LanguageRecord record = fixtures::workedExampleRecord();
+    record.setEntry(Section::Main, 0, QString::fromUtf8("日本"));
+    QByteArray file = fixtures::workedExampleBytes();
+    file.replace(16, 4, QByteArray::fromHex("040093FA967B"));
+
+    LossyEntries lossy;
+    QCOMPARE(writeLanguageRecord(record, japanese, &lossy), file);
+    QVERIFY(lossy.isEmpty());
+    QCOMPARE(readLanguageRecord(file, japanese), record);
+}
+
+void tst_LanguageFile::doubleByteTextsReadOneByOne_data()
+{
+    QTest::addColumn<int>("number");
+    for (int number : CodePage::doubleByteNumbers())
+        QTest::addRow("%d", number) << number;
+}
+
+// Every text is read on its own: a lead byte that ends one text does not
+// take the first byte of the next one, and every byte value, alone or in a
+// pair, comes back.
+void tst_LanguageFile::doubleByteTextsReadOneByOne()
+{
+    QFETCH(int, number);
+    const CodePage codePage = *CodePage::fromNumber(number);
+
+    QByteArray all;
+    for (int byte = 0; byte < 256; ++byte)
+        all.append(static_cast<char>(byte));
+    // Main entry 0 ends in a lead byte (0xE5 leads in every one of these
+    // pages), entry 1 starts with a byte that would pair with it.
+    QByteArray file = fixtures::workedExampleBytes();
+    file.replace(16, 6, QByteArray::fromHex("03004142E50101A1") + all);
+
+    const LanguageRecord record = readLanguageRecord(file, codePage);
+    QCOMPARE(record.entry(Section::Main, 0).size(), 3);
+    QCOMPARE(record.entry(Section::Main, 0).back(), QChar(0xF5E5));
+    QVERIFY(record.entry(Section::Main, 1).size() < 257);
+    LossyEntries lossy;
+    QCOMPARE(writeLanguageRecord(record, codePage, &lossy), file);
+    QVERIFY(lossy.isEmpty());
+    QCOMPARE(readLanguageRecord(writeLanguageRecord(record, codePage), codePage), record);
 }
 
 void tst_LanguageFile::standardRecordRoundTrips()

@@ -107,6 +107,8 @@ private Q_SLOTS:
     void dumpHasTheDocumentedShape();
     void dumpBuildGivesBackTheSameBytes_data();
     void dumpBuildGivesBackTheSameBytes();
+    void dumpBuildGivesBackDoubleByteFiles_data();
+    void dumpBuildGivesBackDoubleByteFiles();
     void dumpWithoutCodePageUsesTheLocale();
 
     void upgradeDoesWhatLoadDoes_data();
@@ -211,6 +213,45 @@ void TestLngtool::dumpBuildGivesBackTheSameBytes()
     QCOMPARE(dumped.entry(Section::Main, 0).size(), 256);
     QCOMPARE(dumped.entry(Section::Main, 0).front(), QChar(0));
     QCOMPARE(dumped.entry(Section::Main, 1), QStringLiteral("two\r\nlines"));
+
+    fixtures::writeFile(path("dump.json"), dump.out.toUtf8());
+    const Result build = run({ "build", path("dump.json"), path("out.lng"), "--codepage", number });
+    QCOMPARE(build.status, kLngtoolOk);
+    QCOMPARE(build.err, QString());
+    QCOMPARE(fixtures::readFile(path("out.lng")), original);
+}
+
+void TestLngtool::dumpBuildGivesBackDoubleByteFiles_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text"); // what those bytes read as
+
+    QTest::newRow("932") << 932 << QByteArray("\x93\xFA\x96\x7B") << QString::fromUtf8("日本");
+    QTest::newRow("936") << 936 << QByteArray("\xD6\xD0\xCE\xC4") << QString::fromUtf8("中文");
+    QTest::newRow("949") << 949 << QByteArray("\xC7\xD1\xB1\xDB") << QString::fromUtf8("한글");
+    QTest::newRow("950") << 950 << QByteArray("\xA4\xA4\xA4\xE5") << QString::fromUtf8("中文");
+}
+
+// Texts in a double-byte page, with every byte value, a lead byte that ends
+// a text and undefined bytes, come back byte for byte through JSON.
+void TestLngtool::dumpBuildGivesBackDoubleByteFiles()
+{
+    QFETCH(int, codePage);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+
+    QList<QList<QByteArray>> sections(kSectionCount, { QByteArray() });
+    sections[0] = { fixtures::allByteValues(), bytes + "\r\n" + bytes, QByteArray("a\xE5"), QByteArray("\xFF\x80") };
+    sections[16] = { QByteArray(), fixtures::allByteValues() };
+    const QByteArray original = fixtures::languageFile("1.50", sections);
+    fixtures::writeFile(path("in.lng"), original);
+
+    const QString number = QString::number(codePage);
+    const Result dump = run({ "dump", path("in.lng"), "--codepage", number });
+    QCOMPARE(dump.status, kLngtoolOk);
+    QCOMPARE(dump.err, QString());
+    QCOMPARE(recordFromDump(dump.out).entry(Section::Main, 1), text + QStringLiteral("\r\n") + text);
 
     fixtures::writeFile(path("dump.json"), dump.out.toUtf8());
     const Result build = run({ "build", path("dump.json"), path("out.lng"), "--codepage", number });
@@ -651,10 +692,10 @@ void TestLngtool::errorsWriteNothing_data()
                                     << "lngtool: Unknown option 'frob'.";
     QTest::newRow("code page without number") << QStringList { "dump", "{dir}/good.lng", "--codepage" } << none
                                               << "lngtool: Missing value after '--codepage'.";
-    QTest::newRow("unknown code page") << QStringList { "dump", "{dir}/good.lng", "--codepage", "1249" } << none
-                                       << "lngtool: unknown code page \"1249\" (use 874 or 1250 to 1258)";
-    QTest::newRow("code page not a number") << QStringList { "new", "{dir}/existing.lng", "--codepage", "utf8" } << none
-                                            << "lngtool: unknown code page \"utf8\" (use 874 or 1250 to 1258)";
+    QTest::newRow("unknown code page") << QStringList { "dump", "{dir}/good.lng", "--codepage",
+        "1249" } << none << "lngtool: unknown code page \"1249\" (use 874, 1250 to 1258, 932, 936, 949 or 950)";
+    QTest::newRow("code page not a number") << QStringList { "new", "{dir}/existing.lng", "--codepage",
+        "utf8" } << none << "lngtool: unknown code page \"utf8\" (use 874, 1250 to 1258, 932, 936, 949 or 950)";
     QTest::newRow("code page twice") << QStringList { "dump", "{dir}/good.lng", "--codepage", "1252", "--codepage",
         "1251" } << none << "lngtool: --codepage is given more than once";
     QTest::newRow("unknown format") << QStringList { "check", "{dir}/good.lng", "--format", "xml" } << none
@@ -813,6 +854,9 @@ void TestLngtool::helpListsTheCommands()
     for (const char *word :
         { "dump FILE [--upgrade]", "build JSON OUT", "new OUT", "check FILE", "--codepage N", "--format text|json" })
         QVERIFY2(result.out.contains(QLatin1String(word)), word);
+    for (const char *page : { "874", "1250 to 1258", "932 (Japanese)", "936 (Chinese Simplified)", "949 (Korean)",
+             "950 (Chinese Traditional)" })
+        QVERIFY2(result.out.contains(QLatin1String(page)), page);
 }
 
 QTEST_GUILESS_MAIN(TestLngtool)

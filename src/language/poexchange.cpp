@@ -20,6 +20,12 @@ QString headerValue(QString value)
     return value;
 }
 
+bool hasMarker(const PoMessage &message, const QString &marker)
+{
+    return std::any_of(message.extractedComments.begin(), message.extractedComments.end(),
+        [&](const QString &comment) { return comment.startsWith(marker + QLatin1Char(':')); });
+}
+
 } // namespace
 
 bool poCanCarry(QStringView text)
@@ -50,9 +56,25 @@ PoFile poFromUnits(const QList<ExchangeUnit> &units, const PoExport &options)
             const ToolString text = toToolString(unit.text);
             string = text.string;
             if (text.bareLineFeeds)
-                message.flags.append(kBareLineFeedsFlag);
+                message.extractedComments.append(kBareLineFeedsMarker
+                    + QStringLiteral(": each \"\\n\" here is a line feed on its own, "
+                                     "not the usual CR LF."));
             if (unit.text.isEmpty())
-                message.flags.append(kEmptiedFlag);
+                message.extractedComments.append(kEmptiedMarker
+                    + QStringLiteral(": the text is empty on purpose; an empty "
+                                     "translation keeps it empty."));
+            // gettext's checks (msgfmt -c) refuse a translation that begins
+            // or ends with a line break where the English does not, unless
+            // the message is fuzzy; such a text needs a look anyway.
+            const auto edge = [](const QString &string, bool atEnd) {
+                return atEnd ? string.endsWith(QLatin1Char('\n')) : string.startsWith(QLatin1Char('\n'));
+            };
+            if (edge(message.id, false) != edge(string, false) || edge(message.id, true) != edge(string, true)) {
+                message.flags.prepend(kFuzzyFlag);
+                message.extractedComments.append(
+                    QStringLiteral("The text begins or ends with a line break where the English does not, so it is "
+                                   "marked fuzzy: import takes it only with --fuzzy."));
+            }
         }
         message.strings = QStringList { string };
         po.messages.append(message);
@@ -68,8 +90,8 @@ QList<IncomingTranslation> translationsFromPo(const PoFile &po)
         translation.where = QStringLiteral("line %1").arg(message.line);
         translation.context = message.context.value_or(QString());
         translation.source = fromToolString(message.id, false);
-        translation.target = fromToolString(message.strings.value(0), message.hasFlag(kBareLineFeedsFlag));
-        translation.emptied = message.hasFlag(kEmptiedFlag);
+        translation.target = fromToolString(message.strings.value(0), hasMarker(message, kBareLineFeedsMarker));
+        translation.emptied = hasMarker(message, kEmptiedMarker);
         translation.fuzzy = message.hasFlag(kFuzzyFlag);
         translation.plural = message.idPlural.has_value();
         translations.append(translation);

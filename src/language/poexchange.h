@@ -5,12 +5,14 @@
 
 namespace orva {
 
-// Flags of our own on a PO message. An empty msgstr means "untranslated", so
-// a text emptied on purpose is an empty msgstr with kEmptiedFlag; a text whose
-// line feeds do not all follow a carriage return is carried unchanged under
-// kBareLineFeedsFlag (see ToolString).
-inline const QString kEmptiedFlag = QStringLiteral("orva-empty");
-inline const QString kBareLineFeedsFlag = QStringLiteral("orva-bare-line-feeds");
+// Markers of our own on a PO message, as extracted comments ("#.") that start
+// with them: gettext's tools drop flags they do not know, but keep comments.
+// An empty msgstr means "untranslated", so a text emptied on purpose is an
+// empty msgstr under kEmptiedMarker; a text whose line feeds do not all follow
+// a carriage return is carried unchanged under kBareLineFeedsMarker (see
+// ToolString).
+inline const QString kEmptiedMarker = QStringLiteral("orva-empty");
+inline const QString kBareLineFeedsMarker = QStringLiteral("orva-bare-line-feeds");
 
 struct PoExport {
     QString language; // the header's Language, may be empty
@@ -24,7 +26,9 @@ bool poCanCarry(QStringView text);
 
 // One message per unit, msgctxt the unit's context, msgid its standard text,
 // msgstr its text or, untranslated, empty; the conventions as extracted
-// comments. The header names the version and the code page.
+// comments. The header names the version and the code page. A text that
+// begins or ends with a line break where its standard text does not is
+// marked fuzzy, since gettext refuses it otherwise.
 PoFile poFromUnits(const QList<ExchangeUnit> &units, const PoExport &options);
 
 // The translations of a PO file, line breaks as the language file has them.

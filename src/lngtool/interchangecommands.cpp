@@ -96,7 +96,7 @@ const QList<OptionUse> &optionUses()
 
 QString optionName(const QCommandLineOption &option)
 {
-    const QString name = option.names().last();
+    const QString name = option.names().first();
     return name.size() == 1 ? QStringLiteral("-") + name : QStringLiteral("--") + name;
 }
 

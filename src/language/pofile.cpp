@@ -184,6 +184,12 @@ private:
         while (split < line.size() && line[split] != ' ' && line[split] != '\t' && line[split] != '"')
             ++split;
         const QByteArrayView keyword = line.first(split);
+        const bool isPluralString = keyword.startsWith("msgstr[") && keyword.endsWith("]");
+        if (keyword != "msgctxt" && keyword != "msgid" && keyword != "msgid_plural" && keyword != "msgstr"
+            && !isPluralString)
+            malformed(number,
+                QStringLiteral("unexpected text \"%1\"")
+                    .arg(QString::fromUtf8(keyword.first(std::min<qsizetype>(keyword.size(), 40)))));
         const QByteArray value = unquote(line.sliced(split), number);
         if (keyword == "msgctxt") {
             if (m_current.hasString)
@@ -213,7 +219,7 @@ private:
                     m_current.idPlural ? QStringLiteral("a plural message needs msgstr[0], msgstr[1], ...")
                                        : QStringLiteral("msgstr must follow msgid"));
             addString(value);
-        } else if (keyword.startsWith("msgstr[") && keyword.endsWith("]")) {
+        } else {
             bool isNumber = false;
             const int index = QByteArray(keyword.sliced(7).chopped(1).toByteArray()).toInt(&isNumber);
             if (!m_current.idPlural)
@@ -222,10 +228,6 @@ private:
                 malformed(number,
                     QStringLiteral("msgstr[%1] out of order").arg(QString::fromUtf8(keyword.sliced(7).chopped(1))));
             addString(value);
-        } else {
-            malformed(number,
-                QStringLiteral("unexpected text \"%1\"")
-                    .arg(QString::fromUtf8(keyword.first(std::min<qsizetype>(keyword.size(), 40)))));
         }
     }
 

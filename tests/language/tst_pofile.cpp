@@ -140,6 +140,8 @@ void TestPoFile::refusesMalformedFiles_data()
                                           << "line 6: the message of line 5 has no msgstr";
     QTest::newRow("string without keyword")
         << QByteArray("\"stray\"\n") << "line 1: a string without msgid, msgstr or msgctxt before it";
+    QTest::newRow("a word without a string") << kHeader + "msgid \"a\"\nmsgstr \"b\"\ngarbage\n"
+                                             << "line 7: unexpected text \"garbage\"";
     QTest::newRow("unknown keyword") << kHeader + "msgid \"a\"\nmsgtxt \"b\"\n"
                                      << "line 6: unexpected text \"msgtxt\"";
     QTest::newRow("msgstr[1] first") << kHeader + "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[1] \"c\"\n"

@@ -220,6 +220,7 @@ private Q_SLOTS:
 
     void importRefusals_data();
     void importRefusals();
+    void xliffFindingsNameTheirUnits();
     void fuzzyTranslations_data();
     void fuzzyTranslations();
 
@@ -612,6 +613,48 @@ void TestInterchange::importRefusals()
     for (const auto &[entry, text] : forced)
         written.setEntry(entry.section, entry.index, text);
     COMPARE_RECORDS(readLanguageFile(path("de.lng"), codePageNumbered(1252)), written);
+}
+
+void TestInterchange::xliffFindingsNameTheirUnits()
+{
+    // The findings are those of PO (one import for both); here they name
+    // the line of their trans-unit, and --force takes what it can.
+    writeRecord("de.lng", standardRecord(), 1252);
+    const QByteArray before = fixtures::readFile(path("de.lng"));
+    QCOMPARE(run({ "export-xliff", path("de.lng"), "-o", path("de.xlf"), "--codepage", "1252" }).status, kLngtoolOk);
+    QByteArray xliff = fixtures::readFile(path("de.xlf"));
+    const QList<Replacement> edits = {
+        { "<trans-unit id=\"Main/0\" resname=\"Main/0\"", "<trans-unit id=\"Main/99\" resname=\"Main/0\"" },
+        { "Graphics Editor Program or use another picture</source>\n        <target state=\"needs-translation\"/>",
+            "Graphics Editor Program or use another picture</source>\n        <target state=\"translated\">Das Bild "
+            "ist "
+            "gro\xc3\x9f</target>" },
+    };
+    for (const Replacement &edit : edits) {
+        QVERIFY2(xliff.contains(edit.from), edit.from.constData());
+        xliff.replace(edit.from, edit.to);
+    }
+    fixtures::writeFile(path("de.xlf"), xliff);
+    const int unknownLine = lineOf(xliff, "<trans-unit id=\"Main/99\"");
+    const int placeholderLine = lineOf(xliff, "<trans-unit id=\"Messages/29\"");
+
+    const Result refused = run({ "import-xliff", path("de.xlf"), "--into", path("de.lng") });
+    QCOMPARE(refused.status, kLngtoolFindings);
+    const QString prefix = "lngtool: " + path("de.xlf") + ": ";
+    QCOMPARE(lines(refused.err),
+        (QStringList { prefix
+                + QStringLiteral("line %1: Main/99: no entry of the language file has this context").arg(unknownLine),
+            prefix
+                + QStringLiteral("line %1: Messages/29: the translation has lost the placeholder \"!*!\"")
+                      .arg(placeholderLine),
+            prefix + "2 findings to mend; nothing was written (--force imports all the same)" }));
+    QCOMPARE(fixtures::readFile(path("de.lng")), before);
+
+    const Result forced = run({ "import-xliff", path("de.xlf"), "--into", path("de.lng"), "--force" });
+    QCOMPARE(forced.status, kLngtoolOk);
+    LanguageRecord expected = standardRecord();
+    expected.setEntry(Section::Messages, 29, QStringLiteral("Das Bild ist gro\u00DF"));
+    COMPARE_RECORDS(readLanguageFile(path("de.lng"), codePageNumbered(1252)), expected);
 }
 
 void TestInterchange::fuzzyTranslations_data()

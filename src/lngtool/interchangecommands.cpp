@@ -202,6 +202,7 @@ public:
         } catch (const LanguageError &error) {
             failOn(path, error.message());
         }
+        refuseToReplace(path);
         writeOutput(bytes);
 
         if (set.withoutStandardText > 0)
@@ -223,6 +224,7 @@ public:
             fail(QStringLiteral("%1 needs --into FILE, the language file to write the translations into").arg(command));
         const QString into = m_parser.value(intoOption());
         const QString outPath = m_parser.isSet(outputOption()) ? m_parser.value(outputOption()) : into;
+        refuseToReplace(toolPath);
         const QByteArray bytes = readWholeFile(toolPath);
 
         QList<IncomingTranslation> translations;
@@ -300,6 +302,8 @@ public:
             memory.append(TmxLanguage { language, readRecordFile(paths[i], codePage) });
         }
         const TmxContent tmx = writeTmx(standardRecord(), memory);
+        for (const QString &path : paths)
+            refuseToReplace(path);
         writeFileAtomically(m_parser.value(outputOption()), tmx.document);
         if (tmx.notCarried > 0)
             m_err << QStringLiteral("lngtool: warning: %1 texts hold control characters that XML cannot carry and "
@@ -321,6 +325,17 @@ private:
             failOn(toolPath,
                 QStringLiteral("names the code page \"%1\", which lngtool does not know; give --codepage").arg(*named));
         return *codePage;
+    }
+
+    // An -o that names an input file would replace what is being read.
+    void refuseToReplace(const QString &input) const
+    {
+        if (!m_parser.isSet(outputOption()))
+            return;
+        const QFileInfo out(m_parser.value(outputOption()));
+        if (out.exists() && out.canonicalFilePath() == QFileInfo(input).canonicalFilePath())
+            fail(QStringLiteral("-o %1 names the file that is read; choose another name")
+                     .arg(m_parser.value(outputOption())));
     }
 
     // To the file -o names, else to standard output.

@@ -777,6 +777,12 @@ void TestInterchange::errorsWriteNothing_data()
     QTest::newRow("export to a missing folder")
         << QStringList { "export-xliff", "{dir}/de.lng", "-o", "{dir}/nowhere/de.xlf", "--codepage", "1252" } << none
         << "lngtool: Cannot write {dir}/nowhere/de.xlf: No such file or directory";
+    QTest::newRow("export over its language file") << QStringList { "export-po", "{dir}/de.lng", "-o", "{dir}/./de.lng",
+        "--codepage", "1252" } << none << "lngtool: -o {dir}/./de.lng names the file that is read; choose another name";
+    QTest::newRow("import over its PO") << importPo + QStringList { "-o", "{dir}/in.po" } << header
+                                        << "lngtool: -o {dir}/in.po names the file that is read; choose another name";
+    QTest::newRow("TMX over one of its files") << QStringList { "export-tmx", "{dir}/de.lng", "-o",
+        "{dir}/de.lng" } << none << "lngtool: -o {dir}/de.lng names the file that is read; choose another name";
     QTest::newRow("TMX without -o") << QStringList { "export-tmx", "{dir}/de.lng" } << none
                                     << "lngtool: export-tmx needs -o MEMORY.tmx, the file to write";
     QTest::newRow("TMX without files") << QStringList { "export-tmx", "-o", "{dir}/m.tmx" } << none

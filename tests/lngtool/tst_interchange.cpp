@@ -213,6 +213,8 @@ private Q_SLOTS:
     void roundTripsByteForByte_data();
     void roundTripsByteForByte();
     void poCarriesTheConventions();
+    void exportTakesTheCodePageOfItsLanguage_data();
+    void exportTakesTheCodePageOfItsLanguage();
     void toolsRewriteThePo_data();
     void toolsRewriteThePo();
     void toolkitReadsTheSameTexts();
@@ -379,6 +381,41 @@ void TestInterchange::poCarriesTheConventions()
     QCOMPARE(message("Messages/52").extractedComments, (QStringList { placeholder, lineBreaks }));
     QCOMPARE(message("Main/0").extractedComments, QStringList { accessKey });
     QCOMPARE(message("Messages/0").extractedComments, QStringList());
+}
+
+void TestInterchange::exportTakesTheCodePageOfItsLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QString>("text"); // Main 0 as the language's code page reads it
+
+    QTest::newRow("cs") << "cs" << 1250 << QStringLiteral("\u0160koda");
+    QTest::newRow("ru") << "ru" << 1251 << QStringLiteral("\u0416\u0443\u043A");
+    QTest::newRow("pt_BR") << "pt_BR" << 1252 << QStringLiteral("\u00C7\u00E3o");
+    QTest::newRow("el") << "el" << 1253 << QStringLiteral("\u0391\u03B2");
+}
+
+void TestInterchange::exportTakesTheCodePageOfItsLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(int, codePage);
+    QFETCH(QString, text);
+    LanguageRecord record = standardRecord();
+    record.setEntry(Section::Main, 0, text);
+    writeRecord("in.lng", record, codePage);
+
+    for (const QString format : { "po", "xliff" }) {
+        const QString file = path("out." + format);
+        const Result result = run({ "export-" + format, path("in.lng"), "-o", file, "--language", language });
+        QCOMPARE(result.status, kLngtoolOk);
+        const QByteArray bytes = fixtures::readFile(file);
+        QVERIFY2(bytes.contains(text.toUtf8()), bytes.left(2000).constData());
+        QVERIFY(bytes.contains(QStringLiteral("X-Orva-Codepage: %1").arg(codePage).toUtf8()));
+        // The import reads the code page back from the file.
+        writeRecord("new.lng", standardRecord(), codePage);
+        QCOMPARE(run({ "import-" + format, file, "--into", path("new.lng") }).status, kLngtoolOk);
+        QCOMPARE(fixtures::readFile(path("new.lng")), fixtures::readFile(path("in.lng")));
+    }
 }
 
 void TestInterchange::toolsRewriteThePo_data()

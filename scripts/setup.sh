@@ -12,6 +12,9 @@ orvatext_packages=(
     clang libclang-rt-14-dev
     xvfb xdotool x11-utils imagemagick
     fonts-dejavu-core
+    # Independent judges of lngtool's PO, XLIFF and TMX files in the tests;
+    # php-symfony-translation is there for its copy of the XLIFF 1.2 schema.
+    gettext translate-toolkit libxml2-utils php-symfony-translation
 )
 
 orvatext_install_missing() {

@@ -1,6 +1,7 @@
 #include "lngtool.h"
 
 #include "checkreport.h"
+#include "interchangecommands.h"
 #include "recordjson.h"
 
 #include "language/codepage.h"
@@ -39,20 +40,41 @@ const QString kHelp
                      "                         is found. Text lists one finding a line and a summary; JSON\n"
                      "                         lists every finding, untranslated texts included.\n"
                      "\n"
+                     "Working with translation tools (PO for Poedit, Lokalize, Weblate; XLIFF 1.2; TMX 1.4):\n"
+                     "  export-po FILE [-o OUT.po] [--language LANG] [--all]\n"
+                     "                         Write the file's texts as a PO file (UTF-8), to OUT or standard\n"
+                     "                         output. Texts that read as the standard English are left\n"
+                     "                         untranslated unless --all.\n"
+                     "  import-po PO --into FILE [-o OUT] [--fuzzy] [--force]\n"
+                     "                         Write the PO's translations into FILE (or OUT). Findings (unknown or\n"
+                     "                         repeated contexts, outdated English, a lost \"!*!\", characters\n"
+                     "                         the code page cannot hold) stop it with exit 1 unless --force;\n"
+                     "                         fuzzy translations are skipped unless --fuzzy.\n"
+                     "  export-xliff FILE [-o OUT.xlf] [--language LANG] [--all]\n"
+                     "  import-xliff XLIFF --into FILE [-o OUT] [--fuzzy] [--force]\n"
+                     "                         The same in XLIFF 1.2.\n"
+                     "  export-tmx FILE... -o OUT.tmx [--language LANG]...\n"
+                     "                         A translation memory of the files' translations; the language\n"
+                     "                         of each file from its --language, in file order, or its name.\n"
+                     "\n"
                      "Options:\n"
                      "  --codepage N           The code page of the language file: 874, 1250 to 1258, or the\n"
                      "                         double-byte 932 (Japanese), 936 (Chinese Simplified),\n"
                      "                         949 (Korean) or 950 (Chinese Traditional).\n"
-                     "                         Without it, the code page of the system's locale.\n"
+                     "                         Without it, the code page of the system's locale; export-po,\n"
+                     "                         export-xliff and export-tmx take that of --language, and the\n"
+                     "                         imports the one their file names (X-Orva-Codepage).\n"
                      "  --format text|json     How check reports: text (the default) or JSON.\n"
                      "  -h, --help             Show this help.\n"
                      "\n"
-                     "Exit status: 0 done, 1 check found something, 2 error (nothing was written).\n");
+                     "Exit status: 0 done, 1 check found something or import refused (nothing was\n"
+                     "written), 2 error (nothing was written).\n");
 
 struct Command {
     QString name;
     int fileCount;
     QString usage;
+    bool moreFiles = false; // fileCount or more
 };
 
 const QList<Command> &commands()
@@ -62,6 +84,16 @@ const QList<Command> &commands()
         { QStringLiteral("build"), 2, QStringLiteral("lngtool build JSON OUT [--codepage N]") },
         { QStringLiteral("new"), 1, QStringLiteral("lngtool new OUT [--codepage N]") },
         { QStringLiteral("check"), 1, QStringLiteral("lngtool check FILE [--codepage N] [--format text|json]") },
+        { QStringLiteral("export-po"), 1,
+            QStringLiteral("lngtool export-po FILE [-o OUT.po] [--language LANG] [--all] [--codepage N]") },
+        { QStringLiteral("import-po"), 1,
+            QStringLiteral("lngtool import-po PO --into FILE [-o OUT] [--fuzzy] [--force] [--codepage N]") },
+        { QStringLiteral("export-xliff"), 1,
+            QStringLiteral("lngtool export-xliff FILE [-o OUT.xlf] [--language LANG] [--all] [--codepage N]") },
+        { QStringLiteral("import-xliff"), 1,
+            QStringLiteral("lngtool import-xliff XLIFF --into FILE [-o OUT] [--fuzzy] [--force] [--codepage N]") },
+        { QStringLiteral("export-tmx"), 1,
+            QStringLiteral("lngtool export-tmx FILE... -o OUT.tmx [--language LANG]... [--codepage N]"), true },
     };
     return list;
 }
@@ -219,6 +251,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const QCommandLineOption formatOption(QStringLiteral("format"), QString(), QStringLiteral("text|json"));
     const QCommandLineOption helpOption(QStringList { QStringLiteral("h"), QStringLiteral("help") });
     parser.addOptions({ codePageOption, upgradeOption, formatOption, helpOption });
+    parser.addOptions(interchangeOptions());
     if (!parser.parse(QStringList { QStringLiteral("lngtool") } + args))
         fail(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -234,7 +267,13 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         commands().begin(), commands().end(), [&](const Command &candidate) { return candidate.name == name; });
     if (command == commands().end())
         fail(QStringLiteral("unknown command \"%1\" (use dump, build, new or check)").arg(name));
-    if (files.size() != command->fileCount)
+    if (command->moreFiles && files.size() < command->fileCount)
+        fail(QStringLiteral("%1 takes at least %2 file name%3 (usage: %4)")
+                 .arg(name)
+                 .arg(command->fileCount)
+                 .arg(command->fileCount == 1 ? QString() : QStringLiteral("s"))
+                 .arg(command->usage));
+    if (!command->moreFiles && files.size() != command->fileCount)
         fail(QStringLiteral("%1 takes %2 file name%3, not %4 (usage: %5)")
                  .arg(name)
                  .arg(command->fileCount)
@@ -252,6 +291,12 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         = parser.isSet(formatOption) ? checkFormatFrom(parser.value(formatOption)) : CheckFormat::Text;
     if (parser.values(codePageOption).size() > 1)
         fail(QStringLiteral("--codepage is given more than once"));
+    checkInterchangeOptions(name, parser);
+    if (isInterchangeCommand(name))
+        return runInterchangeCommand(name, files, parser,
+            parser.isSet(codePageOption) ? std::optional<CodePage>(codePageFrom(parser.value(codePageOption)))
+                                         : std::nullopt,
+            out, err);
     const CodePage codePage = codePageFrom(
         parser.isSet(codePageOption) ? std::optional<QString>(parser.value(codePageOption)) : std::nullopt);
 

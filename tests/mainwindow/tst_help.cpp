@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -268,6 +269,26 @@ private Q_SLOTS:
         QVERIFY(built.open(QIODevice::ReadOnly));
         QVERIFY(source.open(QIODevice::ReadOnly));
         QCOMPARE(built.readAll(), source.readAll());
+    }
+
+    // Every link of the contents leads to a chapter, and every chapter is in
+    // the contents, as the chapters grow.
+    void contentsAndChaptersMatch()
+    {
+        QFile file(kDocumentSource);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        QStringList links;
+        for (const auto &match : QRegularExpression(QStringLiteral("<li><a href=\"#(\\w+)\">")).globalMatch(html))
+            links.append(match.captured(1));
+        QStringList chapters;
+        for (const auto &match : QRegularExpression(QStringLiteral("<h2><a name=\"(\\w+)\"></a>")).globalMatch(html))
+            chapters.append(match.captured(1));
+        QCOMPARE(links, chapters);
+        QVERIFY(chapters.contains(QStringLiteral("team")));
+        for (const auto &match : QRegularExpression(QStringLiteral("href=\"#(\\w+)\"")).globalMatch(html))
+            QVERIFY2(
+                html.contains(QStringLiteral("<a name=\"%1\">").arg(match.captured(1))), qPrintable(match.captured(1)));
     }
 };
 

@@ -1,0 +1,44 @@
+#include "atomicfile.h"
+
+#include "languageerror.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+
+namespace orva {
+
+void writeFileAtomically(const QString &path, QByteArrayView bytes)
+{
+    // The C library would cut the name at a NUL and write another file.
+    if (path.contains(QChar(0)))
+        throw LanguageError(QStringLiteral("Cannot write %1: a file name cannot hold a NUL character")
+                                .arg(QString(path).replace(QChar(0), QStringLiteral("\\0"))));
+    const QFileInfo target(path);
+    if (target.isDir())
+        throw LanguageError(QStringLiteral("Cannot write %1: it is a folder").arg(path));
+    // A rename would replace even a read-only file.
+    if (target.exists() && !(QFile::permissions(path) & QFileDevice::WriteOwner))
+        throw LanguageError(QStringLiteral("Cannot write %1: the file is read-only").arg(path));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw LanguageError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    // commit() does not see a failure of its final flush (a full disk):
+    // flush and check first; errno holds the reason of a short write.
+    errno = 0;
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
+        const int systemError = errno;
+        const QString reason
+            = systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError)) : file.errorString();
+        file.cancelWriting();
+        throw LanguageError(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+    }
+    if (!file.commit())
+        throw LanguageError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+}
+
+} // namespace orva

@@ -1,0 +1,215 @@
+#include "xliff.h"
+
+#include "languageerror.h"
+#include "standardtext.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace orva {
+
+namespace {
+
+const QString kNamespace = QStringLiteral("urn:oasis:names:tc:xliff:document:1.2");
+const QString kTool = QStringLiteral("lngtool");
+const QString kCodePageNote = QStringLiteral("X-Orva-Codepage: ");
+const QString kVersionNote = QStringLiteral("X-Orva-Version: ");
+const QString kBareLineFeeds = QStringLiteral("orva-bare-line-feeds");
+const QString kTranslated = QStringLiteral("translated");
+const QString kNeedsTranslation = QStringLiteral("needs-translation");
+
+// A language tag as XML wants it: "pt-BR", not gettext's "pt_BR".
+QString xmlLanguage(const QString &language)
+{
+    return QString(language).replace(QLatin1Char('_'), QLatin1Char('-'));
+}
+
+// Text with every carriage return as a character reference.
+void writeText(QXmlStreamWriter &xml, const QString &text)
+{
+    const QStringList pieces = text.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            xml.writeEntityReference(QStringLiteral("#13"));
+        if (!pieces[i].isEmpty())
+            xml.writeCharacters(pieces[i]);
+    }
+}
+
+void writeTextElement(QXmlStreamWriter &xml, const QString &name, const QString &text)
+{
+    xml.writeStartElement(name);
+    writeText(xml, text);
+    xml.writeEndElement();
+}
+
+bool isFuzzyState(QStringView state)
+{
+    return state.startsWith(QLatin1String("needs-review")) || state == QLatin1String("needs-adaptation")
+        || state == QLatin1String("needs-l10n");
+}
+
+bool isTranslatedState(QStringView state)
+{
+    return state == QLatin1String("translated") || state == QLatin1String("final")
+        || state == QLatin1String("signed-off");
+}
+
+[[noreturn]] void fail(const QXmlStreamReader &xml, const QString &problem)
+{
+    throw LanguageError(QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(problem));
+}
+
+QString elementText(QXmlStreamReader &xml)
+{
+    const QString name = xml.name().toString();
+    const QString text = xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+    if (xml.hasError())
+        fail(xml, QStringLiteral("<%1> holds markup; only plain text can go into a language file").arg(name));
+    return text;
+}
+
+} // namespace
+
+bool xmlCanCarry(QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF || c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+QByteArray writeXliff(const QList<ExchangeUnit> &units, const XliffExport &options)
+{
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(2);
+    xml.writeStartDocument();
+    xml.writeDefaultNamespace(kNamespace);
+    xml.writeStartElement(kNamespace, QStringLiteral("xliff"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.2"));
+
+    xml.writeStartElement(kNamespace, QStringLiteral("file"));
+    xml.writeAttribute(QStringLiteral("original"), options.original);
+    xml.writeAttribute(QStringLiteral("source-language"), QStringLiteral("en"));
+    if (!options.language.isEmpty())
+        xml.writeAttribute(QStringLiteral("target-language"), xmlLanguage(options.language));
+    xml.writeAttribute(QStringLiteral("datatype"), QStringLiteral("plaintext"));
+    xml.writeAttribute(QStringLiteral("tool-id"), kTool);
+    xml.writeAttribute(QStringLiteral("product-name"), QStringLiteral("ORVA"));
+    if (xmlCanCarry(options.version))
+        xml.writeAttribute(QStringLiteral("product-version"), options.version);
+
+    xml.writeStartElement(kNamespace, QStringLiteral("header"));
+    xml.writeEmptyElement(kNamespace, QStringLiteral("tool"));
+    xml.writeAttribute(QStringLiteral("tool-id"), kTool);
+    xml.writeAttribute(QStringLiteral("tool-name"), kTool);
+    xml.writeAttribute(QStringLiteral("tool-version"), editorVersionText());
+    xml.writeStartElement(kNamespace, QStringLiteral("note"));
+    xml.writeAttribute(QStringLiteral("from"), kTool);
+    xml.writeCharacters(kCodePageNote + QString::number(options.codePage));
+    xml.writeEndElement();
+    if (xmlCanCarry(options.version)) {
+        xml.writeStartElement(kNamespace, QStringLiteral("note"));
+        xml.writeAttribute(QStringLiteral("from"), kTool);
+        writeText(xml, kVersionNote + options.version);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement(); // header
+
+    xml.writeStartElement(kNamespace, QStringLiteral("body"));
+    for (const ExchangeUnit &unit : units) {
+        const bool withTarget = unit.isTranslated() || options.all;
+        const ToolString text = toToolString(withTarget ? unit.text : QString());
+        xml.writeStartElement(kNamespace, QStringLiteral("trans-unit"));
+        xml.writeAttribute(QStringLiteral("id"), unit.context);
+        xml.writeAttribute(QStringLiteral("resname"), unit.context);
+        xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+        if (text.bareLineFeeds)
+            xml.writeAttribute(QStringLiteral("extradata"), kBareLineFeeds);
+        writeTextElement(xml, QStringLiteral("source"), toToolString(unit.source).string);
+        xml.writeStartElement(kNamespace, QStringLiteral("target"));
+        xml.writeAttribute(QStringLiteral("state"), unit.isTranslated() ? kTranslated : kNeedsTranslation);
+        writeText(xml, text.string);
+        xml.writeEndElement();
+        for (const QString &note : conventionNotes(unit)) {
+            xml.writeStartElement(kNamespace, QStringLiteral("note"));
+            xml.writeAttribute(QStringLiteral("from"), kTool);
+            xml.writeCharacters(note);
+            xml.writeEndElement();
+        }
+        xml.writeEndElement(); // trans-unit
+    }
+    xml.writeEndElement(); // body
+    xml.writeEndElement(); // file
+    xml.writeEndElement(); // xliff
+    xml.writeEndDocument();
+    return out;
+}
+
+XliffContent readXliff(QByteArrayView bytes)
+{
+    XliffContent content;
+    QXmlStreamReader xml(bytes.toByteArray());
+    bool inHeader = false;
+    bool sawXliff = false;
+    std::optional<IncomingTranslation> unit;
+    bool bareLineFeeds = false;
+    bool hasTarget = false;
+    QString state;
+
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = xml.name();
+            if (!sawXliff) {
+                if (name != QLatin1String("xliff"))
+                    fail(xml, QStringLiteral("not an XLIFF file: the root element is <%1>").arg(name));
+                sawXliff = true;
+            } else if (name == QLatin1String("header")) {
+                inHeader = true;
+            } else if (name == QLatin1String("note") && inHeader) {
+                const QString note = elementText(xml);
+                if (note.startsWith(kCodePageNote))
+                    content.codePage = note.mid(kCodePageNote.size()).trimmed();
+            } else if (name == QLatin1String("trans-unit")) {
+                unit = IncomingTranslation();
+                unit->where = QStringLiteral("line %1").arg(xml.lineNumber());
+                unit->context = xml.attributes().value(QStringLiteral("id")).toString();
+                bareLineFeeds = xml.attributes().value(QStringLiteral("extradata")) == kBareLineFeeds;
+                hasTarget = false;
+                state.clear();
+            } else if (unit && name == QLatin1String("source")) {
+                unit->source = fromToolString(elementText(xml), false);
+            } else if (unit && name == QLatin1String("target")) {
+                hasTarget = true;
+                state = xml.attributes().value(QStringLiteral("state")).toString();
+                unit->target = elementText(xml);
+            } else if (name == QLatin1String("alt-trans") || name == QLatin1String("note")
+                || name == QLatin1String("context-group") || name == QLatin1String("seg-source")) {
+                // Suggestions and comments; alt-trans holds sources and targets of its own.
+                xml.skipCurrentElement();
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (xml.name() == QLatin1String("header")) {
+                inHeader = false;
+            } else if (xml.name() == QLatin1String("trans-unit") && unit) {
+                unit->target = hasTarget ? fromToolString(unit->target, bareLineFeeds) : QString();
+                unit->emptied = hasTarget && unit->target.isEmpty() && isTranslatedState(state);
+                unit->fuzzy = isFuzzyState(state);
+                content.translations.append(*unit);
+                unit.reset();
+            }
+        }
+    }
+    if (xml.hasError())
+        fail(xml, xml.errorString());
+    if (!sawXliff)
+        throw LanguageError(QStringLiteral("not an XLIFF file: no root element"));
+    return content;
+}
+
+} // namespace orva

@@ -1,0 +1,400 @@
+#include "interchangecommands.h"
+
+#include "lngtool.h"
+
+#include "language/atomicfile.h"
+#include "language/interchange.h"
+#include "language/languageerror.h"
+#include "language/languagefile.h"
+#include "language/poexchange.h"
+#include "language/standardtext.h"
+#include "language/tmx.h"
+#include "language/xliff.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace orva {
+
+namespace {
+
+const QString kExportPo = QStringLiteral("export-po");
+const QString kImportPo = QStringLiteral("import-po");
+const QString kExportXliff = QStringLiteral("export-xliff");
+const QString kImportXliff = QStringLiteral("import-xliff");
+const QString kExportTmx = QStringLiteral("export-tmx");
+
+const QCommandLineOption &outputOption()
+{
+    static const QCommandLineOption option(
+        QStringList { QStringLiteral("o"), QStringLiteral("output") }, QString(), QStringLiteral("OUT"));
+    return option;
+}
+
+const QCommandLineOption &intoOption()
+{
+    static const QCommandLineOption option(QStringLiteral("into"), QString(), QStringLiteral("FILE"));
+    return option;
+}
+
+const QCommandLineOption &languageOption()
+{
+    static const QCommandLineOption option(QStringLiteral("language"), QString(), QStringLiteral("LANG"));
+    return option;
+}
+
+const QCommandLineOption &allOption()
+{
+    static const QCommandLineOption option(QStringLiteral("all"));
+    return option;
+}
+
+const QCommandLineOption &fuzzyOption()
+{
+    static const QCommandLineOption option(QStringLiteral("fuzzy"));
+    return option;
+}
+
+const QCommandLineOption &forceOption()
+{
+    static const QCommandLineOption option(QStringLiteral("force"));
+    return option;
+}
+
+struct OptionUse {
+    const QCommandLineOption &option;
+    QStringList commands; // the commands that take it
+    bool repeatable = false;
+};
+
+const QList<OptionUse> &optionUses()
+{
+    static const QList<OptionUse> uses = {
+        { outputOption(), { kExportPo, kImportPo, kExportXliff, kImportXliff, kExportTmx } },
+        { intoOption(), { kImportPo, kImportXliff } },
+        { languageOption(), { kExportPo, kExportXliff, kExportTmx }, true },
+        { allOption(), { kExportPo, kExportXliff } },
+        { fuzzyOption(), { kImportPo, kImportXliff } },
+        { forceOption(), { kImportPo, kImportXliff } },
+    };
+    return uses;
+}
+
+[[noreturn]] void fail(const QString &message)
+{
+    throw LanguageError(message);
+}
+
+[[noreturn]] void failOn(const QString &path, const QString &problem)
+{
+    fail(QStringLiteral("%1: %2").arg(path, problem));
+}
+
+QString optionName(const QCommandLineOption &option)
+{
+    const QString name = option.names().first();
+    return name.size() == 1 ? QStringLiteral("-") + name : QStringLiteral("--") + name;
+}
+
+QByteArray readWholeFile(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        failOn(path, QStringLiteral("is a folder, not a file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        failOn(path, QStringLiteral("cannot read: %1").arg(file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        failOn(path, QStringLiteral("cannot read: %1").arg(file.errorString()));
+    return bytes;
+}
+
+LanguageRecord readRecordFile(const QString &path, const CodePage &codePage)
+{
+    const QByteArray bytes = readWholeFile(path);
+    try {
+        return readLanguageRecord(bytes, codePage);
+    } catch (const LanguageError &error) {
+        failOn(path, QStringLiteral("not a language file: %1").arg(error.message()));
+    }
+}
+
+// "de", "pt-BR", "sr_RS": what PO's Language header and xml:lang take.
+bool isLanguageTag(const QString &text)
+{
+    static const QRegularExpression tag(QStringLiteral("^[A-Za-z]{2,8}([_-][A-Za-z0-9]{1,8})*$"));
+    return tag.match(text).hasMatch();
+}
+
+QString checkedLanguage(const QString &language)
+{
+    if (!isLanguageTag(language))
+        fail(QStringLiteral("\"%1\" is not a language tag such as de, cs or pt_BR").arg(language));
+    return language;
+}
+
+// The language a file's name gives: a tag ("de.lng", "pt_BR.lng") or a
+// language's English or own name ("German.lng", "Deutsch.lng").
+std::optional<QString> languageFromFileName(const QString &path)
+{
+    const QString name = QFileInfo(path).completeBaseName();
+    if (isLanguageTag(name)) {
+        const QLocale locale(name);
+        const QString code = name.section(QRegularExpression(QStringLiteral("[_-]")), 0, 0).toLower();
+        if (locale.language() != QLocale::C && QLocale::languageToCode(locale.language()) == code)
+            return QString(name).replace(QLatin1Char('_'), QLatin1Char('-'));
+    }
+    for (int value = QLocale::Abkhazian; value <= QLocale::LastLanguage; ++value) {
+        const auto language = static_cast<QLocale::Language>(value);
+        const QString code = QLocale::languageToCode(language);
+        if (code.isEmpty())
+            continue;
+        if (name.compare(QLocale::languageToString(language), Qt::CaseInsensitive) == 0
+            || name.compare(QLocale(language).nativeLanguageName(), Qt::CaseInsensitive) == 0)
+            return code;
+    }
+    return std::nullopt;
+}
+
+CodePage codePageForLanguage(const QString &language)
+{
+    return CodePage::forLocale(QLocale(QString(language).replace(QLatin1Char('-'), QLatin1Char('_'))));
+}
+
+class Interchange {
+public:
+    Interchange(
+        const QCommandLineParser &parser, const std::optional<CodePage> &codePage, QTextStream &out, QTextStream &err)
+        : m_parser(parser)
+        , m_codePage(codePage)
+        , m_out(out)
+        , m_err(err)
+    {
+    }
+
+    int exportUnits(const QString &command, const QString &path)
+    {
+        const QString language
+            = m_parser.isSet(languageOption()) ? checkedLanguage(m_parser.value(languageOption())) : QString();
+        // A file's texts are in its language's code page; the system's is the
+        // last resort, as for the other commands.
+        const CodePage codePage = m_codePage ? *m_codePage
+            : !language.isEmpty()            ? codePageForLanguage(language)
+                                             : CodePage::forLocale(QLocale::system());
+        const LanguageRecord record = readRecordFile(path, codePage);
+        const bool po = command == kExportPo;
+        const ExchangeSet set = exchangeUnits(record, standardRecord(), po ? poCanCarry : xmlCanCarry);
+
+        QByteArray bytes;
+        try {
+            if (po) {
+                bytes = writePo(poFromUnits(set.units,
+                    PoExport { language, record.version(), codePage.number(), m_parser.isSet(allOption()) }));
+            } else {
+                bytes = writeXliff(set.units,
+                    XliffExport { QFileInfo(path).fileName(), language, record.version(), codePage.number(),
+                        m_parser.isSet(allOption()) });
+            }
+        } catch (const LanguageError &error) {
+            failOn(path, error.message());
+        }
+        refuseToReplace(path);
+        writeOutput(bytes);
+
+        if (set.withoutStandardText > 0)
+            m_err << QStringLiteral("lngtool: note: %1: %2 entries have no standard English text (Spare, entries "
+                                    "beyond the editor's, empty standard texts) and were left out\n")
+                         .arg(path)
+                         .arg(set.withoutStandardText);
+        for (const EntryRef &entry : set.notCarried)
+            m_err << QStringLiteral("lngtool: warning: %1: %2: %3 cannot hold the text (%4); it was left out and "
+                                    "import leaves it as it is\n")
+                         .arg(path, entryLabel(entry), po ? QStringLiteral("PO") : QStringLiteral("XML"),
+                             po ? QStringLiteral("a NUL character") : QStringLiteral("a control character"));
+        return kLngtoolOk;
+    }
+
+    int importUnits(const QString &command, const QString &toolPath)
+    {
+        if (!m_parser.isSet(intoOption()))
+            fail(QStringLiteral("%1 needs --into FILE, the language file to write the translations into").arg(command));
+        const QString into = m_parser.value(intoOption());
+        const QString outPath = m_parser.isSet(outputOption()) ? m_parser.value(outputOption()) : into;
+        refuseToReplace(toolPath);
+        const QByteArray bytes = readWholeFile(toolPath);
+
+        QList<IncomingTranslation> translations;
+        std::optional<QString> namedCodePage;
+        try {
+            if (command == kImportPo) {
+                const PoFile po = readPo(bytes);
+                translations = translationsFromPo(po);
+                namedCodePage = poCodePage(po);
+            } else {
+                XliffContent xliff = readXliff(bytes);
+                translations = std::move(xliff.translations);
+                namedCodePage = xliff.codePage;
+            }
+        } catch (const LanguageError &error) {
+            failOn(toolPath, error.message());
+        }
+        const CodePage codePage = m_codePage ? *m_codePage : codePageNamed(namedCodePage, toolPath);
+
+        const LanguageRecord record = readRecordFile(into, codePage);
+        const bool force = m_parser.isSet(forceOption());
+        const ImportOutcome outcome = importTranslations(
+            record, standardRecord(), translations, codePage, ImportOptions { m_parser.isSet(fuzzyOption()), force });
+        for (const ImportFinding &finding : outcome.findings)
+            m_err << QStringLiteral("lngtool: %1%2: %3: %4: %5\n")
+                         .arg(force ? QStringLiteral("warning: ") : QString(), toolPath, finding.where,
+                             finding.context.isEmpty() ? QStringLiteral("(no context)") : finding.context,
+                             finding.problem);
+        if (outcome.fuzzySkipped > 0)
+            m_err << QStringLiteral("lngtool: note: %1: %2 fuzzy translations were skipped (--fuzzy takes them)\n")
+                         .arg(toolPath)
+                         .arg(outcome.fuzzySkipped);
+        if (!outcome.findings.isEmpty() && !force) {
+            m_err << QStringLiteral("lngtool: %1: %2 to mend; nothing was written (--force imports all the same)\n")
+                         .arg(toolPath,
+                             outcome.findings.size() == 1 ? QStringLiteral("1 finding")
+                                                          : QStringLiteral("%1 findings").arg(outcome.findings.size()));
+            return kLngtoolFindings;
+        }
+
+        const LossyEntries lossy = writeLanguageFile(outPath, outcome.record, codePage);
+        for (const EntryRef &entry : lossy.entries)
+            m_err << QStringLiteral("lngtool: warning: %1: %2: characters that code page %3 cannot hold were "
+                                    "written as \"?\"\n")
+                         .arg(outPath, entryLabel(entry), QString::number(codePage.number()));
+        m_out << QStringLiteral("%1: %2 translations taken, %3 texts changed\n")
+                     .arg(outPath)
+                     .arg(outcome.taken)
+                     .arg(outcome.changed);
+        return kLngtoolOk;
+    }
+
+    int exportTmx(const QStringList &paths)
+    {
+        if (!m_parser.isSet(outputOption()))
+            fail(QStringLiteral("export-tmx needs -o MEMORY.tmx, the file to write"));
+        const QStringList languages = m_parser.values(languageOption());
+        if (languages.size() > paths.size())
+            fail(QStringLiteral("--language is given %1 times for %2 files").arg(languages.size()).arg(paths.size()));
+
+        QList<TmxLanguage> memory;
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            QString language;
+            if (i < languages.size()) {
+                language = QString(checkedLanguage(languages[i])).replace(QLatin1Char('_'), QLatin1Char('-'));
+            } else {
+                const std::optional<QString> fromName = languageFromFileName(paths[i]);
+                if (!fromName)
+                    failOn(paths[i],
+                        QStringLiteral("cannot tell the language from the file name; give --language "
+                                       "once per file, in the order of the files"));
+                language = *fromName;
+            }
+            const CodePage codePage = m_codePage ? *m_codePage : codePageForLanguage(language);
+            memory.append(TmxLanguage { language, readRecordFile(paths[i], codePage) });
+        }
+        const TmxContent tmx = writeTmx(standardRecord(), memory);
+        for (const QString &path : paths)
+            refuseToReplace(path);
+        writeFileAtomically(m_parser.value(outputOption()), tmx.document);
+        if (tmx.notCarried > 0)
+            m_err << QStringLiteral("lngtool: warning: %1 texts hold control characters that XML cannot carry and "
+                                    "were left out\n")
+                         .arg(tmx.notCarried);
+        m_out << QStringLiteral("%1: %2 translation units\n").arg(m_parser.value(outputOption())).arg(tmx.unitCount);
+        return kLngtoolOk;
+    }
+
+private:
+    CodePage codePageNamed(const std::optional<QString> &named, const QString &toolPath) const
+    {
+        if (!named)
+            return CodePage::forLocale(QLocale::system());
+        bool isNumber = false;
+        const int number = named->toInt(&isNumber);
+        const std::optional<CodePage> codePage = isNumber ? CodePage::fromNumber(number) : std::nullopt;
+        if (!codePage)
+            failOn(toolPath,
+                QStringLiteral("names the code page \"%1\", which lngtool does not know; give --codepage").arg(*named));
+        return *codePage;
+    }
+
+    // An -o that names an input file would replace what is being read.
+    void refuseToReplace(const QString &input) const
+    {
+        if (!m_parser.isSet(outputOption()))
+            return;
+        const QFileInfo out(m_parser.value(outputOption()));
+        if (out.exists() && out.canonicalFilePath() == QFileInfo(input).canonicalFilePath())
+            fail(QStringLiteral("-o %1 names the file that is read; choose another name")
+                     .arg(m_parser.value(outputOption())));
+    }
+
+    // To the file -o names, else to standard output.
+    void writeOutput(const QByteArray &bytes)
+    {
+        if (m_parser.isSet(outputOption()))
+            writeFileAtomically(m_parser.value(outputOption()), bytes);
+        else
+            m_out << QString::fromUtf8(bytes);
+    }
+
+    const QCommandLineParser &m_parser;
+    std::optional<CodePage> m_codePage;
+    QTextStream &m_out;
+    QTextStream &m_err;
+};
+
+} // namespace
+
+bool isInterchangeCommand(const QString &name)
+{
+    return name == kExportPo || name == kImportPo || name == kExportXliff || name == kImportXliff || name == kExportTmx;
+}
+
+QList<QCommandLineOption> interchangeOptions()
+{
+    QList<QCommandLineOption> options;
+    for (const OptionUse &use : optionUses())
+        options.append(use.option);
+    return options;
+}
+
+void checkInterchangeOptions(const QString &command, const QCommandLineParser &parser)
+{
+    for (const OptionUse &use : optionUses()) {
+        if (!parser.isSet(use.option))
+            continue;
+        if (!use.commands.contains(command)) {
+            QStringList names = use.commands;
+            const QString last = names.takeLast();
+            fail(QStringLiteral("%1 goes with %2 only")
+                     .arg(optionName(use.option),
+                         names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last));
+        }
+        const bool repeatable = use.repeatable && command == kExportTmx;
+        if (!repeatable && parser.values(use.option).size() > 1)
+            fail(QStringLiteral("%1 is given more than once").arg(optionName(use.option)));
+    }
+}
+
+int runInterchangeCommand(const QString &command, const QStringList &files, const QCommandLineParser &parser,
+    const std::optional<CodePage> &codePage, QTextStream &out, QTextStream &err)
+{
+    Interchange interchange(parser, codePage, out, err);
+    if (command == kExportTmx)
+        return interchange.exportTmx(files);
+    if (command == kImportPo || command == kImportXliff)
+        return interchange.importUnits(command, files.front());
+    return interchange.exportUnits(command, files.front());
+}
+
+} // namespace orva

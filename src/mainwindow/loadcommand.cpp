@@ -59,7 +59,11 @@ void ORVATEXT::mnuOpen_Click()
         QString(), QStringLiteral("Please select an input file..."), this, true);
     if (path.isEmpty())
         return;
+    loadFile(path);
+}
 
+bool ORVATEXT::loadFile(const QString &path)
+{
     UpgradeResult upgrade;
     try {
         // The document reads and merges the file on a record of its own, so
@@ -82,10 +86,10 @@ void ORVATEXT::mnuOpen_Click()
     } catch (const LanguageError &error) {
         // The first line is what every failure says; the second says why.
         m_prompter.showMessage(this, kNotALanguageFile + kCrLf + error.cause());
-        return;
+        return false;
     } catch (const std::out_of_range &) { // the grid refused a cell
         m_prompter.showMessage(this, kNotALanguageFile);
-        return;
+        return false;
     }
     // A text left in the edit dialog belongs to the file before.
     m_textChange->reject();
@@ -100,6 +104,7 @@ void ORVATEXT::mnuOpen_Click()
             versionPreamble(upgrade.fileVersion) + QStringLiteral("The version of the Language file has been updated ")
                 + QStringLiteral("and standard text has been added where there is new text for ORVA. "));
     }
+    return true;
 }
 
 } // namespace orva

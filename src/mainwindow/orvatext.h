@@ -47,6 +47,15 @@ public:
     qint32 searchCol() const { return m_searchCol; }
     qint32 searchRow() const { return m_searchRow; }
 
+    // What Load Text File does once a file is chosen, for any way of choosing
+    // one: reads, merges and shows it, with the version messages, or reports
+    // why it cannot. Asks nothing about unsaved edits: callers do that first
+    // (mayDiscardEdits). True when the file was loaded.
+    bool loadFile(const QString &path); // loadcommand.cpp
+    // True when neither the grid nor the edit dialog holds an unsaved edit,
+    // or the user agrees to drop them.
+    bool mayDiscardEdits(); // loadcommand.cpp
+
 public Q_SLOTS:
     void mnuOpen_Click(); // loadcommand.cpp
     void mnuSave_Click(); // savecommand.cpp
@@ -76,9 +85,6 @@ private:
     // Shared by the Load and Save commands: loadcommand.cpp
     static QString languageFileFilter();
     static QString programFolder();
-    // True when neither the grid nor the edit dialog holds an unsaved edit,
-    // or the user agrees to drop them.
-    bool mayDiscardEdits();
 
     Prompter &m_prompter;
     LanguageDocument *m_document;

@@ -106,6 +106,8 @@ void Grid::placeFixedColumn()
     if (!m_fixedColumn)
         return;
     const int frame = frameWidth();
+    // Its rows line up with the grid's only under a heading of the same height.
+    m_fixedColumn->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     m_fixedColumn->setGeometry(frame, frame, columnWidth(0), viewport()->height() + horizontalHeader()->height());
     m_fixedColumn->verticalScrollBar()->setRange(verticalScrollBar()->minimum(), verticalScrollBar()->maximum());
     m_fixedColumn->verticalScrollBar()->setValue(verticalScrollBar()->value());

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QStandardPaths>
 
 using namespace orva;
 
@@ -40,6 +41,9 @@ class TestTextChange : public QObject {
     }
 
 private Q_SLOTS:
+    // Nothing a test does may reach the user's own settings or data.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void init()
     {
         m_prompter = {};

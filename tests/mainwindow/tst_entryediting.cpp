@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QStandardPaths>
 
 using namespace orva;
 
@@ -92,6 +93,9 @@ class TestEntryEditing : public QObject {
     }
 
 private Q_SLOTS:
+    // Nothing a test does may reach the user's own settings or data.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void init()
     {
         m_prompter = {};

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 #include <QTest>
+#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -55,6 +56,9 @@ class TestFillGridWithText : public QObject {
     }
 
 private Q_SLOTS:
+    // Nothing a test does may reach the user's own settings or data.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void init() { m_window = std::make_unique<ORVATEXT>(m_prompter); }
     void cleanup() { m_window.reset(); }
 

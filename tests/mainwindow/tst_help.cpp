@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QStandardPaths>
 
 using namespace orva;
 
@@ -83,6 +84,9 @@ class TestHelp : public QObject {
     }
 
 private Q_SLOTS:
+    // Nothing a test does may reach the user's own settings or data.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void init()
     {
         m_prompter = {};

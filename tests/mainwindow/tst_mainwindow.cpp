@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QStandardPaths>
 
 using namespace orva;
 
@@ -50,6 +51,9 @@ class TestMainWindow : public QObject {
     void loadBuiltInTexts() { testing::fillAsLoaded(*m_window, standardRecord()); }
 
 private Q_SLOTS:
+    // Nothing a test does may reach the user's own settings or data.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void init()
     {
         m_prompter = {};

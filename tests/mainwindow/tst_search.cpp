@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QScrollBar>
 #include <QTest>
+#include <QStandardPaths>
 
 using namespace orva;
 
@@ -111,6 +112,9 @@ class TestSearch : public QObject {
     }
 
 private Q_SLOTS:
+    // Nothing a test does may reach the user's own settings or data.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void init()
     {
         m_prompter = {};

@@ -1,0 +1,165 @@
+// The editor's start-up and its load of a real-sized language file, each
+// beside the toolkit's floor: a bare Qt main window with a menu bar and a
+// table, the least a window of this kind costs. Run offscreen:
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_editor
+#if __has_include("ui/prompter.h")
+#include "ui/prompter.h"
+#else
+#include "mainwindow/prompter.h"
+#endif
+#if __has_include("document/languagedocument.h")
+#include "document/languagedocument.h"
+#endif
+#include "language/codepage.h"
+#include "language/languagefile.h"
+#include "language/merge.h"
+#include "language/standardtext.h"
+#include "mainwindow/orvatext.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+using namespace orva;
+
+namespace {
+
+// Nobody is asked anything while the benchmarks run.
+class SilentPrompter : public Prompter {
+public:
+    QString showFileDialog(quint32 *, const QString &, const QString &, int, const QString &, const QString &,
+        const QString &, QWidget *, bool) override
+    {
+        return {};
+    }
+    void showMessage(QWidget *, const QString &) override { }
+    bool askYesNo(QWidget *, const QString &) override { return true; }
+    QString askText(QWidget *, const QString &) override { return {}; }
+};
+
+// Resident memory in KiB, from the kernel's own account.
+long residentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+// Shows the window and waits until it is on screen, as a start-up does.
+void showAndSettle(QWidget &window)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        std::abort();
+    QCoreApplication::processEvents();
+}
+
+void BM_StartBareWindow(benchmark::State &state)
+{
+    const long before = residentKiB();
+    long after = before;
+    for (auto _ : state) {
+        QMainWindow window;
+        QMenu *file = window.menuBar()->addMenu(QStringLiteral("&File"));
+        file->addAction(QStringLiteral("&Load Text File"));
+        file->addAction(QStringLiteral("&Quit"));
+        window.menuBar()->addMenu(QStringLiteral("&Tools"))->addAction(QStringLiteral("&Search for Text"));
+        window.menuBar()->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("Help"));
+        auto *table = new QTableView(&window);
+        window.setCentralWidget(table);
+        window.resize(631, 368);
+        showAndSettle(window);
+        after = residentKiB();
+    }
+    state.counters["rss_growth_KiB"] = double(after - before);
+}
+
+void BM_StartEditor(benchmark::State &state)
+{
+    SilentPrompter prompter;
+    const long before = residentKiB();
+    long after = before;
+    for (auto _ : state) {
+        ORVATEXT window(prompter);
+        showAndSettle(window);
+        after = residentKiB();
+    }
+    state.counters["rss_growth_KiB"] = double(after - before);
+}
+
+// What Load does with a standard-sized file once it is chosen: read, merge,
+// restamp; the grid is filled separately below.
+void BM_LoadStandardFile(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("standard.lng"));
+    const CodePage codePage = *CodePage::fromNumber(1252);
+    LanguageRecord older = standardRecord();
+    older.setVersion(QStringLiteral("1.40"));
+    writeLanguageFile(path, older, codePage);
+    for (auto _ : state) {
+#if __has_include("document/languagedocument.h")
+        LanguageDocument document;
+        benchmark::DoNotOptimize(document.load(path, codePage));
+#else
+        LanguageRecord record = readLanguageFile(path, codePage);
+        AddNewStandardText(record);
+        if (QString::compare(record.version(), editorVersionText(), Qt::CaseSensitive) < 0)
+            record.setVersion(editorVersionText());
+        benchmark::DoNotOptimize(record);
+#endif
+    }
+}
+
+// The whole Load command after the dialog, grid included.
+void BM_LoadStandardFileIntoWindow(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("standard.lng"));
+    writeLanguageFile(path, standardRecord(), CodePage::forLocale(QLocale::system()));
+    class OneFile : public SilentPrompter {
+    public:
+        QString path;
+        QString showFileDialog(quint32 *, const QString &, const QString &, int, const QString &, const QString &,
+            const QString &, QWidget *, bool) override
+        {
+            return path;
+        }
+    } prompter;
+    prompter.path = path;
+    ORVATEXT window(prompter);
+    showAndSettle(window);
+    for (auto _ : state) {
+        window.mnuOpen_Click();
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_StartBareWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartEditor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStandardFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadStandardFileIntoWindow)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

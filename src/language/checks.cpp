@@ -9,7 +9,6 @@ namespace orva {
 
 namespace {
 
-constexpr QStringView kPlaceholder = u"!*!";
 constexpr QStringView kLineBreak = u"\r\n";
 constexpr QStringView kEllipsis = u"...";
 constexpr QStringView kColon = u":";

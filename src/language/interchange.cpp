@@ -6,7 +6,6 @@ namespace orva {
 
 namespace {
 
-const QString kPlaceholder = QStringLiteral("!*!");
 
 struct Ampersands {
     bool accessKey = false;

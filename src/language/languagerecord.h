@@ -35,7 +35,7 @@ inline constexpr int kFirstSectionColumn = 1;
 inline constexpr int kLastSectionColumn = 16;
 
 // Where ORVA puts data into a text; a text that had it must keep it.
-inline constexpr QLatin1String kPlaceholder("!*!");
+inline constexpr QStringView kPlaceholder = u"!*!";
 
 // One entry of a record, by section and zero-based index.
 struct EntryRef

@@ -20,15 +20,17 @@ void writeFileAtomically(const QString &path, QByteArrayView bytes)
     const QFileInfo target(path);
     if (target.isDir())
         throw LanguageError(QStringLiteral("Cannot write %1: it is a folder").arg(path));
-    // A rename would replace even a read-only file.
+    // Replacing a file goes through a rename, which would succeed even on a
+    // read-only file; such a file is refused as a direct write would be.
     if (target.exists() && !(QFile::permissions(path) & QFileDevice::WriteOwner))
         throw LanguageError(QStringLiteral("Cannot write %1: the file is read-only").arg(path));
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw LanguageError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    // commit() does not see a failure of its final flush (a full disk):
-    // flush and check first; errno holds the reason of a short write.
+    // QSaveFile::commit() does not see a failure of its final flush (a full
+    // disk) and would put the cut-off file in place: flush and check first.
+    // A write cut short leaves Qt without a reason; errno still holds it.
     errno = 0;
     if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
         const int systemError = errno;

@@ -1,15 +1,12 @@
 #include "languagefile.h"
 
+#include "atomicfile.h"
 #include "languageerror.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QtEndian>
-
-#include <cerrno>
-#include <cstring>
 
 namespace orva {
 
@@ -248,35 +245,7 @@ LossyEntries writeLanguageFile(const QString &path, const LanguageRecord &record
 {
     LossyEntries lossy;
     const QByteArray bytes = writeLanguageRecord(record, codePage, &lossy);
-
-    // The C library would cut the name at a NUL and write another file.
-    if (path.contains(QChar(0)))
-        throw LanguageError(QStringLiteral("Cannot write %1: a file name cannot hold a NUL character")
-                                .arg(QString(path).replace(QChar(0), QStringLiteral("\\0"))));
-    const QFileInfo target(path);
-    if (target.isDir())
-        throw LanguageError(QStringLiteral("Cannot write %1: it is a folder").arg(path));
-    // Replacing a file goes through a rename, which would succeed even on a
-    // read-only file; such a file is refused as a direct write would be.
-    if (target.exists() && !(QFile::permissions(path) & QFileDevice::WriteOwner))
-        throw LanguageError(QStringLiteral("Cannot write %1: the file is read-only").arg(path));
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw LanguageError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    // QSaveFile::commit() does not see a failure of its final flush (a full
-    // disk) and would put the cut-off file in place: flush and check first.
-    // A write cut short leaves Qt without a reason; errno still holds it.
-    errno = 0;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const int systemError = errno;
-        const QString reason = systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError))
-                                                : file.errorString();
-        file.cancelWriting();
-        throw LanguageError(QStringLiteral("Cannot write %1: %2").arg(path, reason));
-    }
-    if (!file.commit())
-        throw LanguageError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    writeFileAtomically(path, bytes);
     return lossy;
 }
 

@@ -1,6 +1,7 @@
 #include "interchangecommands.h"
 
 #include "lngtool.h"
+#include "toolfiles.h"
 
 #include "language/atomicfile.h"
 #include "language/interchange.h"
@@ -84,43 +85,10 @@ const QList<OptionUse> &optionUses()
     return uses;
 }
 
-[[noreturn]] void fail(const QString &message)
-{
-    throw LanguageError(message);
-}
-
-[[noreturn]] void failOn(const QString &path, const QString &problem)
-{
-    fail(QStringLiteral("%1: %2").arg(path, problem));
-}
-
 QString optionName(const QCommandLineOption &option)
 {
     const QString name = option.names().first();
     return name.size() == 1 ? QStringLiteral("-") + name : QStringLiteral("--") + name;
-}
-
-QByteArray readWholeFile(const QString &path)
-{
-    if (QFileInfo(path).isDir())
-        failOn(path, QStringLiteral("is a folder, not a file"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        failOn(path, QStringLiteral("cannot read: %1").arg(file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        failOn(path, QStringLiteral("cannot read: %1").arg(file.errorString()));
-    return bytes;
-}
-
-LanguageRecord readRecordFile(const QString &path, const CodePage &codePage)
-{
-    const QByteArray bytes = readWholeFile(path);
-    try {
-        return readLanguageRecord(bytes, codePage);
-    } catch (const LanguageError &error) {
-        failOn(path, QStringLiteral("not a language file: %1").arg(error.message()));
-    }
 }
 
 // "de", "pt-BR", "sr_RS": what PO's Language header and xml:lang take.

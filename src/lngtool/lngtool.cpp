@@ -4,6 +4,8 @@
 #include "interchangecommands.h"
 #include "recordjson.h"
 
+#include "toolfiles.h"
+
 #include "language/codepage.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
@@ -96,41 +98,6 @@ const QList<Command> &commands()
             QStringLiteral("lngtool export-tmx FILE... -o OUT.tmx [--language LANG]... [--codepage N]"), true },
     };
     return list;
-}
-
-// Every failure ends the command with one line on standard error; the
-// message names the file and the problem.
-[[noreturn]] void fail(const QString &message)
-{
-    throw LanguageError(message);
-}
-
-[[noreturn]] void failOn(const QString &path, const QString &problem)
-{
-    fail(QStringLiteral("%1: %2").arg(path, problem));
-}
-
-QByteArray readWholeFile(const QString &path)
-{
-    if (QFileInfo(path).isDir())
-        failOn(path, QStringLiteral("is a folder, not a file"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        failOn(path, QStringLiteral("cannot read: %1").arg(file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        failOn(path, QStringLiteral("cannot read: %1").arg(file.errorString()));
-    return bytes;
-}
-
-LanguageRecord readRecordFile(const QString &path, const CodePage &codePage)
-{
-    const QByteArray bytes = readWholeFile(path);
-    try {
-        return readLanguageRecord(bytes, codePage);
-    } catch (const LanguageError &error) {
-        failOn(path, QStringLiteral("not a language file: %1").arg(error.message()));
-    }
 }
 
 // What the editor's Load does to a record after reading it.

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "language/codepage.h"
+#include "language/languagerecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace orva {
+
+// Every failure of a lngtool command ends it with one line on standard
+// error; the message names the file and the problem.
+[[noreturn]] void fail(const QString &message);
+[[noreturn]] void failOn(const QString &path, const QString &problem);
+
+// The whole file, or a failure that says why it cannot be read.
+QByteArray readWholeFile(const QString &path);
+// The language file's record, or a failure naming what is wrong with it.
+LanguageRecord readRecordFile(const QString &path, const CodePage &codePage);
+
+} // namespace orva

@@ -25,7 +25,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 using namespace orva;
@@ -66,22 +71,30 @@ void showAndSettle(QWidget &window)
     QCoreApplication::processEvents();
 }
 
+// The bare window: what any program of this kind costs at the least.
+void buildBareWindow(QMainWindow &window)
+{
+    QMenu *file = window.menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("&Load Text File"));
+    file->addAction(QStringLiteral("&Quit"));
+    window.menuBar()->addMenu(QStringLiteral("&Tools"))->addAction(QStringLiteral("&Search for Text"));
+    window.menuBar()->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("Help"));
+    window.setCentralWidget(new QTableView(&window));
+    window.resize(631, 368);
+}
+
+// Memory is counted over the first start only: later ones reuse what it
+// allocated. The bare window runs first and pays for what Qt sets up once.
 void BM_StartBareWindow(benchmark::State &state)
 {
     const long before = residentKiB();
-    long after = before;
+    long after = -1;
     for (auto _ : state) {
         QMainWindow window;
-        QMenu *file = window.menuBar()->addMenu(QStringLiteral("&File"));
-        file->addAction(QStringLiteral("&Load Text File"));
-        file->addAction(QStringLiteral("&Quit"));
-        window.menuBar()->addMenu(QStringLiteral("&Tools"))->addAction(QStringLiteral("&Search for Text"));
-        window.menuBar()->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("Help"));
-        auto *table = new QTableView(&window);
-        window.setCentralWidget(table);
-        window.resize(631, 368);
+        buildBareWindow(window);
         showAndSettle(window);
-        after = residentKiB();
+        if (after < 0)
+            after = residentKiB();
     }
     state.counters["rss_growth_KiB"] = double(after - before);
 }
@@ -90,11 +103,12 @@ void BM_StartEditor(benchmark::State &state)
 {
     SilentPrompter prompter;
     const long before = residentKiB();
-    long after = before;
+    long after = -1;
     for (auto _ : state) {
         ORVATEXT window(prompter);
         showAndSettle(window);
-        after = residentKiB();
+        if (after < 0)
+            after = residentKiB();
     }
     state.counters["rss_growth_KiB"] = double(after - before);
 }
@@ -154,10 +168,36 @@ BENCHMARK(BM_StartEditor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStandardFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadStandardFileIntoWindow)->Unit(benchmark::kMillisecond);
 
+// A whole process start, as a user has it: "--start-once bare" or
+// "--start-once editor" starts, shows one window, prints the wall clock in
+// nanoseconds and its resident memory, and ends. bench/startup.sh runs it.
+int startOnce(const QString &which)
+{
+    SilentPrompter prompter;
+    QMainWindow bare;
+    std::unique_ptr<ORVATEXT> editor;
+    QWidget *window = &bare;
+    if (which == QLatin1String("editor")) {
+        editor = std::make_unique<ORVATEXT>(prompter);
+        window = editor.get();
+    } else {
+        buildBareWindow(bare);
+    }
+    showAndSettle(*window);
+    // The wall clock now; bench/startup.sh takes it before starting us.
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::printf(
+        "%s %lld %ld\n", qPrintable(which), (long long)now.tv_sec * 1'000'000'000LL + now.tv_nsec, residentKiB());
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--start-once") == 0)
+        return startOnce(QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

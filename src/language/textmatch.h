@@ -7,8 +7,9 @@ namespace orva {
 
 struct MatchOptions {
     bool matchCase = false;
-    // Accelerator marks take no part in the comparison: "Save" matches
-    // "Sa&ve" (and "&&", a literal ampersand, still counts as one "&").
+    // Accelerator marks take no part in the comparison, in the text or the
+    // pattern: "Save" matches "Sa&ve"; "&&", a literal ampersand, is one "&"
+    // on both sides.
     bool ignoreAmpersand = false;
     // A match may not continue a word at either end.
     bool wholeWords = false;

@@ -75,6 +75,7 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
 
     Form_Load();
     setupReplace();
+    setupRecovery();
 }
 
 ORVATEXT::~ORVATEXT() = default;

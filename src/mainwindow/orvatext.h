@@ -108,6 +108,7 @@ private:
     void writeBackEdit(const DocumentEntry &entry, const QString &text);
     void createEditMenu(); // editcommands.cpp
     void setupReplace(); // replacecommand.cpp
+    void setupRecovery(); // recoverycommand.cpp
     void showReplaceMatch(); // replacecommand.cpp
     // Fills the edit dialog's reference box for the entry: referencecommand.cpp
     void showReferenceIn(TextChange &dialog, const DocumentEntry &entry);

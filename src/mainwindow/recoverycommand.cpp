@@ -49,15 +49,16 @@ QString offerText(const RecoveryData &data, bool fits)
 
 } // namespace
 
+void ORVATEXT::setupRecovery()
+{
+    connect(m_recovery, &RecoveryKeeper::keepFailed, this, [this](const QString &reason) {
+        statusBar()->showMessage(QStringLiteral("Unsaved changes could not be kept for recovery: %1").arg(reason));
+    });
+}
+
 void ORVATEXT::offerRecovery()
 {
     m_recovery->handleTerminationSignals();
-    connect(
-        m_recovery, &RecoveryKeeper::keepFailed, this,
-        [this](const QString &reason) {
-            statusBar()->showMessage(QStringLiteral("Unsaved changes could not be kept for recovery: %1").arg(reason));
-        },
-        Qt::UniqueConnection);
 
     QList<Kept> kept;
     const QDir folder(recoveryFolder());

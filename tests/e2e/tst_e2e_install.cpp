@@ -175,12 +175,18 @@ void TestE2eInstall::desktopEntryOpensLanguageFiles()
     QCOMPARE(entry.value(QStringLiteral("Exec")), QStringLiteral("orvatext %f"));
     QCOMPARE(entry.value(QStringLiteral("MimeType")), QStringLiteral("application/x-orva-language;"));
 
-    // The type's database is built in a copy, so the installed tree stays as installed.
-    QTemporaryDir mime;
+    // The type's database is built in a copy, so the installed tree stays as
+    // installed; a data folder of its own keeps the tool from noting that the
+    // copy is nowhere applications look.
+    QTemporaryDir data;
+    const QDir mime(data.filePath(QStringLiteral("mime")));
     QVERIFY(QDir().mkpath(mime.filePath(QStringLiteral("packages"))));
     QVERIFY(QFile::copy(installed(QStringLiteral("share/mime/packages/orvatext.xml")),
         mime.filePath(QStringLiteral("packages/orvatext.xml"))));
     QProcess update;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    update.setProcessEnvironment(env);
     update.setProcessChannelMode(QProcess::MergedChannels);
     update.start(QStringLiteral("update-mime-database"), { mime.path() });
     QVERIFY2(update.waitForFinished(kStepMs), "update-mime-database did not finish");

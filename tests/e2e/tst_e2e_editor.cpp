@@ -131,6 +131,7 @@ private Q_SLOTS:
     void loadEditSaveAndQuit();
     void dialogOpenAcrossALoad();
     void killedWithUnsavedEditsAndRecovered();
+    void terminatedWithUnsavedEditsKeepsThem();
 
 private:
     // Each step fails the test with what was on screen instead; the caller
@@ -545,6 +546,43 @@ void TestE2eEditor::killedWithUnsavedEditsAndRecovered()
     QTRY_VERIFY_WITH_TIMEOUT(recoveryFiles().isEmpty(), kStepMs);
     STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));
     STEP(expectExitWithoutQuestion());
+}
+
+// Told to end (SIGTERM, as at a logout or shutdown) long before the next
+// regular write, the editor keeps its unsaved edits first.
+void TestE2eEditor::terminatedWithUnsavedEditsKeepsThem()
+{
+    const QString fixturePath = m_dir->filePath(QStringLiteral("deutsch.lng"));
+    QVERIFY(writeLanguageFile(fixturePath, fixtureRecord(), westernCodePage()).isEmpty());
+    STEP(startEditor());
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("l") }));
+    const QString openDialog = expectWindow(kOpenTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(typeInto(openDialog, fixturePath));
+    STEP(m_x->key({ QStringLiteral("Return") }));
+    const QString versionMessage = expectWindow(kProgramTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(versionMessage, { QStringLiteral("Return") }));
+    STEP(expectHidden(versionMessage));
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+Home"), QStringLiteral("Return") }));
+    const QString editDialog = expectWindow(kEditTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(editDialog, { QStringLiteral("ctrl+a") }));
+    STEP(m_x->type(QStringLiteral("Ablage")));
+    STEP(m_x->key({ QStringLiteral("Tab"), QStringLiteral("space") }));
+    STEP(expectHidden(editDialog));
+    QVERIFY(recoveryFiles().isEmpty());
+
+    m_editor->terminate();
+    QVERIFY2(m_x->waitForExit(*m_editor), qPrintable(m_x->describe(*m_editor)));
+    QCOMPARE(m_editor->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_editor->exitCode(), 128 + 15);
+    QCOMPARE(recoveryFiles().size(), 1);
+    const QByteArray kept = readFile(recoveryFiles().first());
+    QVERIFY2(kept.contains("\"text\": \"Ablage\"") && kept.contains("\"section\": \"Common\""), kept.constData());
 }
 
 #include "tst_e2e_editor.moc"

@@ -456,8 +456,8 @@ QTEST_GUILESS_MAIN(TestE2eEditor)
 
 QStringList TestE2eEditor::recoveryFiles() const
 {
-    const QDir folder(m_x->programEnvironment().value(QStringLiteral("XDG_DATA_HOME"))
-        + QStringLiteral("/orvatext/recovery"));
+    const QDir folder(
+        m_x->programEnvironment().value(QStringLiteral("XDG_DATA_HOME")) + QStringLiteral("/orvatext/recovery"));
     QStringList files;
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
         files.append(folder.filePath(name));
@@ -510,8 +510,8 @@ void TestE2eEditor::killedWithUnsavedEditsAndRecovered()
     STEP(expectHidden(editDialog));
 
     clock.next("kept, then killed");
-    QTRY_VERIFY_WITH_TIMEOUT(recoveryFiles().size() == 1 && readFile(recoveryFiles().first()).contains("Gerettet."),
-        kStepMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        recoveryFiles().size() == 1 && readFile(recoveryFiles().first()).contains("Gerettet."), kStepMs);
     m_editor->kill();
     QVERIFY2(m_x->waitForExit(*m_editor), qPrintable(m_x->describe(*m_editor)));
     QCOMPARE(m_editor->exitStatus(), QProcess::CrashExit);

@@ -17,10 +17,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -472,6 +474,69 @@ private Q_SLOTS:
         m_prompter.questions.clear();
         m_window->offerRecovery();
         QVERIFY(m_prompter.questions.isEmpty());
+    }
+
+    void droppedLanguageFilesLoad()
+    {
+        const QString path = loadTranslated();
+        const QString other = writeFile(QStringLiteral("Other.LNG"), translated(QStringLiteral("fr")));
+        QFile text(m_dir->filePath(QStringLiteral("notes.txt")));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.close();
+        auto drop = [this](const QString &file) {
+            QMimeData mime;
+            mime.setUrls({ QUrl::fromLocalFile(file) });
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(m_window.get(), &enter);
+            const bool accepted = enter.isAccepted();
+            QDropEvent event(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(m_window.get(), &event);
+            QCoreApplication::processEvents();
+            return accepted;
+        };
+        QVERIFY(!drop(text.fileName()));
+        QCOMPARE(document().path(), path);
+
+        // Unsaved edits are asked about first.
+        editThroughDialog(Section::Main, 0, QStringLiteral("edited"));
+        m_prompter.yesNoAnswers.enqueue(false);
+        QVERIFY(drop(other));
+        QCOMPARE(document().path(), path);
+        m_prompter.yesNoAnswers.enqueue(true);
+        QVERIFY(drop(other));
+        QCOMPARE(document().path(), other);
+        QCOMPARE(document().text(Section::Main, 0), QStringLiteral("fr Main 0"));
+        QCOMPARE(m_prompter.questions.size(), 2);
+    }
+
+    void brokenRecoveryFilesAreNotOffered_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("not JSON") << QByteArray("{\"kind\": \"orvatext-recovery\", ");
+        QTest::newRow("another kind") << QByteArray(R"({"kind": "x", "format": 1, "file": "/a.lng", "edits": []})");
+        QTest::newRow("later format") << QByteArray(
+            R"({"kind": "orvatext-recovery", "format": 2, "file": "/a.lng", "edits": []})");
+        QTest::newRow("unknown section") << QByteArray(R"({"kind": "orvatext-recovery", "format": 1, "file": "/a.lng",
+            "edits": [{"section": "Nowhere", "index": 1, "text": "x"}]})");
+        QTest::newRow("text not a string") << QByteArray(R"({"kind": "orvatext-recovery", "format": 1,
+            "file": "/a.lng", "edits": [{"section": "Main", "index": 1, "text": 5}]})");
+    }
+
+    void brokenRecoveryFilesAreNotOffered()
+    {
+        QFETCH(QByteArray, json);
+        QDir().mkpath(recoveryFolder());
+        const QString path = recoveryFolder() + QStringLiteral("/broken.json");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(json);
+        file.close();
+        QVERIFY(!readRecoveryFile(path));
+        m_window->offerRecovery();
+        QVERIFY(m_prompter.questions.isEmpty());
+        QVERIFY(m_prompter.messages.isEmpty());
+        // Left as it was, for a person to look at.
+        QCOMPARE(readBytes(path), json);
     }
 
     void aRecoveryFileOfAnotherRunningEditorIsLeftAlone()

@@ -72,10 +72,15 @@ void ORVATEXT::offerRecovery()
     for (const Kept &one : kept) {
         const RecoveryData &data = one.data;
         if (!QFileInfo::exists(data.languagePath)) {
+            // Nothing to restore them into: they are set aside, not deleted,
+            // and not offered again.
+            const QString aside = one.path + QStringLiteral(".orphaned");
+            QFile::remove(aside);
+            QFile::rename(one.path, aside);
             m_prompter.showMessage(this,
                 QStringLiteral("The editor ended without saving the changes to %1, but that file no longer "
-                               "exists. The kept changes are kept in %2.")
-                    .arg(QDir::toNativeSeparators(data.languagePath), QDir::toNativeSeparators(one.path)));
+                               "exists. The changed texts are kept in %2.")
+                    .arg(QDir::toNativeSeparators(data.languagePath), QDir::toNativeSeparators(aside)));
             continue;
         }
         if (!m_prompter.askYesNo(this, offerText(data, fitsLanguageFile(data)))) {

@@ -539,6 +539,27 @@ private Q_SLOTS:
         QCOMPARE(readBytes(path), json);
     }
 
+    void editsOfAFileGoneAreSetAside()
+    {
+        const QString path = loadTranslated();
+        editThroughDialog(Section::Main, 1, QStringLiteral("orphan"));
+        QVERIFY(m_window->recoveryKeeper().keepNow().isEmpty());
+        const QString kept = m_window->recoveryKeeper().keptPath();
+        m_window.reset();
+        QVERIFY(QFile::remove(path));
+
+        m_window = std::make_unique<ORVATEXT>(m_prompter);
+        m_window->offerRecovery();
+        QVERIFY(m_prompter.questions.isEmpty());
+        QCOMPARE(m_prompter.messages.size(), 1);
+        QVERIFY(m_prompter.messages.first().contains(QStringLiteral("no longer exists")));
+        QVERIFY(!QFile::exists(kept));
+        QVERIFY(readBytes(kept + QStringLiteral(".orphaned")).contains("orphan"));
+        // Told once.
+        m_window->offerRecovery();
+        QCOMPARE(m_prompter.messages.size(), 1);
+    }
+
     void aRecoveryFileOfAnotherRunningEditorIsLeftAlone()
     {
         const QString path = loadTranslated();

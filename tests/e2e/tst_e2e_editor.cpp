@@ -523,6 +523,8 @@ void TestE2eEditor::killedWithUnsavedEditsAndRecovered()
     if (QTest::currentTestFailed())
         return;
     STEP(focusAndKey(offer, { QStringLiteral("alt+y") }));
+    // Gone first: the version message has the same title.
+    STEP(expectHidden(offer));
     // The file is loaded again, with its version message.
     versionMessage = expectWindow(kProgramTitle);
     if (QTest::currentTestFailed())

@@ -15,6 +15,8 @@ orvatext_packages=(
     # Independent judges of lngtool's PO, XLIFF and TMX files in the tests;
     # php-symfony-translation is there for its copy of the XLIFF 1.2 schema.
     gettext translate-toolkit libxml2-utils php-symfony-translation
+    # Judges of the installed desktop entry and the *.lng file type.
+    desktop-file-utils shared-mime-info
 )
 
 orvatext_install_missing() {

@@ -9,5 +9,6 @@ int main(int argc, char *argv[])
     orva::QtPrompter prompter;
     orva::ORVATEXT window(prompter);
     window.show();
+    window.offerRecovery();
     return app.exec();
 }

@@ -44,8 +44,10 @@ bool LanguageDocument::setText(Section section, int index, const QString &text)
 {
     if (m_texts.entry(section, index) == text)
         return false;
+    const QString before = m_texts.entry(section, index);
     m_texts.setEntry(section, index, text);
     Q_EMIT entryChanged(section, index);
+    Q_EMIT textReplaced(section, index, before, text);
     setModified(true);
     return true;
 }

@@ -71,6 +71,8 @@ public:
 
 Q_SIGNALS:
     void entryChanged(orva::Section section, int index);
+    // The same change with the texts before and after, for the undo history.
+    void textReplaced(orva::Section section, int index, const QString &before, const QString &after);
     // A load replaced every text.
     void loaded();
     void modifiedChanged(bool modified);

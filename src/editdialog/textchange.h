@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <optional>
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -44,6 +46,14 @@ public:
 
     void focusCurrentText();
 
+    // A third box below the others, headed by a reference file's name, with
+    // that file's text of the same entry (an empty box when it has none).
+    // Without a reference the dialog keeps its own size and boxes.
+    void setReference(const QString &name, const std::optional<QString> &text); // referencebox.cpp
+    void clearReference(); // referencebox.cpp
+    bool hasReference() const; // referencebox.cpp
+    QString referenceText() const; // referencebox.cpp
+
     // Closing from the frame drops the edit: nothing is handed back.
     void reject() override;
 
@@ -76,6 +86,8 @@ private:
     bool m_hasSpecialText = false;
     DocumentEntry m_target;
     QString m_filledText;
+    QLabel *m_lblReference = nullptr;
+    QPlainTextEdit *m_txtReference = nullptr;
 };
 
 } // namespace orva

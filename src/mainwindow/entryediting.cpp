@@ -33,6 +33,7 @@ void ORVATEXT::Grid_dblclick()
     // Close writes back into this entry, wherever the grid's current cell is
     // by then, and only while the file it belongs to is still the one loaded.
     dialog.setTarget(m_document->entry(section, index));
+    showReferenceIn(dialog, dialog.target());
     dialog.show();
     dialog.raise();
     dialog.focusCurrentText();

@@ -1,6 +1,7 @@
 #include "gridmodel.h"
 
 #include "document/languagedocument.h"
+#include "document/referencelanguage.h"
 
 namespace orva {
 
@@ -39,6 +40,12 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         // Cells are 1200 twips high and mostly hold more than a line: start at the top.
         return QVariant::fromValue(
             Qt::Alignment((m_alignments.at(index.column()) & Qt::AlignHorizontal_Mask) | Qt::AlignTop));
+    case Qt::ToolTipRole:
+        if (const auto entry = entryAt(index.row(), index.column()); entry && m_reference) {
+            const QString tip = m_reference->toolTip(entry->section, entry->index);
+            return tip.isEmpty() ? QVariant() : QVariant(tip);
+        }
+        return {};
     default:
         return {};
     }

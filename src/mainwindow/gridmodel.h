@@ -21,6 +21,8 @@ namespace orva {
 // column c, in model row i) shows and changes the document's text; every
 // other cell (column 0, cells below a shorter section, any cell before a
 // load) keeps a text of its own.
+class ReferenceLanguage;
+
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -51,6 +53,9 @@ public:
     bool isModified() const;
     void setModified(bool modified);
 
+    // A second language whose texts the entry cells' tooltips show.
+    void setReference(const ReferenceLanguage *reference) { m_reference = reference; }
+
 private:
     // The document's entry shown in the cell, if it shows one.
     std::optional<EntryRef> entryAt(int row, int column) const;
@@ -62,6 +67,7 @@ private:
     QList<Qt::Alignment> m_alignments;
     QList<QStringList> m_cells;
     bool m_modified = false;
+    const ReferenceLanguage *m_reference = nullptr;
 };
 
 } // namespace orva

@@ -1,9 +1,15 @@
 #include "orvatext.h"
 
+#include "document/documenthistory.h"
 #include "document/languagedocument.h"
+#include "document/referencelanguage.h"
 #include "editdialog/textchange.h"
 #include "grid.h"
+#include "gridmodel.h"
 #include "language/standardtext.h"
+#include "recentfiles.h"
+#include "recoverykeeper.h"
+#include "replacer.h"
 #include "ui/twips.h"
 
 #include <QAction>
@@ -45,6 +51,10 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     // Files hold the ANSI code page of the user's language, as on Windows.
     , m_codePage(CodePage::forSystemLocale())
     , m_textChange(std::make_unique<TextChange>(prompter))
+    , m_history(new DocumentHistory(*m_document, this))
+    , m_reference(std::make_unique<ReferenceLanguage>())
+    , m_recovery(new RecoveryKeeper(*m_document, this))
+    , m_replacer(new Replacer(*m_document, *m_history, this))
 {
     setObjectName(QStringLiteral("ORVATEXT"));
     setWindowTitle(QStringLiteral("ORVA Text Editor for ORVA Version 1.40 Only"));
@@ -55,13 +65,17 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     setCentralWidget(client);
     m_grid = new Grid(client, m_document);
     m_grid->setObjectName(QStringLiteral("Grid"));
+    m_grid->gridModel().setReference(m_reference.get());
     resize(twipsToPixelsX(*this, kClientWidth), twipsToPixelsY(*this, kClientHeight) + menuBar()->sizeHint().height());
 
     connect(m_grid, &Grid::dblClick, this, &ORVATEXT::Grid_dblclick);
     connect(m_grid, &Grid::keyDown, this, &ORVATEXT::Grid_KeyDown);
     connect(m_textChange.get(), &TextChange::textAccepted, this, &ORVATEXT::writeBackEdit);
+    setAcceptDrops(true);
 
     Form_Load();
+    setupReplace();
+    setupRecovery();
 }
 
 ORVATEXT::~ORVATEXT() = default;
@@ -83,12 +97,26 @@ void ORVATEXT::createMenus()
     QMenu *mnuFile = addMenu("mnuFile", QStringLiteral("&File"));
     addItem(mnuFile, "mnuOpen", QStringLiteral("&Load Text File"), &ORVATEXT::mnuOpen_Click);
     addItem(mnuFile, "mnuSave", QStringLiteral("Save Text"), &ORVATEXT::mnuSave_Click);
+    addItem(mnuFile, "mnuOpenReference", QStringLiteral("Open &Reference File..."), &ORVATEXT::mnuOpenReference_Click);
+    m_closeReference
+        = addItem(mnuFile, "mnuCloseReference", QStringLiteral("Close Re&ference"), &ORVATEXT::mnuCloseReference_Click);
+    m_closeReference->setEnabled(false);
+    m_recentFiles = new RecentFiles(mnuFile, this);
+    connect(m_recentFiles, &RecentFiles::chosen, this, [this](const QString &path) {
+        if (mayDiscardEdits())
+            loadFile(path);
+    });
+    connect(m_document, &LanguageDocument::loaded, this, [this] { m_recentFiles->add(m_document->path()); });
+    mnuFile->addSeparator();
     addItem(mnuFile, "mnuQuit", QStringLiteral("&Quit"), &ORVATEXT::mnuQuit_Click);
+    createEditMenu();
     QMenu *mnuTools = addMenu("mnuTools", QStringLiteral("&Tools"));
     addItem(mnuTools, "mnuSearch", QStringLiteral("&Search for Text"), &ORVATEXT::mnuSearch_Click);
     QAction *searchNext
         = addItem(mnuTools, "mnuSeachNext", QStringLiteral("Search &Next"), &ORVATEXT::mnuSeachNext_Click);
     searchNext->setShortcut(QKeySequence(Qt::Key_F3));
+    QAction *replace = addItem(mnuTools, "mnuReplace", QStringLiteral("&Replace..."), &ORVATEXT::mnuReplace_Click);
+    replace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     QMenu *mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));
     addItem(mnuHelp, "mnuTextHelp", QStringLiteral("ORVA Text Editor Help"), &ORVATEXT::mnuTextHelp_Click);
 }
@@ -175,6 +203,8 @@ void ORVATEXT::closeEvent(QCloseEvent *event)
         return;
     }
     m_textChange->hide();
+    // A normal end: the edits given up here are not offered again.
+    m_recovery->discard();
     event->accept();
 }
 

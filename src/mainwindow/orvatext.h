@@ -10,8 +10,14 @@
 
 namespace orva {
 
+class DocumentHistory;
 class Grid;
 class LanguageDocument;
+class RecentFiles;
+class RecoveryKeeper;
+class ReferenceLanguage;
+class ReplaceDialog;
+class Replacer;
 struct DocumentEntry;
 class Prompter;
 class TextChange;
@@ -56,6 +62,19 @@ public:
     // or the user agrees to drop them.
     bool mayDiscardEdits(); // loadcommand.cpp
 
+    // The undo history of the document's texts.
+    DocumentHistory &history() const { return *m_history; }
+    // The second language shown beside the texts, read-only: referencecommand.cpp
+    const ReferenceLanguage &reference() const { return *m_reference; }
+    bool loadReference(const QString &path);
+    // Offers the edits kept from a run that ended without a save or a quit:
+    // recoverycommand.cpp. Called once the window is shown.
+    void offerRecovery();
+    RecoveryKeeper &recoveryKeeper() const { return *m_recovery; }
+    ReplaceDialog &replaceDialog() const { return *m_replaceDialog; }
+    Replacer &replacer() const { return *m_replacer; }
+    RecentFiles &recentFiles() const { return *m_recentFiles; }
+
 public Q_SLOTS:
     void mnuOpen_Click(); // loadcommand.cpp
     void mnuSave_Click(); // savecommand.cpp
@@ -63,6 +82,9 @@ public Q_SLOTS:
     void mnuSearch_Click(); // searchcommand.cpp
     void mnuSeachNext_Click(); // searchcommand.cpp
     void mnuTextHelp_Click(); // helpcommand.cpp
+    void mnuReplace_Click(); // replacecommand.cpp
+    void mnuOpenReference_Click(); // referencecommand.cpp
+    void mnuCloseReference_Click(); // referencecommand.cpp
 
     // Opening an entry for editing: entryediting.cpp
     void Grid_dblclick();
@@ -73,6 +95,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // A language file dropped on the window is loaded: dropcommand.cpp
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void createMenus();
@@ -81,6 +106,12 @@ private:
     void Form_Resize();
     void Form_Activate();
     void writeBackEdit(const DocumentEntry &entry, const QString &text);
+    void createEditMenu(); // editcommands.cpp
+    void setupReplace(); // replacecommand.cpp
+    void setupRecovery(); // recoverycommand.cpp
+    void showReplaceMatch(); // replacecommand.cpp
+    // Fills the edit dialog's reference box for the entry: referencecommand.cpp
+    void showReferenceIn(TextChange &dialog, const DocumentEntry &entry);
 
     // Shared by the Load and Save commands: loadcommand.cpp
     static QString languageFileFilter();
@@ -98,6 +129,13 @@ private:
     Grid *m_grid;
     // No owner window: the dialog is a window of its own, above or below the main one.
     std::unique_ptr<TextChange> m_textChange;
+    DocumentHistory *m_history;
+    std::unique_ptr<ReferenceLanguage> m_reference;
+    QAction *m_closeReference = nullptr;
+    RecoveryKeeper *m_recovery;
+    Replacer *m_replacer = nullptr;
+    ReplaceDialog *m_replaceDialog = nullptr;
+    RecentFiles *m_recentFiles = nullptr;
 };
 
 } // namespace orva

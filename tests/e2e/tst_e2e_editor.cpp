@@ -130,6 +130,8 @@ private Q_SLOTS:
     void startMenusAndQuitWithoutQuestion();
     void loadEditSaveAndQuit();
     void dialogOpenAcrossALoad();
+    void killedWithUnsavedEditsAndRecovered();
+    void terminatedWithUnsavedEditsKeepsThem();
 
 private:
     // Each step fails the test with what was on screen instead; the caller
@@ -142,6 +144,9 @@ private:
     void typeInto(const QString &id, const QString &text);
     void expectExitWithoutQuestion();
     void saveScreenshot(const QString &id, const QString &name);
+
+    // The files of the recovery folder in the editor's private data folder.
+    QStringList recoveryFiles() const;
 
     std::unique_ptr<XSession> m_x;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -166,6 +171,7 @@ void TestE2eEditor::init()
 
 void TestE2eEditor::cleanup()
 {
+    qunsetenv("ORVATEXT_TEST_AUTOSAVE_MS");
     // Ends the editor and the X server, whatever state a failed step left them in.
     m_editor = nullptr;
     m_x.reset();
@@ -447,4 +453,138 @@ void TestE2eEditor::dialogOpenAcrossALoad()
 }
 
 QTEST_GUILESS_MAIN(TestE2eEditor)
+
+QStringList TestE2eEditor::recoveryFiles() const
+{
+    const QDir folder(
+        m_x->programEnvironment().value(QStringLiteral("XDG_DATA_HOME")) + QStringLiteral("/orvatext/recovery"));
+    QStringList files;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+        files.append(folder.filePath(name));
+    return files;
+}
+
+// Killed after its edits were kept, the editor offers them at the next
+// start; restored and saved, the file has the very bytes of a save made
+// without the crash.
+void TestE2eEditor::killedWithUnsavedEditsAndRecovered()
+{
+    StepClock clock;
+    const QString fixturePath = m_dir->filePath(QStringLiteral("deutsch.lng"));
+    const LanguageRecord fixture = fixtureRecord();
+    QVERIFY(writeLanguageFile(fixturePath, fixture, westernCodePage()).isEmpty());
+    LanguageRecord expected = fixture;
+    AddNewStandardText(expected);
+    expected.setVersion(editorVersionText());
+    const QString editedText = kEditedFixtureText + QStringLiteral("\r\nGerettet.");
+    expected.setEntry(Section::Messages, kEditedIndex, editedText);
+    const QByteArray expectedBytes = writeLanguageRecord(expected, westernCodePage());
+
+    // The edits are kept every half second instead of every 30 seconds.
+    qputenv("ORVATEXT_TEST_AUTOSAVE_MS", "500");
+    clock.next("start, load");
+    STEP(startEditor());
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("l") }));
+    const QString openDialog = expectWindow(kOpenTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(typeInto(openDialog, fixturePath));
+    STEP(m_x->key({ QStringLiteral("Return") }));
+    QString versionMessage = expectWindow(kProgramTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(versionMessage, { QStringLiteral("Return") }));
+    STEP(expectHidden(versionMessage));
+
+    clock.next("edit Messages 52");
+    QStringList toCell { QStringLiteral("ctrl+Home"), QStringLiteral("Right") };
+    for (int row = 0; row < kEditedIndex; ++row)
+        toCell.append(QStringLiteral("Down"));
+    STEP(focusAndKey(m_mainWindow, toCell + QStringList { QStringLiteral("Return") }));
+    const QString editDialog = expectWindow(kEditTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(editDialog, { QStringLiteral("ctrl+End"), QStringLiteral("Return") }));
+    STEP(m_x->type(QStringLiteral("Gerettet.")));
+    STEP(m_x->key({ QStringLiteral("Tab"), QStringLiteral("space") }));
+    STEP(expectHidden(editDialog));
+
+    clock.next("kept, then killed");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        recoveryFiles().size() == 1 && readFile(recoveryFiles().first()).contains("Gerettet."), kStepMs);
+    m_editor->kill();
+    QVERIFY2(m_x->waitForExit(*m_editor), qPrintable(m_x->describe(*m_editor)));
+    QCOMPARE(m_editor->exitStatus(), QProcess::CrashExit);
+    QCOMPARE(recoveryFiles().size(), 1);
+
+    clock.next("start again, offer accepted");
+    STEP(startEditor());
+    const QString offer = expectWindow(kProgramTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(offer, { QStringLiteral("alt+y") }));
+    // Gone first: the version message has the same title.
+    STEP(expectHidden(offer));
+    // The file is loaded again, with its version message.
+    versionMessage = expectWindow(kProgramTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(versionMessage, { QStringLiteral("Return") }));
+    STEP(expectHidden(versionMessage));
+    STEP(saveScreenshot(m_mainWindow, QStringLiteral("recovered.png")));
+
+    clock.next("save, quit");
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("Down"), QStringLiteral("Return") }));
+    const QString saveDialog = expectWindow(kSaveTitle);
+    if (QTest::currentTestFailed())
+        return;
+    const QString savedPath = m_dir->filePath(QStringLiteral("gerettet.lng"));
+    STEP(typeInto(saveDialog, savedPath));
+    STEP(m_x->key({ QStringLiteral("Return") }));
+    STEP(expectHidden(saveDialog));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(savedPath), kStepMs);
+    QVERIFY2(readFile(savedPath) == expectedBytes, qPrintable(firstDifference(savedPath, expected)));
+    // Saved: nothing left to recover, and Quit asks nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(recoveryFiles().isEmpty(), kStepMs);
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));
+    STEP(expectExitWithoutQuestion());
+}
+
+// Told to end (SIGTERM, as at a logout or shutdown) long before the next
+// regular write, the editor keeps its unsaved edits first.
+void TestE2eEditor::terminatedWithUnsavedEditsKeepsThem()
+{
+    const QString fixturePath = m_dir->filePath(QStringLiteral("deutsch.lng"));
+    QVERIFY(writeLanguageFile(fixturePath, fixtureRecord(), westernCodePage()).isEmpty());
+    STEP(startEditor());
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("l") }));
+    const QString openDialog = expectWindow(kOpenTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(typeInto(openDialog, fixturePath));
+    STEP(m_x->key({ QStringLiteral("Return") }));
+    const QString versionMessage = expectWindow(kProgramTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(versionMessage, { QStringLiteral("Return") }));
+    STEP(expectHidden(versionMessage));
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+Home"), QStringLiteral("Return") }));
+    const QString editDialog = expectWindow(kEditTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(editDialog, { QStringLiteral("ctrl+a") }));
+    STEP(m_x->type(QStringLiteral("Ablage")));
+    STEP(m_x->key({ QStringLiteral("Tab"), QStringLiteral("space") }));
+    STEP(expectHidden(editDialog));
+    QVERIFY(recoveryFiles().isEmpty());
+
+    m_editor->terminate();
+    QVERIFY2(m_x->waitForExit(*m_editor), qPrintable(m_x->describe(*m_editor)));
+    QCOMPARE(m_editor->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_editor->exitCode(), 128 + 15);
+    QCOMPARE(recoveryFiles().size(), 1);
+    const QByteArray kept = readFile(recoveryFiles().first());
+    QVERIFY2(kept.contains("\"text\": \"Ablage\"") && kept.contains("\"section\": \"Common\""), kept.constData());
+}
+
 #include "tst_e2e_editor.moc"

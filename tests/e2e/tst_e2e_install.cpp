@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QXmlStreamReader>
@@ -93,6 +95,7 @@ private Q_SLOTS:
     void initTestCase();
     void installedFiles();
     void desktopEntryAndIcon();
+    void desktopEntryOpensLanguageFiles();
     void installedEditorFindsItsHelp();
 
 private:
@@ -127,7 +130,8 @@ void TestE2eInstall::installedFiles()
     QCOMPARE(files,
         QStringList({ QStringLiteral("bin/lngtool"), QStringLiteral("bin/orvatext"),
             QStringLiteral("share/applications/orvatext.desktop"),
-            QStringLiteral("share/icons/hicolor/scalable/apps/orvatext.svg"), kHelpDocument }));
+            QStringLiteral("share/icons/hicolor/scalable/apps/orvatext.svg"),
+            QStringLiteral("share/mime/packages/orvatext.xml"), kHelpDocument }));
     QVERIFY(QFileInfo(installed(QStringLiteral("bin/orvatext"))).isExecutable());
     QVERIFY(QFileInfo(installed(QStringLiteral("bin/lngtool"))).isExecutable());
     QCOMPARE(readFile(installed(kHelpDocument)), readFile(QStringLiteral(SOURCE_DIR "/help/orvatext.html")));
@@ -152,6 +156,45 @@ void TestE2eInstall::desktopEntryAndIcon()
     while (!svg.atEnd())
         svg.readNext();
     QVERIFY2(!svg.hasError(), qPrintable(svg.errorString()));
+}
+
+void TestE2eInstall::desktopEntryOpensLanguageFiles()
+{
+    // Debian's own judges: desktop-file-validate, and update-mime-database,
+    // which refuses a package file it cannot read.
+    const QString desktop = installed(QStringLiteral("share/applications/orvatext.desktop"));
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(QStringLiteral("desktop-file-validate"), { desktop });
+    QVERIFY2(validate.waitForFinished(kStepMs), "desktop-file-validate did not finish");
+    const QString report = QString::fromLocal8Bit(validate.readAll());
+    QVERIFY2(validate.exitStatus() == QProcess::NormalExit && validate.exitCode() == 0, qPrintable(report));
+    QVERIFY2(!report.contains(QStringLiteral("error:")), qPrintable(report));
+
+    const QHash<QString, QString> entry = desktopEntry(desktop);
+    QCOMPARE(entry.value(QStringLiteral("Exec")), QStringLiteral("orvatext %f"));
+    QCOMPARE(entry.value(QStringLiteral("MimeType")), QStringLiteral("application/x-orva-language;"));
+
+    // The type's database is built in a copy, so the installed tree stays as
+    // installed; a data folder of its own keeps the tool from noting that the
+    // copy is nowhere applications look.
+    QTemporaryDir data;
+    const QDir mime(data.filePath(QStringLiteral("mime")));
+    QVERIFY(QDir().mkpath(mime.filePath(QStringLiteral("packages"))));
+    QVERIFY(QFile::copy(installed(QStringLiteral("share/mime/packages/orvatext.xml")),
+        mime.filePath(QStringLiteral("packages/orvatext.xml"))));
+    QProcess update;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    update.setProcessEnvironment(env);
+    update.setProcessChannelMode(QProcess::MergedChannels);
+    update.start(QStringLiteral("update-mime-database"), { mime.path() });
+    QVERIFY2(update.waitForFinished(kStepMs), "update-mime-database did not finish");
+    const QString updateReport = QString::fromLocal8Bit(update.readAll());
+    QVERIFY2(update.exitStatus() == QProcess::NormalExit && update.exitCode() == 0, qPrintable(updateReport));
+    QVERIFY2(updateReport.trimmed().isEmpty(), qPrintable(updateReport));
+    QVERIFY(QFile::exists(mime.filePath(QStringLiteral("application/x-orva-language.xml"))));
+    QVERIFY(readFile(mime.filePath(QStringLiteral("globs2"))).contains("application/x-orva-language:*.lng"));
 }
 
 void TestE2eInstall::installedEditorFindsItsHelp()

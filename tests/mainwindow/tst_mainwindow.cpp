@@ -149,7 +149,8 @@ private Q_SLOTS:
         QStringList titles;
         for (QAction *action : m_window->menuBar()->actions())
             titles.append(action->text());
-        QCOMPARE(titles, (QStringList { "&File", "&Tools", "&Help" }));
+        // Edit, which the program adds, sits between File and Tools.
+        QCOMPARE(titles, (QStringList { "&File", "&Edit", "&Tools", "&Help" }));
     }
 
     void gridFollowsTheWindowSize_data()

@@ -1,0 +1,92 @@
+#include "documenthistory.h"
+
+#include "languagedocument.h"
+
+#include <QUndoCommand>
+#include <QUndoStack>
+
+namespace orva {
+
+// One text changed from before to after. The change has already happened
+// when the command is pushed, so its first redo does nothing.
+class EntryTextCommand : public QUndoCommand {
+public:
+    EntryTextCommand(
+        DocumentHistory &history, Section section, int index, QString before, QString after, QUndoCommand *parent)
+        : QUndoCommand(DocumentHistory::editName(section, index), parent)
+        , m_history(history)
+        , m_section(section)
+        , m_index(index)
+        , m_before(std::move(before))
+        , m_after(std::move(after))
+    {
+    }
+
+    void undo() override { apply(m_before); }
+    void redo() override
+    {
+        if (m_done)
+            apply(m_after);
+        m_done = true;
+    }
+
+private:
+    void apply(const QString &text)
+    {
+        // The history is emptied on every load, so the entry is still there.
+        m_history.m_applying = true;
+        m_history.m_document.setText(m_section, m_index, text);
+        m_history.m_applying = false;
+    }
+
+    DocumentHistory &m_history;
+    Section m_section;
+    int m_index;
+    QString m_before;
+    QString m_after;
+    bool m_done = false;
+};
+
+DocumentHistory::DocumentHistory(LanguageDocument &document, QObject *parent)
+    : QObject(parent)
+    , m_document(document)
+    , m_stack(new QUndoStack(this))
+{
+    connect(&document, &LanguageDocument::textReplaced, this, &DocumentHistory::textReplaced);
+    connect(&document, &LanguageDocument::loaded, this, [this] {
+        m_stack->clear();
+        m_stack->setClean();
+    });
+    // A save marks the texts as they stand as the clean state.
+    connect(&document, &LanguageDocument::modifiedChanged, this, [this](bool modified) {
+        if (!modified && !m_applying)
+            m_stack->setClean();
+    });
+    connect(m_stack, &QUndoStack::cleanChanged, this, [this](bool clean) { m_document.setModified(!clean); });
+}
+
+DocumentHistory::~DocumentHistory() = default;
+
+void DocumentHistory::beginGroup(const QString &name)
+{
+    m_stack->beginMacro(name);
+}
+
+void DocumentHistory::endGroup()
+{
+    m_stack->endMacro();
+}
+
+QString DocumentHistory::editName(Section section, int index)
+{
+    return QStringLiteral("Edit %1 %2").arg(sectionDisplayName(section)).arg(index);
+}
+
+void DocumentHistory::textReplaced(Section section, int index, const QString &before, const QString &after)
+{
+    if (m_applying)
+        return;
+    m_stack->push(new EntryTextCommand(*this, section, index, before, after, nullptr));
+}
+
+} // namespace orva

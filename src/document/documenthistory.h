@@ -1,0 +1,46 @@
+#pragma once
+
+#include "language/languagerecord.h"
+
+#include <QObject>
+#include <QString>
+
+class QUndoStack;
+
+namespace orva {
+
+class LanguageDocument;
+
+// The undo history of a document's texts. Every text the document takes
+// through setText becomes one step ("Edit Messages 29"), whoever wrote it;
+// a group of changes made between beginGroup and endGroup is one step. The
+// state at the load or the last save is the clean one: stepping back to it
+// clears the document's unsaved-changes state, and a load empties the history.
+class DocumentHistory : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DocumentHistory(LanguageDocument &document, QObject *parent = nullptr);
+    ~DocumentHistory() override;
+
+    QUndoStack &stack() const { return *m_stack; }
+
+    // Changes made in between undo and redo together, under the given name.
+    void beginGroup(const QString &name);
+    void endGroup();
+
+    // The step's name for a change of one entry: "Edit Messages 29".
+    static QString editName(Section section, int index);
+
+private:
+    void textReplaced(Section section, int index, const QString &before, const QString &after);
+
+    LanguageDocument &m_document;
+    QUndoStack *m_stack;
+    // Set while a step writes its texts back, so that those are no new steps.
+    bool m_applying = false;
+
+    friend class EntryTextCommand;
+};
+
+} // namespace orva

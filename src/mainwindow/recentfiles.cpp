@@ -1,0 +1,66 @@
+#include "recentfiles.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSettings>
+
+namespace orva {
+
+namespace {
+
+const QString kKey = QStringLiteral("recentFiles");
+
+} // namespace
+
+RecentFiles::RecentFiles(QMenu *fileMenu, QObject *parent)
+    : QObject(parent)
+    , m_menu(fileMenu->addMenu(QStringLiteral("Recent &Files")))
+{
+    m_menu->setObjectName(QStringLiteral("mnuRecentFiles"));
+    rebuild();
+}
+
+QStringList RecentFiles::files() const
+{
+    return QSettings().value(kKey).toStringList();
+}
+
+void RecentFiles::add(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList list = files();
+    list.removeAll(absolute);
+    list.prepend(absolute);
+    while (list.size() > kMaxFiles)
+        list.removeLast();
+    QSettings().setValue(kKey, list);
+    rebuild();
+}
+
+void RecentFiles::clear()
+{
+    QSettings().remove(kKey);
+    rebuild();
+}
+
+void RecentFiles::rebuild()
+{
+    m_menu->clear();
+    const QStringList list = files();
+    for (int i = 0; i < list.size(); ++i) {
+        const QString &path = list.at(i);
+        // "&1 file.lng" keys the first nine; the tooltip has the whole path.
+        QAction *item = m_menu->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName().replace(u'&', QStringLiteral("&&"))));
+        item->setToolTip(QDir::toNativeSeparators(path));
+        item->setStatusTip(QDir::toNativeSeparators(path));
+        connect(item, &QAction::triggered, this, [this, path] { Q_EMIT chosen(path); });
+    }
+    m_menu->setEnabled(!list.isEmpty());
+}
+
+} // namespace orva

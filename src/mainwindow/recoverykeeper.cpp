@@ -1,0 +1,121 @@
+#include "recoverykeeper.h"
+
+#include "document/languagedocument.h"
+#include "document/recoveryfile.h"
+#include "language/languageerror.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace orva {
+
+namespace {
+
+// The write end is all a signal handler touches: one byte, no Qt.
+int g_signalPipe[2] = { -1, -1 };
+
+void onTerminationSignal(int signal)
+{
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+int autosaveInterval()
+{
+    // Only the tests shorten the interval, to kill the editor after a write.
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("ORVATEXT_TEST_AUTOSAVE_MS", &ok);
+    return ok && ms > 0 ? ms : RecoveryKeeper::kIntervalMs;
+}
+
+} // namespace
+
+RecoveryKeeper::RecoveryKeeper(LanguageDocument &document, QObject *parent)
+    : QObject(parent)
+    , m_document(document)
+    , m_timer(new QTimer(this))
+{
+    m_timer->setInterval(autosaveInterval());
+    connect(m_timer, &QTimer::timeout, this, &RecoveryKeeper::tick);
+    // The clock runs only while there is something to keep.
+    connect(&document, &LanguageDocument::modifiedChanged, this, [this](bool modified) {
+        if (modified) {
+            if (!m_timer->isActive())
+                m_timer->start();
+        } else {
+            m_timer->stop();
+            discard();
+        }
+    });
+    // Loading another file gives up the edits of the one before.
+    connect(&document, &LanguageDocument::loaded, this, &RecoveryKeeper::discard);
+}
+
+RecoveryKeeper::~RecoveryKeeper() = default;
+
+QString RecoveryKeeper::keepNow()
+{
+    if (!m_document.isLoaded() || !m_document.isModified())
+        return {};
+    const QString path = recoveryPathFor(m_document.path());
+    try {
+        writeRecoveryFile(path, recoveryDataOf(m_document));
+    } catch (const LanguageError &error) {
+        return error.message();
+    }
+    if (!m_keptPath.isEmpty() && m_keptPath != path)
+        QFile::remove(m_keptPath);
+    m_keptPath = path;
+    m_failureReported = false;
+    return {};
+}
+
+void RecoveryKeeper::discard()
+{
+    if (m_keptPath.isEmpty())
+        return;
+    QFile::remove(m_keptPath);
+    m_keptPath.clear();
+}
+
+void RecoveryKeeper::tick()
+{
+    const QString failure = keepNow();
+    if (!failure.isEmpty() && !m_failureReported) {
+        m_failureReported = true;
+        Q_EMIT keepFailed(failure);
+    }
+}
+
+void RecoveryKeeper::handleTerminationSignals()
+{
+    if (g_signalPipe[0] >= 0)
+        return;
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    m_notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &RecoveryKeeper::signalled);
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+void RecoveryKeeper::signalled()
+{
+    unsigned char byte = 0;
+    while (::read(g_signalPipe[0], &byte, 1) == 1) { }
+    // Told to end: the edits are kept for the next start, which offers them.
+    keepNow();
+    QCoreApplication::exit(128 + byte);
+}
+
+} // namespace orva

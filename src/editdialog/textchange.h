@@ -3,6 +3,8 @@
 #include "document/languagedocument.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QRect>
 #include <QString>
 
 class QLabel;
@@ -55,9 +57,13 @@ public Q_SLOTS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void Form_Load();
+    // Places every control for the dialog's size, from the starting layout.
+    // Controls added later take their place here too.
+    void layoutControls();
     QLabel *makeLabel(const char *name, const QRect &twips, const char *family, double points);
     QPlainTextEdit *makeTextBox(const char *name, const QRect &twips);
     QRect pixelRect(const QRect &twips) const;
@@ -73,6 +79,10 @@ private:
     QLabel *m_lblnotes;
     QLabel *m_lblAmperstand;
     QLabel *m_label3;
+    // Names the section and entry being edited.
+    QLabel *m_entryLine;
+    QSize m_designSize;
+    QHash<QWidget *, QRect> m_designGeometry;
     bool m_hasSpecialText = false;
     DocumentEntry m_target;
     QString m_filledText;

@@ -30,6 +30,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole: {
         // Texts keep their CR LF pairs; the view wants one character per line break.
         QString shown = text(index.row(), index.column());
+        if (index.column() == 0 && shown.isEmpty())
+            return entryNumber(index.row());
         shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         return shown;
     }
@@ -129,6 +131,15 @@ void GridModel::setModified(bool modified)
     m_modified = modified;
     if (m_document)
         m_document->setModified(modified);
+}
+
+QVariant GridModel::entryNumber(int row) const
+{
+    // Each row of a loaded file is named by its entry's index in the file,
+    // the number the editor's messages and lngtool use.
+    if (!m_document || !m_document->isLoaded())
+        return QString();
+    return QString::number(row);
 }
 
 std::optional<EntryRef> GridModel::entryAt(int row, int column) const

@@ -1,5 +1,6 @@
 #include "orvatext.h"
 
+#include "cellstatus.h"
 #include "document/languagedocument.h"
 #include "editdialog/textchange.h"
 #include "grid.h"
@@ -8,9 +9,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
+
+#include <algorithm>
 
 namespace orva {
 
@@ -29,6 +34,7 @@ constexpr float kGridHeightMargin = 700;
 constexpr double kGridFontPoints = 10;
 constexpr int kRowHeightMin = 1200;
 constexpr int kFixedColWidth = 175;
+constexpr int kFixedColPaddingPixels = 4;
 constexpr int kSectionColWidth = 4000;
 
 constexpr char kGridFormat[] = "|<Common|<Messages|<Print Text|<Calculator|<Customers"
@@ -55,11 +61,13 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     setCentralWidget(client);
     m_grid = new Grid(client, m_document);
     m_grid->setObjectName(QStringLiteral("Grid"));
-    resize(twipsToPixelsX(*this, kClientWidth), twipsToPixelsY(*this, kClientHeight) + menuBar()->sizeHint().height());
+    resize(twipsToPixelsX(*this, kClientWidth),
+        twipsToPixelsY(*this, kClientHeight) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
     connect(m_grid, &Grid::dblClick, this, &ORVATEXT::Grid_dblclick);
     connect(m_grid, &Grid::keyDown, this, &ORVATEXT::Grid_KeyDown);
     connect(m_textChange.get(), &TextChange::textAccepted, this, &ORVATEXT::writeBackEdit);
+    new CellStatus(*this);
 
     Form_Load();
 }
@@ -83,6 +91,8 @@ void ORVATEXT::createMenus()
     QMenu *mnuFile = addMenu("mnuFile", QStringLiteral("&File"));
     addItem(mnuFile, "mnuOpen", QStringLiteral("&Load Text File"), &ORVATEXT::mnuOpen_Click);
     addItem(mnuFile, "mnuSave", QStringLiteral("Save Text"), &ORVATEXT::mnuSave_Click);
+    addItem(mnuFile, "mnuSaveFile", QStringLiteral("&Save"), &ORVATEXT::mnuSaveFile_Click)
+        ->setShortcut(QKeySequence::Save);
     addItem(mnuFile, "mnuQuit", QStringLiteral("&Quit"), &ORVATEXT::mnuQuit_Click);
     QMenu *mnuTools = addMenu("mnuTools", QStringLiteral("&Tools"));
     addItem(mnuTools, "mnuSearch", QStringLiteral("&Search for Text"), &ORVATEXT::mnuSearch_Click);
@@ -110,7 +120,11 @@ void ORVATEXT::SetupGrid()
     grid.Move(kGridLeft, kGridTop, pixelsToTwipsX(*this, outer.width()), pixelsToTwipsY(*this, outer.height()));
     grid.setFormatString(QString::fromLatin1(kGridFormat));
     grid.setRowHeightMin(kRowHeightMin);
-    grid.setColWidth(0, kFixedColWidth);
+    // The fixed column shows each row's entry number: wide enough for three digits.
+    grid.setColWidth(0,
+        std::max(kFixedColWidth,
+            pixelsToTwipsX(
+                *this, grid.fontMetrics().horizontalAdvance(QStringLiteral("000")) + 2 * kFixedColPaddingPixels)));
     const int cols = grid.Cols();
     for (int col = 1; col < cols; ++col)
         grid.setColWidth(col, kSectionColWidth);

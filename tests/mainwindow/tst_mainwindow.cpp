@@ -1,3 +1,4 @@
+#include "document/languagedocument.h"
 #include "editdialog/textchange.h"
 #include "language/standardtext.h"
 #include "mainwindow/fillgridwithtext.h"
@@ -57,6 +58,37 @@ private Q_SLOTS:
     }
     void cleanup() { m_window.reset(); }
 
+    void fixedColumnNumbersTheEntries()
+    {
+        showWindow();
+        Grid &grid = m_window->grid();
+        // Before a load there is nothing to number.
+        QCOMPARE(grid.model()->index(0, 0).data().toString(), QString());
+
+        m_window->document().setLoaded(standardRecord(), QStringLiteral("de.lng"), m_window->codePage());
+        loadBuiltInTexts();
+        const int rows = grid.Rows();
+        QVERIFY(rows > 100);
+        for (int r = 1; r < rows; ++r) {
+            // Row r shows entry r - 1, the number messages and lngtool use.
+            QCOMPARE(grid.model()->index(r - 1, 0).data().toString(), QString::number(r - 1));
+            // The cell's own text stays empty.
+            QCOMPARE(grid.TextMatrix(r, 0), QString());
+        }
+        // A text set into the fixed column is shown in place of the number.
+        grid.setTextMatrix(3, 0, QStringLiteral("own"));
+        QCOMPARE(grid.model()->index(2, 0).data().toString(), QStringLiteral("own"));
+        grid.setTextMatrix(3, 0, QString());
+
+        // The largest number fits the fixed column, with room to spare.
+        const QString largest = QString::number(rows - 2);
+        QVERIFY2(grid.fontMetrics().horizontalAdvance(largest) + 4 <= grid.columnWidth(0),
+            qPrintable(QStringLiteral("%1 needs %2 pixels, the column has %3")
+                           .arg(largest)
+                           .arg(grid.fontMetrics().horizontalAdvance(largest))
+                           .arg(grid.columnWidth(0))));
+    }
+
     void startUpLayout()
     {
         showWindow();
@@ -72,8 +104,8 @@ private Q_SLOTS:
             QCOMPARE(grid.TextMatrix(0, c), headings.at(c));
             QCOMPARE(grid.TextMatrix(1, c), QString());
         }
-        QCOMPARE(grid.columnWidth(0), 12); // 175 twips
-        QVERIFY(qAbs(grid.ColWidth(0) - 175) < kTwipsPerPixel);
+        // 175 twips, widened to show three-digit entry numbers (fixedColumnNumbersTheEntries).
+        QVERIFY(grid.ColWidth(0) >= 175);
         for (int c = 1; c < 17; ++c)
             QVERIFY(qAbs(grid.ColWidth(c) - 4000) < kTwipsPerPixel);
         QVERIFY(grid.rowHeight(0) * kTwipsPerPixel >= 1200);

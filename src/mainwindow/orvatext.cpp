@@ -5,6 +5,7 @@
 #include "editdialog/textchange.h"
 #include "grid.h"
 #include "language/standardtext.h"
+#include "rowresizer.h"
 #include "ui/twips.h"
 
 #include <QAction>
@@ -68,6 +69,7 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     connect(m_grid, &Grid::keyDown, this, &ORVATEXT::Grid_KeyDown);
     connect(m_textChange.get(), &TextChange::textAccepted, this, &ORVATEXT::writeBackEdit);
     new CellStatus(*this);
+    new RowResizer(*m_grid);
 
     Form_Load();
 }

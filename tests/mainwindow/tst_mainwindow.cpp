@@ -9,8 +9,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -57,6 +59,62 @@ private Q_SLOTS:
         m_window = std::make_unique<ORVATEXT>(m_prompter);
     }
     void cleanup() { m_window.reset(); }
+
+    void rowsAndColumnsAreResizedByTheirEdges()
+    {
+        showWindow();
+        m_window->document().setLoaded(standardRecord(), QStringLiteral("de.lng"), m_window->codePage());
+        loadBuiltInTexts();
+        Grid &grid = m_window->grid();
+        QWidget *viewport = grid.viewport();
+        auto send = [](QWidget *to, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, to->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                buttons, Qt::NoModifier);
+            QApplication::sendEvent(to, &event);
+        };
+        auto drag = [&send](QWidget *on, QPoint from, QPoint to) {
+            send(on, QEvent::MouseButtonPress, from, Qt::LeftButton);
+            send(on, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+            send(on, QEvent::MouseMove, to, Qt::LeftButton);
+            send(on, QEvent::MouseButtonRelease, to, Qt::NoButton);
+        };
+        const int startHeight = grid.rowHeight(1);
+        QCOMPARE(startHeight, 80); // 1200 twips
+        auto *fixed = grid.findChild<QTableView *>(QStringLiteral("fixedColumn"));
+        QVERIFY(fixed);
+
+        // Row 2 (entry 1): its lower edge in the fixed column, dragged down and then up.
+        const int edge = grid.rowViewportPosition(1) + grid.rowHeight(1);
+        drag(viewport, QPoint(4, edge), QPoint(4, edge + 50));
+        QCOMPARE(grid.rowHeight(1), startHeight + 50);
+        QCOMPARE(fixed->rowHeight(1), startHeight + 50);
+        QCOMPARE(grid.rowHeight(0), startHeight);
+        QCOMPARE(grid.rowHeight(2), startHeight);
+        drag(viewport, QPoint(4, edge + 50), QPoint(4, edge + 20));
+        QCOMPARE(grid.rowHeight(1), startHeight + 20);
+        // Never shorter than the grid's RowHeightMin, the starting height.
+        drag(viewport, QPoint(4, edge + 20), QPoint(4, edge - 60));
+        QCOMPARE(grid.rowHeight(1), startHeight);
+        QCOMPARE(fixed->rowHeight(1), startHeight);
+        // A press inside a text cell's edge is a click on the cell, as before.
+        grid.setRow(5);
+        grid.setCol(2);
+        const int textEdge = grid.rowViewportPosition(3) + grid.rowHeight(3);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(grid.columnViewportPosition(1) + 20, textEdge - 10));
+        QCOMPARE(grid.rowHeight(3), startHeight);
+        QCOMPARE(grid.Row(), 4);
+        QCOMPARE(grid.Col(), 1);
+
+        // Columns: the edge in the heading row.
+        QHeaderView *header = grid.horizontalHeader();
+        const int startWidth = grid.columnWidth(2);
+        const int columnEdge = header->sectionViewportPosition(2) + header->sectionSize(2) - 1;
+        const int y = header->height() / 2;
+        drag(header->viewport(), QPoint(columnEdge, y), QPoint(columnEdge + 70, y));
+        QCOMPARE(grid.columnWidth(2), startWidth + 70);
+        drag(header->viewport(), QPoint(columnEdge + 70, y), QPoint(columnEdge - 100, y));
+        QCOMPARE(grid.columnWidth(2), startWidth - 100);
+    }
 
     void fixedColumnNumbersTheEntries()
     {

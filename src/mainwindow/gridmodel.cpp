@@ -2,6 +2,9 @@
 
 #include "document/languagedocument.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 namespace orva {
 
 GridModel::GridModel(LanguageDocument *document, QObject *parent)
@@ -37,6 +40,11 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     }
     case Qt::EditRole:
         return text(index.row(), index.column());
+    case Qt::ForegroundRole:
+        // The fixed column takes no clicks, which would grey its numbers out.
+        if (index.column() == 0)
+            return QGuiApplication::palette().brush(QPalette::Active, QPalette::WindowText);
+        return {};
     case Qt::TextAlignmentRole:
         // Cells are 1200 twips high and mostly hold more than a line: start at the top.
         return QVariant::fromValue(

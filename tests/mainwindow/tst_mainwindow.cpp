@@ -138,6 +138,19 @@ private Q_SLOTS:
         QCOMPARE(grid.model()->index(2, 0).data().toString(), QStringLiteral("own"));
         grid.setTextMatrix(3, 0, QString());
 
+        // Readable, not greyed out as a cell that takes no click would be.
+        QCOMPARE(grid.model()->index(4, 0).data(Qt::ForegroundRole).value<QBrush>().color(),
+            QApplication::palette().color(QPalette::Active, QPalette::WindowText));
+        // Each number stands beside its row's texts.
+        auto *fixed = grid.findChild<QTableView *>(QStringLiteral("fixedColumn"));
+        QVERIFY(fixed);
+        QApplication::processEvents();
+        QCOMPARE(fixed->horizontalHeader()->height(), grid.horizontalHeader()->height());
+        for (int row : { 0, 1, 5 }) {
+            QCOMPARE(fixed->viewport()->mapTo(&grid, fixed->visualRect(fixed->model()->index(row, 0)).topLeft()).y(),
+                grid.viewport()->mapTo(&grid, grid.visualRect(grid.model()->index(row, 1)).topLeft()).y());
+        }
+
         // The largest number fits the fixed column, with room to spare.
         const QString largest = QString::number(rows - 2);
         QVERIFY2(grid.fontMetrics().horizontalAdvance(largest) + 4 <= grid.columnWidth(0),

@@ -45,6 +45,8 @@ public:
     // Changes on every load, never goes back.
     quint64 generation() const { return m_generation; }
     const QString &path() const { return m_path; }
+    // Where the texts were last saved to: the file the document now stands for.
+    void setPath(const QString &path) { m_path = path; }
     // The code page the file was read with; nullopt before the first load.
     const std::optional<CodePage> &codePage() const { return m_codePage; }
     // The file as it was on disk when loaded, before the merge.

@@ -29,10 +29,15 @@ void TextChange::setReference(const QString &name, const std::optional<QString> 
         m_txtReference->hide();
     }
     if (!hasReference()) {
-        resize(width(), height() + pixelRect({ 0, 0, 0, kReferenceHeight }).height());
         m_lblReference->show();
         m_txtReference->show();
         setTabOrder(m_cmdClose, m_txtReference);
+        const int added = referenceHeight();
+        // Taken before the new minimum, which may already stretch the dialog.
+        const int target = height() + added;
+        setMinimumHeight(minimumHeight() + added);
+        resize(width(), target);
+        layoutControls();
     }
     setCaption(m_lblReference, QStringLiteral("Reference Text From %1").arg(name));
     setBoxText(*m_txtReference, text.value_or(QString()));
@@ -42,10 +47,28 @@ void TextChange::clearReference()
 {
     if (!hasReference())
         return;
+    const int removed = referenceHeight();
+    const int target = height() - removed;
     m_lblReference->hide();
     m_txtReference->hide();
     m_txtReference->clear();
-    resize(width(), height() - pixelRect({ 0, 0, 0, kReferenceHeight }).height());
+    setMinimumHeight(minimumHeight() - removed);
+    resize(width(), target);
+    layoutControls();
+}
+
+int TextChange::referenceHeight() const
+{
+    return hasReference() ? pixelRect({ 0, 0, 0, kReferenceHeight }).height() : 0;
+}
+
+void TextChange::placeReference(int moveY, int growX, int growY)
+{
+    // Below the current text, where the entry line starts without a reference.
+    const QRect label = pixelRect(kReferenceLabel);
+    const QRect box = pixelRect(kReferenceBox);
+    m_lblReference->setGeometry(label.x(), label.y() + moveY, label.width() + growX, label.height());
+    m_txtReference->setGeometry(box.x(), box.y() + moveY, box.width() + growX, box.height() + growY);
 }
 
 bool TextChange::hasReference() const

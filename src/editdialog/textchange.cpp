@@ -18,6 +18,13 @@ constexpr char kNoteFont[] = "Arial";
 constexpr char kDesignPoints[] = "designPoints";
 constexpr double kSmallestPoints = 6;
 constexpr double kPointsStep = 0.25;
+// The line under the controls that names the entry being edited.
+constexpr int kEntryLineTop = 4905;
+constexpr int kEntryLineHeight = 285;
+constexpr int kClientWidth = 8670;
+constexpr int kClientHeight = kEntryLineTop + kEntryLineHeight;
+// How narrow the text boxes may get when the dialog is made smaller.
+constexpr int kSmallestBoxWidth = 2000;
 
 const char *const kSpecialTextNote = "This Text Contains !*!, do not remove this. This is where ORVA will place data "
                                      "inbetween the words of this message.";
@@ -44,7 +51,7 @@ TextChange::TextChange(Prompter &prompter)
     setWindowTitle(QStringLiteral("Text Editor"));
     // Ending the program is the main window's business, never this dialog's.
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(twipsToPixelsX(*this, 8670), twipsToPixelsY(*this, 4905));
+    resize(twipsToPixelsX(*this, kClientWidth), twipsToPixelsY(*this, kClientHeight));
 
     // Created in tab order.
     m_label1 = makeLabel("Label1", { 60, 90, 5745, 300 }, kHeadingFont, 12);
@@ -58,6 +65,20 @@ TextChange::TextChange(Prompter &prompter)
     m_lblnotes = makeLabel("lblnotes", { 5925, 1725, 2685, 1020 }, kNoteFont, 9);
     m_lblAmperstand = makeLabel("lblAmperstand", { 5925, 2820, 2685, 1515 }, kNoteFont, 9);
     m_label3 = makeLabel("Label3", { 6465, 60, 1545, 300 }, kHeadingFont, 12);
+    m_entryLine = new QLabel(this);
+    m_entryLine->setObjectName(QStringLiteral("entryLine"));
+    m_entryLine->setGeometry(pixelRect({ 45, kEntryLineTop, 8565, kEntryLineHeight }));
+    m_entryLine->setTextFormat(Qt::PlainText);
+    m_entryLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The layout above is where the dialog starts; layoutControls() moves
+    // and stretches it from there when the dialog is resized.
+    m_designSize = size();
+    for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        m_designGeometry.insert(control, control->geometry());
+    // Narrower only as far as the boxes can give, never shorter than the
+    // notes column and Close need.
+    setMinimumSize(m_designSize.width() - (m_txtCurrent->width() - twipsToPixelsX(*this, kSmallestBoxWidth)),
+        m_designSize.height());
 
     setCaption(m_label1, QStringLiteral("ORVA Standard English Text"));
     setCaption(m_label2, QStringLiteral("Current Text From File - You can Edit This"));
@@ -121,6 +142,7 @@ void TextChange::setTarget(const DocumentEntry &entry)
 {
     m_target = entry;
     m_filledText = currentText();
+    m_entryLine->setText(QStringLiteral("Editing %1").arg(entryDisplayName(entry.ref())));
 }
 
 bool TextChange::isEdited() const
@@ -160,6 +182,7 @@ void TextChange::reject()
     m_hasSpecialText = false;
     m_target = {};
     m_filledText.clear();
+    m_entryLine->clear();
     m_lblSpecialText->show();
     Form_Load();
     setResult(Rejected);
@@ -167,12 +190,51 @@ void TextChange::reject()
 
 void TextChange::keyPressEvent(QKeyEvent *event)
 {
-    // Close is no cancel button: Escape does nothing here.
+    // Escape closes the dialog as its frame's close button does: the edit
+    // is dropped. Close itself stays no cancel button.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        close();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TextChange::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    layoutControls();
+}
+
+void TextChange::layoutControls()
+{
+    if (m_designGeometry.isEmpty())
+        return;
+    // The boxes take the new room, sharing the new height; the notes column
+    // and Close keep to the right edge, Close and the entry line to the
+    // bottom edge. A reference box, when shown, stands below the current
+    // text and the dialog's starting height includes it.
+    const int reference = referenceHeight();
+    const int dx = width() - m_designSize.width();
+    const int dy = height() - m_designSize.height() - reference;
+    const int boxes = reference > 0 ? 3 : 2;
+    const int upperDy = dy / boxes;
+    const int middleDy = reference > 0 ? dy / boxes : dy - upperDy;
+    auto place = [this](QWidget *control, int moveX, int moveY, int growX, int growY) {
+        const QRect design = m_designGeometry.value(control);
+        control->setGeometry(design.x() + moveX, design.y() + moveY, design.width() + growX, design.height() + growY);
+    };
+    place(m_label1, 0, 0, dx, 0);
+    place(m_txtStandard, 0, 0, dx, upperDy);
+    place(m_label2, 0, upperDy, dx, 0);
+    place(m_txtCurrent, 0, upperDy, dx, middleDy);
+    for (QWidget *note : { static_cast<QWidget *>(m_label3), static_cast<QWidget *>(m_lblSpecialText),
+             static_cast<QWidget *>(m_lblnotes), static_cast<QWidget *>(m_lblAmperstand) })
+        place(note, dx, 0, 0, 0);
+    if (reference > 0)
+        placeReference(upperDy + middleDy, dx, dy - upperDy - middleDy);
+    place(m_cmdClose, dx, dy + reference, 0, 0);
+    place(m_entryLine, 0, dy + reference, dx, 0);
 }
 
 QLabel *TextChange::makeLabel(const char *name, const QRect &twips, const char *family, double points)
@@ -193,8 +255,11 @@ QPlainTextEdit *TextChange::makeTextBox(const char *name, const QRect &twips)
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(pixelRect(twips));
     box->setFont(namedFont(kHeadingFont, 9.75));
-    box->setLineWrapMode(QPlainTextEdit::NoWrap);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Long texts wrap at the box's width, so that a message reads without
+    // scrolling sideways; the text's own line breaks stay as they are.
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab moves on to the next control, as in any dialog.
     box->setTabChangesFocus(true);

@@ -3,6 +3,8 @@
 #include "document/languagedocument.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -53,6 +55,11 @@ public:
     void clearReference(); // referencebox.cpp
     bool hasReference() const; // referencebox.cpp
     QString referenceText() const; // referencebox.cpp
+    // The reference label and box below the current text, moved down and
+    // stretched by the room the dialog has beyond its starting size.
+    void placeReference(int moveY, int growX, int growY); // referencebox.cpp
+    // The height the reference adds to the starting layout; 0 without one.
+    int referenceHeight() const; // referencebox.cpp
 
     // Closing from the frame drops the edit: nothing is handed back.
     void reject() override;
@@ -65,9 +72,13 @@ public Q_SLOTS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void Form_Load();
+    // Places every control for the dialog's size, from the starting layout.
+    // Controls added later take their place here too.
+    void layoutControls();
     QLabel *makeLabel(const char *name, const QRect &twips, const char *family, double points);
     QPlainTextEdit *makeTextBox(const char *name, const QRect &twips);
     QRect pixelRect(const QRect &twips) const;
@@ -83,6 +94,10 @@ private:
     QLabel *m_lblnotes;
     QLabel *m_lblAmperstand;
     QLabel *m_label3;
+    // Names the section and entry being edited.
+    QLabel *m_entryLine;
+    QSize m_designSize;
+    QHash<QWidget *, QRect> m_designGeometry;
     bool m_hasSpecialText = false;
     DocumentEntry m_target;
     QString m_filledText;

@@ -50,7 +50,8 @@ private:
 QString writtenName(const QString &chosen, const QString &extension)
 {
     const QString suffix = u'.' + extension;
-    return chosen.endsWith(suffix, Qt::CaseSensitive) ? chosen : chosen + suffix;
+    // "DE.LNG", made on Windows, is the file to replace, not "DE.LNG.lng".
+    return chosen.endsWith(suffix, Qt::CaseInsensitive) ? chosen : chosen + suffix;
 }
 
 QString BuildFilter(const QString &Filter, const QString &Description, const QString &Pattern)

@@ -32,7 +32,8 @@ QString ShowFileDialog(quint32 *Flags = nullptr, const QString &InitialDir = {},
     QWidget *OwnerWindow = nullptr, bool ShowOpen = true);
 
 // The file a save writes for the chosen name: the name itself when it ends
-// with "." and the extension, else the name with them appended.
+// with "." and the extension in any letter case, else the name with them
+// appended.
 QString writtenName(const QString &chosen, const QString &extension);
 
 // The pairs of a filter list as Qt's name filters, "Description (pattern pattern)".

@@ -86,6 +86,11 @@ QString sectionDisplayName(Section section)
     return heading.isEmpty() ? sectionName(section) : heading;
 }
 
+QString entryDisplayName(const EntryRef &entry)
+{
+    return QStringLiteral("%1 %2").arg(sectionDisplayName(entry.section)).arg(entry.index);
+}
+
 int gridColumnOf(Section section)
 {
     return info(section).gridColumn;

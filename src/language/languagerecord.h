@@ -57,6 +57,10 @@ QString sectionHeading(Section section);
 // The section as the editor names it to a person: its heading, or its field
 // name for Spare, which has no heading.
 QString sectionDisplayName(Section section);
+// An entry as the editor and lngtool name it to a person: the section's
+// display name and the entry's index in the file, from 0 ("Messages 29").
+// The grid's fixed column shows the same index for each row.
+QString entryDisplayName(const EntryRef &entry);
 // The grid column that shows the section (1 to 16), or 0 for Spare.
 int gridColumnOf(Section section);
 // The section shown in a grid column; a column outside 1 to 16 is an error.

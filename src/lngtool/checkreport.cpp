@@ -75,10 +75,8 @@ QString checkReportText(const CheckReport &report)
         }
         for (; finding != end && finding->entry.section == section; ++finding) {
             if (finding->warning)
-                text += QStringLiteral("%1 %2: %3: %4\n")
-                            .arg(sectionName(section))
-                            .arg(finding->entry.index)
-                            .arg(finding->check, finding->message);
+                text += QStringLiteral("%1: %2: %3\n")
+                            .arg(entryDisplayName(finding->entry), finding->check, finding->message);
         }
     }
     return text + report.summary + QLatin1Char('\n');

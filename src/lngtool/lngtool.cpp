@@ -135,7 +135,7 @@ CheckFormat checkFormatFrom(const QString &option)
 
 QString entryName(const EntryRef &entry)
 {
-    return QStringLiteral("%1 %2").arg(sectionName(entry.section)).arg(entry.index);
+    return entryDisplayName(entry);
 }
 
 class Tool {

@@ -109,6 +109,9 @@ void Grid::placeFixedColumn()
     // Its rows line up with the grid's only under a heading of the same height.
     m_fixedColumn->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     m_fixedColumn->setGeometry(frame, frame, columnWidth(0), viewport()->height() + horizontalHeader()->height());
+    // Its own heading row would size itself to its empty heading; the rows
+    // line up only when it is exactly as high as the grid's.
+    m_fixedColumn->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     m_fixedColumn->verticalScrollBar()->setRange(verticalScrollBar()->minimum(), verticalScrollBar()->maximum());
     m_fixedColumn->verticalScrollBar()->setValue(verticalScrollBar()->value());
 }

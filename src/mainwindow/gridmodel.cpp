@@ -3,6 +3,9 @@
 #include "document/languagedocument.h"
 #include "document/referencelanguage.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 namespace orva {
 
 GridModel::GridModel(LanguageDocument *document, QObject *parent)
@@ -31,11 +34,18 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole: {
         // Texts keep their CR LF pairs; the view wants one character per line break.
         QString shown = text(index.row(), index.column());
+        if (index.column() == 0 && shown.isEmpty())
+            return entryNumber(index.row());
         shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         return shown;
     }
     case Qt::EditRole:
         return text(index.row(), index.column());
+    case Qt::ForegroundRole:
+        // The fixed column takes no clicks, which would grey its numbers out.
+        if (index.column() == 0)
+            return QGuiApplication::palette().brush(QPalette::Active, QPalette::WindowText);
+        return {};
     case Qt::TextAlignmentRole:
         // Cells are 1200 twips high and mostly hold more than a line: start at the top.
         return QVariant::fromValue(
@@ -136,6 +146,15 @@ void GridModel::setModified(bool modified)
     m_modified = modified;
     if (m_document)
         m_document->setModified(modified);
+}
+
+QVariant GridModel::entryNumber(int row) const
+{
+    // Each row of a loaded file is named by its entry's index in the file,
+    // the number the editor's messages and lngtool use.
+    if (!m_document || !m_document->isLoaded())
+        return QString();
+    return QString::number(row);
 }
 
 std::optional<EntryRef> GridModel::entryAt(int row, int column) const

@@ -59,6 +59,8 @@ public:
 private:
     // The document's entry shown in the cell, if it shows one.
     std::optional<EntryRef> entryAt(int row, int column) const;
+    // What the fixed column shows in a row whose own cell is empty.
+    QVariant entryNumber(int row) const;
     void entryChanged(Section section, int index);
     void documentLoaded();
 

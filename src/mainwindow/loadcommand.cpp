@@ -3,6 +3,7 @@
 #include "document/languagedocument.h"
 #include "editdialog/textchange.h"
 #include "filedialog/filedialog.h"
+#include "filelocations.h"
 #include "fillgridwithtext.h"
 #include "grid.h"
 #include "language/codepage.h"
@@ -55,10 +56,11 @@ void ORVATEXT::mnuOpen_Click()
         return;
 
     quint32 flags = OFN_HIDEREADONLY;
-    const QString path = m_prompter.showFileDialog(&flags, programFolder(), languageFileFilter(), 1, QString(),
-        QString(), QStringLiteral("Please select an input file..."), this, true);
+    const QString path = m_prompter.showFileDialog(&flags, dialogStartFolder(*m_document, programFolder()),
+        languageFileFilter(), 1, QString(), QString(), QStringLiteral("Please select an input file..."), this, true);
     if (path.isEmpty())
         return;
+    rememberDialogFolder(path);
     loadFile(path);
 }
 

@@ -1,5 +1,6 @@
 #include "orvatext.h"
 
+#include "cellstatus.h"
 #include "document/documenthistory.h"
 #include "document/languagedocument.h"
 #include "document/referencelanguage.h"
@@ -10,13 +11,18 @@
 #include "recentfiles.h"
 #include "recoverykeeper.h"
 #include "replacer.h"
+#include "rowresizer.h"
 #include "ui/twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
+
+#include <algorithm>
 
 namespace orva {
 
@@ -35,6 +41,7 @@ constexpr float kGridHeightMargin = 700;
 constexpr double kGridFontPoints = 10;
 constexpr int kRowHeightMin = 1200;
 constexpr int kFixedColWidth = 175;
+constexpr int kFixedColPaddingPixels = 4;
 constexpr int kSectionColWidth = 4000;
 
 constexpr char kGridFormat[] = "|<Common|<Messages|<Print Text|<Calculator|<Customers"
@@ -66,12 +73,15 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     m_grid = new Grid(client, m_document);
     m_grid->setObjectName(QStringLiteral("Grid"));
     m_grid->gridModel().setReference(m_reference.get());
-    resize(twipsToPixelsX(*this, kClientWidth), twipsToPixelsY(*this, kClientHeight) + menuBar()->sizeHint().height());
+    resize(twipsToPixelsX(*this, kClientWidth),
+        twipsToPixelsY(*this, kClientHeight) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
     connect(m_grid, &Grid::dblClick, this, &ORVATEXT::Grid_dblclick);
     connect(m_grid, &Grid::keyDown, this, &ORVATEXT::Grid_KeyDown);
     connect(m_textChange.get(), &TextChange::textAccepted, this, &ORVATEXT::writeBackEdit);
     setAcceptDrops(true);
+    new CellStatus(*this);
+    new RowResizer(*m_grid);
 
     Form_Load();
     setupReplace();
@@ -97,6 +107,8 @@ void ORVATEXT::createMenus()
     QMenu *mnuFile = addMenu("mnuFile", QStringLiteral("&File"));
     addItem(mnuFile, "mnuOpen", QStringLiteral("&Load Text File"), &ORVATEXT::mnuOpen_Click);
     addItem(mnuFile, "mnuSave", QStringLiteral("Save Text"), &ORVATEXT::mnuSave_Click);
+    addItem(mnuFile, "mnuSaveFile", QStringLiteral("&Save"), &ORVATEXT::mnuSaveFile_Click)
+        ->setShortcut(QKeySequence::Save);
     addItem(mnuFile, "mnuOpenReference", QStringLiteral("Open &Reference File..."), &ORVATEXT::mnuOpenReference_Click);
     m_closeReference
         = addItem(mnuFile, "mnuCloseReference", QStringLiteral("Close Re&ference"), &ORVATEXT::mnuCloseReference_Click);
@@ -138,7 +150,11 @@ void ORVATEXT::SetupGrid()
     grid.Move(kGridLeft, kGridTop, pixelsToTwipsX(*this, outer.width()), pixelsToTwipsY(*this, outer.height()));
     grid.setFormatString(QString::fromLatin1(kGridFormat));
     grid.setRowHeightMin(kRowHeightMin);
-    grid.setColWidth(0, kFixedColWidth);
+    // The fixed column shows each row's entry number: wide enough for three digits.
+    grid.setColWidth(0,
+        std::max(kFixedColWidth,
+            pixelsToTwipsX(
+                *this, grid.fontMetrics().horizontalAdvance(QStringLiteral("000")) + 2 * kFixedColPaddingPixels)));
     const int cols = grid.Cols();
     for (int col = 1; col < cols; ++col)
         grid.setColWidth(col, kSectionColWidth);

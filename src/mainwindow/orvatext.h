@@ -78,6 +78,7 @@ public:
 public Q_SLOTS:
     void mnuOpen_Click(); // loadcommand.cpp
     void mnuSave_Click(); // savecommand.cpp
+    void mnuSaveFile_Click(); // savefilecommand.cpp
     void mnuQuit_Click();
     void mnuSearch_Click(); // searchcommand.cpp
     void mnuSeachNext_Click(); // searchcommand.cpp
@@ -116,6 +117,11 @@ private:
     // Shared by the Load and Save commands: loadcommand.cpp
     static QString languageFileFilter();
     static QString programFolder();
+    // Shared by Save Text and Save: savecommand.cpp. Each says what went
+    // wrong itself.
+    bool hasTextsToSave();
+    QString chooseSavePath();
+    bool saveTo(const QString &path);
 
     Prompter &m_prompter;
     LanguageDocument *m_document;

@@ -1,6 +1,8 @@
 #include "orvatext.h"
 
+#include "document/languagedocument.h"
 #include "filedialog/filedialog.h"
+#include "filelocations.h"
 #include "fillgridwithtext.h"
 #include "grid.h"
 #include "language/codepage.h"
@@ -50,23 +52,39 @@ QString lossyReport(const LossyEntries &lossy, int codePageNumber)
 // to a language file chosen in the save dialog.
 void ORVATEXT::mnuSave_Click()
 {
+    if (!hasTextsToSave())
+        return;
+    const QString path = chooseSavePath();
+    if (!path.isEmpty())
+        saveTo(path);
+}
+
+bool ORVATEXT::hasTextsToSave()
+{
     // Before the first load there are no texts to save, and writing an empty
     // record would make a file that no editor could load again.
-    if (!m_fileText.hasEntries(Section::Common)) {
-        m_prompter.showMessage(
-            this, QStringLiteral("There is no language file loaded. Load a language file before saving."));
-        return;
-    }
+    if (m_fileText.hasEntries(Section::Common))
+        return true;
+    m_prompter.showMessage(
+        this, QStringLiteral("There is no language file loaded. Load a language file before saving."));
+    return false;
+}
 
+QString ORVATEXT::chooseSavePath()
+{
     // The dialog adds ".lng" to a name typed without an extension, so that its
     // question before replacing a file is about the file really written.
     quint32 flags = OFN_READONLY | OFN_OVERWRITEPROMPT;
-    QString path = m_prompter.showFileDialog(
-        &flags, programFolder(), languageFileFilter(), 1, kLngExtension, QString(), QString(), this, false);
+    const QString path = m_prompter.showFileDialog(&flags, dialogStartFolder(*m_document, programFolder()),
+        languageFileFilter(), 1, kLngExtension, proposedSaveName(*m_document), QString(), this, false);
     if (path.isEmpty())
-        return;
-    path = writtenName(path, kLngExtension);
+        return {};
+    rememberDialogFolder(path);
+    return writtenName(path, kLngExtension);
+}
 
+bool ORVATEXT::saveTo(const QString &path)
+{
     const CodePage cp = codePage();
     LossyEntries lossy;
     try {
@@ -85,12 +103,15 @@ void ORVATEXT::mnuSave_Click()
             text = QStringLiteral("The language file %1 could not be saved.\r\n%2").arg(path, error.message());
         }
         m_prompter.showMessage(this, text + QStringLiteral("\r\nNothing was written."));
-        return;
+        return false;
     }
 
+    // File > Save writes here from now on.
+    m_document->setPath(path);
     m_grid->setModified(false);
     if (!lossy.isEmpty())
         m_prompter.showMessage(this, lossyReport(lossy, cp.number()));
+    return true;
 }
 
 } // namespace orva

@@ -132,6 +132,7 @@ private Q_SLOTS:
     void dialogOpenAcrossALoad();
     void killedWithUnsavedEditsAndRecovered();
     void terminatedWithUnsavedEditsKeepsThem();
+    void ctrlSSavesTheLoadedFile();
 
 private:
     // Each step fails the test with what was on screen instead; the caller
@@ -316,6 +317,8 @@ void TestE2eEditor::loadEditSaveAndQuit()
     if (QTest::currentTestFailed())
         return;
     const QString savedName = m_dir->filePath(QStringLiteral("deutsch-neu"));
+    // The dialog proposes the loaded file's name: typed over.
+    STEP(focusAndKey(saveDialog, { QStringLiteral("ctrl+a") }));
     STEP(typeInto(saveDialog, savedName));
     STEP(m_x->key({ QStringLiteral("Return") }));
     STEP(expectHidden(saveDialog));
@@ -440,6 +443,7 @@ void TestE2eEditor::dialogOpenAcrossALoad()
     if (QTest::currentTestFailed())
         return;
     const QString savedPath = m_dir->filePath(QStringLiteral("francais-neu.lng"));
+    STEP(focusAndKey(saveDialog, { QStringLiteral("ctrl+a") }));
     STEP(typeInto(saveDialog, savedPath));
     STEP(m_x->key({ QStringLiteral("Return") }));
     STEP(expectHidden(saveDialog));
@@ -452,7 +456,6 @@ void TestE2eEditor::dialogOpenAcrossALoad()
     STEP(expectExitWithoutQuestion());
 }
 
-QTEST_GUILESS_MAIN(TestE2eEditor)
 
 QStringList TestE2eEditor::recoveryFiles() const
 {
@@ -539,7 +542,9 @@ void TestE2eEditor::killedWithUnsavedEditsAndRecovered()
     if (QTest::currentTestFailed())
         return;
     const QString savedPath = m_dir->filePath(QStringLiteral("gerettet.lng"));
-    STEP(typeInto(saveDialog, savedPath));
+    // The dialog proposes the file's own name: typed over.
+    STEP(focusAndKey(saveDialog, { QStringLiteral("ctrl+a") }));
+    STEP(m_x->type(savedPath));
     STEP(m_x->key({ QStringLiteral("Return") }));
     STEP(expectHidden(saveDialog));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(savedPath), kStepMs);
@@ -587,4 +592,61 @@ void TestE2eEditor::terminatedWithUnsavedEditsKeepsThem()
     QVERIFY2(kept.contains("\"text\": \"Ablage\"") && kept.contains("\"section\": \"Common\""), kept.constData());
 }
 
+
+// Ctrl+S writes the loaded file itself, without a dialog: the upgraded
+// record with the edit, byte for byte; after it Quit has nothing to ask.
+void TestE2eEditor::ctrlSSavesTheLoadedFile()
+{
+    StepClock clock;
+    const QString fixturePath = m_dir->filePath(QStringLiteral("deutsch.lng"));
+    const LanguageRecord fixture = fixtureRecord();
+    QVERIFY(writeLanguageFile(fixturePath, fixture, westernCodePage()).isEmpty());
+
+    LanguageRecord expected = fixture;
+    AddNewStandardText(expected);
+    expected.setVersion(editorVersionText());
+    const QString editedText = QStringLiteral("Sicherung nach !*! fehlgeschlagen");
+    expected.setEntry(Section::Messages, kEditedIndex, editedText);
+
+    clock.next("start, load");
+    STEP(startEditor());
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("l") }));
+    const QString openDialog = expectWindow(kOpenTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(typeInto(openDialog, fixturePath));
+    STEP(m_x->key({ QStringLiteral("Return") }));
+    const QString versionMessage = expectWindow(kProgramTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(versionMessage, { QStringLiteral("Return") }));
+    STEP(expectHidden(versionMessage));
+
+    clock.next("edit Messages 52, Close");
+    QStringList toCell { QStringLiteral("ctrl+Home"), QStringLiteral("Right") };
+    for (int row = 0; row < kEditedIndex; ++row)
+        toCell.append(QStringLiteral("Down"));
+    STEP(focusAndKey(m_mainWindow, toCell + QStringList { QStringLiteral("Return") }));
+    const QString editDialog = expectWindow(kEditTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(editDialog, { QStringLiteral("ctrl+a") }));
+    STEP(m_x->type(editedText));
+    STEP(m_x->key({ QStringLiteral("Tab"), QStringLiteral("space") }));
+    STEP(expectHidden(editDialog));
+
+    clock.next("Ctrl+S");
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+s") }));
+    const QByteArray expectedBytes = writeLanguageRecord(expected, westernCodePage());
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        readFile(fixturePath) == expectedBytes, qPrintable(firstDifference(fixturePath, expected)), kStepMs);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList(QStringLiteral("deutsch.lng")));
+
+    clock.next("Quit asks nothing");
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));
+    STEP(expectExitWithoutQuestion());
+    QCOMPARE(readFile(fixturePath), expectedBytes);
+}
+
+QTEST_GUILESS_MAIN(TestE2eEditor)
 #include "tst_e2e_editor.moc"

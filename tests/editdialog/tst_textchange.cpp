@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextLayout>
 
 using namespace orva;
 
@@ -57,7 +60,8 @@ private Q_SLOTS:
         QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Text Editor"));
         QVERIFY(m_dialog->parentWidget() == nullptr);
         QVERIFY(!m_dialog->isModal());
-        QCOMPARE(m_dialog->size(), QSize(578, 327)); // 8670 x 4905 twips
+        // 8670 x 4905 twips, and a line below for the entry being edited.
+        QCOMPARE(m_dialog->size(), QSize(578, 346));
         QVERIFY(!m_dialog->HasSpecialText());
     }
 
@@ -162,8 +166,9 @@ private Q_SLOTS:
     {
         for (const char *name : { "txtStandard", "txtCurrent" }) {
             QPlainTextEdit *edit = box(name);
-            QCOMPARE(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
-            QCOMPARE(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            // Long texts wrap at the box's width instead of scrolling sideways.
+            QCOMPARE(edit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+            QCOMPARE(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
             QCOMPARE(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         }
         QVERIFY(box("txtStandard")->isReadOnly());
@@ -319,14 +324,101 @@ private Q_SLOTS:
         QCOMPARE(accepted.at(0).at(1).toString(), QStringLiteral("next"));
     }
 
-    void escapeDoesNotClose()
+    void escapeClosesAsTheFrameDoes()
     {
         open(QStringLiteral("text"), false);
+        m_dialog->setCurrentText(QStringLiteral("typed"));
         QSignalSpy accepted(m_dialog.get(), &TextChange::textAccepted);
         QTest::keyClick(box("txtCurrent"), Qt::Key_Escape);
-        QVERIFY(m_dialog->isVisible());
+        QVERIFY(!m_dialog->isVisible());
         QVERIFY(accepted.isEmpty());
-        QCOMPARE(m_dialog->currentText(), QStringLiteral("text"));
+        QVERIFY(m_prompter.messages.isEmpty());
+        QCOMPARE(m_dialog->currentText(), QString());
+        QCOMPARE(m_dialog->target(), DocumentEntry());
+
+        // Also from the read-only box and from Close.
+        for (QWidget *from : { static_cast<QWidget *>(box("txtStandard")), static_cast<QWidget *>(closeButton()) }) {
+            open(QStringLiteral("text"), true);
+            QTest::keyClick(from, Qt::Key_Escape);
+            QVERIFY(!m_dialog->isVisible());
+        }
+        QVERIFY(accepted.isEmpty());
+        QVERIFY(m_prompter.messages.isEmpty());
+    }
+
+    void entryLineNamesTheEntry()
+    {
+        open(QStringLiteral("text"), false, { 1, Section::Messages, 29 });
+        auto *line = label("entryLine");
+        QVERIFY(line);
+        QCOMPARE(line->text(), QStringLiteral("Editing Messages 29"));
+        QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Text Editor"));
+        QCOMPARE(line->geometry(), QRect(3, 327, 571, 19));
+        open(QStringLiteral("text"), false, { 1, Section::MainSettings, 0 });
+        QCOMPARE(line->text(), QStringLiteral("Editing Main Settings 0"));
+        m_dialog->close();
+        QCOMPARE(line->text(), QString());
+    }
+
+    void resizingGrowsTheBoxes_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("starting size") << QSize(578, 346);
+        QTest::newRow("larger") << QSize(900, 700);
+        QTest::newRow("wider only") << QSize(1000, 346);
+        QTest::newRow("as small as it goes") << QSize(50, 50);
+    }
+
+    void resizingGrowsTheBoxes()
+    {
+        QFETCH(QSize, size);
+        open(QStringLiteral("text"), false);
+        m_dialog->resize(size);
+        const QSize shown = m_dialog->size();
+        QVERIFY(shown.width() >= qMin(size.width(), 578) && shown.height() >= qMin(size.height(), 346));
+        const QRect client = m_dialog->rect();
+        const int dx = shown.width() - 578;
+        const int dy = shown.height() - 346;
+
+        // Every control inside the dialog, none over another.
+        QList<QWidget *> controls;
+        for (QWidget *child : m_dialog->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible())
+                controls.append(child);
+        }
+        QVERIFY(controls.size() >= 9);
+        for (QWidget *control : controls) {
+            QVERIFY2(client.contains(control->geometry()), qPrintable(control->objectName()));
+            for (QWidget *other : controls) {
+                QVERIFY2(control == other || !control->geometry().intersects(other->geometry()),
+                    qPrintable(control->objectName() + QStringLiteral(" over ") + other->objectName()));
+            }
+        }
+        // The boxes take the room; Close keeps to the bottom right corner.
+        QCOMPARE(box("txtStandard")->width(), 389 + dx);
+        QCOMPARE(box("txtCurrent")->width(), 389 + dx);
+        QCOMPARE(box("txtStandard")->height() + box("txtCurrent")->height(), 2 * 134 + dy);
+        QCOMPARE(closeButton()->geometry(), QRect(426 + dx, 293 + dy, 120, 32));
+        QCOMPARE(label("lblnotes")->x(), 395 + dx);
+    }
+
+    void longLinesWrapAtTheBoxWidth()
+    {
+        const QString line = QStringLiteral("A long message without a line break, ").repeated(20);
+        open(line + QStringLiteral("\r\nsecond line"), false);
+        QPlainTextEdit *edit = box("txtCurrent");
+        QApplication::processEvents();
+        // The whole line fits the width: nothing to scroll sideways.
+        QCOMPARE(edit->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(edit->document()->blockCount(), 2);
+        QVERIFY(edit->document()->firstBlock().layout()->lineCount() > 3);
+        // Wider, the same text takes fewer lines.
+        const int narrowLines = edit->document()->firstBlock().layout()->lineCount();
+        m_dialog->resize(1200, 346);
+        QApplication::processEvents();
+        QVERIFY(edit->document()->firstBlock().layout()->lineCount() < narrowLines);
+        // The text itself is unchanged: wrapping adds no line break.
+        QCOMPARE(m_dialog->currentText(), line + QStringLiteral("\r\nsecond line"));
     }
 };
 

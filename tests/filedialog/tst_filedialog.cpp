@@ -149,6 +149,8 @@ void tst_FileDialog::saveDialogAsksBeforeReplacing_data()
         << "fr.txt" << QStringList { "fr.txt" } << QString() << false << "fr.txt";
     QTest::newRow("other extension, written file exists")
         << "fr.txt" << QStringList { "fr.txt", "fr.txt.lng" } << "fr.txt.lng" << true << "fr.txt";
+    // A file made on Windows: the capitals are its extension, and it is the file replaced.
+    QTest::newRow("capitals, replaced") << "DE.LNG" << QStringList { "DE.LNG" } << "DE.LNG" << true << "DE.LNG";
 }
 
 void tst_FileDialog::saveDialogAsksBeforeReplacing()
@@ -209,6 +211,9 @@ void tst_FileDialog::writtenNameAppendsTheExtension()
     QCOMPARE(writtenName(QStringLiteral("/a/fr"), QStringLiteral("lng")), QStringLiteral("/a/fr.lng"));
     QCOMPARE(writtenName(QStringLiteral("/a/fr.lng"), QStringLiteral("lng")), QStringLiteral("/a/fr.lng"));
     QCOMPARE(writtenName(QStringLiteral("/a/fr.txt"), QStringLiteral("lng")), QStringLiteral("/a/fr.txt.lng"));
+    QCOMPARE(writtenName(QStringLiteral("/a/DE.LNG"), QStringLiteral("lng")), QStringLiteral("/a/DE.LNG"));
+    QCOMPARE(writtenName(QStringLiteral("/a/de.Lng"), QStringLiteral("lng")), QStringLiteral("/a/de.Lng"));
+    QCOMPARE(writtenName(QStringLiteral("/a/LNG"), QStringLiteral("lng")), QStringLiteral("/a/LNG.lng"));
 }
 
 void tst_FileDialog::cancelReturnsEmptyAndKeepsFlags()

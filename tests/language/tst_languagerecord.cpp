@@ -17,6 +17,8 @@ private Q_SLOTS:
     void entriesOutsideBoundsAreErrors();
     void resizeKeepsTextsThatFit();
     void createDiscardsOldTexts();
+    void entryDisplayNames_data();
+    void entryDisplayNames();
 };
 
 void tst_LanguageRecord::columnMap_data()
@@ -127,3 +129,24 @@ void tst_LanguageRecord::createDiscardsOldTexts()
 
 QTEST_APPLESS_MAIN(tst_LanguageRecord)
 #include "tst_languagerecord.moc"
+
+void tst_LanguageRecord::entryDisplayNames_data()
+{
+    QTest::addColumn<Section>("section");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
+    // The heading the grid shows, the index as in the file and lngtool dump.
+    QTest::newRow("first entry") << Section::Common << 0 << "Common 0";
+    QTest::newRow("Messages 29") << Section::Messages << 29 << "Messages 29";
+    QTest::newRow("heading of two words") << Section::MainSettings << 102 << "Main Settings 102";
+    QTest::newRow("heading unlike the field") << Section::PrintStyles << 3 << "Print Syles 3";
+    QTest::newRow("Spare has no heading") << Section::Spare << 0 << "Spare 0";
+}
+
+void tst_LanguageRecord::entryDisplayNames()
+{
+    QFETCH(Section, section);
+    QFETCH(int, index);
+    QFETCH(QString, name);
+    QCOMPARE(entryDisplayName({ section, index }), name);
+}

@@ -523,7 +523,7 @@ void TestLngtool::checkReportsFindings_data()
                "Messages: 50 entries where the editor has 56; an upgrade adds entries 50 to 55",
                "Messages 9: linebreaks: the text has 0 line breaks, the standard text has 1",
                "Messages 29: placeholder: the text has 2 \"!*!\", the standard text has 1",
-               "PrintText 6: ending: the standard text ends with \":\", the text does not" }
+               "Print Text 6: ending: the standard text ends with \":\", the text does not" }
         << QStringList { "Main 19/21", "Messages 48/50", "Common 42/43" };
 
     LanguageRecord empty = standard;

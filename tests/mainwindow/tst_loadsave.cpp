@@ -5,6 +5,7 @@
 #include "language/languagefile.h"
 #include "language/merge.h"
 #include "language/standardtext.h"
+#include "mainwindow/filelocations.h"
 #include "mainwindow/grid.h"
 #include "mainwindow/orvatext.h"
 #include "scriptedprompter.h"
@@ -119,6 +120,8 @@ private Q_SLOTS:
     void init()
     {
         m_prompter = {};
+        // A folder remembered by an earlier test would be the dialogs' start.
+        forgetDialogFolder();
         m_window = std::make_unique<ORVATEXT>(m_prompter);
         m_window->setCodePage(latin());
         m_dir = std::make_unique<QTemporaryDir>();
@@ -409,7 +412,9 @@ private Q_SLOTS:
         QCOMPARE(m_prompter.fileDialogCalls.size(), 2);
         const auto &call = m_prompter.fileDialogCalls.last();
         QCOMPARE(call.flags, OFN_READONLY | OFN_OVERWRITEPROMPT);
-        QCOMPARE(call.initialDir, QCoreApplication::applicationDirPath());
+        // The save dialog starts beside the file being edited and proposes its name.
+        QCOMPARE(call.initialDir, m_dir->path());
+        QCOMPARE(call.fileName, QStringLiteral("a.lng"));
         QCOMPARE(call.filter, m_prompter.fileDialogCalls.first().filter);
         QCOMPARE(call.defaultExt, QStringLiteral("lng"));
         QCOMPARE(call.dialogTitle, QString());
@@ -427,8 +432,11 @@ private Q_SLOTS:
                                       << "french.lng";
         QTest::newRow(".lng") << "french.lng"
                               << "french.lng";
-        QTest::newRow(".LNG is not .lng") << "french.LNG"
-                                          << "french.LNG.lng";
+        // A file made on Windows keeps its capitals and is replaced.
+        QTest::newRow(".LNG") << "french.LNG"
+                              << "french.LNG";
+        QTest::newRow(".Lng") << "french.Lng"
+                              << "french.Lng";
         QTest::newRow(".lngx") << "french.lngx"
                                << "french.lngx.lng";
         QTest::newRow("other extension") << "french.txt"

@@ -1,3 +1,4 @@
+#include "document/languagedocument.h"
 #include "editdialog/textchange.h"
 #include "language/standardtext.h"
 #include "mainwindow/fillgridwithtext.h"
@@ -8,8 +9,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QStandardPaths>
@@ -61,6 +64,106 @@ private Q_SLOTS:
     }
     void cleanup() { m_window.reset(); }
 
+    void rowsAndColumnsAreResizedByTheirEdges()
+    {
+        showWindow();
+        m_window->document().setLoaded(standardRecord(), QStringLiteral("de.lng"), m_window->codePage());
+        loadBuiltInTexts();
+        Grid &grid = m_window->grid();
+        QWidget *viewport = grid.viewport();
+        auto send = [](QWidget *to, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, to->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                buttons, Qt::NoModifier);
+            QApplication::sendEvent(to, &event);
+        };
+        auto drag = [&send](QWidget *on, QPoint from, QPoint to) {
+            send(on, QEvent::MouseButtonPress, from, Qt::LeftButton);
+            send(on, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+            send(on, QEvent::MouseMove, to, Qt::LeftButton);
+            send(on, QEvent::MouseButtonRelease, to, Qt::NoButton);
+        };
+        const int startHeight = grid.rowHeight(1);
+        QCOMPARE(startHeight, 80); // 1200 twips
+        auto *fixed = grid.findChild<QTableView *>(QStringLiteral("fixedColumn"));
+        QVERIFY(fixed);
+
+        // Row 2 (entry 1): its lower edge in the fixed column, dragged down and then up.
+        const int edge = grid.rowViewportPosition(1) + grid.rowHeight(1);
+        drag(viewport, QPoint(4, edge), QPoint(4, edge + 50));
+        QCOMPARE(grid.rowHeight(1), startHeight + 50);
+        QCOMPARE(fixed->rowHeight(1), startHeight + 50);
+        QCOMPARE(grid.rowHeight(0), startHeight);
+        QCOMPARE(grid.rowHeight(2), startHeight);
+        drag(viewport, QPoint(4, edge + 50), QPoint(4, edge + 20));
+        QCOMPARE(grid.rowHeight(1), startHeight + 20);
+        // Never shorter than the grid's RowHeightMin, the starting height.
+        drag(viewport, QPoint(4, edge + 20), QPoint(4, edge - 60));
+        QCOMPARE(grid.rowHeight(1), startHeight);
+        QCOMPARE(fixed->rowHeight(1), startHeight);
+        // A press inside a text cell's edge is a click on the cell, as before.
+        grid.setRow(5);
+        grid.setCol(2);
+        const int textEdge = grid.rowViewportPosition(3) + grid.rowHeight(3);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(grid.columnViewportPosition(1) + 20, textEdge - 10));
+        QCOMPARE(grid.rowHeight(3), startHeight);
+        QCOMPARE(grid.Row(), 4);
+        QCOMPARE(grid.Col(), 1);
+
+        // Columns: the edge in the heading row.
+        QHeaderView *header = grid.horizontalHeader();
+        const int startWidth = grid.columnWidth(2);
+        const int columnEdge = header->sectionViewportPosition(2) + header->sectionSize(2) - 1;
+        const int y = header->height() / 2;
+        drag(header->viewport(), QPoint(columnEdge, y), QPoint(columnEdge + 70, y));
+        QCOMPARE(grid.columnWidth(2), startWidth + 70);
+        drag(header->viewport(), QPoint(columnEdge + 70, y), QPoint(columnEdge - 100, y));
+        QCOMPARE(grid.columnWidth(2), startWidth - 100);
+    }
+
+    void fixedColumnNumbersTheEntries()
+    {
+        showWindow();
+        Grid &grid = m_window->grid();
+        // Before a load there is nothing to number.
+        QCOMPARE(grid.model()->index(0, 0).data().toString(), QString());
+
+        m_window->document().setLoaded(standardRecord(), QStringLiteral("de.lng"), m_window->codePage());
+        loadBuiltInTexts();
+        const int rows = grid.Rows();
+        QVERIFY(rows > 100);
+        for (int r = 1; r < rows; ++r) {
+            // Row r shows entry r - 1, the number messages and lngtool use.
+            QCOMPARE(grid.model()->index(r - 1, 0).data().toString(), QString::number(r - 1));
+            // The cell's own text stays empty.
+            QCOMPARE(grid.TextMatrix(r, 0), QString());
+        }
+        // A text set into the fixed column is shown in place of the number.
+        grid.setTextMatrix(3, 0, QStringLiteral("own"));
+        QCOMPARE(grid.model()->index(2, 0).data().toString(), QStringLiteral("own"));
+        grid.setTextMatrix(3, 0, QString());
+
+        // Readable, not greyed out as a cell that takes no click would be.
+        QCOMPARE(grid.model()->index(4, 0).data(Qt::ForegroundRole).value<QBrush>().color(),
+            QApplication::palette().color(QPalette::Active, QPalette::WindowText));
+        // Each number stands beside its row's texts.
+        auto *fixed = grid.findChild<QTableView *>(QStringLiteral("fixedColumn"));
+        QVERIFY(fixed);
+        QApplication::processEvents();
+        QCOMPARE(fixed->horizontalHeader()->height(), grid.horizontalHeader()->height());
+        for (int row : { 0, 1, 5 }) {
+            QCOMPARE(fixed->viewport()->mapTo(&grid, fixed->visualRect(fixed->model()->index(row, 0)).topLeft()).y(),
+                grid.viewport()->mapTo(&grid, grid.visualRect(grid.model()->index(row, 1)).topLeft()).y());
+        }
+
+        // The largest number fits the fixed column, with room to spare.
+        const QString largest = QString::number(rows - 2);
+        QVERIFY2(grid.fontMetrics().horizontalAdvance(largest) + 4 <= grid.columnWidth(0),
+            qPrintable(QStringLiteral("%1 needs %2 pixels, the column has %3")
+                           .arg(largest)
+                           .arg(grid.fontMetrics().horizontalAdvance(largest))
+                           .arg(grid.columnWidth(0))));
+    }
+
     void startUpLayout()
     {
         showWindow();
@@ -76,8 +179,8 @@ private Q_SLOTS:
             QCOMPARE(grid.TextMatrix(0, c), headings.at(c));
             QCOMPARE(grid.TextMatrix(1, c), QString());
         }
-        QCOMPARE(grid.columnWidth(0), 12); // 175 twips
-        QVERIFY(qAbs(grid.ColWidth(0) - 175) < kTwipsPerPixel);
+        // 175 twips, widened to show three-digit entry numbers (fixedColumnNumbersTheEntries).
+        QVERIFY(grid.ColWidth(0) >= 175);
         for (int c = 1; c < 17; ++c)
             QVERIFY(qAbs(grid.ColWidth(c) - 4000) < kTwipsPerPixel);
         QVERIFY(grid.rowHeight(0) * kTwipsPerPixel >= 1200);

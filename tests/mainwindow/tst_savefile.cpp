@@ -1,0 +1,258 @@
+// File > Save, where the file dialogs start and what they propose, and the
+// status bar's entry name and unsaved mark.
+#include "../language/fixtures.h"
+#include "document/languagedocument.h"
+#include "language/languagefile.h"
+#include "language/standardtext.h"
+#include "mainwindow/cellstatus.h"
+#include "mainwindow/filelocations.h"
+#include "mainwindow/grid.h"
+#include "mainwindow/orvatext.h"
+#include "scriptedprompter.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orva;
+
+namespace {
+
+const CodePage &latin()
+{
+    static const CodePage codePage = *CodePage::fromNumber(1252);
+    return codePage;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+LanguageRecord translated(const QString &mark)
+{
+    LanguageRecord record = standardRecord();
+    for (Section section : recordOrder()) {
+        for (int i = 0; i < record.entryCount(section); ++i)
+            record.setEntry(section, i, QStringLiteral("%1 %2 %3").arg(mark, sectionName(section)).arg(i));
+    }
+    return record;
+}
+
+} // namespace
+
+class TestSaveFile : public QObject {
+    Q_OBJECT
+
+    testing::ScriptedPrompter m_prompter;
+    std::unique_ptr<ORVATEXT> m_window;
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    QString writeFile(const QString &name, const LanguageRecord &record)
+    {
+        QFile file(path(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(writeLanguageRecord(record, latin())) < 0)
+            qFatal("cannot write the fixture");
+        return path(name);
+    }
+
+    void load(const QString &file)
+    {
+        m_prompter.fileDialogAnswers.enqueue(file);
+        m_window->mnuOpen_Click();
+    }
+
+    QAction *action(const char *name) const { return m_window->findChild<QAction *>(QLatin1String(name)); }
+    QString status(const char *name) const
+    {
+        const auto *label = m_window->findChild<QLabel *>(QLatin1String(name));
+        return label ? label->text() : QStringLiteral("(no field)");
+    }
+
+    // The record the grid would save: the loaded one with the grid's edits.
+    LanguageRecord withEdit(LanguageRecord record, Section section, int index, const QString &text)
+    {
+        record.setEntry(section, index, text);
+        return record;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        m_prompter = {};
+        forgetDialogFolder();
+        m_window = std::make_unique<ORVATEXT>(m_prompter);
+        m_window->setCodePage(latin());
+        m_dir = std::make_unique<QTemporaryDir>();
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(m_prompter.unexpected.isEmpty(), qPrintable(m_prompter.unexpected.join(u'\n')));
+        m_window.reset();
+        m_dir.reset();
+    }
+
+    void saveIsInTheFileMenuWithCtrlS()
+    {
+        const QStringList expected { "mnuOpen", "mnuSave", "mnuSaveFile", "mnuQuit" };
+        QStringList items;
+        for (QAction *item : m_window->findChild<QMenu *>(QStringLiteral("mnuFile"))->actions())
+            items.append(item->objectName());
+        QCOMPARE(items, expected);
+        QCOMPARE(action("mnuSaveFile")->text(), QStringLiteral("&Save"));
+        QCOMPARE(action("mnuSaveFile")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(action("mnuSave")->shortcut(), QKeySequence());
+    }
+
+    void saveWritesTheFileBeingEditedWithoutADialog()
+    {
+        const LanguageRecord file = translated(QStringLiteral("a"));
+        const QString a = writeFile(QStringLiteral("a.lng"), file);
+        load(a);
+        m_window->show();
+        m_window->grid().setTextMatrix(30, 2, QStringLiteral("edited"));
+        QCOMPARE(status("modifiedStatus"), QStringLiteral("Not saved"));
+
+        action("mnuSaveFile")->trigger();
+        QCOMPARE(m_prompter.fileDialogCalls.size(), 1); // only the load's
+        QVERIFY(m_prompter.messages.isEmpty());
+        QCOMPARE(readBytes(a), writeLanguageRecord(withEdit(file, Section::Messages, 29, "edited"), latin()));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({ "a.lng" }));
+        QVERIFY(!m_window->grid().isModified());
+        QCOMPARE(status("modifiedStatus"), QString());
+        // Nothing left to ask about on quitting.
+        m_window->mnuQuit_Click();
+        QVERIFY(m_prompter.questions.isEmpty());
+    }
+
+    void saveFollowsTheLastSaveText()
+    {
+        const LanguageRecord file = translated(QStringLiteral("a"));
+        const QString a = writeFile(QStringLiteral("a.lng"), file);
+        load(a);
+        m_prompter.fileDialogAnswers.enqueue(path(QStringLiteral("copy")));
+        m_window->mnuSave_Click();
+        QCOMPARE(m_window->document().path(), path(QStringLiteral("copy.lng")));
+
+        m_window->grid().setTextMatrix(1, 1, QStringLiteral("second"));
+        m_window->mnuSaveFile_Click();
+        QCOMPARE(m_prompter.fileDialogCalls.size(), 2);
+        QCOMPARE(readBytes(path(QStringLiteral("copy.lng"))),
+            writeLanguageRecord(withEdit(file, Section::Common, 0, "second"), latin()));
+        QCOMPARE(readBytes(a), writeLanguageRecord(file, latin()));
+    }
+
+    void saveBeforeAnyFileIsSaveText()
+    {
+        // Nothing loaded: the same message as Save Text, no dialog, no file.
+        m_window->mnuSaveFile_Click();
+        QCOMPARE(m_prompter.messages,
+            QStringList(QStringLiteral("There is no language file loaded. Load a language file before saving.")));
+        QVERIFY(m_prompter.fileDialogCalls.isEmpty());
+
+        // Texts that never came from a file: Save asks where, as Save Text does.
+        QVERIFY(m_window->loadFile(writeFile(QStringLiteral("n.lng"), translated(QStringLiteral("n")))));
+        m_window->document().setPath(QString());
+        m_prompter.fileDialogAnswers.enqueue(path(QStringLiteral("new")));
+        m_window->mnuSaveFile_Click();
+        QCOMPARE(m_prompter.fileDialogCalls.size(), 1);
+        QVERIFY(!m_prompter.fileDialogCalls.first().showOpen);
+        QVERIFY(QFile::exists(path(QStringLiteral("new.lng"))));
+        QCOMPARE(m_window->document().path(), path(QStringLiteral("new.lng")));
+    }
+
+    void failedSaveSaysWhyAndKeepsTheEdits()
+    {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("gone")));
+        const QString file = writeFile(QStringLiteral("gone/a.lng"), translated(QStringLiteral("a")));
+        load(file);
+        m_window->grid().setTextMatrix(1, 1, QStringLiteral("edited"));
+        QVERIFY(QDir(path(QStringLiteral("gone"))).removeRecursively());
+
+        m_window->mnuSaveFile_Click();
+        QCOMPARE(m_prompter.messages.size(), 1);
+        QVERIFY2(m_prompter.messages.first().startsWith(
+                     QStringLiteral("The language file %1 could not be saved.").arg(file)),
+            qPrintable(m_prompter.messages.first()));
+        QVERIFY(m_prompter.messages.first().endsWith(QStringLiteral("Nothing was written.")));
+        QVERIFY(m_window->grid().isModified());
+        QCOMPARE(status("modifiedStatus"), QStringLiteral("Not saved"));
+    }
+
+    void dialogsStartWhereTheTranslatorWorks()
+    {
+        // First run: the program's folder, no name proposed.
+        m_prompter.fileDialogAnswers.enqueue(QString());
+        m_window->mnuOpen_Click();
+        QCOMPARE(m_prompter.fileDialogCalls.last().initialDir, QCoreApplication::applicationDirPath());
+
+        // Loading from a folder: both dialogs start there, Save Text proposes the file's name.
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("work")));
+        const QString file = writeFile(QStringLiteral("work/DE.LNG"), translated(QStringLiteral("d")));
+        load(file);
+        m_prompter.fileDialogAnswers.enqueue(QString());
+        m_window->mnuSave_Click();
+        QCOMPARE(m_prompter.fileDialogCalls.last().initialDir, path(QStringLiteral("work")));
+        QCOMPARE(m_prompter.fileDialogCalls.last().fileName, QStringLiteral("DE.LNG"));
+        m_prompter.fileDialogAnswers.enqueue(QString());
+        m_window->mnuOpen_Click();
+        QCOMPARE(m_prompter.fileDialogCalls.last().initialDir, path(QStringLiteral("work")));
+        QCOMPARE(m_prompter.fileDialogCalls.last().fileName, QString());
+
+        // The next run, before any load, starts in the folder used last.
+        m_window = std::make_unique<ORVATEXT>(m_prompter);
+        m_prompter.fileDialogAnswers.enqueue(QString());
+        m_window->mnuOpen_Click();
+        QCOMPARE(m_prompter.fileDialogCalls.last().initialDir, path(QStringLiteral("work")));
+
+        // A remembered folder that is gone since: the program's folder again.
+        QVERIFY(QDir(path(QStringLiteral("work"))).removeRecursively());
+        m_prompter.fileDialogAnswers.enqueue(QString());
+        m_window->mnuOpen_Click();
+        QCOMPARE(m_prompter.fileDialogCalls.last().initialDir, QCoreApplication::applicationDirPath());
+    }
+
+    void saveTextReplacesAFileInCapitals()
+    {
+        const LanguageRecord file = translated(QStringLiteral("w"));
+        const QString windows = writeFile(QStringLiteral("DE.LNG"), file);
+        load(windows);
+        m_window->grid().setTextMatrix(1, 1, QStringLiteral("edited"));
+        m_prompter.fileDialogAnswers.enqueue(windows);
+        m_window->mnuSave_Click();
+        QCOMPARE(readBytes(windows), writeLanguageRecord(withEdit(file, Section::Common, 0, "edited"), latin()));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({ "DE.LNG" }));
+    }
+
+    void statusBarNamesTheCurrentEntry()
+    {
+        QCOMPARE(status("entryStatus"), QString());
+        load(writeFile(QStringLiteral("a.lng"), translated(QStringLiteral("a"))));
+        Grid &grid = m_window->grid();
+        QCOMPARE(status("entryStatus"), QStringLiteral("Common 0")); // the load makes row 1 current
+        grid.setRow(30);
+        grid.setCol(2);
+        QCOMPARE(status("entryStatus"), QStringLiteral("Messages 29"));
+        grid.setCol(9);
+        QCOMPARE(status("entryStatus"), QStringLiteral("Main Settings 29"));
+        // Below a shorter section there is no entry: the section alone.
+        grid.setRow(grid.Rows() - 1);
+        grid.setCol(1);
+        QCOMPARE(status("entryStatus"), QStringLiteral("Common"));
+    }
+};
+
+QTEST_MAIN(TestSaveFile)
+#include "tst_savefile.moc"

@@ -11,6 +11,9 @@ class QPushButton;
 
 namespace orva {
 
+class CodePage;
+class FindingsLine;
+class LanguageRecord;
 class Prompter;
 
 // The modeless window in which one text of the grid is edited: the built-in
@@ -44,6 +47,12 @@ public:
 
     void focusCurrentText();
 
+    // The line under the current text that names what the checks find, and
+    // the characters the code page cannot hold (findingsline.h).
+    void setChecks(const LanguageRecord &standard, const CodePage &codePage);
+    void setCodePage(const CodePage &codePage);
+    FindingsLine &findingsLine() const { return *m_findingsLine; }
+
     // Closing from the frame drops the edit: nothing is handed back.
     void reject() override;
 
@@ -73,6 +82,7 @@ private:
     QLabel *m_lblnotes;
     QLabel *m_lblAmperstand;
     QLabel *m_label3;
+    FindingsLine *m_findingsLine;
     bool m_hasSpecialText = false;
     DocumentEntry m_target;
     QString m_filledText;

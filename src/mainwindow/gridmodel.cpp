@@ -1,6 +1,7 @@
 #include "gridmodel.h"
 
 #include "document/languagedocument.h"
+#include "translationoverview.h"
 
 namespace orva {
 
@@ -40,6 +41,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(
             Qt::Alignment((m_alignments.at(index.column()) & Qt::AlignHorizontal_Mask) | Qt::AlignTop));
     default:
+        if (const auto entry = entryAt(index.row(), index.column()); entry && m_overview)
+            return cellState(*entry, role);
         return {};
     }
 }

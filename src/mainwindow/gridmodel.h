@@ -13,6 +13,8 @@
 
 namespace orva {
 
+class TranslationOverview;
+
 // The cells behind Grid. The grid's heading row (row 0) is the model's
 // horizontal header; grid row r >= 1 is model row r - 1, and grid column c is
 // model column c. Texts are held exactly as written, line breaks included.
@@ -51,13 +53,21 @@ public:
     bool isModified() const;
     void setModified(bool modified);
 
+    // Cells of entries then show their state: untranslated, with a warning,
+    // changed since the load (gridcellstate.cpp).
+    void setOverview(TranslationOverview *overview);
+
 private:
+    QVariant cellState(const EntryRef &entry, int role) const; // gridcellstate.cpp
+    void overviewEntryChanged(Section section, int index); // gridcellstate.cpp
+
     // The document's entry shown in the cell, if it shows one.
     std::optional<EntryRef> entryAt(int row, int column) const;
     void entryChanged(Section section, int index);
     void documentLoaded();
 
     QPointer<LanguageDocument> m_document;
+    QPointer<TranslationOverview> m_overview;
     QStringList m_headings;
     QList<Qt::Alignment> m_alignments;
     QList<QStringList> m_cells;

@@ -11,6 +11,9 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
+
+#include <algorithm>
 
 namespace orva {
 
@@ -55,13 +58,17 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     setCentralWidget(client);
     m_grid = new Grid(client, m_document);
     m_grid->setObjectName(QStringLiteral("Grid"));
-    resize(twipsToPixelsX(*this, kClientWidth), twipsToPixelsY(*this, kClientHeight) + menuBar()->sizeHint().height());
+    createOverview();
+    // The status bar takes its height from below the client area, not from it.
+    resize(twipsToPixelsX(*this, kClientWidth),
+        twipsToPixelsY(*this, kClientHeight) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
     connect(m_grid, &Grid::dblClick, this, &ORVATEXT::Grid_dblclick);
     connect(m_grid, &Grid::keyDown, this, &ORVATEXT::Grid_KeyDown);
     connect(m_textChange.get(), &TextChange::textAccepted, this, &ORVATEXT::writeBackEdit);
 
     Form_Load();
+    m_textChange->setChecks(m_standardText, m_codePage);
 }
 
 ORVATEXT::~ORVATEXT() = default;
@@ -83,12 +90,15 @@ void ORVATEXT::createMenus()
     QMenu *mnuFile = addMenu("mnuFile", QStringLiteral("&File"));
     addItem(mnuFile, "mnuOpen", QStringLiteral("&Load Text File"), &ORVATEXT::mnuOpen_Click);
     addItem(mnuFile, "mnuSave", QStringLiteral("Save Text"), &ORVATEXT::mnuSave_Click);
+    createCodePageMenu(mnuFile);
+    mnuFile->addSeparator();
     addItem(mnuFile, "mnuQuit", QStringLiteral("&Quit"), &ORVATEXT::mnuQuit_Click);
     QMenu *mnuTools = addMenu("mnuTools", QStringLiteral("&Tools"));
     addItem(mnuTools, "mnuSearch", QStringLiteral("&Search for Text"), &ORVATEXT::mnuSearch_Click);
     QAction *searchNext
         = addItem(mnuTools, "mnuSeachNext", QStringLiteral("Search &Next"), &ORVATEXT::mnuSeachNext_Click);
     searchNext->setShortcut(QKeySequence(Qt::Key_F3));
+    createSteppingItems(mnuTools);
     QMenu *mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));
     addItem(mnuHelp, "mnuTextHelp", QStringLiteral("ORVA Text Editor Help"), &ORVATEXT::mnuTextHelp_Click);
 }
@@ -126,7 +136,12 @@ void ORVATEXT::Form_Resize()
         return;
     const QSize outer = frameGeometry().size();
     const float width = float(pixelsToTwipsX(*this, outer.width())) - kGridWidthMargin;
-    const float height = float(pixelsToTwipsY(*this, outer.height())) - kGridHeightMargin;
+    float height = float(pixelsToTwipsY(*this, outer.height())) - kGridHeightMargin;
+    // Where the margin is less than the menu bar, the status bar and a dock
+    // take, the grid's bottom edge and its scroll bar would be hidden behind
+    // them: the grid ends where the client area does.
+    if (const QWidget *client = centralWidget(); client && statusBar()->isVisible())
+        height = std::min(height, float(pixelsToTwipsY(*this, client->height()) - kGridTop));
     if (width > 0)
         m_grid->setWidth(int(width));
     if (height > 0)

@@ -8,6 +8,8 @@
 #include "language/languagefile.h"
 #include "ui/prompter.h"
 
+#include <stdexcept>
+
 namespace orva {
 
 namespace {
@@ -20,13 +22,30 @@ QString sectionLabel(Section section)
     return heading.isEmpty() ? sectionName(section) : QStringLiteral("\"%1\"").arg(heading);
 }
 
+// The entries whose texts the code page cannot hold whole, as a write would
+// find them.
+LossyEntries lossyEntries(const LanguageRecord &record, const CodePage &codePage)
+{
+    LossyEntries lossy;
+    bool lost = false;
+    codePage.encode(record.version(), &lost);
+    lossy.version = lost;
+    for (Section section : recordOrder()) {
+        for (int i = 0; i < record.entryCount(section); ++i) {
+            codePage.encode(record.entry(section, i), &lost);
+            if (lost)
+                lossy.entries.append({ section, i });
+        }
+    }
+    return lossy;
+}
+
 // One line per section, in grid order with Spare last: "Messages": entries 3, 7.
-QString lossyReport(const LossyEntries &lossy, int codePageNumber)
+QString lossyQuestion(const LossyEntries &lossy, int codePageNumber)
 {
     QStringList lines;
-    lines.append(QStringLiteral("The file was saved, but code page %1 cannot hold some of the characters. "
-                                "They were written as \"?\" in these entries:")
-                     .arg(codePageNumber));
+    lines.append(
+        QStringLiteral("Code page %1 cannot hold some of the characters of these entries:").arg(codePageNumber));
     if (lossy.version)
         lines.append(QStringLiteral("the version text"));
     for (Section section : columnOrder()) {
@@ -41,6 +60,7 @@ QString lossyReport(const LossyEntries &lossy, int codePageNumber)
                                  indices.size() == 1 ? QStringLiteral("entry") : QStringLiteral("entries"),
                                  indices.join(QStringLiteral(", "))));
     }
+    lines.append(QStringLiteral("Save them with \"?\" in place of those characters?"));
     return lines.join(QStringLiteral("\r\n"));
 }
 
@@ -58,6 +78,21 @@ void ORVATEXT::mnuSave_Click()
         return;
     }
 
+    // A character the code page cannot hold would be written as "?" and be
+    // gone for good: the user says yes to that before anything is chosen or
+    // written, and No leaves everything as it is.
+    const CodePage cp = codePage();
+    try {
+        LanguageRecord texts = m_fileText;
+        ReadGridIntoRecord(*m_grid, texts);
+        const LossyEntries lossy = lossyEntries(texts, cp);
+        if (!lossy.isEmpty() && !m_prompter.askYesNo(this, lossyQuestion(lossy, cp.number())))
+            return;
+    } catch (const LanguageError &) {
+        // The save below meets the same fault and reports it.
+    } catch (const std::out_of_range &) {
+    }
+
     // The dialog adds ".lng" to a name typed without an extension, so that its
     // question before replacing a file is about the file really written.
     quint32 flags = OFN_READONLY | OFN_OVERWRITEPROMPT;
@@ -67,13 +102,11 @@ void ORVATEXT::mnuSave_Click()
         return;
     path = writtenName(path, kLngExtension);
 
-    const CodePage cp = codePage();
-    LossyEntries lossy;
     try {
         ReadGridIntoRecord(*m_grid, m_fileText);
         // The file is replaced only once the new one is whole, so a failed
         // save leaves the earlier file as it was.
-        lossy = writeLanguageFile(path, m_fileText, cp);
+        writeLanguageFile(path, m_fileText, cp);
     } catch (const LanguageError &error) {
         QString text;
         if (const auto entry = error.entry()) {
@@ -89,8 +122,6 @@ void ORVATEXT::mnuSave_Click()
     }
 
     m_grid->setModified(false);
-    if (!lossy.isEmpty())
-        m_prompter.showMessage(this, lossyReport(lossy, cp.number()));
 }
 
 } // namespace orva

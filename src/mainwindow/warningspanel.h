@@ -1,0 +1,40 @@
+#pragma once
+
+#include "language/languagerecord.h"
+
+#include <QDockWidget>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace orva {
+
+class TranslationOverview;
+
+// A dock listing every finding of the open file: section, entry, check and
+// what it found. A double-click asks to make that entry's cell current.
+class WarningsPanel : public QDockWidget {
+    Q_OBJECT
+
+public:
+    WarningsPanel(TranslationOverview &overview, QWidget *parent = nullptr);
+
+    QTreeWidget &list() const { return *m_list; }
+
+Q_SIGNALS:
+    void entryActivated(orva::Section section, int index);
+
+private:
+    // Filled again only while shown; a hidden panel costs nothing.
+    void refill();
+    void scheduleRefill();
+    void itemActivated(QTreeWidgetItem *item);
+    void showEvent(QShowEvent *event) override;
+
+    TranslationOverview &m_overview;
+    QTreeWidget *m_list;
+    bool m_stale = true;
+    bool m_refillQueued = false;
+};
+
+} // namespace orva

@@ -75,7 +75,7 @@ void ORVATEXT::updateStatusFields()
     m_lblProgress->setVisible(checked);
     if (checked) {
         m_lblProgress->setText(
-            QStringLiteral("%1 of %2 translated \u00b7 %3 %4")
+            QStringLiteral("%1 of %2 translated \u00b7 %3 %4 \u00b7")
                 .arg(m_overview->translated())
                 .arg(m_overview->entries())
                 .arg(m_overview->warnings())

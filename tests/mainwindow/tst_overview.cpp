@@ -133,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(overview.untranslated(), 2);
         QCOMPARE(overview.warnings(), 1);
         const auto *progress = m_window->findChild<QLabel *>(QStringLiteral("lblProgress"));
-        QCOMPARE(progress->text(), QStringLiteral("580 of 582 translated \u00b7 1 warning"));
+        QCOMPARE(progress->text(), QStringLiteral("580 of 582 translated \u00b7 1 warning \u00b7"));
         // A character 1252 cannot hold is one more warning, and none in 1251.
         grid.setTextMatrix(11, 2, m_record.entry(Section::Messages, 10) + QString::fromUtf8("\u0416"));
         QCOMPARE(overview.warnings(), 2);

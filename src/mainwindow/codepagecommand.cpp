@@ -131,9 +131,11 @@ void ORVATEXT::offerCodePageSuggestion()
         connect(m_cmdSuggestion, &QToolButton::clicked, this, &ORVATEXT::acceptSuggestedCodePage);
         statusBar()->addWidget(m_cmdSuggestion);
     }
-    m_cmdSuggestion->setText(QStringLiteral("The texts look like code page %1. Read them in %2?")
-                                 .arg(CodePage::fromNumber(m_suggestedCodePage)->displayName())
-                                 .arg(m_suggestedCodePage));
+    const QString name = CodePage::fromNumber(m_suggestedCodePage)->displayName();
+    m_cmdSuggestion->setText(QStringLiteral("Read as %1?").arg(name));
+    m_cmdSuggestion->setToolTip(QStringLiteral("The texts look like code page %1. Click to read the file again in it; "
+                                               "texts you have changed stay as typed.")
+                                    .arg(name));
     m_cmdSuggestion->show();
 }
 

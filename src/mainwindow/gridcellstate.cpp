@@ -69,6 +69,18 @@ QString toolTipText(const TranslationOverview &overview, const EntryRef &entry)
 
 } // namespace
 
+CellStateDelegate::CellStateDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+void CellStateDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    // Texts start at the top of their cells; the mark stands beside the first line.
+    option->decorationAlignment = Qt::AlignLeft | Qt::AlignTop;
+}
+
 void GridModel::setOverview(TranslationOverview *overview)
 {
     if (m_overview)

@@ -8,12 +8,24 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QStyledItemDelegate>
 
 #include <optional>
 
 namespace orva {
 
 class TranslationOverview;
+
+// Draws a cell's state mark beside its first line (gridcellstate.cpp).
+class CellStateDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    explicit CellStateDelegate(QObject *parent = nullptr);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};
 
 // The cells behind Grid. The grid's heading row (row 0) is the model's
 // horizontal header; grid row r >= 1 is model row r - 1, and grid column c is

@@ -8,11 +8,40 @@
 #include "warningspanel.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 
+#include <functional>
+
 namespace orva {
+
+namespace {
+
+// Calls back when the watched widget changes size.
+class ResizeWatcher : public QObject {
+public:
+    ResizeWatcher(QWidget *watched, std::function<void()> resized)
+        : QObject(watched)
+        , m_resized(std::move(resized))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_resized();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_resized;
+};
+
+} // namespace
 
 // The overview and the status bar fields. The checks themselves run only
 // once a file is loaded.
@@ -20,6 +49,7 @@ void ORVATEXT::createOverview()
 {
     m_overview = new TranslationOverview(*m_document, m_standardText, m_codePage, this);
     m_grid->gridModel().setOverview(m_overview);
+    m_grid->setItemDelegate(new CellStateDelegate(m_grid));
     connect(m_overview, &TranslationOverview::countsChanged, this, &ORVATEXT::updateStatusFields);
 
     m_lblProgress = new QLabel(statusBar());
@@ -157,6 +187,9 @@ void ORVATEXT::mnuWarningsPanel_Click()
         m_warningsPanel = new WarningsPanel(*m_overview, this);
         connect(m_warningsPanel, &WarningsPanel::entryActivated, this, &ORVATEXT::goToEntry);
         addDockWidget(Qt::BottomDockWidgetArea, m_warningsPanel);
+        // The dock takes its room from the client area, not from the window:
+        // the grid, placed by hand, ends where the client area now does.
+        new ResizeWatcher(centralWidget(), [this] { Form_Resize(); });
     }
     m_warningsPanel->show();
     m_warningsPanel->raise();

@@ -221,6 +221,8 @@ private Q_SLOTS:
         WarningsPanel *panel = m_window->warningsPanel();
         QVERIFY(panel);
         QVERIFY(panel->isVisible());
+        // The dock takes room from the client area; the grid's bottom edge stays in view.
+        QTRY_VERIFY(m_window->grid().geometry().bottom() < m_window->centralWidget()->height());
         QTreeWidget &list = panel->list();
         QCOMPARE(list.topLevelItemCount(), m_window->overview().warnings());
         QTreeWidgetItem *mainItem = nullptr;

@@ -94,6 +94,14 @@ void ORVATEXT::setCodePageChoice(int number)
     // The grid's copy of the texts follows; cells of entries show the
     // document already.
     m_fileText = m_document->texts();
+    // An entry open in the edit dialog and not typed in shows its new reading
+    // too; Close would otherwise write the old one back.
+    TextChange &dialog = *m_textChange;
+    const DocumentEntry target = dialog.target();
+    if (dialog.isVisible() && !dialog.isEdited() && m_document->isCurrent(target)) {
+        dialog.setCurrentText(m_document->text(target.section, target.index));
+        dialog.setTarget(target);
+    }
     m_suggestedCodePage = 0;
     if (m_cmdSuggestion)
         m_cmdSuggestion->hide();

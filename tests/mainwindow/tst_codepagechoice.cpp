@@ -1,4 +1,5 @@
 #include "document/languagedocument.h"
+#include "editdialog/textchange.h"
 #include "language/languagefile.h"
 #include "language/standardtext.h"
 #include "mainwindow/commandline.h"
@@ -214,10 +215,18 @@ private Q_SLOTS:
         const QString typed = QString::fromUtf8("typed \u00e9");
         if (edited)
             m_window->grid().setTextMatrix(2, 2, typed);
+        // Common 0 open in the edit dialog, not typed in.
+        m_window->show();
+        m_window->grid().setRow(1);
+        m_window->grid().setCol(1);
+        m_window->Grid_dblclick();
+        QVERIFY(m_window->textChange().isVisible());
 
         menuItem(1251)->trigger();
         QCOMPARE(m_window->codePage().number(), 1251);
         QCOMPARE(m_window->grid().TextMatrix(1, 1), sample(1251).text);
+        QCOMPARE(m_window->textChange().currentText(), sample(1251).text);
+        QVERIFY(!m_window->textChange().isEdited());
         QCOMPARE(m_window->grid().TextMatrix(3, 2), record.entry(Section::Messages, 2));
         QCOMPARE(m_window->grid().TextMatrix(2, 2), edited ? typed : record.entry(Section::Messages, 1));
         QCOMPARE(m_window->grid().isModified(), edited);

@@ -3,9 +3,11 @@
 #include "document/languagedocument.h"
 #include "translationoverview.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace orva {
 
@@ -19,16 +21,25 @@ constexpr int kIndexRole = Qt::UserRole + 1;
 WarningsPanel::WarningsPanel(TranslationOverview &overview, QWidget *parent)
     : QDockWidget(QStringLiteral("Warnings"), parent)
     , m_overview(overview)
-    , m_list(new QTreeWidget(this))
+    , m_showUntranslated(new QCheckBox(QStringLiteral("Show &untranslated texts too")))
+    , m_list(new QTreeWidget)
 {
     setObjectName(QStringLiteral("WarningsPanel"));
+    m_showUntranslated->setObjectName(QStringLiteral("chkUntranslated"));
+    connect(m_showUntranslated, &QCheckBox::toggled, this, &WarningsPanel::refill);
     m_list->setObjectName(QStringLiteral("lstWarnings"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setHeaderLabels(
         { QStringLiteral("Section"), QStringLiteral("Entry"), QStringLiteral("Check"), QStringLiteral("Text") });
     m_list->header()->setStretchLastSection(true);
-    setWidget(m_list);
+    auto *content = new QWidget(this);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_showUntranslated);
+    layout->addWidget(m_list);
+    setWidget(content);
     connect(m_list, &QTreeWidget::itemActivated, this, &WarningsPanel::itemActivated);
     connect(&overview, &TranslationOverview::countsChanged, this, &WarningsPanel::scheduleRefill);
     connect(&overview, &TranslationOverview::reset, this, &WarningsPanel::scheduleRefill);
@@ -62,9 +73,7 @@ void WarningsPanel::refill()
     const LanguageDocument *document = m_overview.document();
     QList<QTreeWidgetItem *> items;
     for (const Finding &finding : m_overview.allFindings()) {
-        // The list is of what to look at again; texts still in English are
-        // counted in the status bar and stepped through with their own command.
-        if (!finding.warning)
+        if (!finding.warning && !m_showUntranslated->isChecked())
             continue;
         const QString heading = sectionHeading(finding.entry.section);
         QString text = document ? document->text(finding.entry.section, finding.entry.index) : QString();
@@ -78,7 +87,7 @@ void WarningsPanel::refill()
         items.append(item);
     }
     m_list->addTopLevelItems(items);
-    setWindowTitle(QStringLiteral("Warnings (%1)").arg(items.size()));
+    setWindowTitle(QStringLiteral("Warnings (%1)").arg(m_overview.warnings()));
 }
 
 void WarningsPanel::itemActivated(QTreeWidgetItem *item)

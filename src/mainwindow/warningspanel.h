@@ -4,6 +4,7 @@
 
 #include <QDockWidget>
 
+class QCheckBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -11,8 +12,10 @@ namespace orva {
 
 class TranslationOverview;
 
-// A dock listing every finding of the open file: section, entry, check and
-// what it found. A double-click asks to make that entry's cell current.
+// A dock listing the findings of the open file: section, entry, check and
+// the text. Warnings always; texts still in English when asked, since at
+// the start of a translation they are nearly all of them. A double-click
+// asks to make that entry's cell current.
 class WarningsPanel : public QDockWidget {
     Q_OBJECT
 
@@ -20,6 +23,7 @@ public:
     WarningsPanel(TranslationOverview &overview, QWidget *parent = nullptr);
 
     QTreeWidget &list() const { return *m_list; }
+    QCheckBox &untranslatedShown() const { return *m_showUntranslated; }
 
 Q_SIGNALS:
     void entryActivated(orva::Section section, int index);
@@ -32,6 +36,7 @@ private:
     void showEvent(QShowEvent *event) override;
 
     TranslationOverview &m_overview;
+    QCheckBox *m_showUntranslated;
     QTreeWidget *m_list;
     bool m_stale = true;
     bool m_refillQueued = false;

@@ -10,6 +10,7 @@
 #include "mainwindow/warningspanel.h"
 #include "scriptedprompter.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QFont>
 #include <QLabel>
@@ -241,6 +242,11 @@ private Q_SLOTS:
         m_window->grid().setTextMatrix(3, gridColumnOf(Section::Main), m_record.entry(Section::Messages, 0));
         m_window->grid().setTextMatrix(3, gridColumnOf(Section::Main), cleanTranslation().entry(Section::Main, 2));
         QTRY_COMPARE(list.topLevelItemCount(), before - 1);
+
+        // Texts still in English only when asked for: every finding then.
+        panel->untranslatedShown().setChecked(true);
+        QCOMPARE(list.topLevelItemCount(), m_window->overview().allFindings().size());
+        QCOMPARE(list.topLevelItemCount(), m_window->overview().warnings() + m_window->overview().untranslated());
     }
 
     // The dialog names what the checks find as the text is typed, marks the

@@ -3,6 +3,8 @@
 #include "language/languageerror.h"
 #include "language/languagefile.h"
 
+#include <algorithm>
+
 namespace orva {
 
 LanguageDocument::LanguageDocument(QObject *parent)
@@ -33,6 +35,38 @@ void LanguageDocument::setLoaded(
     ++m_generation;
     Q_EMIT loaded();
     setModified(false);
+}
+
+bool LanguageDocument::reread(const CodePage &codePage, int *changedTexts)
+{
+    if (changedTexts)
+        *changedTexts = 0;
+    if (!m_loaded || m_originalBytes.isEmpty()) {
+        m_codePage = codePage;
+        return false;
+    }
+    // The bytes were read once already, so the reading cannot fail for want
+    // of structure; a LanguageError still leaves the document as it was.
+    LanguageRecord record = readLanguageRecord(m_originalBytes, codePage);
+    upgradeAsLoaded(record);
+    LanguageRecord texts = record;
+    int changed = 0;
+    for (Section section : recordOrder()) {
+        const int count = std::min(texts.entryCount(section), m_texts.entryCount(section));
+        for (int i = 0; i < count; ++i) {
+            if (isChangedSinceLoad(section, i))
+                texts.setEntry(section, i, m_texts.entry(section, i));
+            else if (texts.entry(section, i) != m_texts.entry(section, i))
+                ++changed;
+        }
+    }
+    m_texts = std::move(texts);
+    m_loadedTexts = std::move(record);
+    m_codePage = codePage;
+    if (changedTexts)
+        *changedTexts = changed;
+    Q_EMIT textsReread();
+    return true;
 }
 
 bool LanguageDocument::hasEntry(Section section, int index) const

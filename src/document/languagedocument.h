@@ -40,6 +40,13 @@ public:
     UpgradeResult load(const QString &path, const CodePage &codePage);
     // Makes a record that is already up to date the document, as a load would.
     void setLoaded(LanguageRecord record, const QString &path, const CodePage &codePage, QByteArray originalBytes = {});
+    // Reads the file's original bytes again in another code page, merged as
+    // the load merged them: entries not edited since the load take the new
+    // reading, edited ones keep the text typed. Entries stay the same
+    // entries (the generation does not change) and views hear of it through
+    // loaded(). Returns how many texts read differently; false before a load
+    // or without original bytes, when only the code page changes.
+    bool reread(const CodePage &codePage, int *changedTexts = nullptr);
 
     bool isLoaded() const { return m_loaded; }
     // Changes on every load, never goes back.
@@ -77,6 +84,9 @@ Q_SIGNALS:
     void textReplaced(orva::Section section, int index, const QString &before, const QString &after);
     // A load replaced every text.
     void loaded();
+    // The same file was read again in another code page: texts not edited
+    // since the load changed, edited ones and the undo history stay.
+    void textsReread();
     void modifiedChanged(bool modified);
 
 private:

@@ -1,5 +1,6 @@
 #include "textchange.h"
 
+#include "findingsline.h"
 #include "textboxtext.h"
 #include "ui/prompter.h"
 #include "ui/twips.h"
@@ -102,8 +103,23 @@ TextChange::TextChange(Prompter &prompter)
     setTabOrder(m_txtStandard, m_txtCurrent);
     setTabOrder(m_txtCurrent, m_cmdClose);
     connect(m_cmdClose, &QPushButton::clicked, this, &TextChange::cmdClose_Click);
+    m_findingsLine = new FindingsLine(*m_txtCurrent, [this]() -> std::optional<EntryRef> {
+        if (m_target == DocumentEntry {})
+            return std::nullopt;
+        return m_target.ref();
+    });
 
     Form_Load();
+}
+
+void TextChange::setChecks(const LanguageRecord &standard, const CodePage &codePage)
+{
+    m_findingsLine->setChecks(standard, codePage);
+}
+
+void TextChange::setCodePage(const CodePage &codePage)
+{
+    m_findingsLine->setCodePage(codePage);
 }
 
 void TextChange::Form_Load()
@@ -143,6 +159,7 @@ void TextChange::setTarget(const DocumentEntry &entry)
     m_target = entry;
     m_filledText = currentText();
     m_entryLine->setText(QStringLiteral("Editing %1").arg(entryDisplayName(entry.ref())));
+    m_findingsLine->refresh();
 }
 
 bool TextChange::isEdited() const

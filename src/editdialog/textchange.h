@@ -15,6 +15,9 @@ class QPushButton;
 
 namespace orva {
 
+class CodePage;
+class FindingsLine;
+class LanguageRecord;
 class Prompter;
 
 // The modeless window in which one text of the grid is edited: the built-in
@@ -60,6 +63,11 @@ public:
     void placeReference(int moveY, int growX, int growY); // referencebox.cpp
     // The height the reference adds to the starting layout; 0 without one.
     int referenceHeight() const; // referencebox.cpp
+    // The line under the current text that names what the checks find, and
+    // the characters the code page cannot hold (findingsline.h).
+    void setChecks(const LanguageRecord &standard, const CodePage &codePage);
+    void setCodePage(const CodePage &codePage);
+    FindingsLine &findingsLine() const { return *m_findingsLine; }
 
     // Closing from the frame drops the edit: nothing is handed back.
     void reject() override;
@@ -98,6 +106,7 @@ private:
     QLabel *m_entryLine;
     QSize m_designSize;
     QHash<QWidget *, QRect> m_designGeometry;
+    FindingsLine *m_findingsLine;
     bool m_hasSpecialText = false;
     DocumentEntry m_target;
     QString m_filledText;

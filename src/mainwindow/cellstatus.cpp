@@ -26,6 +26,7 @@ CellStatus::CellStatus(ORVATEXT &window)
     connect(grid.selectionModel(), &QItemSelectionModel::currentChanged, this, &CellStatus::showCurrentEntry);
     LanguageDocument &document = window.document();
     connect(&document, &LanguageDocument::loaded, this, &CellStatus::showCurrentEntry);
+    connect(&document, &LanguageDocument::textsReread, this, &CellStatus::showCurrentEntry);
     connect(&document, &LanguageDocument::loaded, this, &CellStatus::showModified);
     connect(&document, &LanguageDocument::modifiedChanged, this, &CellStatus::showModified);
     // Cells that are no entry of the file keep a modified flag of their own.

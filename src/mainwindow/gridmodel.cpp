@@ -2,6 +2,7 @@
 
 #include "document/languagedocument.h"
 #include "document/referencelanguage.h"
+#include "translationoverview.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -14,6 +15,7 @@ GridModel::GridModel(LanguageDocument *document, QObject *parent)
 {
     connect(m_document, &LanguageDocument::entryChanged, this, &GridModel::entryChanged);
     connect(m_document, &LanguageDocument::loaded, this, &GridModel::documentLoaded);
+    connect(m_document, &LanguageDocument::textsReread, this, &GridModel::documentLoaded);
 }
 
 int GridModel::rowCount(const QModelIndex &parent) const
@@ -51,12 +53,12 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(
             Qt::Alignment((m_alignments.at(index.column()) & Qt::AlignHorizontal_Mask) | Qt::AlignTop));
     case Qt::ToolTipRole:
-        if (const auto entry = entryAt(index.row(), index.column()); entry && m_reference) {
-            const QString tip = m_reference->toolTip(entry->section, entry->index);
-            return tip.isEmpty() ? QVariant() : QVariant(tip);
-        }
+        if (const auto entry = entryAt(index.row(), index.column()))
+            return toolTip(*entry);
         return {};
     default:
+        if (const auto entry = entryAt(index.row(), index.column()); entry && m_overview)
+            return cellState(*entry, role);
         return {};
     }
 }
@@ -155,6 +157,20 @@ QVariant GridModel::entryNumber(int row) const
     if (!m_document || !m_document->isLoaded())
         return QString();
     return QString::number(row);
+}
+
+QVariant GridModel::toolTip(const EntryRef &entry) const
+{
+    // The entry's state (its English text and findings), then the reference
+    // language's text; the reference's part is rich text, so the state's
+    // lines become rich text beside it.
+    const QString state = m_overview ? cellState(entry, Qt::ToolTipRole).toString() : QString();
+    const QString reference = m_reference ? m_reference->toolTip(entry.section, entry.index) : QString();
+    if (reference.isEmpty())
+        return state.isEmpty() ? QVariant() : QVariant(state);
+    if (state.isEmpty())
+        return reference;
+    return state.toHtmlEscaped().replace(u'\n', QLatin1String("<br>")) + QLatin1String("<br><br>") + reference;
 }
 
 std::optional<EntryRef> GridModel::entryAt(int row, int column) const

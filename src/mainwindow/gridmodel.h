@@ -8,10 +8,24 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QStyledItemDelegate>
 
 #include <optional>
 
 namespace orva {
+
+class TranslationOverview;
+
+// Draws a cell's state mark beside its first line (gridcellstate.cpp).
+class CellStateDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    explicit CellStateDelegate(QObject *parent = nullptr);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};
 
 // The cells behind Grid. The grid's heading row (row 0) is the model's
 // horizontal header; grid row r >= 1 is model row r - 1, and grid column c is
@@ -55,8 +69,15 @@ public:
 
     // A second language whose texts the entry cells' tooltips show.
     void setReference(const ReferenceLanguage *reference) { m_reference = reference; }
+    // Cells of entries then show their state: untranslated, with a warning,
+    // changed since the load (gridcellstate.cpp).
+    void setOverview(TranslationOverview *overview);
 
 private:
+    QVariant cellState(const EntryRef &entry, int role) const; // gridcellstate.cpp
+    void overviewEntryChanged(Section section, int index); // gridcellstate.cpp
+
+    QVariant toolTip(const EntryRef &entry) const;
     // The document's entry shown in the cell, if it shows one.
     std::optional<EntryRef> entryAt(int row, int column) const;
     // What the fixed column shows in a row whose own cell is empty.
@@ -65,6 +86,7 @@ private:
     void documentLoaded();
 
     QPointer<LanguageDocument> m_document;
+    QPointer<TranslationOverview> m_overview;
     QStringList m_headings;
     QList<Qt::Alignment> m_alignments;
     QList<QStringList> m_cells;

@@ -95,6 +95,7 @@ bool ORVATEXT::loadFile(const QString &path)
     }
     // A text left in the edit dialog belongs to the file before.
     m_textChange->reject();
+    offerCodePageSuggestion();
 
     // The document has already restamped an older file; the messages name the
     // version the file came with.

@@ -73,6 +73,8 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     m_grid = new Grid(client, m_document);
     m_grid->setObjectName(QStringLiteral("Grid"));
     m_grid->gridModel().setReference(m_reference.get());
+    createOverview();
+    // The status bar takes its height from below the client area, not from it.
     resize(twipsToPixelsX(*this, kClientWidth),
         twipsToPixelsY(*this, kClientHeight) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
@@ -84,6 +86,7 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     new RowResizer(*m_grid);
 
     Form_Load();
+    m_textChange->setChecks(m_standardText, m_codePage);
     setupReplace();
     setupRecovery();
 }
@@ -109,9 +112,10 @@ void ORVATEXT::createMenus()
     addItem(mnuFile, "mnuSave", QStringLiteral("Save Text"), &ORVATEXT::mnuSave_Click);
     addItem(mnuFile, "mnuSaveFile", QStringLiteral("&Save"), &ORVATEXT::mnuSaveFile_Click)
         ->setShortcut(QKeySequence::Save);
+    createCodePageMenu(mnuFile);
     addItem(mnuFile, "mnuOpenReference", QStringLiteral("Open &Reference File..."), &ORVATEXT::mnuOpenReference_Click);
     m_closeReference
-        = addItem(mnuFile, "mnuCloseReference", QStringLiteral("Close Re&ference"), &ORVATEXT::mnuCloseReference_Click);
+        = addItem(mnuFile, "mnuCloseReference", QStringLiteral("Close R&eference"), &ORVATEXT::mnuCloseReference_Click);
     m_closeReference->setEnabled(false);
     m_recentFiles = new RecentFiles(mnuFile, this);
     connect(m_recentFiles, &RecentFiles::chosen, this, [this](const QString &path) {
@@ -129,6 +133,7 @@ void ORVATEXT::createMenus()
     searchNext->setShortcut(QKeySequence(Qt::Key_F3));
     QAction *replace = addItem(mnuTools, "mnuReplace", QStringLiteral("&Replace..."), &ORVATEXT::mnuReplace_Click);
     replace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    createSteppingItems(mnuTools);
     QMenu *mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));
     addItem(mnuHelp, "mnuTextHelp", QStringLiteral("ORVA Text Editor Help"), &ORVATEXT::mnuTextHelp_Click);
 }
@@ -170,7 +175,12 @@ void ORVATEXT::Form_Resize()
         return;
     const QSize outer = frameGeometry().size();
     const float width = float(pixelsToTwipsX(*this, outer.width())) - kGridWidthMargin;
-    const float height = float(pixelsToTwipsY(*this, outer.height())) - kGridHeightMargin;
+    float height = float(pixelsToTwipsY(*this, outer.height())) - kGridHeightMargin;
+    // Where the margin is less than the menu bar, the status bar and a dock
+    // take, the grid's bottom edge and its scroll bar would be hidden behind
+    // them: the grid ends where the client area does.
+    if (const QWidget *client = centralWidget(); client && statusBar()->isVisible())
+        height = std::min(height, float(pixelsToTwipsY(*this, client->height()) - kGridTop));
     if (width > 0)
         m_grid->setWidth(int(width));
     if (height > 0)

@@ -8,6 +8,10 @@
 
 #include <memory>
 
+class QLabel;
+class QMenu;
+class QToolButton;
+
 namespace orva {
 
 class DocumentHistory;
@@ -18,6 +22,8 @@ class RecoveryKeeper;
 class ReferenceLanguage;
 class ReplaceDialog;
 class Replacer;
+class TranslationOverview;
+class WarningsPanel;
 struct DocumentEntry;
 class Prompter;
 class TextChange;
@@ -46,7 +52,32 @@ public:
     // The code page files are read and written in; by default the one of
     // the locale's language.
     const CodePage &codePage() const { return m_codePage; }
-    void setCodePage(const CodePage &codePage) { m_codePage = codePage; }
+    void setCodePage(const CodePage &codePage)
+    {
+        m_codePage = codePage;
+        codePageChanged();
+    }
+
+    // File > Code Page: 0 is "Automatic", the page of the locale's language.
+    // Sets the page for this run without remembering it; a file open is
+    // read again in the new page (codepagecommand.cpp).
+    void setCodePageChoice(int number);
+    int codePageChoice() const { return m_codePageChoice; }
+    // What the menu does: the same, remembered for the next runs.
+    void chooseCodePage(int number);
+    // The choice remembered by an earlier run; 0 when none.
+    static int rememberedCodePageChoice();
+    // The page the loaded texts look like when it is not the current one;
+    // offered in the status bar after a load.
+    int suggestedCodePage() const { return m_suggestedCodePage; }
+    void acceptSuggestedCodePage();
+
+    // Checks, counts and stepping (overviewcommands.cpp).
+    TranslationOverview &overview() const { return *m_overview; }
+    // "412 of 582 translated · 7 warnings · code page 1252"
+    QString statusText() const;
+    // The Warnings panel, made on first use; nullptr before.
+    WarningsPanel *warningsPanel() const { return m_warningsPanel; }
 
     // Where the next search starts, and its pattern.
     const QString &searchText() const { return m_searchText; }
@@ -86,6 +117,15 @@ public Q_SLOTS:
     void mnuReplace_Click(); // replacecommand.cpp
     void mnuOpenReference_Click(); // referencecommand.cpp
     void mnuCloseReference_Click(); // referencecommand.cpp
+    // Tools > Next/Previous Untranslated, Next/Previous Warning, Warnings
+    // Panel: overviewcommands.cpp
+    void mnuNextUntranslated_Click();
+    void mnuPreviousUntranslated_Click();
+    void mnuNextWarning_Click();
+    void mnuPreviousWarning_Click();
+    void mnuWarningsPanel_Click();
+    // Makes the entry's cell current and shows it.
+    void goToEntry(orva::Section section, int index);
 
     // Opening an entry for editing: entryediting.cpp
     void Grid_dblclick();
@@ -113,6 +153,13 @@ private:
     void showReplaceMatch(); // replacecommand.cpp
     // Fills the edit dialog's reference box for the entry: referencecommand.cpp
     void showReferenceIn(TextChange &dialog, const DocumentEntry &entry);
+    void createCodePageMenu(QMenu *mnuFile); // codepagecommand.cpp
+    void codePageChanged(); // codepagecommand.cpp
+    void offerCodePageSuggestion(); // codepagecommand.cpp
+    void createOverview(); // overviewcommands.cpp
+    void createSteppingItems(QMenu *mnuTools); // overviewcommands.cpp
+    void updateStatusFields(); // overviewcommands.cpp
+    bool step(bool warnings, bool forward); // overviewcommands.cpp
 
     // Shared by the Load and Save commands: loadcommand.cpp
     static QString languageFileFilter();
@@ -120,6 +167,9 @@ private:
     // Shared by Save Text and Save: savecommand.cpp. Each says what went
     // wrong itself.
     bool hasTextsToSave();
+    // Asks before texts are written with "?" for characters the code page
+    // cannot hold; true when there are none or the user agrees.
+    bool mayWriteLossy();
     QString chooseSavePath();
     bool saveTo(const QString &path);
 
@@ -142,6 +192,14 @@ private:
     Replacer *m_replacer = nullptr;
     ReplaceDialog *m_replaceDialog = nullptr;
     RecentFiles *m_recentFiles = nullptr;
+    int m_codePageChoice = 0;
+    int m_suggestedCodePage = 0;
+    QMenu *m_mnuCodePage = nullptr;
+    TranslationOverview *m_overview = nullptr;
+    QLabel *m_lblProgress = nullptr;
+    QLabel *m_lblCodePage = nullptr;
+    QToolButton *m_cmdSuggestion = nullptr;
+    WarningsPanel *m_warningsPanel = nullptr;
 };
 
 } // namespace orva

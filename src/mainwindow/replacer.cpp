@@ -11,6 +11,7 @@ Replacer::Replacer(LanguageDocument &document, DocumentHistory &history, QObject
     , m_history(history)
 {
     connect(&document, &LanguageDocument::loaded, this, [this] { m_found.reset(); });
+    connect(&document, &LanguageDocument::textsReread, this, [this] { m_found.reset(); });
 }
 
 void Replacer::setQuery(const QString &pattern, const QString &replacement, const MatchOptions &options)

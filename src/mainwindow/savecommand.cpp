@@ -10,6 +10,8 @@
 #include "language/languagefile.h"
 #include "ui/prompter.h"
 
+#include <stdexcept>
+
 namespace orva {
 
 namespace {
@@ -22,13 +24,30 @@ QString sectionLabel(Section section)
     return heading.isEmpty() ? sectionName(section) : QStringLiteral("\"%1\"").arg(heading);
 }
 
+// The entries whose texts the code page cannot hold whole, as a write would
+// find them.
+LossyEntries lossyEntries(const LanguageRecord &record, const CodePage &codePage)
+{
+    LossyEntries lossy;
+    bool lost = false;
+    codePage.encode(record.version(), &lost);
+    lossy.version = lost;
+    for (Section section : recordOrder()) {
+        for (int i = 0; i < record.entryCount(section); ++i) {
+            codePage.encode(record.entry(section, i), &lost);
+            if (lost)
+                lossy.entries.append({ section, i });
+        }
+    }
+    return lossy;
+}
+
 // One line per section, in grid order with Spare last: "Messages": entries 3, 7.
-QString lossyReport(const LossyEntries &lossy, int codePageNumber)
+QString lossyQuestion(const LossyEntries &lossy, int codePageNumber)
 {
     QStringList lines;
-    lines.append(QStringLiteral("The file was saved, but code page %1 cannot hold some of the characters. "
-                                "They were written as \"?\" in these entries:")
-                     .arg(codePageNumber));
+    lines.append(
+        QStringLiteral("Code page %1 cannot hold some of the characters of these entries:").arg(codePageNumber));
     if (lossy.version)
         lines.append(QStringLiteral("the version text"));
     for (Section section : columnOrder()) {
@@ -43,6 +62,7 @@ QString lossyReport(const LossyEntries &lossy, int codePageNumber)
                                  indices.size() == 1 ? QStringLiteral("entry") : QStringLiteral("entries"),
                                  indices.join(QStringLiteral(", "))));
     }
+    lines.append(QStringLiteral("Save them with \"?\" in place of those characters?"));
     return lines.join(QStringLiteral("\r\n"));
 }
 
@@ -52,7 +72,7 @@ QString lossyReport(const LossyEntries &lossy, int codePageNumber)
 // to a language file chosen in the save dialog.
 void ORVATEXT::mnuSave_Click()
 {
-    if (!hasTextsToSave())
+    if (!hasTextsToSave() || !mayWriteLossy())
         return;
     const QString path = chooseSavePath();
     if (!path.isEmpty())
@@ -68,6 +88,24 @@ bool ORVATEXT::hasTextsToSave()
     m_prompter.showMessage(
         this, QStringLiteral("There is no language file loaded. Load a language file before saving."));
     return false;
+}
+
+bool ORVATEXT::mayWriteLossy()
+{
+    // A character the code page cannot hold would be written as "?" and be
+    // gone for good: the user says yes to that before anything is chosen or
+    // written, and No leaves everything as it is.
+    const CodePage cp = codePage();
+    try {
+        LanguageRecord texts = m_fileText;
+        ReadGridIntoRecord(*m_grid, texts);
+        const LossyEntries lossy = lossyEntries(texts, cp);
+        return lossy.isEmpty() || m_prompter.askYesNo(this, lossyQuestion(lossy, cp.number()));
+    } catch (const LanguageError &) {
+        // The save meets the same fault and reports it.
+    } catch (const std::out_of_range &) {
+    }
+    return true;
 }
 
 QString ORVATEXT::chooseSavePath()
@@ -86,12 +124,12 @@ QString ORVATEXT::chooseSavePath()
 bool ORVATEXT::saveTo(const QString &path)
 {
     const CodePage cp = codePage();
-    LossyEntries lossy;
     try {
         ReadGridIntoRecord(*m_grid, m_fileText);
         // The file is replaced only once the new one is whole, so a failed
-        // save leaves the earlier file as it was.
-        lossy = writeLanguageFile(path, m_fileText, cp);
+        // save leaves the earlier file as it was. Characters the code page
+        // cannot hold were agreed to before (mayWriteLossy).
+        writeLanguageFile(path, m_fileText, cp);
     } catch (const LanguageError &error) {
         QString text;
         if (const auto entry = error.entry()) {
@@ -109,8 +147,6 @@ bool ORVATEXT::saveTo(const QString &path)
     // File > Save writes here from now on.
     m_document->setPath(path);
     m_grid->setModified(false);
-    if (!lossy.isEmpty())
-        m_prompter.showMessage(this, lossyReport(lossy, cp.number()));
     return true;
 }
 

@@ -13,7 +13,7 @@ void ORVATEXT::mnuSaveFile_Click()
         mnuSave_Click();
         return;
     }
-    if (hasTextsToSave())
+    if (hasTextsToSave() && mayWriteLossy())
         saveTo(m_document->path());
 }
 

@@ -133,11 +133,12 @@ private Q_SLOTS:
     void killedWithUnsavedEditsAndRecovered();
     void terminatedWithUnsavedEditsKeepsThem();
     void ctrlSSavesTheLoadedFile();
+    void cyrillicFromTheCommandLine();
 
 private:
     // Each step fails the test with what was on screen instead; the caller
     // returns when QTest::currentTestFailed().
-    void startEditor();
+    void startEditor(const QStringList &args = {});
     void openMenuAndChoose(const QString &accessKey, const QStringList &keys);
     QString expectWindow(const QString &title);
     void expectHidden(const QString &id);
@@ -179,9 +180,9 @@ void TestE2eEditor::cleanup()
     m_dir.reset();
 }
 
-void TestE2eEditor::startEditor()
+void TestE2eEditor::startEditor(const QStringList &args)
 {
-    m_editor = &m_x->launch(QStringLiteral(ORVATEXT_PATH));
+    m_editor = &m_x->launch(QStringLiteral(ORVATEXT_PATH), args);
     QVERIFY2(m_editor->state() == QProcess::Running,
         qPrintable(QStringLiteral("%1 did not start: %2").arg(QStringLiteral(ORVATEXT_PATH), m_editor->errorString())));
     m_mainWindow = expectWindow(kMainCaption);
@@ -646,6 +647,69 @@ void TestE2eEditor::ctrlSSavesTheLoadedFile()
     STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));
     STEP(expectExitWithoutQuestion());
     QCOMPARE(readFile(fixturePath), expectedBytes);
+}
+
+
+// A Russian translation on a desktop whose locale knows no Cyrillic: the code
+// page comes from the command line, the file from it too, and an edit typed
+// in Cyrillic is saved byte for byte in 1251.
+void TestE2eEditor::cyrillicFromTheCommandLine()
+{
+    StepClock clock;
+    const CodePage cyrillic = *CodePage::fromNumber(1251);
+    LanguageRecord fixture = standardRecord();
+    fixture.setEntry(Section::Common, 0, QString::fromUtf8("&\u0424\u0430\u0439\u043b"));
+    fixture.setEntry(Section::Messages, 3,
+        QString::fromUtf8("\u0424\u0430\u0439\u043b \u043d\u0435 \u0432\u044b\u0431\u0440\u0430\u043d"));
+    fixture.setEntry(Section::Messages, 4,
+        QString::fromUtf8("\u0414\u0438\u0441\u043a \u043d\u0435 \u043e\u0442\u0432\u0435\u0447\u0430\u0435\u0442!"));
+    const QString fixturePath = m_dir->filePath(QStringLiteral("russian.lng"));
+    QVERIFY(writeLanguageFile(fixturePath, fixture, cyrillic).isEmpty());
+
+    const QString typed = QString::fromUtf8(" \u0434\u043b\u044f \u0441\u0447\u0451\u0442\u0430");
+    LanguageRecord expected = fixture;
+    expected.setEntry(Section::Messages, 3, fixture.entry(Section::Messages, 3) + typed);
+    const QByteArray expectedBytes = writeLanguageRecord(expected, cyrillic);
+
+    clock.next("start with --codepage 1251 FILE");
+    STEP(startEditor({ QStringLiteral("--codepage"), QStringLiteral("1251"), fixturePath }));
+
+    clock.next("Messages 3 opened, Cyrillic typed, Close");
+    QStringList toCell { QStringLiteral("ctrl+Home"), QStringLiteral("Right") };
+    for (int row = 0; row < 3; ++row)
+        toCell.append(QStringLiteral("Down"));
+    STEP(focusAndKey(m_mainWindow, toCell + QStringList { QStringLiteral("Return") }));
+    const QString editDialog = expectWindow(kEditTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(editDialog, { QStringLiteral("ctrl+End") }));
+    // xdotool types a letter outside the keyboard map by remapping a key for
+    // it; letter by letter, no remapping overtakes the one before.
+    for (const QChar letter : typed)
+        STEP(m_x->type(QString(letter)));
+    STEP(m_x->key({ QStringLiteral("Tab"), QStringLiteral("space") }));
+    STEP(expectHidden(editDialog));
+
+    clock.next("File > Save Text asks nothing about the code page");
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("Down"), QStringLiteral("Return") }));
+    const QString saveDialog = expectWindow(kSaveTitle);
+    if (QTest::currentTestFailed())
+        return;
+    const QString savedPath = m_dir->filePath(QStringLiteral("russian-neu.lng"));
+    STEP(typeInto(saveDialog, savedPath));
+    STEP(m_x->key({ QStringLiteral("Return") }));
+    STEP(expectHidden(saveDialog));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(savedPath), kStepMs);
+    const QByteArray saved = readFile(savedPath);
+    if (saved != expectedBytes) {
+        const LanguageRecord back = readLanguageRecord(saved, cyrillic);
+        QFAIL(qPrintable(QStringLiteral("Messages 3 saved as \"%1\", expected \"%2\"")
+                             .arg(back.entry(Section::Messages, 3), expected.entry(Section::Messages, 3))));
+    }
+
+    clock.next("Quit without a question");
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));
+    STEP(expectExitWithoutQuestion());
 }
 
 QTEST_GUILESS_MAIN(TestE2eEditor)

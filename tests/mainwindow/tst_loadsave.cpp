@@ -550,24 +550,55 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({ "a.lng", "target.lng" }));
     }
 
+    void charactersTheCodePageCannotHoldAreListed_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("yes: written with \"?\"") << true;
+        QTest::newRow("no: nothing written") << false;
+    }
+
+    // Save asks before it writes a character as "?", naming the entries by
+    // section heading and index; No writes nothing and keeps the texts.
     void charactersTheCodePageCannotHoldAreListed()
     {
+        QFETCH(bool, answer);
         load(writeFile(QStringLiteral("a.lng"), translated(QStringLiteral("a"))));
         Grid &grid = m_window->grid();
         grid.setTextMatrix(4, 2, QString::fromUtf8("\u0416\u0443\u0440\u043d\u0430\u043b")); // Messages 3
         grid.setTextMatrix(8, 2, QString::fromUtf8("\u4e2d")); // Messages 7
         grid.setTextMatrix(1, 11, QString::fromUtf8("caf\u00e9 \u2713")); // PrintStyles 0
 
-        save(path(QStringLiteral("lossy.lng")));
-        QCOMPARE(m_prompter.messages.size(), 1);
-        QCOMPARE(m_prompter.messages.first(),
-            QStringLiteral("The file was saved, but code page 1252 cannot hold some of the characters. They were "
-                           "written as \"?\" in these entries:\r\n"
-                           "\"Messages\": entries 3, 7\r\n"
-                           "\"Print Syles\": entry 0"));
+        m_prompter.yesNoAnswers.enqueue(answer);
+        m_prompter.fileDialogAnswers.enqueue(path(QStringLiteral("lossy.lng")));
+        const int dialogs = m_prompter.fileDialogCalls.size();
+        m_window->mnuSave_Click();
+        QCOMPARE(m_prompter.questions,
+            QStringList(QStringLiteral("Code page 1252 cannot hold some of the characters of these entries:\r\n"
+                                       "\"Messages\": entries 3, 7\r\n"
+                                       "\"Print Syles\": entry 0\r\n"
+                                       "Save them with \"?\" in place of those characters?")));
+        QVERIFY(m_prompter.messages.isEmpty());
+        QCOMPARE(QFile::exists(path(QStringLiteral("lossy.lng"))), answer);
+        QCOMPARE(m_window->grid().isModified(), !answer);
+        if (!answer) {
+            // Asked before the file dialog: No leaves nothing to choose.
+            QCOMPARE(m_prompter.fileDialogCalls.size(), dialogs);
+            QCOMPARE(grid.TextMatrix(4, 2), QString::fromUtf8("\u0416\u0443\u0440\u043d\u0430\u043b"));
+            m_prompter.fileDialogAnswers.clear();
+            return;
+        }
         const LanguageRecord saved = readLanguageFile(path(QStringLiteral("lossy.lng")), latin());
         QCOMPARE(saved.entry(Section::Messages, 3), QStringLiteral("??????"));
         QCOMPARE(saved.entry(Section::PrintStyles, 0), QString::fromUtf8("caf\u00e9 ?"));
+    }
+
+    void textsTheCodePageHoldsAskNothing()
+    {
+        load(writeFile(QStringLiteral("a.lng"), translated(QStringLiteral("a"))));
+        m_window->grid().setTextMatrix(4, 2, QString::fromUtf8("caf\u00e9 \u20ac"));
+        save(path(QStringLiteral("fine.lng")));
+        QVERIFY(m_prompter.questions.isEmpty());
+        QVERIFY(QFile::exists(path(QStringLiteral("fine.lng"))));
     }
 
     void unsavedEditsAreAskedAbout()

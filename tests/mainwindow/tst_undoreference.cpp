@@ -135,9 +135,11 @@ private Q_SLOTS:
         QStringList file;
         for (QAction *item : m_window->findChild<QMenu *>(QStringLiteral("mnuFile"))->actions())
             file.append(item->isSeparator() ? QStringLiteral("-") : item->text());
-        QCOMPARE(file,
-            (QStringList { "&Load Text File", "Save Text", "Open &Reference File...", "Close Re&ference",
-                "Recent &Files", "-", "&Quit" }));
+        // After the saving items, before the separator and Quit, in this order.
+        const qsizetype reference = file.indexOf(QStringLiteral("Open &Reference File..."));
+        QVERIFY(reference > file.indexOf(QStringLiteral("Save Text")));
+        QCOMPARE(file.mid(reference), (QStringList { "Open &Reference File...", "Close R&eference", "Recent &Files", "-", "&Quit" }));
+        QCOMPARE(file.first(), QStringLiteral("&Load Text File"));
         QCOMPARE(action("mnuUndo")->shortcuts(), QList<QKeySequence> { QKeySequence(QStringLiteral("Ctrl+Z")) });
         QCOMPARE(action("mnuRedo")->shortcuts(),
             (QList<QKeySequence> {
@@ -327,7 +329,7 @@ private Q_SLOTS:
         m_window->mnuCloseReference_Click();
         QVERIFY(!dialog.hasReference());
         QCOMPARE(dialog.size(), plain);
-        QVERIFY(!model.data(model.index(1, 1), Qt::ToolTipRole).isValid());
+        QVERIFY(!model.data(model.index(1, 1), Qt::ToolTipRole).toString().contains(QStringLiteral("cs.lng")));
         QVERIFY(!action("mnuCloseReference")->isEnabled());
     }
 

@@ -1,0 +1,131 @@
+#include "findingsline.h"
+
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace orva {
+
+namespace {
+
+// The box's margins are the scroll area's to set; this reaches them without
+// making the box a class of its own.
+struct ScrollAreaMargins : QAbstractScrollArea {
+    using QAbstractScrollArea::setViewportMargins;
+};
+
+void setBottomMargin(QPlainTextEdit &box, int bottom)
+{
+    void (QAbstractScrollArea::*setMargins)(int, int, int, int) = &ScrollAreaMargins::setViewportMargins;
+    (box.*setMargins)(0, 0, 0, bottom);
+}
+
+} // namespace
+
+FindingsLine::FindingsLine(QPlainTextEdit &box, std::function<std::optional<EntryRef>()> entry)
+    : QLabel(&box)
+    , m_box(box)
+    , m_entry(std::move(entry))
+{
+    setObjectName(QStringLiteral("lblFindings"));
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setAutoFillBackground(true);
+    setContentsMargins(3, 1, 3, 1);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(255, 236, 224));
+    colours.setColor(QPalette::WindowText, QColor(140, 30, 0));
+    setPalette(colours);
+    hide();
+    box.installEventFilter(this);
+    connect(&box, &QPlainTextEdit::textChanged, this, &FindingsLine::refresh);
+}
+
+void FindingsLine::setChecks(const LanguageRecord &standard, const CodePage &codePage)
+{
+    m_standard = &standard;
+    m_checker.emplace(codePage);
+    refresh();
+}
+
+void FindingsLine::setCodePage(const CodePage &codePage)
+{
+    m_checker.emplace(codePage);
+    refresh();
+}
+
+void FindingsLine::refresh()
+{
+    const QString boxText = m_box.toPlainText();
+    QStringList parts;
+    const std::optional<EntryRef> entry = m_entry ? m_entry() : std::nullopt;
+    if (m_checker) {
+        const QStringList lost = m_checker->codePage().unrepresentableCharacters(boxText);
+        if (!lost.isEmpty()) {
+            parts.append(QStringLiteral("Code page %1 cannot hold: %2")
+                             .arg(m_checker->codePage().number())
+                             .arg(lost.join(QStringLiteral(", "))));
+        }
+        if (m_standard && entry) {
+            QString text = boxText;
+            text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+            for (const TextFinding &finding : m_checker->checkEntry(*m_standard, *entry, text)) {
+                // The code page was said above; a text still in English needs no line.
+                if (finding.warning && finding.check != kCheckCodePage)
+                    parts.append(finding.message);
+            }
+        }
+    }
+    markCharacters(boxText);
+    const QString line = parts.join(QStringLiteral(" \u00b7 "));
+    setText(line);
+    setToolTip(parts.join(QLatin1Char('\n')));
+    const bool shown = !line.isEmpty();
+    if (shown != isVisible() || shown)
+        setVisible(shown);
+    place();
+}
+
+void FindingsLine::markCharacters(const QString &boxText)
+{
+    QList<QTextEdit::ExtraSelection> marks;
+    if (m_checker) {
+        for (const CodePage::Span &span : m_checker->codePage().unrepresentableSpans(boxText)) {
+            QTextEdit::ExtraSelection mark;
+            mark.cursor = QTextCursor(m_box.document());
+            mark.cursor.setPosition(int(span.position));
+            mark.cursor.setPosition(int(span.position + span.length), QTextCursor::KeepAnchor);
+            mark.format.setBackground(QColor(255, 200, 190));
+            mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+            mark.format.setUnderlineColor(QColor(200, 0, 0));
+            marks.append(mark);
+        }
+    }
+    m_box.setExtraSelections(marks);
+}
+
+// Inside the box's frame, below its text area, which gives up the room.
+void FindingsLine::place()
+{
+    if (!isVisible()) {
+        setBottomMargin(m_box, 0);
+        return;
+    }
+    const int frame = m_box.frameWidth();
+    const int height = sizeHint().height();
+    const QScrollBar *bar = m_box.horizontalScrollBar();
+    const int barHeight = bar && bar->isVisible() ? bar->height() : 0;
+    setBottomMargin(m_box, height);
+    setGeometry(frame, m_box.height() - frame - barHeight - height, m_box.width() - 2 * frame, height);
+    raise();
+}
+
+bool FindingsLine::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_box && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        place();
+    return QLabel::eventFilter(watched, event);
+}
+
+} // namespace orva

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "language/checks.h"
+#include "language/codepage.h"
+#include "language/languagerecord.h"
+
+#include <QLabel>
+
+#include <functional>
+#include <optional>
+
+class QPlainTextEdit;
+
+namespace orva {
+
+// One line at the bottom of a text box, inside its frame, that says what the
+// checks find in the text as it is typed: first the characters the code page
+// cannot hold ("Code page 1252 cannot hold: ą, ł"), which are also marked in
+// the box, then the other findings. It shows only when there is something to
+// say, never stops anything, and follows the box whatever size it gets.
+class FindingsLine : public QLabel {
+    Q_OBJECT
+
+public:
+    // entry tells which entry the box holds now, if any.
+    FindingsLine(QPlainTextEdit &box, std::function<std::optional<EntryRef>()> entry);
+
+    void setChecks(const LanguageRecord &standard, const CodePage &codePage);
+    void setCodePage(const CodePage &codePage);
+
+    // Checks the box's text again: after each keystroke, and when the box is
+    // filled for another entry.
+    void refresh();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place();
+    void markCharacters(const QString &boxText);
+
+    QPlainTextEdit &m_box;
+    std::function<std::optional<EntryRef>()> m_entry;
+    const LanguageRecord *m_standard = nullptr;
+    std::optional<TextChecker> m_checker;
+};
+
+} // namespace orva

@@ -1,0 +1,156 @@
+#include "orvatext.h"
+
+#include "document/languagedocument.h"
+#include "editdialog/textchange.h"
+#include "fillgridwithtext.h"
+#include "grid.h"
+#include "language/codepagedetector.h"
+#include "language/languageerror.h"
+#include "translationoverview.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace orva {
+
+namespace {
+
+const QString kCodePageKey = QStringLiteral("codePage");
+
+QSettings settings()
+{
+    return QSettings(QStringLiteral("orvatext"), QStringLiteral("orvatext"));
+}
+
+} // namespace
+
+int ORVATEXT::rememberedCodePageChoice()
+{
+    const int number = settings().value(kCodePageKey, 0).toInt();
+    return CodePage::fromNumber(number) ? number : 0;
+}
+
+// File > Code Page: "Automatic (1252)", then every page by number and name.
+void ORVATEXT::createCodePageMenu(QMenu *mnuFile)
+{
+    m_mnuCodePage = mnuFile->addMenu(QStringLiteral("&Code Page"));
+    m_mnuCodePage->setObjectName(QStringLiteral("mnuCodePage"));
+    auto *group = new QActionGroup(m_mnuCodePage);
+    group->setExclusive(true);
+    auto addChoice = [this, group](int number, const QString &caption) {
+        QAction *item = m_mnuCodePage->addAction(caption);
+        item->setObjectName(QStringLiteral("mnuCodePage%1").arg(number));
+        item->setCheckable(true);
+        item->setData(number);
+        item->setChecked(number == m_codePageChoice);
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, [this, number] { chooseCodePage(number); });
+    };
+    addChoice(0, QStringLiteral("&Automatic (%1)").arg(CodePage::forSystemLocale().number()));
+    m_mnuCodePage->addSeparator();
+    for (int number : CodePage::allNumbers())
+        addChoice(number, CodePage::fromNumber(number)->displayName());
+}
+
+void ORVATEXT::chooseCodePage(int number)
+{
+    setCodePageChoice(number);
+    settings().setValue(kCodePageKey, m_codePageChoice);
+}
+
+void ORVATEXT::setCodePageChoice(int number)
+{
+    const std::optional<CodePage> chosen = number == 0 ? CodePage::forSystemLocale() : CodePage::fromNumber(number);
+    if (!chosen)
+        return;
+    m_codePageChoice = number;
+    if (m_mnuCodePage) {
+        for (QAction *item : m_mnuCodePage->actions()) {
+            if (item->isCheckable())
+                item->setChecked(item->data().toInt() == number);
+        }
+    }
+    const bool other = chosen->number() != m_codePage.number();
+    setCodePage(*chosen);
+    if (!other || !m_document->isLoaded())
+        return;
+
+    // The file's untouched texts are read again from its bytes; what was
+    // typed stays as typed.
+    int changed = 0;
+    try {
+        if (!m_document->reread(*chosen, &changed))
+            return;
+    } catch (const LanguageError &error) {
+        statusBar()->showMessage(
+            QStringLiteral("The file could not be read in code page %1: %2").arg(chosen->number()).arg(error.cause()));
+        return;
+    }
+    // The grid's copy of the texts follows; cells of entries show the
+    // document already.
+    m_fileText = m_document->texts();
+    // An entry open in the edit dialog and not typed in shows its new reading
+    // too; Close would otherwise write the old one back.
+    TextChange &dialog = *m_textChange;
+    const DocumentEntry target = dialog.target();
+    if (dialog.isVisible() && !dialog.isEdited() && m_document->isCurrent(target)) {
+        dialog.setCurrentText(m_document->text(target.section, target.index));
+        dialog.setTarget(target);
+    }
+    m_suggestedCodePage = 0;
+    if (m_cmdSuggestion)
+        m_cmdSuggestion->hide();
+    statusBar()->showMessage(
+        QStringLiteral("Read again in code page %1: %2 texts changed, texts you edited kept as typed.")
+            .arg(chosen->displayName())
+            .arg(changed));
+}
+
+void ORVATEXT::codePageChanged()
+{
+    if (m_overview)
+        m_overview->setCodePage(m_codePage);
+    m_textChange->setCodePage(m_codePage);
+    updateStatusFields();
+}
+
+// After a load: when the texts look like another script than the page is
+// for, a button in the status bar offers to read them again in that page.
+// It changes nothing until pressed, and goes with the next load.
+void ORVATEXT::offerCodePageSuggestion()
+{
+    m_suggestedCodePage = 0;
+    if (const auto suggested = suggestCodePage(m_document->loadedTexts(), m_codePage))
+        m_suggestedCodePage = suggested->number();
+    if (!m_suggestedCodePage) {
+        if (m_cmdSuggestion)
+            m_cmdSuggestion->hide();
+        return;
+    }
+    if (!m_cmdSuggestion) {
+        m_cmdSuggestion = new QToolButton(statusBar());
+        m_cmdSuggestion->setObjectName(QStringLiteral("cmdCodePageSuggestion"));
+        m_cmdSuggestion->setAutoRaise(true);
+        connect(m_cmdSuggestion, &QToolButton::clicked, this, &ORVATEXT::acceptSuggestedCodePage);
+        statusBar()->addWidget(m_cmdSuggestion);
+    }
+    const QString name = CodePage::fromNumber(m_suggestedCodePage)->displayName();
+    m_cmdSuggestion->setText(QStringLiteral("Read as %1?").arg(name));
+    m_cmdSuggestion->setToolTip(QStringLiteral("The texts look like code page %1. Click to read the file again in it; "
+                                               "texts you have changed stay as typed.")
+                                    .arg(name));
+    m_cmdSuggestion->show();
+}
+
+void ORVATEXT::acceptSuggestedCodePage()
+{
+    if (m_suggestedCodePage)
+        chooseCodePage(m_suggestedCodePage);
+}
+
+} // namespace orva

@@ -1,0 +1,132 @@
+#include "gridmodel.h"
+#include "translationoverview.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
+
+namespace orva {
+
+namespace {
+
+// Colour alone does not tell a colour-blind translator anything, so each
+// state has a mark of its own shape as well: a triangle with "!" for a
+// warning, a hollow circle for a text still in English, and italics for a
+// text changed since the load.
+const QColor kWarningBackground(255, 222, 204);
+const QColor kUntranslatedBackground(255, 246, 199);
+
+QPixmap warningMark()
+{
+    static const QPixmap mark = [] {
+        QPixmap pixmap(12, 12);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QColor(150, 60, 0));
+        painter.setBrush(QColor(235, 120, 20));
+        painter.drawPolygon(QPolygonF({ QPointF(6, 0.5), QPointF(11.5, 11.5), QPointF(0.5, 11.5) }));
+        painter.setPen(Qt::white);
+        painter.drawLine(QPointF(6, 4), QPointF(6, 8));
+        painter.drawPoint(QPointF(6, 10));
+        return pixmap;
+    }();
+    return mark;
+}
+
+QPixmap untranslatedMark()
+{
+    static const QPixmap mark = [] {
+        QPixmap pixmap(12, 12);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(110, 110, 110), 1.5));
+        painter.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+        return pixmap;
+    }();
+    return mark;
+}
+
+QString toolTipText(const TranslationOverview &overview, const EntryRef &entry)
+{
+    QStringList lines;
+    const auto standard = standardTextOf(overview.standard(), entry);
+    if (standard) {
+        QString text = standard->toString();
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        lines.append(QStringLiteral("English: %1").arg(text.isEmpty() ? QStringLiteral("(empty)") : text));
+    }
+    for (const TextFinding &finding : overview.findings(entry.section, entry.index))
+        lines.append(QStringLiteral("%1: %2").arg(finding.check, finding.message));
+    const LanguageDocument *document = overview.document();
+    if (document && document->isLoaded() && document->isChangedSinceLoad(entry.section, entry.index))
+        lines.append(QStringLiteral("Changed since the load"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+CellStateDelegate::CellStateDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+void CellStateDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    // Texts start at the top of their cells; the mark stands beside the first line.
+    option->decorationAlignment = Qt::AlignLeft | Qt::AlignTop;
+}
+
+void GridModel::setOverview(TranslationOverview *overview)
+{
+    if (m_overview)
+        disconnect(m_overview, nullptr, this, nullptr);
+    m_overview = overview;
+    if (!overview)
+        return;
+    connect(overview, &TranslationOverview::entryFindingsChanged, this, &GridModel::overviewEntryChanged);
+    connect(overview, &TranslationOverview::reset, this, &GridModel::documentLoaded);
+}
+
+void GridModel::overviewEntryChanged(Section section, int index)
+{
+    // entryChanged of the document repaints the cell already; a change of
+    // findings alone (another code page) comes through reset.
+    entryChanged(section, index);
+}
+
+QVariant GridModel::cellState(const EntryRef &entry, int role) const
+{
+    const TranslationOverview &overview = *m_overview;
+    switch (role) {
+    case Qt::BackgroundRole:
+        if (overview.hasWarning(entry.section, entry.index))
+            return kWarningBackground;
+        if (overview.isUntranslated(entry.section, entry.index))
+            return kUntranslatedBackground;
+        return {};
+    case Qt::DecorationRole:
+        if (overview.hasWarning(entry.section, entry.index))
+            return warningMark();
+        if (overview.isUntranslated(entry.section, entry.index))
+            return untranslatedMark();
+        return {};
+    case Qt::FontRole:
+        if (m_document && m_document->isLoaded() && m_document->isChangedSinceLoad(entry.section, entry.index)) {
+            QFont font;
+            font.setItalic(true);
+            return font;
+        }
+        return {};
+    case Qt::ToolTipRole:
+        return toolTipText(overview, entry);
+    default:
+        return {};
+    }
+}
+
+} // namespace orva

@@ -1,0 +1,198 @@
+#include "orvatext.h"
+
+#include "document/languagedocument.h"
+#include "grid.h"
+#include "gridmodel.h"
+#include "language/gridorder.h"
+#include "translationoverview.h"
+#include "warningspanel.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+
+#include <functional>
+
+namespace orva {
+
+namespace {
+
+// Calls back when the watched widget changes size.
+class ResizeWatcher : public QObject {
+public:
+    ResizeWatcher(QWidget *watched, std::function<void()> resized)
+        : QObject(watched)
+        , m_resized(std::move(resized))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_resized();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_resized;
+};
+
+} // namespace
+
+// The overview and the status bar fields. The checks themselves run only
+// once a file is loaded.
+void ORVATEXT::createOverview()
+{
+    m_overview = new TranslationOverview(*m_document, m_standardText, m_codePage, this);
+    m_grid->gridModel().setOverview(m_overview);
+    m_grid->setItemDelegate(new CellStateDelegate(m_grid));
+    connect(m_overview, &TranslationOverview::countsChanged, this, &ORVATEXT::updateStatusFields);
+
+    m_lblProgress = new QLabel(statusBar());
+    m_lblProgress->setObjectName(QStringLiteral("lblProgress"));
+    m_lblCodePage = new QLabel(statusBar());
+    m_lblCodePage->setObjectName(QStringLiteral("lblCodePage"));
+    statusBar()->addPermanentWidget(m_lblProgress);
+    statusBar()->addPermanentWidget(m_lblCodePage);
+    updateStatusFields();
+}
+
+void ORVATEXT::createSteppingItems(QMenu *mnuTools)
+{
+    auto addItem = [this, mnuTools](
+                       const char *name, const QString &caption, const QKeySequence &keys, void (ORVATEXT::*slot)()) {
+        QAction *item = mnuTools->addAction(caption);
+        item->setObjectName(QString::fromLatin1(name));
+        item->setShortcut(keys);
+        connect(item, &QAction::triggered, this, slot);
+        return item;
+    };
+    mnuTools->addSeparator();
+    addItem("mnuNextUntranslated", QStringLiteral("Next &Untranslated"), QKeySequence(Qt::CTRL | Qt::Key_J),
+        &ORVATEXT::mnuNextUntranslated_Click);
+    addItem("mnuPreviousUntranslated", QStringLiteral("Pre&vious Untranslated"),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J), &ORVATEXT::mnuPreviousUntranslated_Click);
+    addItem("mnuNextWarning", QStringLiteral("Next Warnin&g"), QKeySequence(Qt::CTRL | Qt::Key_K),
+        &ORVATEXT::mnuNextWarning_Click);
+    addItem("mnuPreviousWarning", QStringLiteral("Previous Warn&ing"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K),
+        &ORVATEXT::mnuPreviousWarning_Click);
+    addItem("mnuWarningsPanel", QStringLiteral("&Warnings Panel"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W),
+        &ORVATEXT::mnuWarningsPanel_Click);
+}
+
+QString ORVATEXT::statusText() const
+{
+    const QString page = QStringLiteral("code page %1").arg(m_codePage.number());
+    if (!m_overview || !m_overview->isChecked())
+        return page;
+    return QStringLiteral("%1 of %2 translated \u00b7 %3 \u00b7 %4")
+        .arg(m_overview->translated())
+        .arg(m_overview->entries())
+        .arg(m_overview->warnings() == 1 ? QStringLiteral("1 warning")
+                                         : QStringLiteral("%1 warnings").arg(m_overview->warnings()))
+        .arg(page);
+}
+
+void ORVATEXT::updateStatusFields()
+{
+    if (!m_lblProgress)
+        return;
+    const bool checked = m_overview && m_overview->isChecked();
+    m_lblProgress->setVisible(checked);
+    if (checked) {
+        m_lblProgress->setText(
+            QStringLiteral("%1 of %2 translated \u00b7 %3 %4 \u00b7")
+                .arg(m_overview->translated())
+                .arg(m_overview->entries())
+                .arg(m_overview->warnings())
+                .arg(m_overview->warnings() == 1 ? QStringLiteral("warning") : QStringLiteral("warnings")));
+    }
+    m_lblCodePage->setText(QStringLiteral("code page %1").arg(m_codePage.number()));
+    m_lblCodePage->setToolTip(m_codePage.displayName());
+}
+
+void ORVATEXT::goToEntry(Section section, int index)
+{
+    const int col = gridColumnOf(section);
+    const int row = index + 1;
+    if (col < kFirstSectionColumn || col >= m_grid->Cols() || row < 1 || row >= m_grid->Rows())
+        return;
+    m_grid->setRow(row);
+    m_grid->setCol(col);
+    m_grid->scrollTo(m_grid->currentIndex());
+    m_grid->setFocus();
+}
+
+// From the current cell to the next (previous) entry that is untranslated or
+// has a warning, in the order the search walks the grid; past the end it
+// starts again at the other end. False when there is none at all.
+bool ORVATEXT::step(bool warnings, bool forward)
+{
+    if (!m_document->isLoaded() || !m_overview->isChecked() || !m_grid->isInUse())
+        return false;
+    const auto matches = [this, warnings](const EntryRef &entry) {
+        return warnings ? m_overview->hasWarning(entry.section, entry.index)
+                        : m_overview->isUntranslated(entry.section, entry.index);
+    };
+    std::optional<EntryRef> from;
+    const int col = m_grid->Col();
+    if (col >= kFirstSectionColumn && col <= kLastSectionColumn)
+        from = EntryRef { sectionForColumn(col), m_grid->Row() - 1 };
+    const StepDirection direction = forward ? StepDirection::Forward : StepDirection::Backward;
+    std::optional<EntryRef> found = findInGridOrder(m_document->texts(), from, direction, matches);
+    if (!found) {
+        found = findInGridOrder(m_document->texts(), std::nullopt, direction, matches);
+        if (found)
+            statusBar()->showMessage(forward ? QStringLiteral("Continued from the first text.")
+                                             : QStringLiteral("Continued from the last text."),
+                3000);
+    }
+    if (!found) {
+        statusBar()->showMessage(
+            warnings ? QStringLiteral("No text has a warning.") : QStringLiteral("Every text is translated."), 3000);
+        return false;
+    }
+    goToEntry(found->section, found->index);
+    return true;
+}
+
+void ORVATEXT::mnuNextUntranslated_Click()
+{
+    step(false, true);
+}
+
+void ORVATEXT::mnuPreviousUntranslated_Click()
+{
+    step(false, false);
+}
+
+void ORVATEXT::mnuNextWarning_Click()
+{
+    step(true, true);
+}
+
+void ORVATEXT::mnuPreviousWarning_Click()
+{
+    step(true, false);
+}
+
+// Made on first use, so that start-up builds nothing it may never show.
+void ORVATEXT::mnuWarningsPanel_Click()
+{
+    if (!m_warningsPanel) {
+        m_warningsPanel = new WarningsPanel(*m_overview, this);
+        connect(m_warningsPanel, &WarningsPanel::entryActivated, this, &ORVATEXT::goToEntry);
+        addDockWidget(Qt::BottomDockWidgetArea, m_warningsPanel);
+        // The dock takes its room from the client area, not from the window:
+        // the grid, placed by hand, ends where the client area now does.
+        new ResizeWatcher(centralWidget(), [this] { Form_Resize(); });
+    }
+    m_warningsPanel->show();
+    m_warningsPanel->raise();
+}
+
+} // namespace orva

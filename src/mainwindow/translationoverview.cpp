@@ -1,0 +1,117 @@
+#include "translationoverview.h"
+
+#include "document/languagedocument.h"
+
+namespace orva {
+
+TranslationOverview::TranslationOverview(
+    LanguageDocument &document, const LanguageRecord &standard, const CodePage &codePage, QObject *parent)
+    : QObject(parent)
+    , m_document(&document)
+    , m_standard(standard)
+    , m_checker(codePage)
+{
+    connect(&document, &LanguageDocument::loaded, this, &TranslationOverview::checkAll);
+    connect(&document, &LanguageDocument::textsReread, this, &TranslationOverview::checkAll);
+    connect(&document, &LanguageDocument::entryChanged, this, &TranslationOverview::checkOne);
+    if (document.isLoaded())
+        checkAll();
+}
+
+void TranslationOverview::setCodePage(const CodePage &codePage)
+{
+    if (codePage.number() == m_checker.codePage().number())
+        return;
+    m_checker = TextChecker(codePage);
+    if (m_checked)
+        checkAll();
+}
+
+QList<TextFinding> TranslationOverview::findings(Section section, int index) const
+{
+    return m_findings.value(key(section, index));
+}
+
+bool TranslationOverview::isUntranslated(Section section, int index) const
+{
+    const auto found = m_findings.constFind(key(section, index));
+    return found != m_findings.constEnd() && orva::isUntranslated(*found);
+}
+
+bool TranslationOverview::hasWarning(Section section, int index) const
+{
+    const auto found = m_findings.constFind(key(section, index));
+    return found != m_findings.constEnd() && orva::hasWarning(*found);
+}
+
+QList<Finding> TranslationOverview::allFindings() const
+{
+    QList<Finding> all;
+    if (!m_document || !m_checked)
+        return all;
+    const LanguageRecord &texts = m_document->texts();
+    for (Section section : recordOrder()) {
+        for (int i = 0; i < texts.entryCount(section); ++i) {
+            const auto found = m_findings.constFind(key(section, i));
+            if (found == m_findings.constEnd())
+                continue;
+            for (const TextFinding &finding : *found)
+                all.append({ { section, i }, finding.check, finding.message, finding.warning });
+        }
+    }
+    return all;
+}
+
+void TranslationOverview::add(const QList<TextFinding> &findings, int sign)
+{
+    if (orva::isUntranslated(findings))
+        m_untranslated += sign;
+    for (const TextFinding &finding : findings) {
+        if (finding.warning)
+            m_warnings += sign;
+    }
+}
+
+void TranslationOverview::checkAll()
+{
+    m_findings.clear();
+    m_entries = m_untranslated = m_warnings = 0;
+    if (m_document && m_document->isLoaded()) {
+        const LanguageRecord &texts = m_document->texts();
+        for (Section section : recordOrder()) {
+            const int count = texts.entryCount(section);
+            m_entries += count;
+            for (int i = 0; i < count; ++i) {
+                QList<TextFinding> found = m_checker.checkEntry(m_standard, { section, i }, texts.entry(section, i));
+                if (found.isEmpty())
+                    continue;
+                add(found, 1);
+                m_findings.insert(key(section, i), std::move(found));
+            }
+        }
+        m_checked = true;
+    }
+    Q_EMIT reset();
+    Q_EMIT countsChanged();
+}
+
+void TranslationOverview::checkOne(Section section, int index)
+{
+    if (!m_checked || !m_document)
+        return;
+    const int k = key(section, index);
+    const QList<TextFinding> before = m_findings.value(k);
+    QList<TextFinding> after = m_checker.checkEntry(m_standard, { section, index }, m_document->text(section, index));
+    if (after == before)
+        return;
+    add(before, -1);
+    add(after, 1);
+    if (after.isEmpty())
+        m_findings.remove(k);
+    else
+        m_findings.insert(k, std::move(after));
+    Q_EMIT entryFindingsChanged(section, index);
+    Q_EMIT countsChanged();
+}
+
+} // namespace orva

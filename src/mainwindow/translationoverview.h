@@ -1,0 +1,73 @@
+#pragma once
+
+#include "language/checks.h"
+#include "language/codepage.h"
+#include "language/languagerecord.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+namespace orva {
+
+class LanguageDocument;
+
+// The checks of every text of the open document, kept up to date as texts
+// change, so that the grid, the status bar and the warnings panel read them
+// without checking anything themselves. Nothing is checked before a load.
+class TranslationOverview : public QObject {
+    Q_OBJECT
+
+public:
+    TranslationOverview(LanguageDocument &document, const LanguageRecord &standard, const CodePage &codePage,
+        QObject *parent = nullptr);
+
+    // Checks every text again for the code page.
+    void setCodePage(const CodePage &codePage);
+    const CodePage &codePage() const { return m_checker.codePage(); }
+
+    const LanguageRecord &standard() const { return m_standard; }
+    const LanguageDocument *document() const { return m_document; }
+
+    bool isChecked() const { return m_checked; }
+    // The findings of one entry, in the order of the checks; none for an
+    // entry without a standard text.
+    QList<TextFinding> findings(Section section, int index) const;
+    bool isUntranslated(Section section, int index) const;
+    bool hasWarning(Section section, int index) const;
+
+    // Every finding of the document, in record order then index order.
+    QList<Finding> allFindings() const;
+
+    int entries() const { return m_entries; }
+    int untranslated() const { return m_untranslated; }
+    int translated() const { return m_entries - m_untranslated; }
+    int warnings() const { return m_warnings; }
+
+Q_SIGNALS:
+    // The findings of one entry changed.
+    void entryFindingsChanged(orva::Section section, int index);
+    // Every finding may have changed: a load, a reread or another code page.
+    void reset();
+    // The figures changed.
+    void countsChanged();
+
+private:
+    static int key(Section section, int index) { return int(section) << 16 | index; }
+    void checkAll();
+    void checkOne(Section section, int index);
+    void add(const QList<TextFinding> &findings, int sign);
+
+    QPointer<LanguageDocument> m_document;
+    const LanguageRecord &m_standard;
+    TextChecker m_checker;
+    bool m_checked = false;
+    // Only entries with findings are kept.
+    QHash<int, QList<TextFinding>> m_findings;
+    int m_entries = 0;
+    int m_untranslated = 0;
+    int m_warnings = 0;
+};
+
+} // namespace orva

@@ -1,0 +1,100 @@
+#include "warningspanel.h"
+
+#include "document/languagedocument.h"
+#include "translationoverview.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace orva {
+
+namespace {
+
+constexpr int kSectionRole = Qt::UserRole;
+constexpr int kIndexRole = Qt::UserRole + 1;
+
+} // namespace
+
+WarningsPanel::WarningsPanel(TranslationOverview &overview, QWidget *parent)
+    : QDockWidget(QStringLiteral("Warnings"), parent)
+    , m_overview(overview)
+    , m_showUntranslated(new QCheckBox(QStringLiteral("Show &untranslated texts too")))
+    , m_list(new QTreeWidget)
+{
+    setObjectName(QStringLiteral("WarningsPanel"));
+    m_showUntranslated->setObjectName(QStringLiteral("chkUntranslated"));
+    connect(m_showUntranslated, &QCheckBox::toggled, this, &WarningsPanel::refill);
+    m_list->setObjectName(QStringLiteral("lstWarnings"));
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setHeaderLabels(
+        { QStringLiteral("Section"), QStringLiteral("Entry"), QStringLiteral("Check"), QStringLiteral("Text") });
+    m_list->header()->setStretchLastSection(true);
+    auto *content = new QWidget(this);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_showUntranslated);
+    layout->addWidget(m_list);
+    setWidget(content);
+    connect(m_list, &QTreeWidget::itemActivated, this, &WarningsPanel::itemActivated);
+    connect(&overview, &TranslationOverview::countsChanged, this, &WarningsPanel::scheduleRefill);
+    connect(&overview, &TranslationOverview::reset, this, &WarningsPanel::scheduleRefill);
+}
+
+void WarningsPanel::showEvent(QShowEvent *event)
+{
+    QDockWidget::showEvent(event);
+    if (m_stale)
+        refill();
+}
+
+void WarningsPanel::scheduleRefill()
+{
+    m_stale = true;
+    // Typing changes findings at every key; one refill per pass of the event loop.
+    if (!isVisible() || m_refillQueued)
+        return;
+    m_refillQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refillQueued = false;
+        if (isVisible())
+            refill();
+    });
+}
+
+void WarningsPanel::refill()
+{
+    m_stale = false;
+    m_list->clear();
+    const LanguageDocument *document = m_overview.document();
+    QList<QTreeWidgetItem *> items;
+    for (const Finding &finding : m_overview.allFindings()) {
+        if (!finding.warning && !m_showUntranslated->isChecked())
+            continue;
+        const QString heading = sectionHeading(finding.entry.section);
+        QString text = document ? document->text(finding.entry.section, finding.entry.index) : QString();
+        text.replace(QLatin1String("\r\n"), QStringLiteral(" \u21b5 "));
+        auto *item = new QTreeWidgetItem({ heading.isEmpty() ? sectionName(finding.entry.section) : heading,
+            QString::number(finding.entry.index), finding.check, text });
+        item->setToolTip(2, finding.message);
+        item->setToolTip(3, finding.message);
+        item->setData(0, kSectionRole, int(finding.entry.section));
+        item->setData(0, kIndexRole, finding.entry.index);
+        items.append(item);
+    }
+    m_list->addTopLevelItems(items);
+    setWindowTitle(QStringLiteral("Warnings (%1)").arg(m_overview.warnings()));
+}
+
+void WarningsPanel::itemActivated(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    Q_EMIT entryActivated(Section(item->data(0, kSectionRole).toInt()), item->data(0, kIndexRole).toInt());
+}
+
+} // namespace orva

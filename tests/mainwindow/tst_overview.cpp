@@ -1,0 +1,292 @@
+#include "document/languagedocument.h"
+#include "editdialog/findingsline.h"
+#include "editdialog/textchange.h"
+#include "language/languagefile.h"
+#include "language/standardtext.h"
+#include "mainwindow/grid.h"
+#include "mainwindow/gridmodel.h"
+#include "mainwindow/orvatext.h"
+#include "mainwindow/translationoverview.h"
+#include "mainwindow/warningspanel.h"
+#include "scriptedprompter.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFont>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace orva;
+
+namespace {
+
+const CodePage &latin()
+{
+    static const CodePage codePage = *CodePage::fromNumber(1252);
+    return codePage;
+}
+
+// Every text that holds a letter "translated" by flipping the case of its
+// first letter: no check finds anything in it, and none is untranslated.
+LanguageRecord cleanTranslation()
+{
+    LanguageRecord record = standardRecord();
+    for (Section section : recordOrder()) {
+        for (int i = 0; i < record.entryCount(section); ++i) {
+            QString text = record.entry(section, i);
+            for (QChar &c : text) {
+                if (c.isLetter() && c.unicode() < 128) {
+                    c = c.isUpper() ? c.toLower() : c.toUpper();
+                    break;
+                }
+            }
+            record.setEntry(section, i, text);
+        }
+    }
+    return record;
+}
+
+EntryRef lastEntryOf(Section section)
+{
+    return { section, standardRecord().entryCount(section) - 1 };
+}
+
+} // namespace
+
+// The translator's overview in the editor: figures, cell states, stepping,
+// the Warnings panel and the findings line of the edit dialog.
+class TestOverview : public QObject {
+    Q_OBJECT
+
+    testing::ScriptedPrompter m_prompter;
+    std::unique_ptr<ORVATEXT> m_window;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    LanguageRecord m_record;
+
+    void load(const LanguageRecord &record)
+    {
+        const QString path = m_dir->filePath(QStringLiteral("f.lng"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(writeLanguageRecord(record, latin()));
+        file.close();
+        m_prompter.fileDialogAnswers.enqueue(path);
+        m_window->mnuOpen_Click();
+        QVERIFY(m_window->document().isLoaded());
+    }
+
+    EntryRef current() const { return { sectionForColumn(m_window->grid().Col()), m_window->grid().Row() - 1 }; }
+
+    QModelIndex cell(Section section, int index) const
+    {
+        return m_window->grid().gridModel().index(index, gridColumnOf(section));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        m_prompter = {};
+        m_window = std::make_unique<ORVATEXT>(m_prompter);
+        m_window->setCodePage(latin());
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_record = cleanTranslation();
+        m_record.setEntry(Section::Common, 0, standardRecord().entry(Section::Common, 0));
+        m_record.setEntry(Section::Messages, 5, standardRecord().entry(Section::Messages, 5));
+        const EntryRef last = lastEntryOf(Section::Reports);
+        m_record.setEntry(last.section, last.index, standardRecord().entry(last.section, last.index));
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(m_prompter.unexpected.isEmpty(), qPrintable(m_prompter.unexpected.join(u'\n')));
+        m_window.reset();
+        m_dir.reset();
+    }
+
+    void nothingIsCheckedBeforeALoad()
+    {
+        QVERIFY(!m_window->overview().isChecked());
+        QCOMPARE(m_window->statusText(), QStringLiteral("code page 1252"));
+        QVERIFY(!m_window->warningsPanel());
+    }
+
+    void figuresFollowTheEdits()
+    {
+        load(m_record);
+        const TranslationOverview &overview = m_window->overview();
+        QCOMPARE(overview.entries(), 582);
+        QCOMPARE(overview.untranslated(), 3);
+        QCOMPARE(overview.warnings(), 0);
+        QCOMPARE(
+            m_window->statusText(), QStringLiteral("579 of 582 translated \u00b7 0 warnings \u00b7 code page 1252"));
+
+        Grid &grid = m_window->grid();
+        // Messages 5 translated; Messages 9 gets a placeholder its standard text lacks.
+        grid.setTextMatrix(6, 2, QStringLiteral("done"));
+        grid.setTextMatrix(10, 2, m_record.entry(Section::Messages, 9) + QStringLiteral(" !*!"));
+        QCOMPARE(overview.untranslated(), 2);
+        QCOMPARE(overview.warnings(), 1);
+        const auto *progress = m_window->findChild<QLabel *>(QStringLiteral("lblProgress"));
+        QCOMPARE(progress->text(), QStringLiteral("580 of 582 translated \u00b7 1 warning \u00b7"));
+        // A character 1252 cannot hold is one more warning, and none in 1251.
+        grid.setTextMatrix(11, 2, m_record.entry(Section::Messages, 10) + QString::fromUtf8("\u0416"));
+        QCOMPARE(overview.warnings(), 2);
+        m_window->setCodePage(*CodePage::fromNumber(1251));
+        QCOMPARE(overview.warnings(), 1);
+        QCOMPARE(
+            m_window->statusText(), QStringLiteral("580 of 582 translated \u00b7 1 warning \u00b7 code page 1251"));
+        // Back to what it was: the figures come back too.
+        grid.setTextMatrix(10, 2, m_record.entry(Section::Messages, 9));
+        QCOMPARE(overview.warnings(), 0);
+    }
+
+    void cellsShowTheirState()
+    {
+        load(m_record);
+        const GridModel &model = m_window->grid().gridModel();
+        const QModelIndex untranslated = cell(Section::Messages, 5);
+        const QModelIndex clean = cell(Section::Messages, 6);
+        QVERIFY(model.data(untranslated, Qt::BackgroundRole).isValid());
+        QVERIFY(model.data(untranslated, Qt::DecorationRole).isValid());
+        QVERIFY(!model.data(clean, Qt::BackgroundRole).isValid());
+        QVERIFY(!model.data(clean, Qt::DecorationRole).isValid());
+        QVERIFY(!model.data(clean, Qt::FontRole).isValid());
+        const QString english = standardRecord().entry(Section::Messages, 6);
+        QVERIFY(model.data(clean, Qt::ToolTipRole).toString().contains(english.left(20)));
+        // Column 0 is no entry and has no state.
+        QVERIFY(!model.data(model.index(0, 0), Qt::ToolTipRole).isValid());
+
+        m_window->grid().setTextMatrix(7, 2, QStringLiteral("x!*!y!*!z")); // Messages 6
+        const QVariant warning = model.data(clean, Qt::BackgroundRole);
+        QVERIFY(warning.isValid());
+        QVERIFY(warning != model.data(untranslated, Qt::BackgroundRole));
+        QVERIFY(model.data(clean, Qt::DecorationRole).isValid());
+        QVERIFY(model.data(clean, Qt::ToolTipRole).toString().contains(QStringLiteral("placeholder: ")));
+        QVERIFY(model.data(clean, Qt::ToolTipRole).toString().contains(QStringLiteral("Changed since the load")));
+        QVERIFY(model.data(clean, Qt::FontRole).value<QFont>().italic());
+    }
+
+    // Column by column as the search goes, and round past either end.
+    void steppingThroughUntranslatedTexts()
+    {
+        load(m_record);
+        Grid &grid = m_window->grid();
+        QCOMPARE(current(), (EntryRef { Section::Common, 0 }));
+        m_window->mnuNextUntranslated_Click();
+        QCOMPARE(current(), (EntryRef { Section::Messages, 5 }));
+        m_window->mnuNextUntranslated_Click();
+        QCOMPARE(current(), lastEntryOf(Section::Reports));
+        m_window->mnuNextUntranslated_Click();
+        QCOMPARE(current(), (EntryRef { Section::Common, 0 }));
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Continued from the first text."));
+        m_window->mnuPreviousUntranslated_Click();
+        QCOMPARE(current(), lastEntryOf(Section::Reports));
+        m_window->mnuPreviousUntranslated_Click();
+        QCOMPARE(current(), (EntryRef { Section::Messages, 5 }));
+
+        // None left: the cell stays and the status bar says so.
+        grid.setTextMatrix(1, 1, QStringLiteral("a"));
+        grid.setTextMatrix(6, 2, QStringLiteral("b"));
+        const EntryRef last = lastEntryOf(Section::Reports);
+        grid.setTextMatrix(last.index + 1, gridColumnOf(last.section), QStringLiteral("c"));
+        m_window->mnuNextUntranslated_Click();
+        QCOMPARE(current(), (EntryRef { Section::Messages, 5 }));
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Every text is translated."));
+    }
+
+    void steppingThroughWarningsAndThePanel()
+    {
+        m_record.setEntry(Section::Main, 2, QStringLiteral("no key")); // Main is column 8
+        m_record.setEntry(Section::FileOpen, 1, QStringLiteral(" lead")); // column 6
+        load(m_record);
+        QVERIFY(m_window->overview().warnings() >= 2);
+        m_window->mnuNextWarning_Click();
+        const EntryRef first = current();
+        QCOMPARE(first.section, Section::FileOpen);
+        m_window->mnuNextWarning_Click();
+        QCOMPARE(current().section, Section::Main);
+        m_window->mnuPreviousWarning_Click();
+        QCOMPARE(current(), first);
+
+        // The panel is made on first use and lists the warnings.
+        QVERIFY(!m_window->warningsPanel());
+        m_window->show();
+        m_window->mnuWarningsPanel_Click();
+        WarningsPanel *panel = m_window->warningsPanel();
+        QVERIFY(panel);
+        QVERIFY(panel->isVisible());
+        // The dock takes room from the client area; the grid's bottom edge stays in view.
+        QTRY_VERIFY(m_window->grid().geometry().bottom() < m_window->centralWidget()->height());
+        QTreeWidget &list = panel->list();
+        QCOMPARE(list.topLevelItemCount(), m_window->overview().warnings());
+        QTreeWidgetItem *mainItem = nullptr;
+        for (int i = 0; i < list.topLevelItemCount(); ++i) {
+            if (list.topLevelItem(i)->text(0) == sectionHeading(Section::Main))
+                mainItem = list.topLevelItem(i);
+        }
+        QVERIFY(mainItem);
+        QCOMPARE(mainItem->text(1), QStringLiteral("2"));
+        QCOMPARE(mainItem->text(3), QStringLiteral("no key"));
+        Q_EMIT list.itemActivated(mainItem, 0);
+        QCOMPARE(current(), (EntryRef { Section::Main, 2 }));
+
+        // Mending the text takes it off the list.
+        const int before = list.topLevelItemCount();
+        m_window->grid().setTextMatrix(3, gridColumnOf(Section::Main), m_record.entry(Section::Messages, 0));
+        m_window->grid().setTextMatrix(3, gridColumnOf(Section::Main), cleanTranslation().entry(Section::Main, 2));
+        QTRY_COMPARE(list.topLevelItemCount(), before - 1);
+
+        // Texts still in English only when asked for: every finding then.
+        panel->untranslatedShown().setChecked(true);
+        QCOMPARE(list.topLevelItemCount(), m_window->overview().allFindings().size());
+        QCOMPARE(list.topLevelItemCount(), m_window->overview().warnings() + m_window->overview().untranslated());
+    }
+
+    // The dialog names what the checks find as the text is typed, marks the
+    // characters the code page cannot hold, and still closes.
+    void editDialogLine()
+    {
+        load(m_record);
+        m_window->show();
+        Grid &grid = m_window->grid();
+        grid.setRow(7); // Messages 6
+        grid.setCol(2);
+        m_window->Grid_dblclick();
+        TextChange &dialog = m_window->textChange();
+        QVERIFY(dialog.isVisible());
+        FindingsLine &line = dialog.findingsLine();
+        auto *box = dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtCurrent"));
+        QVERIFY(!line.isVisible());
+        const QRect boxGeometry = box->geometry();
+
+        box->setPlainText(QString::fromUtf8("Zapisz \u0105 i \u0142 i \u0105"));
+        QVERIFY(line.isVisible());
+        QCOMPARE(line.text(), QString::fromUtf8("Code page 1252 cannot hold: \u0105, \u0142"));
+        QCOMPARE(box->extraSelections().size(), 3);
+        QVERIFY(box->rect().contains(line.geometry()));
+        QCOMPARE(box->geometry(), boxGeometry);
+
+        box->setPlainText(QStringLiteral("a !*! b"));
+        QVERIFY(line.text().contains(QStringLiteral("\"!*!\"")));
+        QVERIFY(box->extraSelections().isEmpty());
+
+        box->setPlainText(cleanTranslation().entry(Section::Messages, 6));
+        QVERIFY(!line.isVisible());
+
+        box->setPlainText(QString::fromUtf8("\u0416 !*!"));
+        dialog.cmdClose_Click();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(grid.TextMatrix(7, 2), QString::fromUtf8("\u0416 !*!"));
+        QVERIFY(m_prompter.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestOverview)
+#include "tst_overview.moc"

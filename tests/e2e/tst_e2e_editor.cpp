@@ -139,6 +139,12 @@ private:
     // Each step fails the test with what was on screen instead; the caller
     // returns when QTest::currentTestFailed().
     void startEditor(const QStringList &args = {});
+    // File > Load Text File with the path typed in, the version message of
+    // an older file answered.
+    void loadOlderFile(const QString &path);
+    // From the first cell to Messages 52 with the arrow keys, then Enter:
+    // the edit dialog's window.
+    QString openEditedEntry();
     void openMenuAndChoose(const QString &accessKey, const QStringList &keys);
     QString expectWindow(const QString &title);
     void expectHidden(const QString &id);
@@ -194,6 +200,32 @@ QString TestE2eEditor::expectWindow(const QString &title)
     if (id.isEmpty())
         QTest::qFail(qPrintable(m_x->describe(*m_editor)), __FILE__, __LINE__);
     return id;
+}
+
+void TestE2eEditor::loadOlderFile(const QString &path)
+{
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("l") }));
+    const QString openDialog = expectWindow(kOpenTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(typeInto(openDialog, path));
+    STEP(m_x->key({ QStringLiteral("Return") }));
+    const QString versionMessage = expectWindow(kProgramTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(versionMessage, { QStringLiteral("Return") }));
+    STEP(expectHidden(versionMessage));
+}
+
+QString TestE2eEditor::openEditedEntry()
+{
+    QStringList toCell { QStringLiteral("ctrl+Home"), QStringLiteral("Right") };
+    for (int row = 0; row < kEditedIndex; ++row)
+        toCell.append(QStringLiteral("Down"));
+    focusAndKey(m_mainWindow, toCell + QStringList { QStringLiteral("Return") });
+    if (QTest::currentTestFailed())
+        return {};
+    return expectWindow(kEditTitle);
 }
 
 void TestE2eEditor::expectHidden(const QString &id)
@@ -296,11 +328,7 @@ void TestE2eEditor::loadEditSaveAndQuit()
 
     clock.next("Enter on Messages 52 opens the dialog");
     // From the first cell: one column right, 52 rows down.
-    QStringList toCell { QStringLiteral("ctrl+Home"), QStringLiteral("Right") };
-    for (int row = 0; row < kEditedIndex; ++row)
-        toCell.append(QStringLiteral("Down"));
-    STEP(focusAndKey(m_mainWindow, toCell + QStringList { QStringLiteral("Return") }));
-    const QString editDialog = expectWindow(kEditTitle);
+    const QString editDialog = openEditedEntry();
     if (QTest::currentTestFailed())
         return;
     clock.next("a line added, Close");
@@ -388,24 +416,11 @@ void TestE2eEditor::dialogOpenAcrossALoad()
 
     clock.next("start, load the first file");
     STEP(startEditor());
-    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("l") }));
-    QString openDialog = expectWindow(kOpenTitle);
-    if (QTest::currentTestFailed())
-        return;
-    STEP(typeInto(openDialog, firstPath));
-    STEP(m_x->key({ QStringLiteral("Return") }));
-    const QString versionMessage = expectWindow(kProgramTitle);
-    if (QTest::currentTestFailed())
-        return;
-    STEP(focusAndKey(versionMessage, { QStringLiteral("Return") }));
-    STEP(expectHidden(versionMessage));
+    STEP(loadOlderFile(firstPath));
+    QString openDialog;
 
     clock.next("Messages 52 opened, a text typed");
-    QStringList toCell { QStringLiteral("ctrl+Home"), QStringLiteral("Right") };
-    for (int row = 0; row < kEditedIndex; ++row)
-        toCell.append(QStringLiteral("Down"));
-    STEP(focusAndKey(m_mainWindow, toCell + QStringList { QStringLiteral("Return") }));
-    const QString editDialog = expectWindow(kEditTitle);
+    const QString editDialog = openEditedEntry();
     if (QTest::currentTestFailed())
         return;
     STEP(focusAndKey(editDialog, { QStringLiteral("ctrl+End") }));
@@ -457,7 +472,6 @@ void TestE2eEditor::dialogOpenAcrossALoad()
     STEP(expectExitWithoutQuestion());
 }
 
-
 QStringList TestE2eEditor::recoveryFiles() const
 {
     const QDir folder(
@@ -488,24 +502,11 @@ void TestE2eEditor::killedWithUnsavedEditsAndRecovered()
     qputenv("ORVATEXT_TEST_AUTOSAVE_MS", "500");
     clock.next("start, load");
     STEP(startEditor());
-    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("l") }));
-    const QString openDialog = expectWindow(kOpenTitle);
-    if (QTest::currentTestFailed())
-        return;
-    STEP(typeInto(openDialog, fixturePath));
-    STEP(m_x->key({ QStringLiteral("Return") }));
-    QString versionMessage = expectWindow(kProgramTitle);
-    if (QTest::currentTestFailed())
-        return;
-    STEP(focusAndKey(versionMessage, { QStringLiteral("Return") }));
-    STEP(expectHidden(versionMessage));
+    STEP(loadOlderFile(fixturePath));
+    QString versionMessage;
 
     clock.next("edit Messages 52");
-    QStringList toCell { QStringLiteral("ctrl+Home"), QStringLiteral("Right") };
-    for (int row = 0; row < kEditedIndex; ++row)
-        toCell.append(QStringLiteral("Down"));
-    STEP(focusAndKey(m_mainWindow, toCell + QStringList { QStringLiteral("Return") }));
-    const QString editDialog = expectWindow(kEditTitle);
+    const QString editDialog = openEditedEntry();
     if (QTest::currentTestFailed())
         return;
     STEP(focusAndKey(editDialog, { QStringLiteral("ctrl+End"), QStringLiteral("Return") }));
@@ -563,17 +564,7 @@ void TestE2eEditor::terminatedWithUnsavedEditsKeepsThem()
     const QString fixturePath = m_dir->filePath(QStringLiteral("deutsch.lng"));
     QVERIFY(writeLanguageFile(fixturePath, fixtureRecord(), westernCodePage()).isEmpty());
     STEP(startEditor());
-    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("l") }));
-    const QString openDialog = expectWindow(kOpenTitle);
-    if (QTest::currentTestFailed())
-        return;
-    STEP(typeInto(openDialog, fixturePath));
-    STEP(m_x->key({ QStringLiteral("Return") }));
-    const QString versionMessage = expectWindow(kProgramTitle);
-    if (QTest::currentTestFailed())
-        return;
-    STEP(focusAndKey(versionMessage, { QStringLiteral("Return") }));
-    STEP(expectHidden(versionMessage));
+    STEP(loadOlderFile(fixturePath));
     STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+Home"), QStringLiteral("Return") }));
     const QString editDialog = expectWindow(kEditTitle);
     if (QTest::currentTestFailed())
@@ -593,7 +584,6 @@ void TestE2eEditor::terminatedWithUnsavedEditsKeepsThem()
     QVERIFY2(kept.contains("\"text\": \"Ablage\"") && kept.contains("\"section\": \"Common\""), kept.constData());
 }
 
-
 // Ctrl+S writes the loaded file itself, without a dialog: the upgraded
 // record with the edit, byte for byte; after it Quit has nothing to ask.
 void TestE2eEditor::ctrlSSavesTheLoadedFile()
@@ -611,24 +601,10 @@ void TestE2eEditor::ctrlSSavesTheLoadedFile()
 
     clock.next("start, load");
     STEP(startEditor());
-    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("l") }));
-    const QString openDialog = expectWindow(kOpenTitle);
-    if (QTest::currentTestFailed())
-        return;
-    STEP(typeInto(openDialog, fixturePath));
-    STEP(m_x->key({ QStringLiteral("Return") }));
-    const QString versionMessage = expectWindow(kProgramTitle);
-    if (QTest::currentTestFailed())
-        return;
-    STEP(focusAndKey(versionMessage, { QStringLiteral("Return") }));
-    STEP(expectHidden(versionMessage));
+    STEP(loadOlderFile(fixturePath));
 
     clock.next("edit Messages 52, Close");
-    QStringList toCell { QStringLiteral("ctrl+Home"), QStringLiteral("Right") };
-    for (int row = 0; row < kEditedIndex; ++row)
-        toCell.append(QStringLiteral("Down"));
-    STEP(focusAndKey(m_mainWindow, toCell + QStringList { QStringLiteral("Return") }));
-    const QString editDialog = expectWindow(kEditTitle);
+    const QString editDialog = openEditedEntry();
     if (QTest::currentTestFailed())
         return;
     STEP(focusAndKey(editDialog, { QStringLiteral("ctrl+a") }));
@@ -648,7 +624,6 @@ void TestE2eEditor::ctrlSSavesTheLoadedFile()
     STEP(expectExitWithoutQuestion());
     QCOMPARE(readFile(fixturePath), expectedBytes);
 }
-
 
 // A Russian translation on a desktop whose locale knows no Cyrillic: the code
 // page comes from the command line, the file from it too, and an edit typed
@@ -684,9 +659,15 @@ void TestE2eEditor::cyrillicFromTheCommandLine()
         return;
     STEP(focusAndKey(editDialog, { QStringLiteral("ctrl+End") }));
     // xdotool types a letter outside the keyboard map by remapping a key for
-    // it; letter by letter, no remapping overtakes the one before.
-    for (const QChar letter : typed)
+    // it; letter by letter, no remapping overtakes the one before. The
+    // editor must have read each key before its remapping is undone, and
+    // nothing on screen tells when it has: a pause after each letter (a busy
+    // machine, or the sanitizers, slow the editor down).
+    for (const QChar letter : typed) {
         STEP(m_x->type(QString(letter)));
+        QTest::qWait(150);
+    }
+    QTest::qWait(300);
     STEP(m_x->key({ QStringLiteral("Tab"), QStringLiteral("space") }));
     STEP(expectHidden(editDialog));
 

@@ -9,6 +9,7 @@
 #include "mainwindow/grid.h"
 #include "mainwindow/orvatext.h"
 #include "scriptedprompter.h"
+#include "windowtesting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,21 +23,12 @@ using namespace orva;
 
 namespace {
 
+using testing::latin;
+using testing::readBytes;
+using testing::translated;
+
 const QString kNotALanguageFile = QStringLiteral("This File is not a ORVA Language File");
 const QString kDiscardQuestion = QStringLiteral("The texts have been changed and not saved. Discard the changes?");
-
-// The tests read and write in 1252, whatever the locale.
-const CodePage &latin()
-{
-    static const CodePage codePage = *CodePage::fromNumber(1252);
-    return codePage;
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -57,19 +49,6 @@ QString messageB(const QString &version)
         + QStringLiteral(". This is Version 1.50 of the Text Editor. \r\n"
                          "The version of the Language file has been updated and standard text has been added where "
                          "there is new text for ORVA. ");
-}
-
-// Every text of the record marked as the file's own, so that the grid shows
-// where each one came from.
-LanguageRecord translated(const QString &mark, const QString &version = QStringLiteral("1.50"))
-{
-    LanguageRecord record = standardRecord();
-    record.setVersion(version);
-    for (Section section : recordOrder()) {
-        for (int i = 0; i < record.entryCount(section); ++i)
-            record.setEntry(section, i, QStringLiteral("%1 %2 %3").arg(mark, sectionName(section)).arg(i));
-    }
-    return record;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "mainwindow/grid.h"
 #include "mainwindow/orvatext.h"
 #include "scriptedprompter.h"
+#include "windowtesting.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -24,27 +25,9 @@ using namespace orva;
 
 namespace {
 
-const CodePage &latin()
-{
-    static const CodePage codePage = *CodePage::fromNumber(1252);
-    return codePage;
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-LanguageRecord translated(const QString &mark)
-{
-    LanguageRecord record = standardRecord();
-    for (Section section : recordOrder()) {
-        for (int i = 0; i < record.entryCount(section); ++i)
-            record.setEntry(section, i, QStringLiteral("%1 %2 %3").arg(mark, sectionName(section)).arg(i));
-    }
-    return record;
-}
+using testing::latin;
+using testing::readBytes;
+using testing::translated;
 
 } // namespace
 

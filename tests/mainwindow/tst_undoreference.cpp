@@ -13,6 +13,7 @@
 #include "mainwindow/recoverykeeper.h"
 #include "mainwindow/replacedialog.h"
 #include "scriptedprompter.h"
+#include "windowtesting.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,29 +37,9 @@ using namespace orva;
 
 namespace {
 
-const CodePage &latin()
-{
-    static const CodePage codePage = *CodePage::fromNumber(1252);
-    return codePage;
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Every text of the built-in record marked as the file's own.
-LanguageRecord translated(const QString &mark)
-{
-    LanguageRecord record = standardRecord();
-    record.setVersion(QStringLiteral("1.50"));
-    for (Section section : recordOrder()) {
-        for (int i = 0; i < record.entryCount(section); ++i)
-            record.setEntry(section, i, QStringLiteral("%1 %2 %3").arg(mark, sectionName(section)).arg(i));
-    }
-    return record;
-}
+using testing::latin;
+using testing::readBytes;
+using testing::translated;
 
 } // namespace
 
@@ -138,7 +119,8 @@ private Q_SLOTS:
         // After the saving items, before the separator and Quit, in this order.
         const qsizetype reference = file.indexOf(QStringLiteral("Open &Reference File..."));
         QVERIFY(reference > file.indexOf(QStringLiteral("Save Text")));
-        QCOMPARE(file.mid(reference), (QStringList { "Open &Reference File...", "Close R&eference", "Recent &Files", "-", "&Quit" }));
+        QCOMPARE(file.mid(reference),
+            (QStringList { "Open &Reference File...", "Close R&eference", "Recent &Files", "-", "&Quit" }));
         QCOMPARE(file.first(), QStringLiteral("&Load Text File"));
         QCOMPARE(action("mnuUndo")->shortcuts(), QList<QKeySequence> { QKeySequence(QStringLiteral("Ctrl+Z")) });
         QCOMPARE(action("mnuRedo")->shortcuts(),

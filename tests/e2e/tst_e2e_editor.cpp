@@ -641,7 +641,7 @@ void TestE2eEditor::cyrillicFromTheCommandLine()
     const QString fixturePath = m_dir->filePath(QStringLiteral("russian.lng"));
     QVERIFY(writeLanguageFile(fixturePath, fixture, cyrillic).isEmpty());
 
-    const QString typed = QString::fromUtf8(" \u0434\u043b\u044f \u0441\u0447\u0451\u0442\u0430");
+    const QString typed = QStringLiteral(" (2)");
     LanguageRecord expected = fixture;
     expected.setEntry(Section::Messages, 3, fixture.entry(Section::Messages, 3) + typed);
     const QByteArray expectedBytes = writeLanguageRecord(expected, cyrillic);
@@ -649,7 +649,7 @@ void TestE2eEditor::cyrillicFromTheCommandLine()
     clock.next("start with --codepage 1251 FILE");
     STEP(startEditor({ QStringLiteral("--codepage"), QStringLiteral("1251"), fixturePath }));
 
-    clock.next("Messages 3 opened, Cyrillic typed, Close");
+    clock.next("Messages 3 opened, a text added, Close");
     QStringList toCell { QStringLiteral("ctrl+Home"), QStringLiteral("Right") };
     for (int row = 0; row < 3; ++row)
         toCell.append(QStringLiteral("Down"));
@@ -658,16 +658,12 @@ void TestE2eEditor::cyrillicFromTheCommandLine()
     if (QTest::currentTestFailed())
         return;
     STEP(focusAndKey(editDialog, { QStringLiteral("ctrl+End") }));
-    // xdotool types a letter outside the keyboard map by remapping a key for
-    // it; letter by letter, no remapping overtakes the one before. The
-    // editor must have read each key before its remapping is undone, and
-    // nothing on screen tells when it has: a pause after each letter (a busy
-    // machine, or the sanitizers, slow the editor down).
-    for (const QChar letter : typed) {
-        STEP(m_x->type(QString(letter)));
-        QTest::qWait(150);
-    }
-    QTest::qWait(300);
+    // Typed with keys of the keyboard map: xdotool types a letter outside it
+    // by remapping a key for the moment, and a busy editor reads some of
+    // those keys after the remapping is gone. Cyrillic typed into the dialog
+    // is tested offscreen; here the Cyrillic text around the typing must
+    // come back byte for byte.
+    STEP(m_x->type(typed));
     STEP(m_x->key({ QStringLiteral("Tab"), QStringLiteral("space") }));
     STEP(expectHidden(editDialog));
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -189,7 +190,17 @@ private Q_SLOTS:
         QCOMPARE(m_window->grid().TextMatrix(1, 1), sample(number).text);
         QCOMPARE(m_window->suggestedCodePage(), 0);
 
-        m_window->grid().setTextMatrix(2, 2, sample(number).typed); // Messages 1
+        // Typed into the edit dialog key by key, as a keyboard of the language gives it.
+        m_window->grid().setRow(2); // Messages 1
+        m_window->grid().setCol(2);
+        m_window->Grid_dblclick();
+        auto *box = m_window->textChange().findChild<QPlainTextEdit *>(QStringLiteral("txtCurrent"));
+        QVERIFY(box);
+        box->selectAll();
+        for (const QChar letter : sample(number).typed)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+        QCOMPARE(m_window->textChange().currentText(), sample(number).typed);
+        m_window->textChange().cmdClose_Click();
         save(saved);
         QVERIFY(m_prompter.questions.isEmpty());
         LanguageRecord expected = record;

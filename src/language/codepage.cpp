@@ -481,6 +481,14 @@ QString CodePage::displayName() const
     return QStringLiteral("%1 %2").arg(m_number).arg(name());
 }
 
+QString CodePage::displayNameOf(int number)
+{
+    for (const Description &description : kNames)
+        if (description.number == number)
+            return QStringLiteral("%1 %2").arg(number).arg(QString::fromLatin1(description.name));
+    return {};
+}
+
 QString CodePage::decode(QByteArrayView bytes) const
 {
     if (m_tables->doubleByte)

@@ -48,6 +48,9 @@ public:
     QString name() const;
     // The number and the name: "1250 Central European".
     QString displayName() const;
+    // The same for a number, without building the page's tables (a menu
+    // of every page costs nothing until one is used); empty for any other.
+    static QString displayNameOf(int number);
 
     QString decode(QByteArrayView bytes) const;
     // Characters that the code page cannot hold are written as "?"; *lossy,

@@ -54,7 +54,7 @@ void ORVATEXT::createCodePageMenu(QMenu *mnuFile)
     addChoice(0, QStringLiteral("&Automatic (%1)").arg(CodePage::forSystemLocale().number()));
     m_mnuCodePage->addSeparator();
     for (int number : CodePage::allNumbers())
-        addChoice(number, CodePage::fromNumber(number)->displayName());
+        addChoice(number, CodePage::displayNameOf(number));
 }
 
 void ORVATEXT::chooseCodePage(int number)

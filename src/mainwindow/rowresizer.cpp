@@ -17,6 +17,7 @@ constexpr int kGrabMargin = 3;
 RowResizer::RowResizer(Grid &grid)
     : QObject(&grid)
     , m_grid(grid)
+    , m_viewport(grid.viewport())
 {
     grid.viewport()->setMouseTracking(true);
     grid.viewport()->installEventFilter(this);
@@ -46,9 +47,12 @@ int RowResizer::rowEdgeAt(const QPoint &pos) const
 
 bool RowResizer::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget *viewport = m_grid.viewport();
-    if (watched != viewport)
+    // Compared with the viewport kept from the start: while the grid is
+    // being destroyed its viewport still sends events, and the grid can no
+    // longer be asked for it.
+    if (watched != m_viewport)
         return false;
+    QWidget *viewport = m_viewport;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QWidget>
 
 namespace orva {
 
@@ -25,6 +26,7 @@ private:
     int rowEdgeAt(const QPoint &pos) const;
 
     Grid &m_grid;
+    QWidget *m_viewport;
     int m_row = -1; // being dragged
     int m_grabOffset = 0;
 };

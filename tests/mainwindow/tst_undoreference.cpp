@@ -322,7 +322,8 @@ private Q_SLOTS:
         QVERIFY(m_window->loadReference(cs));
         QFile broken(m_dir->filePath(QStringLiteral("broken.lng")));
         QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("\x05\x00ab", 4);
+        // A version text of 5 bytes, and only 2 of them.
+        broken.write(QByteArray::fromHex("0500") + "ab");
         broken.close();
         QVERIFY(!m_window->loadReference(broken.fileName()));
         QCOMPARE(m_prompter.messages.size(), 1);

@@ -145,6 +145,8 @@ private:
     // From the first cell to Messages 52 with the arrow keys, then Enter:
     // the edit dialog's window.
     QString openEditedEntry();
+    // File > Save Text with the path typed over the name the dialog proposes.
+    void saveTextAs(const QString &path);
     void openMenuAndChoose(const QString &accessKey, const QStringList &keys);
     QString expectWindow(const QString &title);
     void expectHidden(const QString &id);
@@ -226,6 +228,18 @@ QString TestE2eEditor::openEditedEntry()
     if (QTest::currentTestFailed())
         return {};
     return expectWindow(kEditTitle);
+}
+
+void TestE2eEditor::saveTextAs(const QString &path)
+{
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("Down"), QStringLiteral("Return") }));
+    const QString saveDialog = expectWindow(kSaveTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(saveDialog, { QStringLiteral("ctrl+a") }));
+    STEP(m_x->type(path));
+    STEP(m_x->key({ QStringLiteral("Return") }));
+    STEP(expectHidden(saveDialog));
 }
 
 void TestE2eEditor::expectHidden(const QString &id)
@@ -341,16 +355,8 @@ void TestE2eEditor::loadEditSaveAndQuit()
     STEP(expectHidden(editDialog));
 
     clock.next("File > Save Text, name without .lng");
-    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("Down"), QStringLiteral("Return") }));
-    const QString saveDialog = expectWindow(kSaveTitle);
-    if (QTest::currentTestFailed())
-        return;
     const QString savedName = m_dir->filePath(QStringLiteral("deutsch-neu"));
-    // The dialog proposes the loaded file's name: typed over.
-    STEP(focusAndKey(saveDialog, { QStringLiteral("ctrl+a") }));
-    STEP(typeInto(saveDialog, savedName));
-    STEP(m_x->key({ QStringLiteral("Return") }));
-    STEP(expectHidden(saveDialog));
+    STEP(saveTextAs(savedName));
     const QString savedPath = savedName + QStringLiteral(".lng");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(savedPath), kStepMs);
     QVERIFY2(readFile(savedPath) == expectedBytes, qPrintable(firstDifference(savedPath, expected)));
@@ -454,15 +460,8 @@ void TestE2eEditor::dialogOpenAcrossALoad()
     STEP(expectHidden(editDialog));
 
     clock.next("Save Text writes the second file untouched");
-    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("Down"), QStringLiteral("Return") }));
-    const QString saveDialog = expectWindow(kSaveTitle);
-    if (QTest::currentTestFailed())
-        return;
     const QString savedPath = m_dir->filePath(QStringLiteral("francais-neu.lng"));
-    STEP(focusAndKey(saveDialog, { QStringLiteral("ctrl+a") }));
-    STEP(typeInto(saveDialog, savedPath));
-    STEP(m_x->key({ QStringLiteral("Return") }));
-    STEP(expectHidden(saveDialog));
+    STEP(saveTextAs(savedPath));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(savedPath), kStepMs);
     QVERIFY2(readFile(savedPath) == writeLanguageRecord(second, westernCodePage()),
         qPrintable(firstDifference(savedPath, second)));
@@ -539,16 +538,8 @@ void TestE2eEditor::killedWithUnsavedEditsAndRecovered()
     STEP(saveScreenshot(m_mainWindow, QStringLiteral("recovered.png")));
 
     clock.next("save, quit");
-    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("Down"), QStringLiteral("Return") }));
-    const QString saveDialog = expectWindow(kSaveTitle);
-    if (QTest::currentTestFailed())
-        return;
     const QString savedPath = m_dir->filePath(QStringLiteral("gerettet.lng"));
-    // The dialog proposes the file's own name: typed over.
-    STEP(focusAndKey(saveDialog, { QStringLiteral("ctrl+a") }));
-    STEP(m_x->type(savedPath));
-    STEP(m_x->key({ QStringLiteral("Return") }));
-    STEP(expectHidden(saveDialog));
+    STEP(saveTextAs(savedPath));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(savedPath), kStepMs);
     QVERIFY2(readFile(savedPath) == expectedBytes, qPrintable(firstDifference(savedPath, expected)));
     // Saved: nothing left to recover, and Quit asks nothing.
@@ -668,14 +659,8 @@ void TestE2eEditor::cyrillicFromTheCommandLine()
     STEP(expectHidden(editDialog));
 
     clock.next("File > Save Text asks nothing about the code page");
-    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("Down"), QStringLiteral("Return") }));
-    const QString saveDialog = expectWindow(kSaveTitle);
-    if (QTest::currentTestFailed())
-        return;
     const QString savedPath = m_dir->filePath(QStringLiteral("russian-neu.lng"));
-    STEP(typeInto(saveDialog, savedPath));
-    STEP(m_x->key({ QStringLiteral("Return") }));
-    STEP(expectHidden(saveDialog));
+    STEP(saveTextAs(savedPath));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(savedPath), kStepMs);
     const QByteArray saved = readFile(savedPath);
     if (saved != expectedBytes) {

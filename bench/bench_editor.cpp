@@ -16,6 +16,8 @@
 #include "language/standardtext.h"
 #include "mainwindow/orvatext.h"
 
+#include "largefiles.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -192,12 +194,58 @@ int startOnce(const QString &which)
     return 0;
 }
 
+// Peak resident memory in KiB.
+long peakResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+// "--make-large many|long FILE" writes one of the large files;
+// "--load-once FILE" starts the editor, loads the file into it in code page
+// 1252 and prints the load's wall time in milliseconds, the resident memory
+// after it and the peak, in KiB.
+int makeLarge(const QString &kind, const QString &path)
+{
+    const LanguageRecord record
+        = kind == QLatin1String("many") ? bench::manyEntriesRecord() : bench::longTextsRecord();
+    writeLanguageFile(path, record, bench::westernCodePage());
+    return 0;
+}
+
+int loadOnce(const QString &path)
+{
+    SilentPrompter prompter;
+    ORVATEXT window(prompter);
+    window.setCodePage(bench::westernCodePage());
+    showAndSettle(window);
+    const long before = residentKiB();
+    timespec start {}, end {};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    const bool loaded = window.loadFile(path);
+    QCoreApplication::processEvents();
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    const double ms = (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6;
+    std::printf("loaded=%d %.1f ms, resident before %ld KiB, after %ld KiB, peak %ld KiB\n", loaded, ms, before,
+        residentKiB(), peakResidentKiB());
+    return loaded ? 0 : 1;
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--start-once") == 0)
         return startOnce(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "--make-large") == 0)
+        return makeLarge(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 3 && std::strcmp(argv[1], "--load-once") == 0)
+        return loadOnce(QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -12,10 +12,10 @@ LanguageDocument::LanguageDocument(QObject *parent)
 {
 }
 
-UpgradeResult LanguageDocument::load(const QString &path, const CodePage &codePage)
+UpgradeResult LanguageDocument::load(const QString &path, const CodePage &codePage, Progress *progress)
 {
     // Everything that can fail happens on a record of its own.
-    QByteArray bytes = readLanguageFileBytes(path);
+    QByteArray bytes = readLanguageFileBytes(path, progress);
     LanguageRecord record = readLanguageRecord(bytes, codePage);
     const UpgradeResult result = upgradeAsLoaded(record);
     setLoaded(std::move(record), path, codePage, std::move(bytes));

@@ -3,6 +3,7 @@
 #include "language/codepage.h"
 #include "language/languagerecord.h"
 #include "language/merge.h"
+#include "language/progress.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -36,8 +37,9 @@ public:
 
     // Reads the file in the code page, brings it up to date and makes it the
     // document. A file that cannot be read, or that the merge refuses, is a
-    // LanguageError and leaves the document as it was.
-    UpgradeResult load(const QString &path, const CodePage &codePage);
+    // LanguageError and leaves the document as it was; so does a load that
+    // the progress stops (OperationCancelled).
+    UpgradeResult load(const QString &path, const CodePage &codePage, Progress *progress = nullptr);
     // Makes a record that is already up to date the document, as a load would.
     void setLoaded(LanguageRecord record, const QString &path, const CodePage &codePage, QByteArray originalBytes = {});
     // Reads the file's original bytes again in another code page, merged as

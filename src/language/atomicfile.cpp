@@ -6,12 +6,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace orva {
 
-void writeFileAtomically(const QString &path, QByteArrayView bytes)
+void writeFileAtomically(const QString &path, QByteArrayView bytes, Progress *progress)
 {
     // The C library would cut the name at a NUL and write another file.
     if (path.contains(QChar(0)))
@@ -32,7 +33,20 @@ void writeFileAtomically(const QString &path, QByteArrayView bytes)
     // disk) and would put the cut-off file in place: flush and check first.
     // A write cut short leaves Qt without a reason; errno still holds it.
     errno = 0;
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
+    // Large files go out in pieces, so that the progress can follow them.
+    constexpr qsizetype kPiece = 4 << 20;
+    bool written = true;
+    for (qsizetype at = 0; written && at < bytes.size(); at += kPiece) {
+        try {
+            reportProgress(progress, at, bytes.size());
+        } catch (const OperationCancelled &) {
+            file.cancelWriting();
+            throw;
+        }
+        const qsizetype piece = std::min(kPiece, bytes.size() - at);
+        written = file.write(bytes.data() + at, piece) == piece;
+    }
+    if (!written || !file.flush()) {
         const int systemError = errno;
         const QString reason
             = systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError)) : file.errorString();

@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace orva {
 
 namespace {
@@ -165,22 +167,52 @@ void openForReading(QFile &file)
     }
 }
 
-QByteArray readAllOf(QFile &file)
+[[noreturn]] void failReading(const QFile &file)
 {
+    throw LanguageError(QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString()))
+        .withCause(file.errorString() + u'.');
+}
+
+QByteArray readAllOf(QFile &file, Progress *progress = nullptr)
+{
+    const qint64 size = file.size();
+    // A file of a known size is read in pieces into one buffer, so that the
+    // progress can follow; anything else (a pipe, a file that grows) whole.
+    if (progress && !file.isSequential() && size > 0) {
+        constexpr qint64 kPiece = 4 << 20;
+        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+        qint64 at = 0;
+        while (at < size) {
+            reportProgress(progress, at, size);
+            const qint64 read = file.read(bytes.data() + at, std::min(kPiece, size - at));
+            if (read < 0)
+                failReading(file);
+            if (read == 0)
+                break;
+            at += read;
+        }
+        bytes.truncate(qsizetype(at));
+        // Whatever the file grew by meanwhile is read too.
+        const QByteArray rest = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            failReading(file);
+        bytes += rest;
+        reportProgress(progress, size, size);
+        return bytes;
+    }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw LanguageError(QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString()))
-            .withCause(file.errorString() + u'.');
+        failReading(file);
     return bytes;
 }
 
 } // namespace
 
-QByteArray readLanguageFileBytes(const QString &path)
+QByteArray readLanguageFileBytes(const QString &path, Progress *progress)
 {
     QFile file(path);
     openForReading(file);
-    return readAllOf(file);
+    return readAllOf(file, progress);
 }
 
 LanguageRecord readLanguageFile(const QString &path, const CodePage &codePage)
@@ -241,11 +273,12 @@ QByteArray writeLanguageRecord(const LanguageRecord &record, const CodePage &cod
     return out;
 }
 
-LossyEntries writeLanguageFile(const QString &path, const LanguageRecord &record, const CodePage &codePage)
+LossyEntries writeLanguageFile(
+    const QString &path, const LanguageRecord &record, const CodePage &codePage, Progress *progress)
 {
     LossyEntries lossy;
     const QByteArray bytes = writeLanguageRecord(record, codePage, &lossy);
-    writeFileAtomically(path, bytes);
+    writeFileAtomically(path, bytes, progress);
     return lossy;
 }
 

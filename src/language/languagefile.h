@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 #include "languagerecord.h"
+#include "progress.h"
 
 #include <QByteArray>
 #include <QList>
@@ -29,7 +30,8 @@ struct LossyEntries
 LanguageRecord readLanguageRecord(QByteArrayView bytes, const CodePage &codePage);
 // The whole named file; a folder or a file that cannot be read is a
 // LanguageError whose cause says why in a person's words.
-QByteArray readLanguageFileBytes(const QString &path);
+// A progress hears of the bytes read and may stop the reading.
+QByteArray readLanguageFileBytes(const QString &path, Progress *progress = nullptr);
 // Reads the named file. A file that cannot be opened is a LanguageError too.
 LanguageRecord readLanguageFile(const QString &path, const CodePage &codePage);
 
@@ -39,6 +41,8 @@ QByteArray writeLanguageRecord(const LanguageRecord &record, const CodePage &cod
                                LossyEntries *lossy = nullptr);
 // Writes the record to the named file, replacing it only once the whole
 // record is written and flushed; on failure the earlier file is untouched.
-LossyEntries writeLanguageFile(const QString &path, const LanguageRecord &record, const CodePage &codePage);
+// A progress hears of the bytes written and may stop the writing.
+LossyEntries writeLanguageFile(
+    const QString &path, const LanguageRecord &record, const CodePage &codePage, Progress *progress = nullptr);
 
 } // namespace orva

@@ -67,7 +67,7 @@ public:
 
     bool hasEntry(Section section, int index) const;
     // An index outside the section is a LanguageError, as in the record.
-    const QString &text(Section section, int index) const { return m_texts.entry(section, index); }
+    QString text(Section section, int index) const { return m_texts.entry(section, index); }
     // Returns whether the text changed; writing the same text is no change.
     bool setText(Section section, int index, const QString &text);
     bool isChangedSinceLoad(Section section, int index) const;

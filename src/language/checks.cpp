@@ -209,11 +209,11 @@ bool isUntranslated(const QList<TextFinding> &findings)
         findings.begin(), findings.end(), [](const TextFinding &f) { return f.check == kCheckUntranslated; });
 }
 
-std::optional<QStringView> standardTextOf(const LanguageRecord &standard, EntryRef entry)
+std::optional<QString> standardTextOf(const LanguageRecord &standard, EntryRef entry)
 {
     if (entry.section == Section::Spare || entry.index < 0 || entry.index >= standard.entryCount(entry.section))
         return std::nullopt;
-    return QStringView(standard.entries(entry.section)[entry.index]);
+    return standard.entry(entry.section, entry.index);
 }
 
 TextChecker::TextChecker(const CodePage &codePage, QList<Check> checks)
@@ -238,7 +238,7 @@ QList<TextFinding> TextChecker::checkText(QStringView text, QStringView standard
 
 QList<TextFinding> TextChecker::checkEntry(const LanguageRecord &standard, EntryRef entry, QStringView text) const
 {
-    const std::optional<QStringView> standardText = standardTextOf(standard, entry);
+    const std::optional<QString> standardText = standardTextOf(standard, entry);
     return standardText ? checkText(text, *standardText) : QList<TextFinding>();
 }
 
@@ -246,11 +246,15 @@ RecordChecks TextChecker::checkRecord(const LanguageRecord &record, const Langua
 {
     RecordChecks result;
     for (Section section : recordOrder()) {
-        const QStringList &texts = record.entries(section);
-        result.entries += int(texts.size());
-        for (int i = 0; i < texts.size(); ++i) {
+        const int count = record.entryCount(section);
+        result.entries += count;
+        for (int i = 0; i < count; ++i) {
             const EntryRef entry { section, i };
-            const QList<TextFinding> findings = checkEntry(standard, entry, texts[i]);
+            // Entries without a standard text are not read at all.
+            const std::optional<QString> standardText = standardTextOf(standard, entry);
+            if (!standardText)
+                continue;
+            const QList<TextFinding> findings = checkText(record.entry(section, i), *standardText);
             for (const TextFinding &finding : findings) {
                 result.findings.append({ entry, finding.check, finding.message, finding.warning });
                 result.warnings += finding.warning ? 1 : 0;

@@ -73,7 +73,7 @@ bool isUntranslated(const QList<TextFinding> &findings);
 // standard record's sections have none. An empty standard text is a standard
 // text: an entry the application leaves blank is still checked, so a "!*!"
 // or a line break typed into it is reported.
-std::optional<QStringView> standardTextOf(const LanguageRecord &standard, EntryRef entry);
+std::optional<QString> standardTextOf(const LanguageRecord &standard, EntryRef entry);
 
 // The checks of a whole record, with the figures of the translator's overview.
 struct RecordChecks {

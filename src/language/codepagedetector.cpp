@@ -8,6 +8,10 @@ namespace {
 
 // Below this many bytes above 127 a file says too little about its page.
 constexpr int kMinimumEvidence = 8;
+// Texts that tell the pages apart are read up to about this many bytes: a
+// language file's texts all come from one page, and reading the whole of a
+// file of many megabytes in fourteen pages would say no more.
+constexpr qsizetype kEnoughEvidence = 1 << 20;
 // A reading with at most this share of suspect characters looks right.
 constexpr double kLooksRight = 0.05;
 // Another page must read the bytes this many times better to be offered.
@@ -230,12 +234,17 @@ std::optional<CodePage> suggestCodePage(const QList<QByteArray> &texts, const Co
     // Only texts with bytes above 127 tell the pages apart.
     QList<QByteArray> telling;
     qsizetype highBytes = 0;
+    qsizetype tellingBytes = 0;
     for (const QByteArray &bytes : texts) {
+        if (tellingBytes >= kEnoughEvidence)
+            break;
         qsizetype high = 0;
         for (char byte : bytes)
             high += static_cast<unsigned char>(byte) >= 0x80;
-        if (high > 0)
+        if (high > 0) {
             telling.append(bytes);
+            tellingBytes += bytes.size();
+        }
         highBytes += high;
     }
     if (highBytes < kMinimumEvidence)
@@ -265,9 +274,14 @@ std::optional<CodePage> suggestCodePage(const LanguageRecord &record, const Code
 {
     QList<QByteArray> texts;
     texts.append(current.encode(record.version()));
-    for (Section section : recordOrder())
-        for (const QString &text : record.entries(section))
-            texts.append(current.encode(text));
+    for (Section section : recordOrder()) {
+        for (int i = 0; i < record.entryCount(section); ++i) {
+            // A text still as read in this code page is already its bytes.
+            const QByteArrayView stored = record.storedText(section, i, current);
+            texts.append(stored.isEmpty() ? current.encode(record.entry(section, i))
+                                          : QByteArray::fromRawData(stored.data() + 2, stored.size() - 2));
+        }
+    }
     return suggestCodePage(texts, current);
 }
 

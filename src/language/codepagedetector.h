@@ -17,7 +17,8 @@ namespace orva {
 // page's own language seldom uses looks wrong. Returns a page only when the
 // current page's reading looks wrong and that page reads the bytes clearly
 // better; nullopt otherwise, and always for texts without such bytes (plain
-// English). A suggestion, never an action: nothing is changed.
+// English). A suggestion, never an action: nothing is changed. Of a file of
+// many megabytes, the first megabyte or so of such texts is read.
 std::optional<CodePage> suggestCodePage(const QList<QByteArray> &texts, const CodePage &current);
 // The same for a record that was read in the current page: its texts are
 // written back to the bytes they came from first.

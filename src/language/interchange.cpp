@@ -6,7 +6,6 @@ namespace orva {
 
 namespace {
 
-
 struct Ampersands {
     bool accessKey = false;
     bool literal = false;
@@ -84,19 +83,20 @@ ExchangeSet exchangeUnits(
 {
     ExchangeSet set;
     for (Section section : recordOrder()) {
-        const QStringList &texts = file.entries(section);
-        for (int i = 0; i < texts.size(); ++i) {
+        const int count = file.entryCount(section);
+        for (int i = 0; i < count; ++i) {
             const EntryRef entry { section, i };
             const QString source = i < standard.entryCount(section) ? standard.entry(section, i) : QString();
             if (source.isEmpty()) {
                 ++set.withoutStandardText;
                 continue;
             }
-            if (canCarry && (!canCarry(texts[i]) || !canCarry(source))) {
+            const QString text = file.entry(section, i);
+            if (canCarry && (!canCarry(text) || !canCarry(source))) {
                 set.notCarried.append(entry);
                 continue;
             }
-            set.units.append(ExchangeUnit { entry, entryContext(entry), source, texts[i] });
+            set.units.append(ExchangeUnit { entry, entryContext(entry), source, text });
         }
     }
     return set;

@@ -20,10 +20,13 @@ constexpr qsizetype kMaxStoredText = 0xFFFF;
 constexpr qsizetype kLengthSize = 2;
 constexpr qsizetype kBlockHeaderSize = 2 + 4 + 4;
 
-class Reader
-{
+class Reader {
 public:
-    Reader(QByteArrayView bytes, const CodePage &codePage) : m_bytes(bytes), m_codePage(codePage) {}
+    Reader(QByteArrayView bytes, const CodePage &codePage)
+        : m_bytes(bytes)
+        , m_codePage(codePage)
+    {
+    }
 
     qsizetype remaining() const { return m_bytes.size() - m_pos; }
 
@@ -52,6 +55,16 @@ public:
         return text;
     }
 
+    // Passes over a stored text, returning where it starts (its length).
+    quint32 skipText(const char *what)
+    {
+        const qsizetype at = m_pos;
+        const quint16 length = readUInt16(what);
+        need(length, what);
+        m_pos += length;
+        return quint32(at);
+    }
+
     // Where the reader is, in the words of a failure's cause: "its version
     // text", "section Messages".
     void setPlace(QString place) { m_place = std::move(place); }
@@ -63,9 +76,8 @@ private:
             return;
         const QString cause = m_bytes.isEmpty() ? QStringLiteral("The file is empty.")
                                                 : QStringLiteral("The file ends inside %1.").arg(m_place);
-        throw LanguageError(QStringLiteral("The file ends in the middle of %1 at byte %2")
-                                .arg(QLatin1StringView(what))
-                                .arg(m_pos))
+        throw LanguageError(
+            QStringLiteral("The file ends in the middle of %1 at byte %2").arg(QLatin1StringView(what)).arg(m_pos))
             .withCause(cause);
     }
 
@@ -98,15 +110,16 @@ void readSection(Reader &reader, Section section, LanguageRecord &record)
     // Each entry takes at least its two length bytes: a count that the rest
     // of the file cannot hold is refused before anything is allocated.
     if (count > reader.remaining() / kLengthSize)
-        throw LanguageError(QStringLiteral("Section %1 claims %2 entries, more than the file can hold").arg(name).arg(count))
+        throw LanguageError(
+            QStringLiteral("Section %1 claims %2 entries, more than the file can hold").arg(name).arg(count))
             .withCause(QStringLiteral("Section %1 says it has %2 texts, more than the file holds.")
                            .arg(shownName, QLocale(QLocale::English).toString(count)));
 
-    QStringList texts;
-    texts.reserve(count);
-    for (qint32 i = 0; i < count; ++i)
-        texts.append(reader.readText("an entry"));
-    record.setEntries(section, std::move(texts));
+    // The texts stay in the bytes until they are asked for.
+    QList<quint32> positions(count);
+    for (quint32 &position : positions)
+        position = reader.skipText("an entry");
+    record.setStoredEntries(section, std::move(positions));
 }
 
 void appendUInt16(QByteArray &out, quint16 value)
@@ -141,14 +154,26 @@ bool appendText(QByteArray &out, const QString &text, const CodePage &codePage, 
 
 } // namespace
 
-LanguageRecord readLanguageRecord(QByteArrayView bytes, const CodePage &codePage)
+LanguageRecord readLanguageRecord(const QByteArray &bytes, const CodePage &codePage)
 {
+    // Where a text is stored is kept in 32 bits; a language file that size
+    // would hold billions of texts.
+    if (quint64(bytes.size()) >= quint64(LanguageRecord::kNotStored))
+        throw LanguageError(
+            QStringLiteral("The file has %1 bytes, more than a language file can have").arg(bytes.size()))
+            .withCause(QStringLiteral("The file is too large to be a language file (4 GB or more)."));
     Reader reader(bytes, codePage);
     LanguageRecord record;
     record.setVersion(reader.readText("the version"));
     for (Section section : recordOrder())
         readSection(reader, section, record);
+    record.setStorage(std::make_shared<const LanguageRecord::Storage>(LanguageRecord::Storage { bytes, codePage }));
     return record;
+}
+
+LanguageRecord readLanguageRecord(QByteArrayView bytes, const CodePage &codePage)
+{
+    return readLanguageRecord(bytes.toByteArray(), codePage);
 }
 
 namespace {
@@ -217,20 +242,8 @@ QByteArray readLanguageFileBytes(const QString &path, Progress *progress)
 
 LanguageRecord readLanguageFile(const QString &path, const CodePage &codePage)
 {
-    QFile file(path);
-    openForReading(file);
-    // Mapping avoids a copy of large files; a file that cannot be mapped
-    // (empty, or on a file system without mapping) is read instead.
-    const qint64 size = file.size();
-    if (size > 0) {
-        if (uchar *mapped = file.map(0, size)) {
-            LanguageRecord record = readLanguageRecord(
-                QByteArrayView(reinterpret_cast<const char *>(mapped), size), codePage);
-            file.unmap(mapped);
-            return record;
-        }
-    }
-    return readLanguageRecord(readAllOf(file), codePage);
+    // The record keeps the bytes it reads its texts from.
+    return readLanguageRecord(readLanguageFileBytes(path), codePage);
 }
 
 QByteArray writeLanguageRecord(const LanguageRecord &record, const CodePage &codePage, LossyEntries *lossy)
@@ -239,8 +252,10 @@ QByteArray writeLanguageRecord(const LanguageRecord &record, const CodePage &cod
     qsizetype estimate = kLengthSize + record.version().size();
     for (Section section : recordOrder()) {
         estimate += kBlockHeaderSize;
-        for (const QString &text : record.entries(section))
-            estimate += kLengthSize + text.size();
+        for (int i = 0; i < record.entryCount(section); ++i) {
+            const QByteArrayView stored = record.storedText(section, i, codePage);
+            estimate += stored.isEmpty() ? kLengthSize + record.entry(section, i).size() : stored.size();
+        }
     }
     QByteArray out;
     out.reserve(estimate);
@@ -250,22 +265,30 @@ QByteArray writeLanguageRecord(const LanguageRecord &record, const CodePage &cod
         throw LanguageError(QStringLiteral("The version text is longer than a language file can hold (65,535 bytes)"));
 
     for (Section section : recordOrder()) {
-        const QStringList &texts = record.entries(section);
-        if (texts.isEmpty())
-            throw LanguageError(QStringLiteral("Section %1 has no entries; a language file cannot hold it")
-                                    .arg(sectionName(section)));
+        const int count = record.entryCount(section);
+        if (count == 0)
+            throw LanguageError(
+                QStringLiteral("Section %1 has no entries; a language file cannot hold it").arg(sectionName(section)));
         appendUInt16(out, kDimensions);
-        appendInt32(out, static_cast<qint32>(texts.size()));
+        appendInt32(out, static_cast<qint32>(count));
         appendInt32(out, kLowerBound);
-        for (int i = 0; i < texts.size(); ++i) {
+        for (int i = 0; i < count; ++i) {
+            // A text still as read in this code page is its bytes: every
+            // byte reads as a character that writes back as that byte.
+            const QByteArrayView stored = record.storedText(section, i, codePage);
+            if (!stored.isEmpty()) {
+                out.append(stored);
+                continue;
+            }
             bool replaced = false;
-            if (!appendText(out, texts[i], codePage, &replaced))
-                throw LanguageError(QStringLiteral("The text of %1 %2 is longer than a language file can hold (65,535 bytes)")
-                                        .arg(sectionName(section))
-                                        .arg(i),
-                                    EntryRef{section, i});
+            if (!appendText(out, record.entry(section, i), codePage, &replaced))
+                throw LanguageError(
+                    QStringLiteral("The text of %1 %2 is longer than a language file can hold (65,535 bytes)")
+                        .arg(sectionName(section))
+                        .arg(i),
+                    EntryRef { section, i });
             if (replaced)
-                found.entries.append(EntryRef{section, i});
+                found.entries.append(EntryRef { section, i });
         }
     }
     if (lossy)

@@ -27,6 +27,8 @@ struct LossyEntries
 
 // Reads one record from the start of the bytes; trailing bytes are ignored.
 // A file that ends early or is malformed is a LanguageError.
+// The record keeps the bytes and reads each text from them when asked.
+LanguageRecord readLanguageRecord(const QByteArray &bytes, const CodePage &codePage);
 LanguageRecord readLanguageRecord(QByteArrayView bytes, const CodePage &codePage);
 // The whole named file; a folder or a file that cannot be read is a
 // LanguageError whose cause says why in a person's words.

@@ -2,12 +2,13 @@
 
 #include "languageerror.h"
 
+#include <QtEndian>
+
 namespace orva {
 
 namespace {
 
-struct SectionInfo
-{
+struct SectionInfo {
     const char *name;
     const char *heading;
     int gridColumn;
@@ -15,25 +16,25 @@ struct SectionInfo
 };
 
 // Indexed by Section (record order).
-constexpr std::array<SectionInfo, kSectionCount> kSections = {{
-    {"Main", "Main", 8, 20},
-    {"Customers", "Customers", 5, 19},
-    {"Suppliers", "Suppliers", 15, 8},
-    {"Products", "Products", 12, 15},
-    {"MainSettings", "Main Settings", 9, 93},
-    {"PrintStyles", "Print Syles", 11, 103},
-    {"Order", "Order", 10, 25},
-    {"Invoice", "Invoice", 7, 36},
-    {"Quote", "Quote", 13, 31},
-    {"Statements", "Statements", 14, 37},
-    {"Calculator", "Calculator", 4, 3},
-    {"FileOpen", "File Open", 6, 18},
-    {"Common", "Common", 1, 42},
-    {"Messages", "Messages", 2, 55},
-    {"PrintText", "Print Text", 3, 20},
-    {"Reports", "Reports", 16, 40},
-    {"Spare", "", 0, 0},
-}};
+constexpr std::array<SectionInfo, kSectionCount> kSections = { {
+    { "Main", "Main", 8, 20 },
+    { "Customers", "Customers", 5, 19 },
+    { "Suppliers", "Suppliers", 15, 8 },
+    { "Products", "Products", 12, 15 },
+    { "MainSettings", "Main Settings", 9, 93 },
+    { "PrintStyles", "Print Syles", 11, 103 },
+    { "Order", "Order", 10, 25 },
+    { "Invoice", "Invoice", 7, 36 },
+    { "Quote", "Quote", 13, 31 },
+    { "Statements", "Statements", 14, 37 },
+    { "Calculator", "Calculator", 4, 3 },
+    { "FileOpen", "File Open", 6, 18 },
+    { "Common", "Common", 1, 42 },
+    { "Messages", "Messages", 2, 55 },
+    { "PrintText", "Print Text", 3, 20 },
+    { "Reports", "Reports", 16, 40 },
+    { "Spare", "", 0, 0 },
+} };
 
 const SectionInfo &info(Section section)
 {
@@ -50,7 +51,7 @@ QString entryName(Section section, int index)
 const std::array<Section, kSectionCount> &recordOrder()
 {
     static const std::array<Section, kSectionCount> order = [] {
-        std::array<Section, kSectionCount> sections{};
+        std::array<Section, kSectionCount> sections {};
         for (int i = 0; i < kSectionCount; ++i)
             sections[i] = static_cast<Section>(i);
         return sections;
@@ -61,7 +62,7 @@ const std::array<Section, kSectionCount> &recordOrder()
 const std::array<Section, kSectionCount> &columnOrder()
 {
     static const std::array<Section, kSectionCount> order = [] {
-        std::array<Section, kSectionCount> sections{};
+        std::array<Section, kSectionCount> sections {};
         for (int column = kFirstSectionColumn; column <= kLastSectionColumn; ++column)
             sections[column - 1] = sectionForColumn(column);
         sections[kSectionCount - 1] = Section::Spare;
@@ -118,48 +119,133 @@ int LanguageRecord::upperBound(Section section) const
     return entryCount(section) - 1;
 }
 
-const QString &LanguageRecord::entry(Section section, int index) const
+void LanguageRecord::checkIndex(Section section, int index) const
 {
-    const QStringList &texts = entries(section);
-    if (index < 0 || index >= texts.size())
+    if (index < 0 || index >= entryCount(section))
         throw LanguageError(QStringLiteral("Entry %1 is outside its section").arg(entryName(section, index)),
-                            EntryRef{section, index});
-    return texts[index];
+            EntryRef { section, index });
+}
+
+QString LanguageRecord::entry(Section section, int index) const
+{
+    checkIndex(section, index);
+    const SectionTexts &s = sectionTexts(section);
+    if (!isStored(s, index))
+        return s.texts[index];
+    const quint32 at = s.stored[index];
+    const auto length = qFromLittleEndian<quint16>(m_storage->bytes.constData() + at);
+    return m_storage->codePage.decode(QByteArrayView(m_storage->bytes).sliced(at + 2, length));
+}
+
+QByteArrayView LanguageRecord::storedText(Section section, int index, const CodePage &codePage) const
+{
+    checkIndex(section, index);
+    const SectionTexts &s = sectionTexts(section);
+    if (!isStored(s, index) || m_storage->codePage.number() != codePage.number())
+        return {};
+    const quint32 at = s.stored[index];
+    const auto length = qFromLittleEndian<quint16>(m_storage->bytes.constData() + at);
+    return QByteArrayView(m_storage->bytes).sliced(at, 2 + length);
+}
+
+bool LanguageRecord::sameEntry(const LanguageRecord &other, Section section, int index) const
+{
+    const SectionTexts &mine = sectionTexts(section);
+    const SectionTexts &theirs = other.sectionTexts(section);
+    if (m_storage == other.m_storage && index >= 0 && index < entryCount(section) && index < other.entryCount(section)
+        && isStored(mine, index) && other.isStored(theirs, index) && mine.stored[index] == theirs.stored[index])
+        return true;
+    return entry(section, index) == other.entry(section, index);
+}
+
+QStringList LanguageRecord::entries(Section section) const
+{
+    const SectionTexts &s = sectionTexts(section);
+    if (s.stored.isEmpty())
+        return s.texts;
+    QStringList texts;
+    texts.reserve(s.stored.size());
+    for (int i = 0; i < s.stored.size(); ++i)
+        texts.append(entry(section, i));
+    return texts;
 }
 
 void LanguageRecord::setEntry(Section section, int index, const QString &text)
 {
-    QStringList &texts = mutableEntries(section);
-    if (index < 0 || index >= texts.size())
-        throw LanguageError(QStringLiteral("Entry %1 is outside its section").arg(entryName(section, index)),
-                            EntryRef{section, index});
-    texts[index] = text;
+    checkIndex(section, index);
+    SectionTexts &s = mutableSectionTexts(section);
+    if (!s.stored.isEmpty()) {
+        if (s.texts.isEmpty())
+            s.texts.resize(s.stored.size());
+        s.stored[index] = kNotStored;
+    }
+    s.texts[index] = text;
 }
 
 void LanguageRecord::setEntries(Section section, QStringList texts)
 {
-    mutableEntries(section) = std::move(texts);
+    SectionTexts &s = mutableSectionTexts(section);
+    s.stored.clear();
+    s.texts = std::move(texts);
+}
+
+void LanguageRecord::setStoredEntries(Section section, QList<quint32> positions)
+{
+    SectionTexts &s = mutableSectionTexts(section);
+    s.texts.clear();
+    s.stored = std::move(positions);
 }
 
 void LanguageRecord::createSection(Section section, int upperBound)
 {
-    QStringList &texts = mutableEntries(section);
-    texts.clear();
+    SectionTexts &s = mutableSectionTexts(section);
+    s.texts.clear();
+    s.stored.clear();
     resizeSection(section, upperBound);
 }
 
 void LanguageRecord::resizeSection(Section section, int upperBound)
 {
     if (upperBound < 0)
-        throw LanguageError(QStringLiteral("Section %1 cannot end at index %2").arg(sectionName(section)).arg(upperBound));
-    mutableEntries(section).resize(qsizetype(upperBound) + 1);
+        throw LanguageError(
+            QStringLiteral("Section %1 cannot end at index %2").arg(sectionName(section)).arg(upperBound));
+    const qsizetype count = qsizetype(upperBound) + 1;
+    SectionTexts &s = mutableSectionTexts(section);
+    if (s.stored.isEmpty()) {
+        s.texts.resize(count);
+        return;
+    }
+    // New entries are empty texts of their own.
+    if (!s.texts.isEmpty() || count > s.stored.size())
+        s.texts.resize(count);
+    s.stored.resize(count, kNotStored);
 }
 
 void LanguageRecord::clear()
 {
     m_version.clear();
-    for (QStringList &texts : m_sections)
-        texts.clear();
+    for (SectionTexts &s : m_sections) {
+        s.texts.clear();
+        s.stored.clear();
+    }
+    m_storage.reset();
+}
+
+bool LanguageRecord::operator==(const LanguageRecord &other) const
+{
+    if (m_version != other.m_version)
+        return false;
+    for (int i = 0; i < kSectionCount; ++i) {
+        const auto section = static_cast<Section>(i);
+        const int count = entryCount(section);
+        if (count != other.entryCount(section))
+            return false;
+        for (int index = 0; index < count; ++index) {
+            if (!sameEntry(other, section, index))
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace orva

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "codepage.h"
+
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <memory>
 
 namespace orva {
 
@@ -38,8 +43,7 @@ inline constexpr int kLastSectionColumn = 16;
 inline constexpr QStringView kPlaceholder = u"!*!";
 
 // One entry of a record, by section and zero-based index.
-struct EntryRef
-{
+struct EntryRef {
     Section section;
     int index;
     bool operator==(const EntryRef &) const = default;
@@ -70,26 +74,35 @@ int builtInUpperBound(Section section);
 
 // A language: a version text and seventeen sections of texts. A section
 // either has entries 0 up to its upper bound (at least one) or none at all.
-class LanguageRecord
-{
+//
+// A record read from a language file keeps the file's bytes and where each
+// text is stored in them, and reads a text from there each time it is asked
+// for until it is replaced: a large file costs little more than its bytes,
+// and an untouched text writes back as exactly the bytes it was read from.
+class LanguageRecord {
 public:
     const QString &version() const { return m_version; }
     void setVersion(const QString &version) { m_version = version; }
 
-    bool hasEntries(Section section) const { return !entries(section).isEmpty(); }
+    bool hasEntries(Section section) const { return entryCount(section) > 0; }
     // Number of entries; 0 for a section without entries.
-    int entryCount(Section section) const { return int(entries(section).size()); }
+    int entryCount(Section section) const
+    {
+        const SectionTexts &s = sectionTexts(section);
+        return int(s.stored.isEmpty() ? s.texts.size() : s.stored.size());
+    }
     // The highest index; an error for a section without entries.
     int upperBound(Section section) const;
 
     // Read or replace one text; an index outside the section is an error.
-    const QString &entry(Section section, int index) const;
+    QString entry(Section section, int index) const;
     void setEntry(Section section, int index, const QString &text);
+    // Whether the entry holds the same text in both records; entries still
+    // stored in the same bytes are the same without reading them.
+    bool sameEntry(const LanguageRecord &other, Section section, int index) const;
 
-    const QStringList &entries(Section section) const
-    {
-        return m_sections[static_cast<std::size_t>(section)];
-    }
+    // Every text of the section, read.
+    QStringList entries(Section section) const;
     // Replaces the whole section; an empty list leaves it without entries.
     void setEntries(Section section, QStringList texts);
 
@@ -100,16 +113,44 @@ public:
     // Empty version, every section without entries.
     void clear();
 
-    bool operator==(const LanguageRecord &) const = default;
+    bool operator==(const LanguageRecord &other) const;
+
+    // The bytes of a language file and the code page to read them in: where
+    // a record read from the file finds its texts.
+    struct Storage {
+        QByteArray bytes;
+        CodePage codePage;
+    };
+    // Marks an entry whose text is in the storage at the given position (of
+    // its two length bytes), not yet read; the reader alone uses these.
+    static constexpr quint32 kNotStored = 0xFFFF'FFFF;
+    void setStorage(std::shared_ptr<const Storage> storage) { m_storage = std::move(storage); }
+    void setStoredEntries(Section section, QList<quint32> positions);
+    // The entry's text as stored, length bytes included, when it is still
+    // the text read from the storage and that storage is in the code page;
+    // empty otherwise.
+    QByteArrayView storedText(Section section, int index, const CodePage &codePage) const;
 
 private:
-    QStringList &mutableEntries(Section section)
+    // texts holds the texts set; stored, when not empty, holds for every
+    // entry where its text is stored (or kNotStored for an entry whose text
+    // was set). texts stays empty while every text is still stored.
+    struct SectionTexts {
+        QStringList texts;
+        QList<quint32> stored;
+    };
+
+    const SectionTexts &sectionTexts(Section section) const { return m_sections[static_cast<std::size_t>(section)]; }
+    SectionTexts &mutableSectionTexts(Section section) { return m_sections[static_cast<std::size_t>(section)]; }
+    bool isStored(const SectionTexts &s, int index) const
     {
-        return m_sections[static_cast<std::size_t>(section)];
+        return !s.stored.isEmpty() && s.stored[index] != kNotStored;
     }
+    void checkIndex(Section section, int index) const;
 
     QString m_version;
-    std::array<QStringList, kSectionCount> m_sections;
+    std::array<SectionTexts, kSectionCount> m_sections;
+    std::shared_ptr<const Storage> m_storage;
 };
 
 } // namespace orva

@@ -47,16 +47,14 @@ CheckReport checkRecord(const LanguageRecord &record, const LanguageRecord &stan
     report.checks = TextChecker(codePage).checkRecord(record, standard);
     QStringList unchanged;
     for (Section section : recordOrder()) {
-        const QStringList &texts = record.entries(section);
-        const QStringList &standardTexts = standard.entries(section);
-        const int count = int(texts.size());
-        const int builtIn = int(standardTexts.size());
+        const int count = record.entryCount(section);
+        const int builtIn = standard.entryCount(section);
         if (count != builtIn)
             report.sizes.append({ section, sizeFinding(section, count, builtIn) });
 
         int same = 0;
         for (int i = 0; i < std::min(count, builtIn); ++i)
-            same += texts[i] == standardTexts[i] ? 1 : 0;
+            same += record.sameEntry(standard, section, i) ? 1 : 0;
         unchanged.append(QStringLiteral("%1 %2/%3").arg(sectionName(section)).arg(same).arg(count));
     }
     report.summary = QStringLiteral("Same as the standard English: ") + unchanged.join(QStringLiteral(", "));

@@ -3,9 +3,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
+
+#include <algorithm>
 
 namespace orva {
 
@@ -55,7 +58,7 @@ QString toolTipText(const TranslationOverview &overview, const EntryRef &entry)
     QStringList lines;
     const auto standard = standardTextOf(overview.standard(), entry);
     if (standard) {
-        QString text = standard->toString();
+        QString text = *standard;
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         lines.append(QStringLiteral("English: %1").arg(text.isEmpty() ? QStringLiteral("(empty)") : text));
     }
@@ -79,6 +82,15 @@ void CellStateDelegate::initStyleOption(QStyleOptionViewItem *option, const QMod
     QStyledItemDelegate::initStyleOption(option, index);
     // Texts start at the top of their cells; the mark stands beside the first line.
     option->decorationAlignment = Qt::AlignLeft | Qt::AlignTop;
+    // A cell shows as much of a long text as its lines of its narrowest
+    // characters hold; laying out the rest of a text of 60,000 characters
+    // would cost every repaint dearly.
+    const QFontMetrics metrics(option->font);
+    const int narrowest = std::max(1, metrics.horizontalAdvance(u'i') / 2);
+    const qsizetype lines = option->rect.height() / std::max(1, metrics.lineSpacing()) + 2;
+    const qsizetype shown = lines * (option->rect.width() / narrowest + 2);
+    if (option->rect.isValid() && option->text.size() > shown)
+        option->text.truncate(shown);
 }
 
 void GridModel::setOverview(TranslationOverview *overview)

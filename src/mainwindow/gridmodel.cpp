@@ -115,7 +115,7 @@ void GridModel::setDataRowCount(int rows)
     }
 }
 
-const QString &GridModel::text(int row, int column) const
+QString GridModel::text(int row, int column) const
 {
     if (const auto entry = entryAt(row, column))
         return m_document->text(entry->section, entry->index);

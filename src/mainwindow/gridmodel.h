@@ -60,7 +60,7 @@ public:
 
     // Growing adds empty rows at the bottom, shrinking drops rows from there.
     void setDataRowCount(int rows);
-    const QString &text(int row, int column) const;
+    QString text(int row, int column) const;
     void setText(int row, int column, const QString &text);
 
     // Whether any text changed since the last setModified(false).

@@ -82,7 +82,10 @@ void TranslationOverview::checkAll()
             const int count = texts.entryCount(section);
             m_entries += count;
             for (int i = 0; i < count; ++i) {
-                QList<TextFinding> found = m_checker.checkEntry(m_standard, { section, i }, texts.entry(section, i));
+                const std::optional<QString> standardText = standardTextOf(m_standard, { section, i });
+                if (!standardText)
+                    continue;
+                QList<TextFinding> found = m_checker.checkText(texts.entry(section, i), *standardText);
                 if (found.isEmpty())
                     continue;
                 add(found, 1);

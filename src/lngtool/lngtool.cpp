@@ -333,6 +333,13 @@ int runLngtool(const QStringList &args, QTextStream &out, QTextStream &err)
         err << "lngtool: not enough memory\n";
     }
     out.flush();
+    // What went to standard output must have got there: a full disk or a
+    // closed file is a failure, not a finished command.
+    if (out.status() == QTextStream::WriteFailed && status != kLngtoolError) {
+        err << "lngtool: cannot write to standard output: " << (out.device() ? out.device()->errorString() : QString())
+            << '\n';
+        status = kLngtoolError;
+    }
     err.flush();
     return status;
 }

@@ -22,8 +22,8 @@ private Q_SLOTS:
     void init();
     void dumpPipesIntoBuildByteForByte();
     void largeDumpParsesBackToTheTexts();
-    void dumpThatCannotBeWrittenFails_data();
-    void dumpThatCannotBeWrittenFails();
+    void outputThatCannotBeWrittenFails_data();
+    void outputThatCannotBeWrittenFails();
     void checkFindingsExitOne();
     void checkJsonGoesOutAsUtf8();
     void badFileExitsTwoWithOneLineOnStandardError();
@@ -116,26 +116,34 @@ void TestLngtoolProcess::largeDumpParsesBackToTheTexts()
 }
 
 // Standard output that takes nothing: the reason on standard error and exit 2,
-// whether the first buffer or the last flush fails.
-void TestLngtoolProcess::dumpThatCannotBeWrittenFails_data()
+// whether the first buffer or the last flush fails, and for every command
+// that writes there.
+void TestLngtoolProcess::outputThatCannotBeWrittenFails_data()
 {
+    QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("perSection");
-    QTest::newRow("smaller than the buffer") << 1;
-    QTest::newRow("many buffers") << 3000;
+    const QStringList dump { "dump", "in.lng", "--codepage", "1252" };
+    QTest::newRow("dump smaller than the buffer") << dump << 1;
+    QTest::newRow("dump of many buffers") << dump << 3000;
+    QTest::newRow("check") << QStringList { "check", "in.lng", "--codepage", "1252", "--format", "json" } << 1;
+    QTest::newRow("help") << QStringList { "--help" } << 1;
 }
 
-void TestLngtoolProcess::dumpThatCannotBeWrittenFails()
+void TestLngtoolProcess::outputThatCannotBeWrittenFails()
 {
+    QFETCH(QStringList, args);
     QFETCH(int, perSection);
     if (!QFileInfo::exists("/dev/full"))
         QSKIP("This system has no /dev/full");
     fixtures::writeFile(path("in.lng"),
         fixtures::languageFile(
             QStringLiteral("1.50"), fixtures::manyWesternTexts(perSection), fixtures::codePage(1252)));
+    args.replaceInStrings(QStringLiteral("in.lng"), path("in.lng"));
 
-    const Finished dump = lngtool({ "dump", path("in.lng"), "--codepage", "1252" }, "/dev/full");
-    QCOMPARE(dump.status, kLngtoolError);
-    QCOMPARE(dump.err, "lngtool: cannot write to standard output: No space left on device\n");
+    const Finished finished = lngtool(args, "/dev/full");
+    QCOMPARE(finished.status, kLngtoolError);
+    QVERIFY2(finished.err.endsWith("lngtool: cannot write to standard output: No space left on device\n"),
+        finished.err.constData());
 }
 
 void TestLngtoolProcess::checkFindingsExitOne()

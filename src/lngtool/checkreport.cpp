@@ -1,7 +1,6 @@
 #include "checkreport.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include "jsonwriter.h"
 
 namespace orva {
 
@@ -30,13 +29,6 @@ QString sizeFinding(Section section, int count, int builtIn)
         .arg(count)
         .arg(builtIn)
         .arg(indexRange(builtIn, count - 1));
-}
-
-// A JSON string as QJsonDocument escapes it, quotes included.
-QByteArray jsonString(const QString &text)
-{
-    const QByteArray array = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
 }
 
 } // namespace

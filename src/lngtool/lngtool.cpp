@@ -15,6 +15,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <new>
@@ -138,6 +139,46 @@ QString entryName(const EntryRef &entry)
     return entryDisplayName(entry);
 }
 
+// Where the dump goes as it is written: the bytes straight to the stream's
+// device (standard output), or, for a stream over a string, the text.
+class StreamOutput {
+public:
+    explicit StreamOutput(QTextStream &stream)
+        : m_stream(stream)
+        , m_device(stream.device())
+    {
+        m_stream.flush();
+    }
+
+    void write(QByteArrayView bytes)
+    {
+        if (!m_device) {
+            // Stateful: a character cut at the end of one buffer is completed by the next.
+            m_stream << m_decoder(bytes);
+            return;
+        }
+        if (m_device->write(bytes.data(), bytes.size()) != bytes.size())
+            failed();
+    }
+
+    void finish()
+    {
+        QFileDevice *file = qobject_cast<QFileDevice *>(m_device);
+        if (file && !file->flush())
+            failed();
+    }
+
+private:
+    [[noreturn]] void failed()
+    {
+        fail(QStringLiteral("cannot write to standard output: %1").arg(m_device->errorString()));
+    }
+
+    QTextStream &m_stream;
+    QIODevice *m_device;
+    QStringDecoder m_decoder { QStringDecoder::Utf8 };
+};
+
 class Tool {
 public:
     Tool(QTextStream &out, QTextStream &err)
@@ -151,7 +192,9 @@ public:
         LanguageRecord record = readRecordFile(path, codePage);
         if (upgrade)
             upgradeAsLoadDoes(record, path);
-        m_out << QString::fromUtf8(recordToJson(record));
+        StreamOutput output(m_out);
+        writeRecordJson(record, [&output](QByteArrayView bytes) { output.write(bytes); });
+        output.finish();
         return kLngtoolOk;
     }
 
@@ -290,6 +333,13 @@ int runLngtool(const QStringList &args, QTextStream &out, QTextStream &err)
         err << "lngtool: not enough memory\n";
     }
     out.flush();
+    // What went to standard output must have got there: a full disk or a
+    // closed file is a failure, not a finished command.
+    if (out.status() == QTextStream::WriteFailed && status != kLngtoolError) {
+        err << "lngtool: cannot write to standard output: " << (out.device() ? out.device()->errorString() : QString())
+            << '\n';
+        status = kLngtoolError;
+    }
     err.flush();
     return status;
 }

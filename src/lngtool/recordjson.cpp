@@ -19,21 +19,6 @@ const QString kSectionsKey = QStringLiteral("sections");
 const QString kNameKey = QStringLiteral("name");
 const QString kEntriesKey = QStringLiteral("entries");
 
-// QJsonDocument writes only arrays and objects, and an object's keys come out
-// sorted; the layout is written here so that the keys keep the documented
-// order, and QJsonDocument escapes each string (control characters, "\u0000",
-// lone surrogates) as a one-element array.
-QByteArray jsonString(const QString &text)
-{
-    const QByteArray array = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
-    return array.sliced(1, array.size() - 2);
-}
-
-QByteArray jsonKey(const QString &key)
-{
-    return jsonString(key) + ": ";
-}
-
 std::optional<Section> sectionNamed(const QString &name)
 {
     for (Section section : recordOrder()) {
@@ -86,24 +71,38 @@ QStringList readEntries(const QJsonValue &value, const QString &where)
 QByteArray recordToJson(const LanguageRecord &record)
 {
     QByteArray json;
-    json += "{\n    " + jsonKey(kVersionKey) + jsonString(record.version()) + ",\n";
-    json += "    " + jsonKey(kSectionsKey) + "[\n";
+    writeRecordJson(record, [&json](QByteArrayView bytes) { json.append(bytes); });
+    return json;
+}
+
+// QJsonDocument writes only arrays and objects, and an object's keys come out
+// sorted; the layout is written here so that the keys keep the documented
+// order.
+void writeRecordJson(const LanguageRecord &record, const JsonWriter::Output &output, qsizetype bufferSize)
+{
+    JsonWriter json(output, bufferSize);
+    json.raw("{\n    \"version\": ");
+    const QString version = record.version();
+    json.string(version);
+    json.raw(",\n    \"sections\": [\n");
     bool firstSection = true;
     for (Section section : recordOrder()) {
-        if (!firstSection)
-            json += ",\n";
+        json.raw(firstSection ? "        {\n" : ",\n        {\n");
         firstSection = false;
-        json += "        {\n";
-        json += "            " + jsonKey(kNameKey) + jsonString(sectionName(section)) + ",\n";
-        json += "            " + jsonKey(kEntriesKey) + "[";
-        const QStringList &texts = record.entries(section);
-        for (qsizetype i = 0; i < texts.size(); ++i)
-            json += (i == 0 ? "\n                " : ",\n                ") + jsonString(texts[i]);
-        json += texts.isEmpty() ? "]\n" : "\n            ]\n";
-        json += "        }";
+        json.raw("            \"name\": ");
+        json.string(sectionName(section));
+        json.raw(",\n            \"entries\": [");
+        const int count = record.entryCount(section);
+        for (int i = 0; i < count; ++i) {
+            json.raw(i == 0 ? "\n                " : ",\n                ");
+            const QString text = record.entry(section, i);
+            json.string(text);
+        }
+        json.raw(count == 0 ? "]\n" : "\n            ]\n");
+        json.raw("        }");
     }
-    json += "\n    ]\n}\n";
-    return json;
+    json.raw("\n    ]\n}\n");
+    json.finish();
 }
 
 LanguageRecord recordFromJson(const QByteArray &json)

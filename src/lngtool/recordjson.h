@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jsonwriter.h"
+
 #include "language/languagerecord.h"
 
 #include <QByteArray>
@@ -10,6 +12,11 @@ namespace orva {
 //   {"version": "...", "sections": [{"name": "Main", "entries": ["...", ...]}, ...]}
 // with the sections in record order, Spare last. Same record, same text.
 QByteArray recordToJson(const LanguageRecord &record);
+// The same text, handed to output a buffer of bufferSize bytes at a time as
+// the record is walked; each text is asked of the record as it is written,
+// so neither the whole text nor the record's texts are held here.
+void writeRecordJson(const LanguageRecord &record, const JsonWriter::Output &output,
+    qsizetype bufferSize = JsonWriter::kDefaultBufferSize);
 
 // The record that JSON in the shape above describes. Sections may come in
 // any order, but each of the seventeen exactly once. Anything else (broken

@@ -50,6 +50,41 @@ inline QByteArray languageFile(const orva::LanguageRecord &record, const orva::C
     return languageFile(codePage.encode(record.version()), sections);
 }
 
+// Texts of every kind a dump escapes or re-encodes, all of them in code page
+// 1252: perSection texts in each of the seventeen sections, of 0 to 22 pieces
+// each, so that a few thousand a section make a file of a few MB.
+inline QList<QStringList> manyWesternTexts(int perSection)
+{
+    static const QStringList pieces = { QStringLiteral("Rechnung Nr. !*! "), QString::fromUtf8("Übersetzter Text "),
+        QString::fromUtf8("– bitte prüfen\r\n"), QStringLiteral("\"zitiert\" "), QStringLiteral("C:\\Pfad\\"),
+        QStringLiteral("a/b\t"), QString::fromUtf8("€ 12,50 "), QString(QChar(1)), QString::fromUtf8("ÿ"),
+        QString(QChar(0x7F)) };
+    QList<QStringList> sections;
+    for (int s = 0; s < orva::kSectionCount; ++s) {
+        QStringList texts;
+        for (int i = 0; i < perSection; ++i) {
+            QString text;
+            for (int k = 0; k < (i * 7 + s) % 23; ++k)
+                text += pieces[(i + k * 3 + s) % pieces.size()];
+            texts.append(text);
+        }
+        sections.append(texts);
+    }
+    return sections;
+}
+
+inline QByteArray languageFile(const QString &version, const QList<QStringList> &texts, const orva::CodePage &codePage)
+{
+    QList<QList<QByteArray>> sections;
+    for (const QStringList &section : texts) {
+        QList<QByteArray> entries;
+        for (const QString &text : section)
+            entries.append(codePage.encode(text));
+        sections.append(entries);
+    }
+    return languageFile(codePage.encode(version), sections);
+}
+
 inline QByteArray allByteValues()
 {
     QByteArray bytes;

@@ -2,7 +2,12 @@
 
 #include "language/standardtext.h"
 #include "lngtool/lngtool.h"
+#include "lngtool/recordjson.h"
 
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +21,9 @@ class TestLngtoolProcess : public QObject {
 private Q_SLOTS:
     void init();
     void dumpPipesIntoBuildByteForByte();
+    void largeDumpParsesBackToTheTexts();
+    void outputThatCannotBeWrittenFails_data();
+    void outputThatCannotBeWrittenFails();
     void checkFindingsExitOne();
     void checkJsonGoesOutAsUtf8();
     void badFileExitsTwoWithOneLineOnStandardError();
@@ -27,9 +35,12 @@ private:
         QByteArray err;
     };
 
-    Finished lngtool(const QStringList &args)
+    // outputFile: where standard output goes, when not read here.
+    Finished lngtool(const QStringList &args, const QString &outputFile = {})
     {
         QProcess process;
+        if (!outputFile.isEmpty())
+            process.setStandardOutputFile(outputFile);
         process.start(QStringLiteral(LNGTOOL_PATH), args);
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
             qWarning("lngtool did not finish normally: %s", qPrintable(process.errorString()));
@@ -68,6 +79,71 @@ void TestLngtoolProcess::dumpPipesIntoBuildByteForByte()
     QCOMPARE(build.out, QByteArray());
     QCOMPARE(build.err, QByteArray());
     QCOMPARE(fixtures::readFile(path("out.lng")), original);
+}
+
+// Several MB of JSON, written a buffer at a time: what comes out is the
+// record, as JSON any reader takes, and the same bytes as the JSON made in
+// one piece.
+void TestLngtoolProcess::largeDumpParsesBackToTheTexts()
+{
+    const QList<QStringList> texts = fixtures::manyWesternTexts(3000);
+    const QString version = QString::fromUtf8("1.50 – \"groß\"");
+    fixtures::writeFile(path("large.lng"), fixtures::languageFile(version, texts, fixtures::codePage(1252)));
+    QVERIFY(QFileInfo(path("large.lng")).size() > 4'000'000);
+
+    const Finished dump = lngtool({ "dump", path("large.lng"), "--codepage", "1252" });
+    QCOMPARE(dump.status, kLngtoolOk);
+    QCOMPARE(dump.err, QByteArray());
+
+    QJsonParseError error;
+    const QJsonObject top = QJsonDocument::fromJson(dump.out, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(top.value("version").toString(), version);
+    const QJsonArray sections = top.value("sections").toArray();
+    QCOMPARE(sections.size(), kSectionCount);
+    LanguageRecord record;
+    record.setVersion(version);
+    for (int i = 0; i < kSectionCount; ++i) {
+        const QJsonObject section = sections[i].toObject();
+        QCOMPARE(section.value("name").toString(), sectionName(recordOrder()[i]));
+        QStringList dumped;
+        for (const QJsonValue &text : section.value("entries").toArray())
+            dumped.append(text.toString());
+        QCOMPARE(dumped, texts[i]);
+        record.setEntries(recordOrder()[i], texts[i]);
+    }
+    QCOMPARE(dump.out, recordToJson(record));
+}
+
+// Standard output that takes nothing: the reason on standard error and exit 2,
+// whether the first buffer or the last flush fails, and for every command
+// that writes there.
+void TestLngtoolProcess::outputThatCannotBeWrittenFails_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("perSection");
+    const QStringList dump { "dump", "in.lng", "--codepage", "1252" };
+    QTest::newRow("dump smaller than the buffer") << dump << 1;
+    QTest::newRow("dump of many buffers") << dump << 3000;
+    QTest::newRow("check") << QStringList { "check", "in.lng", "--codepage", "1252", "--format", "json" } << 1;
+    QTest::newRow("help") << QStringList { "--help" } << 1;
+}
+
+void TestLngtoolProcess::outputThatCannotBeWrittenFails()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, perSection);
+    if (!QFileInfo::exists("/dev/full"))
+        QSKIP("This system has no /dev/full");
+    fixtures::writeFile(path("in.lng"),
+        fixtures::languageFile(
+            QStringLiteral("1.50"), fixtures::manyWesternTexts(perSection), fixtures::codePage(1252)));
+    args.replaceInStrings(QStringLiteral("in.lng"), path("in.lng"));
+
+    const Finished finished = lngtool(args, "/dev/full");
+    QCOMPARE(finished.status, kLngtoolError);
+    QVERIFY2(finished.err.endsWith("lngtool: cannot write to standard output: No space left on device\n"),
+        finished.err.constData());
 }
 
 void TestLngtoolProcess::checkFindingsExitOne()

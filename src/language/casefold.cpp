@@ -10,20 +10,21 @@ QString caseFolded(const QLocale &locale, const QString &text)
 }
 
 CaseFoldTable::CaseFoldTable(const QLocale &locale)
+    : m_single(0x10000, kNotCovered)
 {
     const auto fill = [&](char16_t first, char16_t end) {
         for (char16_t c = first; c < end; ++c) {
             const QString folded = caseFolded(locale, QString(QChar(c)));
-            if (folded.size() == 1 && folded.at(0).unicode() != kLonger) {
-                m_single[slot(c)] = folded.at(0).unicode();
+            if (folded.size() == 1 && folded.at(0).unicode() < kNotCovered) {
+                m_single[c] = folded.at(0).unicode();
             } else {
-                m_single[slot(c)] = kLonger;
+                m_single[c] = kLonger;
                 m_longer.insert(c, folded);
             }
         }
     };
-    fill(0, char16_t(kLatinEnd));
-    fill(kPunctuationBegin, kPunctuationEnd);
+    fill(0, 0x250); // Latin
+    fill(0x2000, 0x20D0); // punctuation and currency signs
 }
 
 bool CaseFoldTable::fold(QStringView text, QString &out) const
@@ -33,12 +34,12 @@ bool CaseFoldTable::fold(QStringView text, QString &out) const
     out.resize(text.size());
     char16_t *to = reinterpret_cast<char16_t *>(out.data());
     qsizetype length = 0;
-    for (const QChar ch : text) {
-        const qsizetype at = slot(ch.unicode());
-        if (at < 0)
-            return false;
-        const char16_t single = m_single[at];
-        if (single != kLonger) {
+    const char16_t *const table = m_single.data();
+    const char16_t *from = text.utf16();
+    const char16_t *const end = from + text.size();
+    for (; from != end; ++from) {
+        const char16_t single = table[*from];
+        if (single < kNotCovered) {
             if (length == out.size()) {
                 out.resize(length * 2);
                 to = reinterpret_cast<char16_t *>(out.data());
@@ -46,13 +47,15 @@ bool CaseFoldTable::fold(QStringView text, QString &out) const
             to[length++] = single;
             continue;
         }
-        const QString &longer = *m_longer.constFind(ch.unicode());
+        if (single == kNotCovered)
+            return false;
+        const QString &longer = *m_longer.constFind(*from);
         if (length + longer.size() > out.size()) {
             out.resize(std::max(length + longer.size(), out.size() * 2));
             to = reinterpret_cast<char16_t *>(out.data());
         }
-        for (const QChar c : longer)
-            to[length++] = c.unicode();
+        for (const QChar part : longer)
+            to[length++] = part.unicode();
     }
     out.resize(length);
     return true;

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringView>
 
-#include <array>
+#include <vector>
 
 namespace orva {
 
@@ -30,23 +30,12 @@ public:
     bool fold(QStringView text, QString &out) const;
 
 private:
-    static constexpr qsizetype kLatinEnd = 0x250;
-    static constexpr char16_t kPunctuationBegin = 0x2000;
-    static constexpr char16_t kPunctuationEnd = 0x20D0;
-    static constexpr qsizetype kSize = kLatinEnd + (kPunctuationEnd - kPunctuationBegin);
-    // Marks a character whose fold is longer than one character.
+    // Every UTF-16 code unit has a slot: its fold when that is one character,
+    // or one of these marks.
+    static constexpr char16_t kNotCovered = 0xFFFE;
     static constexpr char16_t kLonger = 0xFFFF;
 
-    static qsizetype slot(char16_t c)
-    {
-        if (c < kLatinEnd)
-            return c;
-        if (c >= kPunctuationBegin && c < kPunctuationEnd)
-            return kLatinEnd + (c - kPunctuationBegin);
-        return -1;
-    }
-
-    std::array<char16_t, kSize> m_single {};
+    std::vector<char16_t> m_single;
     QHash<char16_t, QString> m_longer;
 };
 

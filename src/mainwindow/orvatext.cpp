@@ -223,7 +223,7 @@ void ORVATEXT::showEvent(QShowEvent *event)
 
 void ORVATEXT::closeEvent(QCloseEvent *event)
 {
-    // Until the work at hand ends or is cancelled; its progress dialog can.
+    // Not while a load, save or search runs: its progress dialog stops it.
     if (isBusy()) {
         event->ignore();
         return;

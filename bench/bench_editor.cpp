@@ -16,6 +16,7 @@
 #include "language/standardtext.h"
 #include "mainwindow/grid.h"
 #include "mainwindow/orvatext.h"
+#include "ui/qtprompter.h"
 
 #include "largefiles.h"
 
@@ -214,6 +215,18 @@ void BM_SearchLongTextsNotFound(benchmark::State &state)
     state.counters["x_indexOf"] = seconds / floorSeconds;
 }
 
+// What the program's progress costs a piece of work that tells it of every
+// step, between the 50 ms at which it lets the windows repaint.
+void BM_ProgressDialogAdvance(benchmark::State &state)
+{
+    QWidget owner;
+    QtPrompter prompter;
+    const std::unique_ptr<Progress> progress = prompter.startProgress(&owner, QStringLiteral("Searching..."));
+    qint64 done = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(progress->advance(done++, 1'000'000'000));
+}
+
 } // namespace
 
 BENCHMARK(BM_StartBareWindow)->Unit(benchmark::kMillisecond);
@@ -221,6 +234,7 @@ BENCHMARK(BM_StartEditor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStandardFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadStandardFileIntoWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchLongTextsNotFound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgressDialogAdvance);
 
 // A whole process start, as a user has it: "--start-once bare" or
 // "--start-once editor" starts, shows one window, prints the wall clock in
@@ -264,8 +278,7 @@ long peakResidentKiB()
 // after it and the peak, in KiB.
 int makeLarge(const QString &kind, const QString &path)
 {
-    const LanguageRecord record
-        = kind == QLatin1String("many") ? bench::manyEntriesRecord() : bench::longTextsRecord();
+    const LanguageRecord record = kind == QLatin1String("many") ? bench::manyEntriesRecord() : bench::longTextsRecord();
     writeLanguageFile(path, record, bench::westernCodePage());
     return 0;
 }

@@ -30,8 +30,9 @@ bool ProgressDialog::advance(qint64 done, qint64 total)
     // A Cancel already pressed counts at once, whatever the clock says.
     if (m_cancelled || (m_dialog && m_dialog->wasCanceled()))
         return false;
-    // Most calls end here: the clock is all they cost.
-    if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < kEventsEveryMs)
+    // Most calls end here. Even the clock costs more than a step of some
+    // work (a search looks at one text a step), so it is read only now and then.
+    if (m_sinceEvents.isValid() && (++m_calls % kCallsPerClockReading != 0 || m_sinceEvents.elapsed() < kEventsEveryMs))
         return true;
     m_sinceEvents.start();
 

@@ -23,6 +23,7 @@ public:
     static constexpr int kShowAfterMs = 500;
     // Events are handled at most this often, however often advance() is called.
     static constexpr int kEventsEveryMs = 50;
+    static constexpr quint32 kCallsPerClockReading = 16;
 
     ProgressDialog(QWidget *parent, const QString &label, int showAfterMs = kShowAfterMs);
     ~ProgressDialog() override;
@@ -42,6 +43,8 @@ private:
     QElapsedTimer m_sinceEvents;
     std::unique_ptr<QProgressDialog> m_dialog;
     bool m_cancelled = false;
+    // Calls since the last reading of the clock.
+    quint32 m_calls = 0;
 };
 
 } // namespace orva

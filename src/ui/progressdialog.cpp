@@ -23,7 +23,10 @@ ProgressDialog::ProgressDialog(QWidget *parent, const QString &label, int showAf
     m_running.start();
 }
 
-ProgressDialog::~ProgressDialog() = default;
+ProgressDialog::~ProgressDialog()
+{
+    delete m_dialog.data();
+}
 
 bool ProgressDialog::advance(qint64 done, qint64 total)
 {
@@ -49,7 +52,7 @@ bool ProgressDialog::advance(qint64 done, qint64 total)
 
 void ProgressDialog::show()
 {
-    m_dialog = std::make_unique<QProgressDialog>(m_label, QStringLiteral("Cancel"), 0, kBarSteps, m_parent);
+    m_dialog = new QProgressDialog(m_label, QStringLiteral("Cancel"), 0, kBarSteps, m_parent);
     m_dialog->setObjectName(QStringLiteral("progressDialog"));
     m_dialog->setWindowTitle(QString::fromLatin1(kProgramTitle));
     // The edit dialog is a window of its own: only a dialog modal to the whole

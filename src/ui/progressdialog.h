@@ -4,11 +4,9 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 
-#include <memory>
-
-class QProgressDialog;
 class QWidget;
 
 namespace orva {
@@ -31,7 +29,7 @@ public:
     bool advance(qint64 done, qint64 total) override;
 
     // The dialog once it is shown; nullptr before.
-    QProgressDialog *dialog() const { return m_dialog.get(); }
+    QProgressDialog *dialog() const { return m_dialog; }
 
 private:
     void show();
@@ -41,7 +39,8 @@ private:
     int m_showAfterMs;
     QElapsedTimer m_running;
     QElapsedTimer m_sinceEvents;
-    std::unique_ptr<QProgressDialog> m_dialog;
+    // A child of the parent, which deletes it should it go first.
+    QPointer<QProgressDialog> m_dialog;
     bool m_cancelled = false;
     // Calls since the last reading of the clock.
     quint32 m_calls = 0;

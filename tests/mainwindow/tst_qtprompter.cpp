@@ -190,6 +190,18 @@ private Q_SLOTS:
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
+    // A window closed and deleted under its progress takes the dialog with it.
+    void progressOutlivesItsWindow()
+    {
+        auto owner = std::make_unique<QWidget>();
+        owner->show();
+        ProgressDialog progress(owner.get(), QStringLiteral("Searching..."), 0);
+        QVERIFY(progress.advance(1, 2));
+        QVERIFY(progress.dialog());
+        owner.reset();
+        QVERIFY(!progress.dialog());
+    }
+
     void programGivesAProgressDialog()
     {
         const std::unique_ptr<Progress> progress = m_prompter.startProgress(&m_owner, QStringLiteral("Searching..."));

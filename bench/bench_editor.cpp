@@ -14,7 +14,9 @@
 #include "language/languagefile.h"
 #include "language/merge.h"
 #include "language/standardtext.h"
+#include "mainwindow/grid.h"
 #include "mainwindow/orvatext.h"
+#include "ui/qtprompter.h"
 
 #include "largefiles.h"
 
@@ -27,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <ctime>
 
 #include <cstdio>
@@ -163,12 +166,75 @@ void BM_LoadStandardFileIntoWindow(benchmark::State &state)
     }
 }
 
+// Search for Text with a pattern found nowhere, over the long-texts file (37
+// MB) loaded in the window: every text is folded and searched. Beside it, as
+// "x_indexOf", how many times a plain QString::indexOf over the same texts
+// the search takes.
+void BM_SearchLongTextsNotFound(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.lng"));
+    writeLanguageFile(path, bench::longTextsRecord(), bench::westernCodePage());
+    const QString pattern = QStringLiteral("Zahlungserinnerung");
+    class Asker : public SilentPrompter {
+    public:
+        QString pattern;
+        QString askText(QWidget *, const QString &) override { return pattern; }
+    } prompter;
+    prompter.pattern = pattern;
+    ORVATEXT window(prompter);
+    window.setCodePage(bench::westernCodePage());
+    showAndSettle(window);
+    if (!window.loadFile(path))
+        std::abort();
+
+    QStringList texts;
+    const Grid &grid = window.grid();
+    for (int c = 1; c < grid.Cols(); ++c) {
+        for (int r = 1; r < grid.Rows(); ++r)
+            texts.append(grid.TextMatrix(r, c));
+    }
+    using Clock = std::chrono::steady_clock;
+    constexpr int kFloorRounds = 5;
+    const auto floorStart = Clock::now();
+    qsizetype found = 0;
+    for (int round = 0; round < kFloorRounds; ++round) {
+        for (const QString &text : std::as_const(texts))
+            found += text.indexOf(pattern) >= 0;
+    }
+    const double floorSeconds = std::chrono::duration<double>(Clock::now() - floorStart).count() / kFloorRounds;
+    benchmark::DoNotOptimize(found);
+
+    const auto start = Clock::now();
+    for (auto _ : state)
+        window.mnuSearch_Click();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count() / double(state.iterations());
+    if (window.searchCol() != 0)
+        std::abort(); // the pattern was found after all
+    state.counters["indexOf_ms"] = floorSeconds * 1e3;
+    state.counters["x_indexOf"] = seconds / floorSeconds;
+}
+
+// What the program's progress costs a piece of work that tells it of every
+// step, between the 50 ms at which it lets the windows repaint.
+void BM_ProgressDialogAdvance(benchmark::State &state)
+{
+    QWidget owner;
+    QtPrompter prompter;
+    const std::unique_ptr<Progress> progress = prompter.startProgress(&owner, QStringLiteral("Searching..."));
+    qint64 done = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(progress->advance(done++, 1'000'000'000));
+}
+
 } // namespace
 
 BENCHMARK(BM_StartBareWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartEditor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStandardFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadStandardFileIntoWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchLongTextsNotFound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgressDialogAdvance);
 
 // A whole process start, as a user has it: "--start-once bare" or
 // "--start-once editor" starts, shows one window, prints the wall clock in
@@ -212,8 +278,7 @@ long peakResidentKiB()
 // after it and the peak, in KiB.
 int makeLarge(const QString &kind, const QString &path)
 {
-    const LanguageRecord record
-        = kind == QLatin1String("many") ? bench::manyEntriesRecord() : bench::longTextsRecord();
+    const LanguageRecord record = kind == QLatin1String("many") ? bench::manyEntriesRecord() : bench::longTextsRecord();
     writeLanguageFile(path, record, bench::westernCodePage());
     return 0;
 }

@@ -26,7 +26,7 @@ QString droppedLanguageFile(const QMimeData *mime)
 
 void ORVATEXT::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!droppedLanguageFile(event->mimeData()).isEmpty())
+    if (!isBusy() && !droppedLanguageFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
@@ -42,7 +42,8 @@ void ORVATEXT::dropEvent(QDropEvent *event)
     QMetaObject::invokeMethod(
         this,
         [this, path] {
-            if (mayDiscardEdits())
+            // The drop waited while another file loaded or a search ran.
+            if (!isBusy() && mayDiscardEdits())
                 loadFile(path);
         },
         Qt::QueuedConnection);

@@ -14,6 +14,7 @@
 #include "ui/prompter.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <stdexcept>
@@ -70,8 +71,11 @@ bool ORVATEXT::loadFile(const QString &path)
     UpgradeResult upgrade;
     try {
         // The document reads and merges the file on a record of its own, so
-        // that a file that fails leaves the texts being edited as they were.
-        upgrade = m_document->load(path, m_codePage);
+        // that a file that fails, or a load cancelled, leaves the texts being
+        // edited as they were.
+        const std::unique_ptr<Progress> progress
+            = startProgress(QStringLiteral("Loading %1...").arg(QFileInfo(path).fileName()));
+        upgrade = m_document->load(path, m_codePage, progress.get());
         m_fileText = m_document->texts();
 
         // The cells of entries show the document: the grid only needs a
@@ -98,6 +102,9 @@ bool ORVATEXT::loadFile(const QString &path)
         return false;
     } catch (const std::out_of_range &) { // the grid refused a cell
         m_prompter.showMessage(this, kNotALanguageFile);
+        return false;
+    } catch (const OperationCancelled &) {
+        // The user stopped it: the file open before stays, nothing to say.
         return false;
     }
     // A text left in the edit dialog belongs to the file before.

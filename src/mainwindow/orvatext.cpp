@@ -12,6 +12,7 @@
 #include "recoverykeeper.h"
 #include "replacer.h"
 #include "rowresizer.h"
+#include "ui/prompter.h"
 #include "ui/twips.h"
 
 #include <QAction>
@@ -222,6 +223,11 @@ void ORVATEXT::showEvent(QShowEvent *event)
 
 void ORVATEXT::closeEvent(QCloseEvent *event)
 {
+    // Not while a load, save or search runs: its progress dialog stops it.
+    if (isBusy()) {
+        event->ignore();
+        return;
+    }
     // The program ends here, without a save and without a write-back from the
     // dialog; unsaved edits in the grid are given up only when the user agrees.
     if (!mayDiscardEdits()) {
@@ -232,6 +238,33 @@ void ORVATEXT::closeEvent(QCloseEvent *event)
     // A normal end: the edits given up here are not offered again.
     m_recovery->discard();
     event->accept();
+}
+
+namespace {
+
+// Keeps the window busy while the progress lives.
+class WindowProgress : public Progress {
+public:
+    WindowProgress(std::unique_ptr<Progress> shown, int &busy)
+        : m_shown(std::move(shown))
+        , m_busy(busy)
+    {
+        ++m_busy;
+    }
+    ~WindowProgress() override { --m_busy; }
+
+    bool advance(qint64 done, qint64 total) override { return !m_shown || m_shown->advance(done, total); }
+
+private:
+    std::unique_ptr<Progress> m_shown;
+    int &m_busy;
+};
+
+} // namespace
+
+std::unique_ptr<Progress> ORVATEXT::startProgress(const QString &label)
+{
+    return std::make_unique<WindowProgress>(m_prompter.startProgress(this, label), m_busy);
 }
 
 void ORVATEXT::writeBackEdit(const DocumentEntry &entry, const QString &text)

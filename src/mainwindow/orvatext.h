@@ -2,6 +2,7 @@
 
 #include "language/codepage.h"
 #include "language/languagerecord.h"
+#include "language/progress.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -93,6 +94,10 @@ public:
     // or the user agrees to drop them.
     bool mayDiscardEdits(); // loadcommand.cpp
 
+    // Whether a load, save or search is running, its progress shown: the
+    // window then takes no other command, no close and no drop.
+    bool isBusy() const { return m_busy > 0; }
+
     // The undo history of the document's texts.
     DocumentHistory &history() const { return *m_history; }
     // The second language shown beside the texts, read-only: referencecommand.cpp
@@ -172,6 +177,9 @@ private:
     bool mayWriteLossy();
     QString chooseSavePath();
     bool saveTo(const QString &path);
+    // The progress of a long command, from the prompter; the window is busy
+    // while it lives. Never null.
+    std::unique_ptr<Progress> startProgress(const QString &label);
 
     Prompter &m_prompter;
     LanguageDocument *m_document;
@@ -181,7 +189,8 @@ private:
     QString m_searchText;
     qint32 m_searchCol = 0;
     qint32 m_searchRow = 0;
-    void FindNext(const QString &Pattern); // searchcommand.cpp
+    // False when the user cancelled the search: nothing has changed.
+    bool FindNext(const QString &Pattern); // searchcommand.cpp
     Grid *m_grid;
     // No owner window: the dialog is a window of its own, above or below the main one.
     std::unique_ptr<TextChange> m_textChange;
@@ -200,6 +209,7 @@ private:
     QLabel *m_lblCodePage = nullptr;
     QToolButton *m_cmdSuggestion = nullptr;
     WarningsPanel *m_warningsPanel = nullptr;
+    int m_busy = 0;
 };
 
 } // namespace orva

@@ -39,7 +39,12 @@ void ORVATEXT::setupReplace()
     });
     connect(m_replaceDialog, &ReplaceDialog::replaceAllClicked, this, [this, takeQuery] {
         takeQuery();
-        const int count = m_replacer->replaceAll();
+        int count = 0;
+        try {
+            count = m_replacer->replaceAll(startProgress(QStringLiteral("Replacing...")).get());
+        } catch (const OperationCancelled &) {
+            return; // nothing was replaced
+        }
         statusBar()->showMessage(count == 1 ? QStringLiteral("Replaced 1 occurrence.")
                                             : QStringLiteral("Replaced %1 occurrences.").arg(count));
     });

@@ -86,28 +86,48 @@ std::optional<Replacer::Found> Replacer::replaceAndFindNext(std::optional<EntryR
     return findNext(start);
 }
 
-int Replacer::replaceAll()
+int Replacer::replaceAll(Progress *progress)
 {
     if (!m_document.isLoaded() || m_pattern.isEmpty())
         return 0;
-    int count = 0;
+    // Every replacement is found before the first is made, so that a
+    // cancelled search leaves the texts as they were.
+    struct Replacement {
+        Section section;
+        int index;
+        QString text;
+        int matches;
+    };
+    QList<Replacement> replacements;
+    qint64 total = 0;
+    for (Section section : columnOrder())
+        total += m_document.texts().entryCount(section);
+    qint64 done = 0;
     for (Section section : columnOrder()) {
         // Spare has no column: what the grid does not show is not replaced.
-        if (gridColumnOf(section) == 0)
+        const int count = m_document.texts().entryCount(section);
+        if (gridColumnOf(section) == 0) {
+            done += count;
             continue;
-        for (int i = 0; i < m_document.texts().entryCount(section); ++i) {
-            const QString &text = m_document.text(section, i);
+        }
+        for (int i = 0; i < count; ++i) {
+            reportProgress(progress, done++, total);
+            const QString text = m_document.text(section, i);
             const QList<TextMatch> matches = findMatches(text, m_pattern, m_options);
             if (matches.isEmpty())
                 continue;
-            const QString replaced = replaceMatches(text, matches, m_replacement);
-            if (replaced == text)
-                continue;
-            if (count == 0)
-                m_history.beginGroup(QStringLiteral("Replace All"));
-            m_document.setText(section, i, replaced);
-            count += int(matches.size());
+            QString replaced = replaceMatches(text, matches, m_replacement);
+            if (replaced != text)
+                replacements.append({ section, i, std::move(replaced), int(matches.size()) });
         }
+    }
+
+    int count = 0;
+    if (!replacements.isEmpty())
+        m_history.beginGroup(QStringLiteral("Replace All"));
+    for (const Replacement &replacement : std::as_const(replacements)) {
+        m_document.setText(replacement.section, replacement.index, replacement.text);
+        count += replacement.matches;
     }
     if (count > 0)
         m_history.endGroup();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/languagedocument.h"
+#include "language/progress.h"
 #include "language/textmatch.h"
 
 #include <QObject>
@@ -41,7 +42,9 @@ public:
     // step), then finds the next one. Without a match it only finds.
     std::optional<Found> replaceAndFindNext(std::optional<EntryRef> start = std::nullopt);
     // Replaces every match as one undo step; the number of matches replaced.
-    int replaceAll();
+    // The progress hears of the texts searched; when it stops the search
+    // (OperationCancelled), no text has changed.
+    int replaceAll(Progress *progress = nullptr);
 
 private:
     std::optional<Found> firstIn(const EntryRef &entry, qsizetype from) const;

@@ -10,6 +10,8 @@
 #include "language/languagefile.h"
 #include "ui/prompter.h"
 
+#include <QFileInfo>
+
 #include <stdexcept>
 
 namespace orva {
@@ -129,7 +131,12 @@ bool ORVATEXT::saveTo(const QString &path)
         // The file is replaced only once the new one is whole, so a failed
         // save leaves the earlier file as it was. Characters the code page
         // cannot hold were agreed to before (mayWriteLossy).
-        writeLanguageFile(path, m_fileText, cp);
+        const std::unique_ptr<Progress> progress
+            = startProgress(QStringLiteral("Saving %1...").arg(QFileInfo(path).fileName()));
+        writeLanguageFile(path, m_fileText, cp, progress.get());
+    } catch (const OperationCancelled &) {
+        // The earlier file stays as it was and the texts stay unsaved.
+        return false;
     } catch (const LanguageError &error) {
         QString text;
         if (const auto entry = error.entry()) {

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "language/progress.h"
+
 #include <QString>
 #include <QtGlobal>
+
+#include <memory>
 
 class QWidget;
 
 namespace orva {
 
 // Everything the editor asks of the person in front of it goes through this
-// interface: the file dialogs, the message boxes and the search's input box.
+// interface: the file dialogs, the message boxes, the search's input box and
+// the progress of long work.
 // The program uses QtPrompter; tests answer with a scripted one.
 class Prompter
 {
@@ -27,6 +32,10 @@ public:
     virtual bool askYesNo(QWidget *parent, const QString &text) = 0;
     // A single-line input box with the program's title; empty when cancelled.
     virtual QString askText(QWidget *parent, const QString &prompt) = 0;
+    // The progress of a long load, save or search, labelled with what runs;
+    // the work ends when it is dropped. Without one (the default) the work
+    // runs to its end unwatched.
+    virtual std::unique_ptr<Progress> startProgress(QWidget *parent, const QString &label);
 };
 
 // The program's title on every message box and input box.

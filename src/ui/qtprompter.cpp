@@ -1,6 +1,7 @@
 #include "qtprompter.h"
 
 #include "filedialog/filedialog.h"
+#include "progressdialog.h"
 
 #include <QInputDialog>
 #include <QLineEdit>
@@ -48,6 +49,11 @@ QString QtPrompter::askText(QWidget *parent, const QString &prompt)
     const QString text
         = QInputDialog::getText(parent, QString::fromLatin1(kProgramTitle), prompt, QLineEdit::Normal, QString(), &ok);
     return ok ? text : QString();
+}
+
+std::unique_ptr<Progress> QtPrompter::startProgress(QWidget *parent, const QString &label)
+{
+    return std::make_unique<ProgressDialog>(parent, label);
 }
 
 } // namespace orva

@@ -4,7 +4,7 @@
 
 namespace orva {
 
-// The program's Prompter: Qt's message boxes and input dialog.
+// The program's Prompter: Qt's message boxes, input and progress dialogs.
 class QtPrompter : public Prompter {
 public:
     QString showFileDialog(quint32 *flags, const QString &initialDir, const QString &filter, int filterIndex,
@@ -13,6 +13,7 @@ public:
     void showMessage(QWidget *parent, const QString &text) override;
     bool askYesNo(QWidget *parent, const QString &text) override;
     QString askText(QWidget *parent, const QString &prompt) override;
+    std::unique_ptr<Progress> startProgress(QWidget *parent, const QString &label) override;
 };
 
 } // namespace orva

@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace orva::testing {
 
@@ -44,6 +46,20 @@ public:
 
     // Runs while a message is shown, to look at the program's state at that moment.
     std::function<void(const QString &)> onMessage;
+
+    // Every progress handed out, with the steps (done, total) it heard.
+    struct ProgressCall {
+        QWidget *parent = nullptr;
+        QString label;
+        QList<std::pair<qint64, qint64>> steps;
+        bool ended = false;
+    };
+    QList<ProgressCall> progresses;
+    // A progress answers no at this step, counted from 0 in each progress;
+    // -1 lets the work run to its end.
+    int cancelProgressAt = -1;
+    // Runs at each step, to act while the work runs.
+    std::function<void(qint64 done, qint64 total)> onProgress;
 
     QString showFileDialog(quint32 *flags, const QString &initialDir, const QString &filter, int filterIndex,
         const QString &defaultExt, const QString &fileName, const QString &dialogTitle, QWidget *owner,
@@ -87,6 +103,36 @@ public:
         }
         return textAnswers.dequeue();
     }
+
+    std::unique_ptr<Progress> startProgress(QWidget *parent, const QString &label) override
+    {
+        progresses.append({ parent, label, {}, false });
+        return std::make_unique<ScriptedProgress>(*this, progresses.size() - 1);
+    }
+
+private:
+    class ScriptedProgress : public Progress {
+    public:
+        ScriptedProgress(ScriptedPrompter &prompter, qsizetype call)
+            : m_prompter(prompter)
+            , m_call(call)
+        {
+        }
+        ~ScriptedProgress() override { m_prompter.progresses[m_call].ended = true; }
+
+        bool advance(qint64 done, qint64 total) override
+        {
+            auto &steps = m_prompter.progresses[m_call].steps;
+            steps.append({ done, total });
+            if (m_prompter.onProgress)
+                m_prompter.onProgress(done, total);
+            return steps.size() - 1 != m_prompter.cancelProgressAt;
+        }
+
+    private:
+        ScriptedPrompter &m_prompter;
+        qsizetype m_call;
+    };
 };
 
 } // namespace orva::testing

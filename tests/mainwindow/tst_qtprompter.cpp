@@ -1,9 +1,13 @@
+#include "ui/progressdialog.h"
 #include "ui/qtprompter.h"
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -129,6 +133,79 @@ private Q_SLOTS:
             box->reject();
         });
         QCOMPARE(m_prompter.askText(&m_owner, QStringLiteral("Enter a Pattern to Search for")), QString());
+    }
+    // Short work shows nothing; the dialog comes once the work has run its
+    // delay (none here), with the label, the program's title and the bar.
+    void progressShowsOnlyOnceDelayed()
+    {
+        ProgressDialog quick(&m_owner, QStringLiteral("Searching..."));
+        QVERIFY(quick.advance(1, 10));
+        QVERIFY(!quick.dialog());
+
+        ProgressDialog progress(&m_owner, QStringLiteral("Loading de.lng..."), 0);
+        QVERIFY(!progress.dialog());
+        QVERIFY(progress.advance(250, 1000));
+        QProgressDialog *dialog = progress.dialog();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->labelText(), QStringLiteral("Loading de.lng..."));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("ORVATextEditor"));
+        QCOMPARE(dialog->parentWidget(), &m_owner);
+        // Modal to the whole program: the edit dialog is a window of its own.
+        QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(QApplication::activeModalWidget(), dialog);
+        QCOMPARE(double(dialog->value()) / dialog->maximum(), 0.25);
+        QCOMPARE(dialog->findChild<QPushButton *>()->text(), QStringLiteral("Cancel"));
+        // The label is not cut short.
+        auto *label = dialog->findChild<QLabel *>();
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+    }
+
+    void progressStopsOnCancel_data()
+    {
+        QTest::addColumn<bool>("escape"); // the Escape key, or the Cancel button
+        QTest::newRow("Cancel button") << false;
+        QTest::newRow("Escape key") << true;
+    }
+
+    void progressStopsOnCancel()
+    {
+        QFETCH(bool, escape);
+        auto progress = std::make_unique<ProgressDialog>(&m_owner, QStringLiteral("Saving de.lng..."), 0);
+        QVERIFY(progress->advance(0, 100));
+        QPointer<QProgressDialog> dialog = progress->dialog();
+        QVERIFY(dialog);
+        QVERIFY(progress->advance(1, 100));
+
+        if (escape)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+        QVERIFY(!progress->advance(2, 100));
+        QVERIFY(!progress->advance(3, 100));
+
+        // The dialog goes with the progress, and the program takes input again.
+        progress.reset();
+        QVERIFY(!dialog);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // A window closed and deleted under its progress takes the dialog with it.
+    void progressOutlivesItsWindow()
+    {
+        auto owner = std::make_unique<QWidget>();
+        owner->show();
+        ProgressDialog progress(owner.get(), QStringLiteral("Searching..."), 0);
+        QVERIFY(progress.advance(1, 2));
+        QVERIFY(progress.dialog());
+        owner.reset();
+        QVERIFY(!progress.dialog());
+    }
+
+    void programGivesAProgressDialog()
+    {
+        const std::unique_ptr<Progress> progress = m_prompter.startProgress(&m_owner, QStringLiteral("Searching..."));
+        QVERIFY(dynamic_cast<ProgressDialog *>(progress.get()));
     }
 };
 

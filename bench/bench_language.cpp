@@ -7,8 +7,11 @@
 #include "language/merge.h"
 #include "language/standardtext.h"
 
+#include "largefiles.h"
+
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 
 using namespace orva;
@@ -91,8 +94,14 @@ void memoryCopy(benchmark::State &state, const QByteArray &source)
     state.SetBytesProcessed(state.iterations() * source.size());
 }
 
-void BM_MemoryCopyStandard(benchmark::State &state) { memoryCopy(state, standardBytes()); }
-void BM_MemoryCopyLarge(benchmark::State &state) { memoryCopy(state, largeBytes()); }
+void BM_MemoryCopyStandard(benchmark::State &state)
+{
+    memoryCopy(state, standardBytes());
+}
+void BM_MemoryCopyLarge(benchmark::State &state)
+{
+    memoryCopy(state, largeBytes());
+}
 
 void read(benchmark::State &state, const QByteArray &bytes, const CodePage &cp = codePage())
 {
@@ -108,10 +117,45 @@ void write(benchmark::State &state, const LanguageRecord &record, qsizetype size
     state.SetBytesProcessed(state.iterations() * size);
 }
 
-void BM_ReadStandard(benchmark::State &state) { read(state, standardBytes()); }
-void BM_WriteStandard(benchmark::State &state) { write(state, standardRecord(), standardBytes().size()); }
-void BM_ReadLarge(benchmark::State &state) { read(state, largeBytes()); }
-void BM_WriteLarge(benchmark::State &state) { write(state, largeRecord(), largeBytes().size()); }
+void BM_ReadStandard(benchmark::State &state)
+{
+    read(state, standardBytes());
+}
+void BM_WriteStandard(benchmark::State &state)
+{
+    write(state, standardRecord(), standardBytes().size());
+}
+// The reader on the large file, with its speed as a share of a memory copy
+// of the same bytes in the counter of_memcpy.
+void BM_ReadLarge(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const QByteArray &bytes = largeBytes();
+    QByteArray target(bytes.size(), Qt::Uninitialized);
+    // The first copy pays for the target's pages; the ones timed do not.
+    std::memcpy(target.data(), bytes.constData(), bytes.size());
+    constexpr int kCopies = 10;
+    const Clock::time_point copyStart = Clock::now();
+    for (int i = 0; i < kCopies; ++i) {
+        std::memcpy(target.data(), bytes.constData(), bytes.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    const double copySeconds = std::chrono::duration<double>(Clock::now() - copyStart).count() / kCopies;
+    Clock::duration spent {};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(readLanguageRecord(bytes, codePage()));
+        spent += Clock::now() - start;
+    }
+    state.counters["of_memcpy"]
+        = copySeconds / (std::chrono::duration<double>(spent).count() / double(state.iterations()));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+void BM_WriteLarge(benchmark::State &state)
+{
+    write(state, largeRecord(), largeBytes().size());
+}
 void BM_ReadLarge932(benchmark::State &state)
 {
     read(state, largeJapaneseBytes(), japanese());
@@ -173,7 +217,8 @@ void BM_CheckStandardTranslated(benchmark::State &state)
 void BM_CheckLarge(benchmark::State &state)
 {
     LanguageRecord standard = largeRecord();
-    const QString english = QStringLiteral("Translated text for invoice no. !*! - please check, then save.\r\nSecond line");
+    const QString english
+        = QStringLiteral("Translated text for invoice no. !*! - please check, then save.\r\nSecond line");
     for (Section section : recordOrder()) {
         for (int i = 0; i < standard.entryCount(section); ++i)
             standard.setEntry(section, i, english);
@@ -182,6 +227,19 @@ void BM_CheckLarge(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(checker.checkRecord(largeRecord(), standard));
     state.SetItemsProcessed(state.iterations() * 17 * 30'000);
+}
+
+// The checks after a load of the long-texts file (580 texts of 64,000
+// characters, about 37 MB), read from its bytes as a load reads it.
+void BM_CheckLongTexts(benchmark::State &state)
+{
+    const QByteArray bytes = writeLanguageRecord(bench::longTextsRecord(), codePage());
+    const LanguageRecord record = readLanguageRecord(bytes, codePage());
+    const LanguageRecord standard = standardRecord();
+    const TextChecker checker(codePage());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checker.checkRecord(record, standard));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
 // One keystroke in the edit dialog: a text of a few words, and a long one.
@@ -246,6 +304,7 @@ BENCHMARK(BM_MemoryCopyLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckLongTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SuggestEnglishStandard);
 BENCHMARK(BM_SuggestJapaneseStandard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLarge932)->Unit(benchmark::kMillisecond);

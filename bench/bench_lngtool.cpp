@@ -1,17 +1,24 @@
-// lngtool dump on the large file (17 sections of 30,000 entries, about
-// 46 MB), beside glibc's iconv decoding the same bytes from code page 1252 to
-// UTF-8: the least that turning those bytes into UTF-8 costs. The dump cases
-// show their time as a multiple of iconv's in the counter x_iconv.
+// lngtool dump and a load into the editor's document of the large file (17
+// sections of 30,000 entries, about 46 MB), beside glibc's iconv decoding the
+// same bytes from code page 1252 to UTF-8: the least that turning those bytes
+// into text costs. Each case shows its time as a multiple of iconv's in the
+// counter x_iconv; the load shows the memory it keeps as a multiple of the
+// file's size in x_file.
+#include "document/languagedocument.h"
 #include "language/codepage.h"
 #include "language/languagefile.h"
 #include "lngtool/recordjson.h"
 
 #include "largefiles.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -153,10 +160,38 @@ void BM_DumpJsonOnlyLarge(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * largeBytes().size());
 }
 
+// What Load does with the file once it is chosen: read it from disk, index
+// it, merge it, in a document that keeps it. The memory kept is what the
+// document holds afterwards, beside the file's size.
+void BM_LoadDocumentLarge(benchmark::State &state)
+{
+    const double iconv = iconvSeconds();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.lng"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(largeBytes()) != largeBytes().size())
+        std::abort();
+    file.close();
+    Clock::duration spent {};
+    long kept = 0;
+    for (auto _ : state) {
+        const long before = statusKiB("VmRSS:");
+        LanguageDocument document;
+        const Clock::time_point start = Clock::now();
+        document.load(path, bench::westernCodePage());
+        spent += Clock::now() - start;
+        kept = std::max(kept, statusKiB("VmRSS:") - before);
+    }
+    state.counters["x_iconv"] = std::chrono::duration<double>(spent).count() / double(state.iterations()) / iconv;
+    state.counters["x_file"] = double(kept) * 1024 / double(largeBytes().size());
+    state.SetBytesProcessed(state.iterations() * largeBytes().size());
+}
+
 } // namespace
 
 BENCHMARK(BM_IconvLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DumpLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DumpJsonOnlyLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDocumentLarge)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

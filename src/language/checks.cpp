@@ -145,9 +145,7 @@ QString shown(QStringView character)
 
 QString codePage(const CheckInput &in)
 {
-    bool lossy = false;
-    in.codePage.encode(in.text, &lossy);
-    if (!lossy)
+    if (in.codePage.canEncode(in.text))
         return {};
     // Only a text that loses characters pays for finding which ones; a set
     // keeps a long text of distinct characters linear.
@@ -245,6 +243,7 @@ QList<TextFinding> TextChecker::checkEntry(const LanguageRecord &standard, Entry
 RecordChecks TextChecker::checkRecord(const LanguageRecord &record, const LanguageRecord &standard) const
 {
     RecordChecks result;
+    QString text; // one buffer for every text read
     for (Section section : recordOrder()) {
         const int count = record.entryCount(section);
         result.entries += count;
@@ -254,7 +253,8 @@ RecordChecks TextChecker::checkRecord(const LanguageRecord &record, const Langua
             const std::optional<QString> standardText = standardTextOf(standard, entry);
             if (!standardText)
                 continue;
-            const QList<TextFinding> findings = checkText(record.entry(section, i), *standardText);
+            record.readEntry(section, i, text);
+            const QList<TextFinding> findings = checkText(text, *standardText);
             for (const TextFinding &finding : findings) {
                 result.findings.append({ entry, finding.check, finding.message, finding.warning });
                 result.warnings += finding.warning ? 1 : 0;

@@ -20,7 +20,7 @@ namespace orva {
 
 namespace {
 
-constexpr std::array<int, 10> kSupported = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
+constexpr std::array<int, 10> kSupported = { 874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258 };
 constexpr std::array<int, 4> kDoubleByte = { 932, 936, 949, 950 };
 constexpr char kReplacement = '?';
 constexpr int kUnmapped = -1;
@@ -44,10 +44,9 @@ constexpr std::uint16_t kNoBytes = 0xFFFF;
 // same character (the duplicates of 932), the other one reads as the escapes
 // of its two bytes, so that no two byte sequences share a reading. Unlike the
 // single-byte tables these come from converting both ways, pair by pair.
-struct CodePage::Tables
-{
-    std::array<char16_t, 256> toUnicode{};
-    std::array<std::int16_t, 0x10000> fromUnicode{};
+struct CodePage::Tables {
+    std::array<char16_t, 256> toUnicode {};
+    std::array<std::int16_t, 0x10000> fromUnicode {};
 
     bool doubleByte = false;
     std::array<bool, 256> lead {};
@@ -68,7 +67,7 @@ namespace {
 char16_t convertByte(iconv_t cd, unsigned char byte)
 {
     iconv(cd, nullptr, nullptr, nullptr, nullptr); // reset shift state
-    char in[1] = {static_cast<char>(byte)};
+    char in[1] = { static_cast<char>(byte) };
     char16_t out[4] = {};
     char *inPtr = in;
     size_t inLeft = 1;
@@ -98,7 +97,7 @@ std::unique_ptr<CodePage::Tables> buildSingleByteTables(int number)
 
     auto tables = std::make_unique<CodePage::Tables>();
     tables->fromUnicode.fill(kUnmapped);
-    std::array<bool, 256> defined{};
+    std::array<bool, 256> defined {};
     for (int byte = 0; byte < 256; ++byte) {
         const char16_t unit = byte == 0 ? u'\0' : convertByte(cd, static_cast<unsigned char>(byte));
         if (byte == 0 || (unit != 0 && tables->fromUnicode[unit] == kUnmapped)) {
@@ -499,6 +498,35 @@ QString CodePage::decode(QByteArrayView bytes) const
     for (char byte : bytes)
         *out++ = table[static_cast<unsigned char>(byte)];
     return text;
+}
+
+void CodePage::decodeInto(QByteArrayView bytes, QString &text) const
+{
+    if (m_tables->doubleByte) {
+        text = decodeDoubleByte(bytes);
+        return;
+    }
+    text.resize(bytes.size());
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const auto &table = m_tables->toUnicode;
+    for (char byte : bytes)
+        *out++ = table[static_cast<unsigned char>(byte)];
+}
+
+bool CodePage::canEncode(QStringView text) const
+{
+    if (!m_tables->doubleByte) {
+        // Nearly every text has a byte for every character; only one that
+        // has not needs the full encoding, which may still find one.
+        const auto &table = m_tables->fromUnicode;
+        if (std::all_of(text.begin(), text.end(), [&table](QChar c) { return table[c.unicode()] != kUnmapped; }))
+            return true;
+    } else if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        return true;
+    }
+    bool lossy = false;
+    encode(text, &lossy);
+    return !lossy;
 }
 
 QByteArray CodePage::encode(QStringView text, bool *lossy) const

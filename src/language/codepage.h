@@ -16,8 +16,7 @@ namespace orva {
 // 949 and 950 of Japanese, Chinese and Korean Windows. Every byte sequence
 // reads as characters that write back as the same bytes, so an untouched file
 // always saves byte for byte as it was read, undefined bytes included.
-class CodePage
-{
+class CodePage {
 public:
     // The code page for a supported number; nullopt for any other number.
     static std::optional<CodePage> fromNumber(int number);
@@ -56,6 +55,12 @@ public:
     // Characters that the code page cannot hold are written as "?"; *lossy,
     // when given, tells whether any were.
     QByteArray encode(QStringView text, bool *lossy = nullptr) const;
+    // Whether encode would write the text without a "?"; quicker than
+    // encoding it.
+    bool canEncode(QStringView text) const;
+    // Decodes into a string of the caller's, reusing its memory where it can:
+    // a loop over many long texts then allocates once.
+    void decodeInto(QByteArrayView bytes, QString &text) const;
     // Appends the encoded text to out; returns whether any character was
     // replaced by "?".
     bool appendEncoded(QStringView text, QByteArray &out) const;

@@ -55,14 +55,26 @@ public:
         return text;
     }
 
-    // Passes over a stored text, returning where it starts (its length).
-    quint32 skipText(const char *what)
+    // Passes over stored texts, one for each position, noting where each
+    // starts (its length). The texts lie one after another, so the memory
+    // ahead is fetched while the lengths are read.
+    void skipTexts(QList<quint32> &positions, const char *what)
     {
-        const qsizetype at = m_pos;
-        const quint16 length = readUInt16(what);
-        need(length, what);
-        m_pos += length;
-        return quint32(at);
+        const char *data = m_bytes.data();
+        const qsizetype size = m_bytes.size();
+        constexpr qsizetype kAhead = 1024;
+        for (quint32 &position : positions) {
+            __builtin_prefetch(data + std::min(m_pos + kAhead, size - 1));
+            if (size - m_pos < kLengthSize)
+                need(kLengthSize, what);
+            const quint16 length = qFromLittleEndian<quint16>(data + m_pos);
+            if (size - m_pos - kLengthSize < length) {
+                m_pos += kLengthSize;
+                need(length, what);
+            }
+            position = quint32(m_pos);
+            m_pos += kLengthSize + length;
+        }
     }
 
     // Where the reader is, in the words of a failure's cause: "its version
@@ -117,8 +129,7 @@ void readSection(Reader &reader, Section section, LanguageRecord &record)
 
     // The texts stay in the bytes until they are asked for.
     QList<quint32> positions(count);
-    for (quint32 &position : positions)
-        position = reader.skipText("an entry");
+    reader.skipTexts(positions, "an entry");
     record.setStoredEntries(section, std::move(positions));
 }
 

@@ -132,9 +132,22 @@ QString LanguageRecord::entry(Section section, int index) const
     const SectionTexts &s = sectionTexts(section);
     if (!isStored(s, index))
         return s.texts[index];
+    QString text;
+    readEntry(section, index, text);
+    return text;
+}
+
+void LanguageRecord::readEntry(Section section, int index, QString &text) const
+{
+    checkIndex(section, index);
+    const SectionTexts &s = sectionTexts(section);
+    if (!isStored(s, index)) {
+        text = s.texts[index];
+        return;
+    }
     const quint32 at = s.stored[index];
     const auto length = qFromLittleEndian<quint16>(m_storage->bytes.constData() + at);
-    return m_storage->codePage.decode(QByteArrayView(m_storage->bytes).sliced(at + 2, length));
+    m_storage->codePage.decodeInto(QByteArrayView(m_storage->bytes).sliced(at + 2, length), text);
 }
 
 QByteArrayView LanguageRecord::storedText(Section section, int index, const CodePage &codePage) const

@@ -96,6 +96,9 @@ public:
 
     // Read or replace one text; an index outside the section is an error.
     QString entry(Section section, int index) const;
+    // The same into a string of the caller's, reusing its memory: for loops
+    // that read every text of a large file.
+    void readEntry(Section section, int index, QString &text) const;
     void setEntry(Section section, int index, const QString &text);
     // Whether the entry holds the same text in both records; entries still
     // stored in the same bytes are the same without reading them.

@@ -78,6 +78,7 @@ void TranslationOverview::checkAll()
     m_entries = m_untranslated = m_warnings = 0;
     if (m_document && m_document->isLoaded()) {
         const LanguageRecord &texts = m_document->texts();
+        QString text; // one buffer for every text read
         for (Section section : recordOrder()) {
             const int count = texts.entryCount(section);
             m_entries += count;
@@ -85,7 +86,8 @@ void TranslationOverview::checkAll()
                 const std::optional<QString> standardText = standardTextOf(m_standard, { section, i });
                 if (!standardText)
                     continue;
-                QList<TextFinding> found = m_checker.checkText(texts.entry(section, i), *standardText);
+                texts.readEntry(section, i, text);
+                QList<TextFinding> found = m_checker.checkText(text, *standardText);
                 if (found.isEmpty())
                     continue;
                 add(found, 1);

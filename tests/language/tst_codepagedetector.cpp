@@ -1,4 +1,5 @@
 #include "language/codepagedetector.h"
+#include "language/languagefile.h"
 #include "language/standardtext.h"
 
 #include <QTest>
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void suggestion();
     void silentOnTheStandardEnglishRecord();
     void recordReadInTheCurrentPage();
+    void largeFileReadFromItsBytes();
 };
 
 void tst_CodePageDetector::suggestion_data()
@@ -174,6 +176,30 @@ void tst_CodePageDetector::recordReadInTheCurrentPage()
     const std::optional<CodePage> suggestion = suggestCodePage(record, western);
     QVERIFY(suggestion);
     QCOMPARE(suggestion->number(), 1251);
+}
+
+// A file of megabytes of Russian read as Western from its bytes: the texts
+// still stored are judged from those bytes, and a megabyte of them is enough.
+void tst_CodePageDetector::largeFileReadFromItsBytes()
+{
+    const CodePage western = *CodePage::fromNumber(1252);
+    const CodePage cyrillic = *CodePage::fromNumber(1251);
+    const QString russian = samples("Russian").join(u' ').repeated(100);
+    LanguageRecord record = standardRecord();
+    for (Section section : recordOrder()) {
+        record.createSection(section, 199);
+        for (int i = 0; i < 200; ++i)
+            record.setEntry(section, i, russian);
+    }
+    const QByteArray bytes = writeLanguageRecord(record, cyrillic);
+    QVERIFY(bytes.size() > 8 * 1024 * 1024);
+    LanguageRecord misread = readLanguageRecord(bytes, western);
+    // One text typed since the load is judged as the text it is.
+    misread.setEntry(Section::Main, 0, western.decode(cyrillic.encode(u"Сохранить файл")));
+    const std::optional<CodePage> suggestion = suggestCodePage(misread, western);
+    QVERIFY(suggestion);
+    QCOMPARE(suggestion->number(), 1251);
+    QVERIFY(!suggestCodePage(readLanguageRecord(bytes, cyrillic), cyrillic));
 }
 
 QTEST_APPLESS_MAIN(tst_CodePageDetector)

@@ -10,6 +10,10 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
 using namespace orva;
 
 namespace {
@@ -43,8 +47,7 @@ qsizetype workedExampleBlock(Section section)
 
 } // namespace
 
-class tst_LanguageFile : public QObject
-{
+class tst_LanguageFile : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -68,6 +71,10 @@ private Q_SLOTS:
     void fileRoundTripReplacesLongerFile();
     void failedWriteLeavesOldFileWhole();
     void missingOrUnreadableFileFails();
+    void recordReadFromBytesBehavesAsOneBuilt_data();
+    void recordReadFromBytesBehavesAsOneBuilt();
+    void untouchedTextsWriteAsTheirOwnBytes();
+    void recordKeepsTheBytesItReads();
 };
 
 void tst_LanguageFile::workedExampleBothWays()
@@ -214,7 +221,8 @@ void tst_LanguageFile::malformedFilesFail_data()
     QTest::newRow("negative count") << patched(quote + 2, QByteArray::fromHex("ffffffff"));
     QTest::newRow("most negative count") << patched(quote + 2, QByteArray::fromHex("00000080"));
     QTest::newRow("count past end") << patched(quote + 2, QByteArray::fromHex("64000000"));
-    QTest::newRow("entry length past end") << patched(workedExampleBlock(Section::Spare) + 10, QByteArray::fromHex("0500"));
+    QTest::newRow("entry length past end")
+        << patched(workedExampleBlock(Section::Spare) + 10, QByteArray::fromHex("0500"));
     QTest::newRow("text file") << QByteArray("This is not a language file at all, just some text.\r\n");
 }
 
@@ -240,11 +248,16 @@ void tst_LanguageFile::hugeEntryCountFailsWithoutAllocating()
 {
     // 20 bytes that claim 2,000,000,000 entries for Main. Allocating for them
     // would take gigabytes; the reader must refuse the count instead.
-    QByteArray bytes = QByteArray::fromHex("0000" "0100");
+    QByteArray bytes = QByteArray::fromHex("0000"
+                                           "0100");
     char count[4];
     qToLittleEndian<qint32>(2'000'000'000, count);
     bytes.append(count, 4);
-    bytes.append(QByteArray::fromHex("00000000" "0000" "0000" "0000" "0000"));
+    bytes.append(QByteArray::fromHex("00000000"
+                                     "0000"
+                                     "0000"
+                                     "0000"
+                                     "0000"));
     QCOMPARE(bytes.size(), 20);
     try {
         readLanguageRecord(bytes, latin());
@@ -265,7 +278,7 @@ void tst_LanguageFile::textsTooLongAreRefused()
         writeLanguageRecord(record, latin());
         QFAIL("a text of 65,536 bytes was written");
     } catch (const LanguageError &error) {
-        QVERIFY(error.entry() == (EntryRef{Section::Reports, 7}));
+        QVERIFY(error.entry() == (EntryRef { Section::Reports, 7 }));
         QVERIFY(error.message().contains(QStringLiteral("Reports 7")));
     }
 
@@ -297,7 +310,7 @@ void tst_LanguageFile::lossyEntriesAreReported()
     const QByteArray bytes = writeLanguageRecord(record, latin(), &lossy);
     QVERIFY(!lossy.version);
     // café fits the code page; the Cyrillic and Chinese letters do not.
-    QVERIFY(lossy.entries == QList<EntryRef>({{Section::Main, 3}, {Section::Spare, 0}}));
+    QVERIFY(lossy.entries == QList<EntryRef>({ { Section::Main, 3 }, { Section::Spare, 0 } }));
     const LanguageRecord back = readLanguageRecord(bytes, latin());
     QCOMPARE(back.entry(Section::Main, 3), QStringLiteral("?urnal"));
     QCOMPARE(back.entry(Section::Common, 1), QString::fromUtf8("caf\u00e9"));
@@ -313,7 +326,7 @@ void tst_LanguageFile::fileRoundTripReplacesLongerFile()
     QVERIFY(writeLanguageFile(path, small, latin()).isEmpty());
     QCOMPARE(readBytes(path), fixtures::workedExampleBytes());
     QCOMPARE(readLanguageFile(path, latin()), small);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"german.lng"}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({ "german.lng" }));
 }
 
 void tst_LanguageFile::failedWriteLeavesOldFileWhole()
@@ -330,11 +343,11 @@ void tst_LanguageFile::failedWriteLeavesOldFileWhole()
     broken.setEntries(Section::Spare, {});
     QVERIFY_THROWS_EXCEPTION(LanguageError, writeLanguageFile(path, broken, latin()));
     QVERIFY_THROWS_EXCEPTION(LanguageError, writeLanguageFile(dir.path(), standardRecord(), latin()));
-    QVERIFY_THROWS_EXCEPTION(LanguageError,
-                             writeLanguageFile(dir.filePath(QStringLiteral("missing/x.lng")), standardRecord(), latin()));
+    QVERIFY_THROWS_EXCEPTION(
+        LanguageError, writeLanguageFile(dir.filePath(QStringLiteral("missing/x.lng")), standardRecord(), latin()));
 
     QCOMPARE(readBytes(path), old);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"german.lng"}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({ "german.lng" }));
 }
 
 void tst_LanguageFile::missingOrUnreadableFileFails()
@@ -345,6 +358,148 @@ void tst_LanguageFile::missingOrUnreadableFileFails()
     const QString empty = dir.filePath(QStringLiteral("empty.lng"));
     writeBytes(empty, {});
     QVERIFY_THROWS_EXCEPTION(LanguageError, readLanguageFile(empty, latin()));
+}
+
+namespace {
+
+// A record of the same texts built one by one, with no bytes behind it.
+LanguageRecord builtCopy(const LanguageRecord &record)
+{
+    LanguageRecord built;
+    built.setVersion(record.version());
+    for (Section section : recordOrder()) {
+        QStringList texts;
+        for (int i = 0; i < record.entryCount(section); ++i)
+            texts.append(record.entry(section, i));
+        built.setEntries(section, texts);
+    }
+    return built;
+}
+
+void compareEntries(const LanguageRecord &got, const LanguageRecord &want)
+{
+    for (Section section : recordOrder()) {
+        QCOMPARE(got.entryCount(section), want.entryCount(section));
+        for (int i = 0; i < want.entryCount(section); ++i) {
+            QCOMPARE(got.entry(section, i), want.entry(section, i));
+            QString buffer = QStringLiteral("left over from before");
+            got.readEntry(section, i, buffer);
+            QCOMPARE(buffer, want.entry(section, i));
+        }
+    }
+    QVERIFY(got == want);
+    QVERIFY(want == got);
+}
+
+using Change = std::function<void(LanguageRecord &)>;
+
+} // namespace
+
+// Texts read from a file stay in its bytes until replaced; whatever is done
+// to the record, it reads as a record built from the same texts.
+void tst_LanguageFile::recordReadFromBytesBehavesAsOneBuilt_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::newRow("untouched") << Change([](LanguageRecord &) {});
+    QTest::newRow("one text replaced") << Change([](LanguageRecord &r) { r.setEntry(Section::Messages, 3, u"Neu"_s); });
+    QTest::newRow("text replaced by an empty one")
+        << Change([](LanguageRecord &r) { r.setEntry(Section::Main, 0, QString()); });
+    QTest::newRow("section grown") << Change([](LanguageRecord &r) {
+        r.resizeSection(Section::Common, r.upperBound(Section::Common) + 3);
+        r.setEntry(Section::Common, r.upperBound(Section::Common), u"last"_s);
+    });
+    QTest::newRow("section grown, new texts left empty")
+        << Change([](LanguageRecord &r) { r.resizeSection(Section::Invoice, r.upperBound(Section::Invoice) + 2); });
+    QTest::newRow("edited, then shrunk, then grown") << Change([](LanguageRecord &r) {
+        r.setEntry(Section::Order, 1, u"eins"_s);
+        r.resizeSection(Section::Order, 2);
+        r.resizeSection(Section::Order, 5);
+    });
+    QTest::newRow("shrunk to one") << Change([](LanguageRecord &r) { r.resizeSection(Section::Spare, 0); });
+    QTest::newRow("section created") << Change([](LanguageRecord &r) { r.createSection(Section::Quote, 4); });
+    QTest::newRow("section replaced") << Change([](LanguageRecord &r) {
+        r.setEntries(Section::Reports, { u"a"_s, u"b"_s });
+    });
+    QTest::newRow("every text replaced") << Change([](LanguageRecord &r) {
+        for (Section section : recordOrder())
+            for (int i = 0; i < r.entryCount(section); ++i)
+                r.setEntry(section, i, r.entry(section, i) + u'!');
+    });
+}
+
+void tst_LanguageFile::recordReadFromBytesBehavesAsOneBuilt()
+{
+    QFETCH(Change, change);
+    LanguageRecord texts = standardRecord();
+    texts.setEntry(Section::Main, 1, QString::fromUtf8("Größe € – “Anführung”"));
+    const QByteArray bytes = writeLanguageRecord(texts, latin());
+
+    LanguageRecord read = readLanguageRecord(bytes, latin());
+    const LanguageRecord before = read;
+    LanguageRecord built = builtCopy(read);
+    change(read);
+    change(built);
+    compareEntries(read, built);
+    QCOMPARE(writeLanguageRecord(read, latin()), writeLanguageRecord(built, latin()));
+    // A copy taken before shares nothing that the change touched.
+    compareEntries(before, builtCopy(readLanguageRecord(bytes, latin())));
+}
+
+// An untouched text goes back as the bytes it came from, whatever they are;
+// a text that was replaced, or a file written in another code page, is
+// encoded as the text it now is.
+void tst_LanguageFile::untouchedTextsWriteAsTheirOwnBytes()
+{
+    QByteArray bytes = writeLanguageRecord(fixtures::workedExampleRecord(), latin());
+    // Every byte value in one text of Main, undefined ones of 1252 included.
+    LanguageRecord record = fixtures::workedExampleRecord();
+    QByteArray every(256, Qt::Uninitialized);
+    for (int b = 0; b < 256; ++b)
+        every[b] = char(b);
+    record.setEntry(Section::Main, 0, latin().decode(every));
+    bytes = writeLanguageRecord(record, latin());
+    QVERIFY(bytes.contains(every));
+
+    LanguageRecord read = readLanguageRecord(bytes, latin());
+    QCOMPARE(writeLanguageRecord(read, latin()), bytes);
+    QVERIFY(!read.storedText(Section::Main, 0, latin()).isEmpty());
+
+    // In Cyrillic the same bytes are other characters, written in 1252 as
+    // the characters they are: "?" where 1252 has none.
+    const CodePage cyrillic = *CodePage::fromNumber(1251);
+    const LanguageRecord asCyrillic = readLanguageRecord(bytes, cyrillic);
+    QVERIFY(asCyrillic.storedText(Section::Main, 0, latin()).isEmpty());
+    LossyEntries lossy;
+    QCOMPARE(writeLanguageRecord(asCyrillic, latin(), &lossy), writeLanguageRecord(builtCopy(asCyrillic), latin()));
+    QCOMPARE(lossy.entries, QList<EntryRef>({ EntryRef { Section::Main, 0 } }));
+
+    // One text replaced: only its bytes change.
+    read.setEntry(Section::Main, 0, u"x"_s);
+    QVERIFY(read.storedText(Section::Main, 0, latin()).isEmpty());
+    QByteArray expected = bytes;
+    expected.replace(workedExampleBlock(Section::Main) + 10, 2 + 256, QByteArray::fromHex("010078"));
+    QCOMPARE(writeLanguageRecord(read, latin()), expected);
+}
+
+// The record holds on to the bytes: the buffer it was read from may go.
+void tst_LanguageFile::recordKeepsTheBytesItReads()
+{
+    const LanguageRecord want = standardRecord();
+    QByteArray buffer = writeLanguageRecord(want, latin());
+    const LanguageRecord fromView = readLanguageRecord(QByteArrayView(buffer), latin());
+    LanguageRecord fromArray = readLanguageRecord(buffer, latin());
+    buffer.fill('\xff');
+    buffer.clear();
+    buffer.squeeze();
+    compareEntries(fromView, want);
+    compareEntries(fromArray, want);
+    // The same entry of two readings of one buffer is the same entry;
+    // of readings of equal bytes, an equal one.
+    const LanguageRecord again = fromArray;
+    QVERIFY(again.sameEntry(fromArray, Section::Messages, 5));
+    QVERIFY(fromView.sameEntry(fromArray, Section::Messages, 5));
+    fromArray.setEntry(Section::Messages, 5, u"other"_s);
+    QVERIFY(!again.sameEntry(fromArray, Section::Messages, 5));
 }
 
 QTEST_APPLESS_MAIN(tst_LanguageFile)

@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -285,6 +286,36 @@ private Q_SLOTS:
         QVERIFY(!dialog.isVisible());
         QCOMPARE(grid.TextMatrix(7, 2), QString::fromUtf8("\u0416 !*!"));
         QVERIFY(m_prompter.messages.isEmpty());
+    }
+
+    // A cell lays out no more of a long text than its area can show: all of
+    // a short text, the start of one of 64,000 characters, and the whole
+    // text where no area is given (a size hint).
+    void cellShowsWhatFitsOfALongText()
+    {
+        class Delegate : public CellStateDelegate {
+        public:
+            QString shown(const QModelIndex &index, const QRect &rect) const
+            {
+                QStyleOptionViewItem option;
+                option.rect = rect;
+                initStyleOption(&option, index);
+                return option.text;
+            }
+        } delegate;
+        QStandardItemModel model(1, 2);
+        const QString longText = QStringLiteral("Lorem ipsum dolor sit amet. ").repeated(64'000 / 28);
+        model.setData(model.index(0, 0), QStringLiteral("a short text"));
+        model.setData(model.index(0, 1), longText);
+        const QRect cell(0, 0, 150, 60);
+        QCOMPARE(delegate.shown(model.index(0, 0), cell), QStringLiteral("a short text"));
+        const QString shown = delegate.shown(model.index(0, 1), cell);
+        QVERIFY(shown.size() < longText.size() / 4);
+        QVERIFY(longText.startsWith(shown));
+        // Every character of the cell's lines is there, at any width.
+        QFontMetrics metrics(QStyleOptionViewItem().font);
+        QVERIFY(shown.size() > (60 / metrics.lineSpacing()) * (150 / std::max(1, metrics.averageCharWidth())));
+        QCOMPARE(delegate.shown(model.index(0, 1), QRect()), longText);
     }
 };
 

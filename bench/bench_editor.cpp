@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QSaveFile>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -233,7 +234,45 @@ BENCHMARK(BM_StartBareWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartEditor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStandardFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadStandardFileIntoWindow)->Unit(benchmark::kMillisecond);
+// File > Save of the long-texts file (about 37 MB) with one text edited:
+// the save guard, the write and its flush, beside a plain safe write of the
+// same bytes (QSaveFile, which syncs to disk as the save does), as the
+// counter x_write.
+void BM_SaveLongTextsFile(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.lng"));
+    writeLanguageFile(path, bench::longTextsRecord(), bench::westernCodePage());
+    SilentPrompter prompter;
+    ORVATEXT window(prompter);
+    window.setCodePage(bench::westernCodePage());
+    showAndSettle(window);
+    if (!window.loadFile(path))
+        std::abort();
+    window.grid().setTextMatrix(1, 1, QStringLiteral("Bearbeitet"));
+
+    using Clock = std::chrono::steady_clock;
+    const QByteArray bytes = readLanguageFileBytes(path);
+    const QString plain = dir.filePath(QStringLiteral("plain.bin"));
+    const auto floorStart = Clock::now();
+    QSaveFile file(plain);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        std::abort();
+    const double floorSeconds = std::chrono::duration<double>(Clock::now() - floorStart).count();
+
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        window.grid().setModified(true);
+        window.mnuSaveFile_Click();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count() / double(state.iterations());
+    if (readLanguageFileBytes(path).size() != bytes.size() - 64'000 + 10)
+        std::abort(); // the edit was not saved
+    state.counters["x_write"] = seconds / floorSeconds;
+}
+
 BENCHMARK(BM_SearchLongTextsNotFound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveLongTextsFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgressDialogAdvance);
 
 // A whole process start, as a user has it: "--start-once bare" or

@@ -88,7 +88,7 @@ bool LanguageDocument::setText(Section section, int index, const QString &text)
 
 bool LanguageDocument::isChangedSinceLoad(Section section, int index) const
 {
-    return m_texts.entry(section, index) != m_loadedTexts.entry(section, index);
+    return !m_texts.sameEntry(m_loadedTexts, section, index);
 }
 
 bool LanguageDocument::isCurrent(const DocumentEntry &entry) const

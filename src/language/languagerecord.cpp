@@ -161,14 +161,25 @@ QByteArrayView LanguageRecord::storedText(Section section, int index, const Code
     return QByteArrayView(m_storage->bytes).sliced(at, 2 + length);
 }
 
-bool LanguageRecord::sameEntry(const LanguageRecord &other, Section section, int index) const
+bool LanguageRecord::sharesEntry(const LanguageRecord &other, Section section, int index) const
 {
+    if (index < 0 || index >= entryCount(section) || index >= other.entryCount(section))
+        return false;
     const SectionTexts &mine = sectionTexts(section);
     const SectionTexts &theirs = other.sectionTexts(section);
-    if (m_storage == other.m_storage && index >= 0 && index < entryCount(section) && index < other.entryCount(section)
-        && isStored(mine, index) && other.isStored(theirs, index) && mine.stored[index] == theirs.stored[index])
-        return true;
-    return entry(section, index) == other.entry(section, index);
+    const bool stored = isStored(mine, index);
+    if (stored != other.isStored(theirs, index))
+        return false;
+    if (stored)
+        return m_storage == other.m_storage && mine.stored[index] == theirs.stored[index];
+    const QString &text = mine.texts[index];
+    const QString &otherText = theirs.texts[index];
+    return text.constData() == otherText.constData() && text.size() == otherText.size();
+}
+
+bool LanguageRecord::sameEntry(const LanguageRecord &other, Section section, int index) const
+{
+    return sharesEntry(other, section, index) || entry(section, index) == other.entry(section, index);
 }
 
 QStringList LanguageRecord::entries(Section section) const
@@ -186,6 +197,10 @@ QStringList LanguageRecord::entries(Section section) const
 void LanguageRecord::setEntry(Section section, int index, const QString &text)
 {
     checkIndex(section, index);
+    // The same text again leaves it stored, where it costs nothing and
+    // writes back as its own bytes.
+    if (isStored(sectionTexts(section), index) && entry(section, index) == text)
+        return;
     SectionTexts &s = mutableSectionTexts(section);
     if (!s.stored.isEmpty()) {
         if (s.texts.isEmpty())

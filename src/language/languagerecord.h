@@ -103,6 +103,9 @@ public:
     // Whether the entry holds the same text in both records; entries still
     // stored in the same bytes are the same without reading them.
     bool sameEntry(const LanguageRecord &other, Section section, int index) const;
+    // Whether both records hold the entry's text in one place: the same
+    // stored bytes, or one string shared by both. Never reads a text.
+    bool sharesEntry(const LanguageRecord &other, Section section, int index) const;
 
     // Every text of the section, read.
     QStringList entries(Section section) const;

@@ -473,6 +473,12 @@ void tst_LanguageFile::untouchedTextsWriteAsTheirOwnBytes()
     QCOMPARE(writeLanguageRecord(asCyrillic, latin(), &lossy), writeLanguageRecord(builtCopy(asCyrillic), latin()));
     QCOMPARE(lossy.entries, QList<EntryRef>({ EntryRef { Section::Main, 0 } }));
 
+    // The same text set again stays the bytes it was; another one does not.
+    read.setEntry(Section::Main, 0, read.entry(Section::Main, 0));
+    QVERIFY(!read.storedText(Section::Main, 0, latin()).isEmpty());
+    QVERIFY(read.sharesEntry(readLanguageRecord(bytes, latin()), Section::Main, 0) == false);
+    QVERIFY(read.sharesEntry(LanguageRecord(read), Section::Main, 0));
+
     // One text replaced: only its bytes change.
     read.setEntry(Section::Main, 0, u"x"_s);
     QVERIFY(read.storedText(Section::Main, 0, latin()).isEmpty());

@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <functional>
 
 namespace orva {
 
@@ -257,40 +258,73 @@ LanguageRecord readLanguageFile(const QString &path, const CodePage &codePage)
     return readLanguageRecord(readLanguageFileBytes(path), codePage);
 }
 
-QByteArray writeLanguageRecord(const LanguageRecord &record, const CodePage &codePage, LossyEntries *lossy)
+namespace {
+
+// The size of the record in its stored form, near enough to size a buffer.
+qsizetype storedSize(const LanguageRecord &record, const CodePage &codePage)
 {
-    // Sizing the buffer first avoids regrowing it for large records.
-    qsizetype estimate = kLengthSize + record.version().size();
+    qsizetype size = kLengthSize + record.version().size();
     for (Section section : recordOrder()) {
-        estimate += kBlockHeaderSize;
+        size += kBlockHeaderSize;
         for (int i = 0; i < record.entryCount(section); ++i) {
             const QByteArrayView stored = record.storedText(section, i, codePage);
-            estimate += stored.isEmpty() ? kLengthSize + record.entry(section, i).size() : stored.size();
+            size += stored.isEmpty() ? kLengthSize + record.entry(section, i).size() : stored.size();
         }
     }
-    QByteArray out;
-    out.reserve(estimate);
+    return size;
+}
+
+// The record in its stored form, appended to out, or with a sink piece by
+// piece in order to the sink: headers and encoded texts through out as a
+// buffer, texts still stored one after another straight from the bytes they
+// were read from. A text still as read in this code page is its bytes: every
+// byte reads as a character that writes back as that byte.
+LossyEntries writeRecordPieces(const LanguageRecord &record, const CodePage &codePage, QByteArray &out,
+    const std::function<void(QByteArrayView)> &sink = {})
+{
+    constexpr qsizetype kBufferSize = 1 << 20;
+    QByteArrayView run; // stored texts not passed on yet, one after another
+    const auto passRun = [&] {
+        if (!run.isEmpty())
+            sink(run);
+        run = {};
+    };
+    const auto passOut = [&] {
+        if (sink && !out.isEmpty()) {
+            sink(out);
+            out.resize(0);
+        }
+    };
 
     LossyEntries found;
     if (!appendText(out, record.version(), codePage, &found.version))
         throw LanguageError(QStringLiteral("The version text is longer than a language file can hold (65,535 bytes)"));
-
     for (Section section : recordOrder()) {
         const int count = record.entryCount(section);
         if (count == 0)
             throw LanguageError(
                 QStringLiteral("Section %1 has no entries; a language file cannot hold it").arg(sectionName(section)));
+        passRun();
         appendUInt16(out, kDimensions);
         appendInt32(out, static_cast<qint32>(count));
         appendInt32(out, kLowerBound);
         for (int i = 0; i < count; ++i) {
-            // A text still as read in this code page is its bytes: every
-            // byte reads as a character that writes back as that byte.
             const QByteArrayView stored = record.storedText(section, i, codePage);
-            if (!stored.isEmpty()) {
+            if (!stored.isEmpty() && !sink) {
                 out.append(stored);
                 continue;
             }
+            if (!stored.isEmpty()) {
+                passOut();
+                if (!run.isEmpty() && run.data() + run.size() == stored.data())
+                    run = QByteArrayView(run.data(), run.size() + stored.size());
+                else {
+                    passRun();
+                    run = stored;
+                }
+                continue;
+            }
+            passRun();
             bool replaced = false;
             if (!appendText(out, record.entry(section, i), codePage, &replaced))
                 throw LanguageError(
@@ -300,19 +334,51 @@ QByteArray writeLanguageRecord(const LanguageRecord &record, const CodePage &cod
                     EntryRef { section, i });
             if (replaced)
                 found.entries.append(EntryRef { section, i });
+            if (out.size() >= kBufferSize)
+                passOut();
         }
     }
+    passRun();
+    passOut();
+    return found;
+}
+
+} // namespace
+
+QByteArray writeLanguageRecord(const LanguageRecord &record, const CodePage &codePage, LossyEntries *lossy)
+{
+    // Sizing the buffer first avoids regrowing it for large records.
+    QByteArray bytes;
+    bytes.reserve(storedSize(record, codePage));
+    const LossyEntries found = writeRecordPieces(record, codePage, bytes);
     if (lossy)
         *lossy = found;
-    return out;
+    return bytes;
 }
 
 LossyEntries writeLanguageFile(
     const QString &path, const LanguageRecord &record, const CodePage &codePage, Progress *progress)
 {
-    LossyEntries lossy;
-    const QByteArray bytes = writeLanguageRecord(record, codePage, &lossy);
-    writeFileAtomically(path, bytes, progress);
+    // A record that no file can hold is refused before the file is touched.
+    for (Section section : recordOrder()) {
+        if (!record.hasEntries(section))
+            throw LanguageError(
+                QStringLiteral("Section %1 has no entries; a language file cannot hold it").arg(sectionName(section)));
+    }
+    // The pieces go to the file as they come: a file of many megabytes is
+    // never built whole in memory. A text found too long, a failed write or
+    // a cancel leaves the earlier file as it was.
+    const qsizetype total = storedSize(record, codePage);
+    qsizetype done = 0;
+    AtomicFileWriter file(path);
+    QByteArray buffer;
+    buffer.reserve(std::min<qsizetype>(total, 1 << 20) + kLengthSize + kMaxStoredText);
+    const LossyEntries lossy = writeRecordPieces(record, codePage, buffer, [&](QByteArrayView piece) {
+        reportProgress(progress, done, total);
+        file.write(piece);
+        done += piece.size();
+    });
+    file.commit();
     return lossy;
 }
 

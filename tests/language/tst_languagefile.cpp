@@ -6,11 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -345,6 +348,21 @@ void tst_LanguageFile::failedWriteLeavesOldFileWhole()
     QVERIFY_THROWS_EXCEPTION(LanguageError, writeLanguageFile(dir.path(), standardRecord(), latin()));
     QVERIFY_THROWS_EXCEPTION(
         LanguageError, writeLanguageFile(dir.filePath(QStringLiteral("missing/x.lng")), standardRecord(), latin()));
+    // A large file goes out in pieces: a text found too long after megabytes
+    // were written still leaves the earlier file whole.
+    LanguageRecord large = standardRecord();
+    large.createSection(Section::Main, 99);
+    for (int i = 0; i < 100; ++i)
+        large.setEntry(Section::Main, i, QString(60'000, QLatin1Char('a' + i % 26)));
+    large = readLanguageRecord(writeLanguageRecord(large, latin()), latin());
+    large.setEntry(Section::Spare, 0, QString(70'000, QLatin1Char('s')));
+    QVERIFY_THROWS_EXCEPTION(LanguageError, writeLanguageFile(path, large, latin()));
+    // Nor does a save put a file where something else than a file was.
+    const QString pipe = dir.filePath(QStringLiteral("pipe.lng"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY_THROWS_EXCEPTION(LanguageError, writeLanguageFile(pipe, standardRecord(), latin()));
+    QVERIFY(!QFileInfo(pipe).isFile());
+    QVERIFY(QFile::remove(pipe));
 
     QCOMPARE(readBytes(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({ "german.lng" }));
@@ -440,7 +458,12 @@ void tst_LanguageFile::recordReadFromBytesBehavesAsOneBuilt()
     change(read);
     change(built);
     compareEntries(read, built);
-    QCOMPARE(writeLanguageRecord(read, latin()), writeLanguageRecord(built, latin()));
+    const QByteArray written = writeLanguageRecord(built, latin());
+    QCOMPARE(writeLanguageRecord(read, latin()), written);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("written.lng"));
+    writeLanguageFile(path, read, latin());
+    QCOMPARE(readBytes(path), written);
     // A copy taken before shares nothing that the change touched.
     compareEntries(before, builtCopy(readLanguageRecord(bytes, latin())));
 }

@@ -8,6 +8,10 @@
 #include <QLocale>
 #include <QtEndian>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <functional>
 
@@ -210,14 +214,36 @@ void openForReading(QFile &file)
         .withCause(file.errorString() + u'.');
 }
 
+// Fresh memory costs the system a fault per 4 KB page on first touch, which
+// for a file of many megabytes takes longer than reading it. Large pages,
+// mapped in one go, cost next to nothing; a system without them ignores
+// the advice.
+void prepareForFile(QByteArray &bytes)
+{
+#if defined(__linux__)
+    constexpr quintptr kPage = 4096;
+    if (bytes.size() < qsizetype(2 << 20))
+        return;
+    const quintptr begin = (quintptr(bytes.data()) + kPage - 1) & ~(kPage - 1);
+    const quintptr end = (quintptr(bytes.data()) + quintptr(bytes.size())) & ~(kPage - 1);
+    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#if defined(MADV_POPULATE_WRITE)
+    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
+#else
+    Q_UNUSED(bytes);
+#endif
+}
+
 QByteArray readAllOf(QFile &file, Progress *progress = nullptr)
 {
     const qint64 size = file.size();
     // A file of a known size is read in pieces into one buffer, so that the
     // progress can follow; anything else (a pipe, a file that grows) whole.
-    if (progress && !file.isSequential() && size > 0) {
+    if (!file.isSequential() && size > 0) {
         constexpr qint64 kPiece = 4 << 20;
         QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+        prepareForFile(bytes);
         qint64 at = 0;
         while (at < size) {
             reportProgress(progress, at, size);

@@ -239,14 +239,25 @@ void LanguageRecord::resizeSection(Section section, int upperBound)
             QStringLiteral("Section %1 cannot end at index %2").arg(sectionName(section)).arg(upperBound));
     const qsizetype count = qsizetype(upperBound) + 1;
     SectionTexts &s = mutableSectionTexts(section);
+    // A section cut short gives its memory back: a file of millions of
+    // entries merged down to the editor's few hundred keeps only those.
+    const auto cut = [count](auto &list) {
+        const bool shrinks = count < list.size();
+        list.resize(count);
+        if (shrinks)
+            list.squeeze();
+    };
     if (s.stored.isEmpty()) {
-        s.texts.resize(count);
+        cut(s.texts);
         return;
     }
     // New entries are empty texts of their own.
     if (!s.texts.isEmpty() || count > s.stored.size())
-        s.texts.resize(count);
+        cut(s.texts);
+    const bool shrinks = count < s.stored.size();
     s.stored.resize(count, kNotStored);
+    if (shrinks)
+        s.stored.squeeze();
 }
 
 void LanguageRecord::clear()

@@ -47,13 +47,28 @@ bool hasEmptySection(const LanguageRecord &record)
     return false;
 }
 
-// Writes the record, reads it back and compares; empty when both agree.
+// The record with every text read out of the bytes it came from: writing
+// it encodes each text again, where the record itself writes a text it has
+// not changed as the bytes it was read from.
+LanguageRecord decodedCopy(const LanguageRecord &record)
+{
+    LanguageRecord copy;
+    copy.setVersion(record.version());
+    for (Section section : recordOrder())
+        copy.setEntries(section, record.entries(section));
+    return copy;
+}
+
+// Writes the record's texts, reads them back and compares; empty when both
+// agree.
 QString roundTrip(const LanguageRecord &record, const CodePage &codePage, QByteArray *written)
 {
     LossyEntries lossy;
-    *written = writeLanguageRecord(record, codePage, &lossy);
+    *written = writeLanguageRecord(decodedCopy(record), codePage, &lossy);
     if (!lossy.isEmpty())
         return QStringLiteral("a text read in code page %1 did not write back in it").arg(codePage.number());
+    if (writeLanguageRecord(record, codePage) != *written)
+        return QStringLiteral("the texts as read and as stored write differently");
     if (readLanguageRecord(*written, codePage) != record)
         return QStringLiteral("the written record reads back differently");
     return {};

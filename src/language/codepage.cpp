@@ -20,7 +20,7 @@ namespace orva {
 
 namespace {
 
-constexpr std::array<int, 10> kSupported = { 874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258 };
+constexpr std::array<int, 10> kSupported = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
 constexpr std::array<int, 4> kDoubleByte = { 932, 936, 949, 950 };
 constexpr char kReplacement = '?';
 constexpr int kUnmapped = -1;
@@ -44,9 +44,10 @@ constexpr std::uint16_t kNoBytes = 0xFFFF;
 // same character (the duplicates of 932), the other one reads as the escapes
 // of its two bytes, so that no two byte sequences share a reading. Unlike the
 // single-byte tables these come from converting both ways, pair by pair.
-struct CodePage::Tables {
-    std::array<char16_t, 256> toUnicode {};
-    std::array<std::int16_t, 0x10000> fromUnicode {};
+struct CodePage::Tables
+{
+    std::array<char16_t, 256> toUnicode{};
+    std::array<std::int16_t, 0x10000> fromUnicode{};
 
     bool doubleByte = false;
     std::array<bool, 256> lead {};
@@ -67,7 +68,7 @@ namespace {
 char16_t convertByte(iconv_t cd, unsigned char byte)
 {
     iconv(cd, nullptr, nullptr, nullptr, nullptr); // reset shift state
-    char in[1] = { static_cast<char>(byte) };
+    char in[1] = {static_cast<char>(byte)};
     char16_t out[4] = {};
     char *inPtr = in;
     size_t inLeft = 1;
@@ -97,7 +98,7 @@ std::unique_ptr<CodePage::Tables> buildSingleByteTables(int number)
 
     auto tables = std::make_unique<CodePage::Tables>();
     tables->fromUnicode.fill(kUnmapped);
-    std::array<bool, 256> defined {};
+    std::array<bool, 256> defined{};
     for (int byte = 0; byte < 256; ++byte) {
         const char16_t unit = byte == 0 ? u'\0' : convertByte(cd, static_cast<unsigned char>(byte));
         if (byte == 0 || (unit != 0 && tables->fromUnicode[unit] == kUnmapped)) {

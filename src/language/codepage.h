@@ -16,7 +16,8 @@ namespace orva {
 // 949 and 950 of Japanese, Chinese and Korean Windows. Every byte sequence
 // reads as characters that write back as the same bytes, so an untouched file
 // always saves byte for byte as it was read, undefined bytes included.
-class CodePage {
+class CodePage
+{
 public:
     // The code page for a supported number; nullopt for any other number.
     static std::optional<CodePage> fromNumber(int number);

@@ -6,6 +6,7 @@ namespace orva {
 
 namespace {
 
+
 struct Ampersands {
     bool accessKey = false;
     bool literal = false;

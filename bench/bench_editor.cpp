@@ -35,9 +35,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <string>
 
 using namespace orva;
 
@@ -56,16 +54,10 @@ public:
     QString askText(QWidget *, const QString &) override { return {}; }
 };
 
-// Resident memory in KiB, from the kernel's own account.
+// Resident memory in KiB.
 long residentKiB()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return 0;
+    return bench::statusKiB("VmRSS:");
 }
 
 // Shows the window and waits until it is on screen, as a start-up does.
@@ -299,17 +291,6 @@ int startOnce(const QString &which)
     return 0;
 }
 
-// Peak resident memory in KiB.
-long peakResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return 0;
-}
 
 // "--make-large many|long FILE" writes one of the large files;
 // "--load-once FILE" starts the editor, loads the file into it in code page
@@ -336,7 +317,7 @@ int loadOnce(const QString &path)
     clock_gettime(CLOCK_MONOTONIC, &end);
     const double ms = (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6;
     std::printf("loaded=%d %.1f ms, resident before %ld KiB, after %ld KiB, peak %ld KiB\n", loaded, ms, before,
-        residentKiB(), peakResidentKiB());
+        residentKiB(), bench::statusKiB("VmHWM:"));
     return loaded ? 0 : 1;
 }
 

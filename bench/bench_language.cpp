@@ -20,8 +20,7 @@ namespace {
 
 const CodePage &codePage()
 {
-    static const CodePage cp = *CodePage::fromNumber(1252);
-    return cp;
+    return bench::westernCodePage();
 }
 
 const QByteArray &standardBytes()
@@ -34,17 +33,7 @@ const QByteArray &standardBytes()
 // of translated-looking text, accents included.
 const LanguageRecord &largeRecord()
 {
-    static const LanguageRecord record = [] {
-        LanguageRecord r = standardRecord();
-        const QString text = QString::fromUtf8("Übersetzter Text für die Rechnung Nr. !*! – bitte prüfen, "
-                                               "danach speichern.\r\nZweite Zeile");
-        for (Section section : recordOrder()) {
-            r.createSection(section, 29'999);
-            for (int i = 0; i < 30'000; ++i)
-                r.setEntry(section, i, text);
-        }
-        return r;
-    }();
+    static const LanguageRecord record = bench::manyEntriesRecord();
     return record;
 }
 
@@ -63,17 +52,8 @@ const CodePage &japanese()
 // The same shape in Japanese, code page 932: two bytes for most characters.
 const LanguageRecord &largeJapaneseRecord()
 {
-    static const LanguageRecord record = [] {
-        LanguageRecord r = standardRecord();
-        const QString text
-            = QString::fromUtf8("請求書番号 !*! の合計金額を確認してから保存してください。\r\n二行目 ABC-123");
-        for (Section section : recordOrder()) {
-            r.createSection(section, 29'999);
-            for (int i = 0; i < 30'000; ++i)
-                r.setEntry(section, i, text);
-        }
-        return r;
-    }();
+    static const LanguageRecord record = bench::manyEntriesRecord(
+        QString::fromUtf8("請求書番号 !*! の合計金額を確認してから保存してください。\r\n二行目 ABC-123"));
     return record;
 }
 

@@ -79,17 +79,6 @@ double iconvSeconds()
     return g_iconvSeconds;
 }
 
-// Resident and peak resident memory in KiB, from the kernel's own account.
-long statusKiB(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::string(field).size()));
-    }
-    return -1;
-}
 
 // Sets the peak back to what is resident now, so that a later peak is the
 // peak of what ran since; false where the kernel does not allow it.
@@ -145,7 +134,7 @@ void BM_DumpJsonOnlyLarge(benchmark::State &state)
     const double iconv = iconvSeconds();
     const LanguageRecord record = readLanguageRecord(largeBytes(), bench::westernCodePage());
     const bool peakReset = resetPeak();
-    const long before = statusKiB("VmRSS:");
+    const long before = bench::statusKiB("VmRSS:");
     qsizetype written = 0;
     Clock::duration spent {};
     for (auto _ : state) {
@@ -154,7 +143,7 @@ void BM_DumpJsonOnlyLarge(benchmark::State &state)
         spent += Clock::now() - start;
     }
     if (peakReset)
-        state.counters["peak_growth_KiB"] = double(statusKiB("VmHWM:") - before);
+        state.counters["peak_growth_KiB"] = double(bench::statusKiB("VmHWM:") - before);
     state.counters["json_MB"] = double(written) / double(state.iterations()) / 1e6;
     state.counters["x_iconv"] = std::chrono::duration<double>(spent).count() / double(state.iterations()) / iconv;
     state.SetBytesProcessed(state.iterations() * largeBytes().size());
@@ -175,12 +164,12 @@ void BM_LoadDocumentLarge(benchmark::State &state)
     Clock::duration spent {};
     long kept = 0;
     for (auto _ : state) {
-        const long before = statusKiB("VmRSS:");
+        const long before = bench::statusKiB("VmRSS:");
         LanguageDocument document;
         const Clock::time_point start = Clock::now();
         document.load(path, bench::westernCodePage());
         spent += Clock::now() - start;
-        kept = std::max(kept, statusKiB("VmRSS:") - before);
+        kept = std::max(kept, bench::statusKiB("VmRSS:") - before);
     }
     state.counters["x_iconv"] = std::chrono::duration<double>(spent).count() / double(state.iterations()) / iconv;
     state.counters["x_file"] = double(kept) * 1024 / double(largeBytes().size());

@@ -1,7 +1,8 @@
 // The large language files the benchmarks measure, made here rather than
 // stored: the standard record grown to 17 sections of 30,000 entries (about
 // 50 MB), and the standard record's shape with every text 64,000
-// characters long (about 37 MB).
+// characters long (about 37 MB); and the memory figures the benchmarks
+// print beside them.
 #pragma once
 
 #include "language/codepage.h"
@@ -11,6 +12,9 @@
 
 #include <QString>
 
+#include <fstream>
+#include <string>
+
 namespace orva::bench {
 
 inline const CodePage &westernCodePage()
@@ -19,12 +23,12 @@ inline const CodePage &westernCodePage()
     return cp;
 }
 
-// Every section 30,000 entries of translated-looking text, accents included.
-inline LanguageRecord manyEntriesRecord()
+// Every section 30,000 entries of the text: by default translated-looking
+// text, accents included.
+inline LanguageRecord manyEntriesRecord(const QString &text
+    = QString::fromUtf8("Übersetzter Text für die Rechnung Nr. !*! – bitte prüfen, danach speichern.\r\nZweite Zeile"))
 {
     LanguageRecord r = standardRecord();
-    const QString text = QString::fromUtf8("Übersetzter Text für die Rechnung Nr. !*! – bitte prüfen, "
-                                           "danach speichern.\r\nZweite Zeile");
     for (Section section : recordOrder()) {
         r.createSection(section, 29'999);
         for (int i = 0; i < 30'000; ++i)
@@ -45,6 +49,19 @@ inline LanguageRecord longTextsRecord()
             r.setEntry(section, i, text);
     }
     return r;
+}
+
+// A field of this process's status in KiB ("VmRSS:", resident memory;
+// "VmHWM:", its peak), from the kernel's own account; -1 where there is none.
+inline long statusKiB(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::string(field).size()));
+    }
+    return -1;
 }
 
 } // namespace orva::bench

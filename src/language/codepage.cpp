@@ -491,13 +491,8 @@ QString CodePage::displayNameOf(int number)
 
 QString CodePage::decode(QByteArrayView bytes) const
 {
-    if (m_tables->doubleByte)
-        return decodeDoubleByte(bytes);
-    QString text(bytes.size(), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    const auto &table = m_tables->toUnicode;
-    for (char byte : bytes)
-        *out++ = table[static_cast<unsigned char>(byte)];
+    QString text;
+    decodeInto(bytes, text);
     return text;
 }
 

@@ -336,15 +336,13 @@ LossyEntries writeRecordPieces(const LanguageRecord &record, const CodePage &cod
         appendInt32(out, kLowerBound);
         for (int i = 0; i < count; ++i) {
             const QByteArrayView stored = record.storedText(section, i, codePage);
-            if (!stored.isEmpty() && !sink) {
-                out.append(stored);
-                continue;
-            }
             if (!stored.isEmpty()) {
-                passOut();
-                if (!run.isEmpty() && run.data() + run.size() == stored.data())
+                if (!sink) {
+                    out.append(stored);
+                } else if (!run.isEmpty() && run.end() == stored.begin()) {
                     run = QByteArrayView(run.data(), run.size() + stored.size());
-                else {
+                } else {
+                    passOut();
                     passRun();
                     run = stored;
                 }
@@ -385,12 +383,6 @@ QByteArray writeLanguageRecord(const LanguageRecord &record, const CodePage &cod
 LossyEntries writeLanguageFile(
     const QString &path, const LanguageRecord &record, const CodePage &codePage, Progress *progress)
 {
-    // A record that no file can hold is refused before the file is touched.
-    for (Section section : recordOrder()) {
-        if (!record.hasEntries(section))
-            throw LanguageError(
-                QStringLiteral("Section %1 has no entries; a language file cannot hold it").arg(sectionName(section)));
-    }
     // The pieces go to the file as they come: a file of many megabytes is
     // never built whole in memory. A text found too long, a failed write or
     // a cancel leaves the earlier file as it was.

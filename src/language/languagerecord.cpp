@@ -128,26 +128,25 @@ void LanguageRecord::checkIndex(Section section, int index) const
 
 QString LanguageRecord::entry(Section section, int index) const
 {
-    checkIndex(section, index);
-    const SectionTexts &s = sectionTexts(section);
-    if (!isStored(s, index))
-        return s.texts[index];
     QString text;
     readEntry(section, index, text);
     return text;
+}
+
+QByteArrayView LanguageRecord::storedAt(quint32 position) const
+{
+    const auto length = qFromLittleEndian<quint16>(m_storage->bytes.constData() + position);
+    return QByteArrayView(m_storage->bytes).sliced(position, 2 + length);
 }
 
 void LanguageRecord::readEntry(Section section, int index, QString &text) const
 {
     checkIndex(section, index);
     const SectionTexts &s = sectionTexts(section);
-    if (!isStored(s, index)) {
+    if (isStored(s, index))
+        m_storage->codePage.decodeInto(storedAt(s.stored[index]).sliced(2), text);
+    else
         text = s.texts[index];
-        return;
-    }
-    const quint32 at = s.stored[index];
-    const auto length = qFromLittleEndian<quint16>(m_storage->bytes.constData() + at);
-    m_storage->codePage.decodeInto(QByteArrayView(m_storage->bytes).sliced(at + 2, length), text);
 }
 
 QByteArrayView LanguageRecord::storedText(Section section, int index, const CodePage &codePage) const
@@ -156,9 +155,7 @@ QByteArrayView LanguageRecord::storedText(Section section, int index, const Code
     const SectionTexts &s = sectionTexts(section);
     if (!isStored(s, index) || m_storage->codePage.number() != codePage.number())
         return {};
-    const quint32 at = s.stored[index];
-    const auto length = qFromLittleEndian<quint16>(m_storage->bytes.constData() + at);
-    return QByteArrayView(m_storage->bytes).sliced(at, 2 + length);
+    return storedAt(s.stored[index]);
 }
 
 bool LanguageRecord::sharesEntry(const LanguageRecord &other, Section section, int index) const
@@ -241,23 +238,17 @@ void LanguageRecord::resizeSection(Section section, int upperBound)
     SectionTexts &s = mutableSectionTexts(section);
     // A section cut short gives its memory back: a file of millions of
     // entries merged down to the editor's few hundred keeps only those.
-    const auto cut = [count](auto &list) {
+    const auto resize = [count](auto &list, const auto &fill) {
         const bool shrinks = count < list.size();
-        list.resize(count);
+        list.resize(count, fill);
         if (shrinks)
             list.squeeze();
     };
-    if (s.stored.isEmpty()) {
-        cut(s.texts);
-        return;
-    }
     // New entries are empty texts of their own.
-    if (!s.texts.isEmpty() || count > s.stored.size())
-        cut(s.texts);
-    const bool shrinks = count < s.stored.size();
-    s.stored.resize(count, kNotStored);
-    if (shrinks)
-        s.stored.squeeze();
+    if (s.stored.isEmpty() || !s.texts.isEmpty() || count > s.stored.size())
+        resize(s.texts, QString());
+    if (!s.stored.isEmpty())
+        resize(s.stored, kNotStored);
 }
 
 void LanguageRecord::clear()

@@ -153,6 +153,8 @@ private:
         return !s.stored.isEmpty() && s.stored[index] != kNotStored;
     }
     void checkIndex(Section section, int index) const;
+    // The stored text at the position, its two length bytes included.
+    QByteArrayView storedAt(quint32 position) const;
 
     QString m_version;
     std::array<SectionTexts, kSectionCount> m_sections;

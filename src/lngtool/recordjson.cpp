@@ -81,17 +81,24 @@ QByteArray recordToJson(const LanguageRecord &record)
 void writeRecordJson(const LanguageRecord &record, const JsonWriter::Output &output, qsizetype bufferSize)
 {
     JsonWriter json(output, bufferSize);
-    json.raw("{\n    \"version\": ");
-    const QString version = record.version();
-    json.string(version);
-    json.raw(",\n    \"sections\": [\n");
+    json.raw("{\n    ");
+    json.string(kVersionKey);
+    json.raw(": ");
+    json.string(record.version());
+    json.raw(",\n    ");
+    json.string(kSectionsKey);
+    json.raw(": [\n");
     bool firstSection = true;
     for (Section section : recordOrder()) {
         json.raw(firstSection ? "        {\n" : ",\n        {\n");
         firstSection = false;
-        json.raw("            \"name\": ");
+        json.raw("            ");
+        json.string(kNameKey);
+        json.raw(": ");
         json.string(sectionName(section));
-        json.raw(",\n            \"entries\": [");
+        json.raw(",\n            ");
+        json.string(kEntriesKey);
+        json.raw(": [");
         const int count = record.entryCount(section);
         for (int i = 0; i < count; ++i) {
             json.raw(i == 0 ? "\n                " : ",\n                ");

@@ -16,7 +16,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace orva {
@@ -78,14 +77,8 @@ bool ORVATEXT::loadFile(const QString &path)
         upgrade = m_document->load(path, m_codePage, progress.get());
         m_fileText = m_document->texts();
 
-        // The cells of entries show the document: the grid only needs a
-        // row for every entry of the longest section, as filling it from
-        // the record would give, without reading every text to get there.
-        int rows = 1;
-        for (int col = kFirstSectionColumn; col <= kLastSectionColumn; ++col)
-            rows = std::max(rows, m_fileText.upperBound(sectionForColumn(col)) + 2);
         m_grid->setRows(1);
-        m_grid->setRows(rows);
+        FillGridFromRecord(*m_grid, m_fileText);
         m_grid->setInUse(true);
         m_grid->setModified(false);
         // Ready to work at once: a text cell is current, the grid shows its

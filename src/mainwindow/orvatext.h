@@ -177,7 +177,6 @@ private:
     bool mayWriteLossy();
     QString chooseSavePath();
     bool saveTo(const QString &path);
-    void readGridIntoFileText(LanguageRecord &record) const; // savecommand.cpp
     // The progress of a long command, from the prompter; the window is busy
     // while it lives. Never null.
     std::unique_ptr<Progress> startProgress(const QString &label);

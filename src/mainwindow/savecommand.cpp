@@ -83,24 +83,6 @@ void ORVATEXT::mnuSave_Click()
         saveTo(path);
 }
 
-// What ReadGridIntoRecord does, without reading again the texts that the
-// record still shares with the document: their cells show the document's
-// text, which is the record's. A file of many megabytes saves without
-// reading its untouched texts, which then go out as their own bytes.
-void ORVATEXT::readGridIntoFileText(LanguageRecord &record) const
-{
-    const LanguageRecord &texts = m_document->texts();
-    for (int col = kFirstSectionColumn; col <= kLastSectionColumn; ++col) {
-        const Section section = sectionForColumn(col);
-        const int last = record.upperBound(section);
-        for (int i = 0; i <= last; ++i) {
-            if (m_document->hasEntry(section, i) && record.sharesEntry(texts, section, i))
-                continue;
-            record.setEntry(section, i, m_grid->TextMatrix(i + 1, col));
-        }
-    }
-}
-
 bool ORVATEXT::hasTextsToSave()
 {
     // Before the first load there are no texts to save, and writing an empty
@@ -120,7 +102,7 @@ bool ORVATEXT::mayWriteLossy()
     const CodePage cp = codePage();
     try {
         LanguageRecord texts = m_fileText;
-        readGridIntoFileText(texts);
+        ReadGridIntoRecord(*m_grid, texts);
         const LossyEntries lossy = lossyEntries(texts, cp);
         return lossy.isEmpty() || m_prompter.askYesNo(this, lossyQuestion(lossy, cp.number()));
     } catch (const LanguageError &) {
@@ -147,7 +129,7 @@ bool ORVATEXT::saveTo(const QString &path)
 {
     const CodePage cp = codePage();
     try {
-        readGridIntoFileText(m_fileText);
+        ReadGridIntoRecord(*m_grid, m_fileText);
         // The file is replaced only once the new one is whole, so a failed
         // save leaves the earlier file as it was. Characters the code page
         // cannot hold were agreed to before (mayWriteLossy).

@@ -51,6 +51,7 @@ public:
     }
     void showMessage(QWidget *, const QString &) override { }
     bool askYesNo(QWidget *, const QString &) override { return true; }
+    Answer askYesNoCancel(QWidget *, const QString &) override { return Answer::Yes; }
     QString askText(QWidget *, const QString &) override { return {}; }
 };
 

@@ -11,8 +11,8 @@ namespace orva {
 // when the command is pushed, so its first redo does nothing.
 class EntryTextCommand : public QUndoCommand {
 public:
-    EntryTextCommand(
-        DocumentHistory &history, Section section, int index, QString before, QString after, QUndoCommand *parent)
+    EntryTextCommand(DocumentHistory &history, Section section, int index, EntryState before, EntryState after,
+        QUndoCommand *parent)
         : QUndoCommand(DocumentHistory::editName(section, index), parent)
         , m_history(history)
         , m_section(section)
@@ -31,19 +31,20 @@ public:
     }
 
 private:
-    void apply(const QString &text)
+    void apply(const EntryState &state)
     {
         // The history is emptied on every load, so the entry is still there.
         m_history.m_applying = true;
-        m_history.m_document.setText(m_section, m_index, text);
+        m_history.m_document.setState(m_section, m_index, state);
         m_history.m_applying = false;
+        m_history.applied({ m_section, m_index });
     }
 
     DocumentHistory &m_history;
     Section m_section;
     int m_index;
-    QString m_before;
-    QString m_after;
+    EntryState m_before;
+    EntryState m_after;
     bool m_done = false;
 };
 
@@ -62,7 +63,16 @@ DocumentHistory::DocumentHistory(LanguageDocument &document, QObject *parent)
         if (!modified && !m_applying)
             m_stack->setClean();
     });
+    // No step leads back to the file as saved any more.
+    connect(&document, &LanguageDocument::savedStateLost, this, [this] { m_stack->resetClean(); });
     connect(m_stack, &QUndoStack::cleanChanged, this, [this](bool clean) { m_document.setModified(!clean); });
+    // Undo and Redo say which entries they changed, once the step is done.
+    connect(m_stack, &QUndoStack::indexChanged, this, [this] {
+        if (m_appliedEntries.isEmpty())
+            return;
+        const QList<EntryRef> entries = std::exchange(m_appliedEntries, {});
+        Q_EMIT stepApplied(entries);
+    });
 }
 
 DocumentHistory::~DocumentHistory() = default;
@@ -82,11 +92,16 @@ QString DocumentHistory::editName(Section section, int index)
     return QStringLiteral("Edit %1 %2").arg(sectionDisplayName(section)).arg(index);
 }
 
-void DocumentHistory::textReplaced(Section section, int index, const QString &before, const QString &after)
+void DocumentHistory::textReplaced(Section section, int index, const EntryState &before, const EntryState &after)
 {
     if (m_applying)
         return;
     m_stack->push(new EntryTextCommand(*this, section, index, before, after, nullptr));
+}
+
+void DocumentHistory::applied(const EntryRef &entry)
+{
+    m_appliedEntries.append(entry);
 }
 
 } // namespace orva

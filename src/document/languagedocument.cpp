@@ -3,6 +3,8 @@
 #include "language/languageerror.h"
 #include "language/languagefile.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace orva {
@@ -26,11 +28,15 @@ void LanguageDocument::setLoaded(
     LanguageRecord record, const QString &path, const CodePage &codePage, QByteArray originalBytes)
 {
     m_texts = std::move(record);
-    // Texts are shared until one is edited, so the copy costs little.
+    // Texts are shared until one is edited, so the copies cost little.
     m_loadedTexts = m_texts;
+    m_savedTexts = m_texts;
     m_path = path;
     m_codePage = codePage;
     m_originalBytes = std::move(originalBytes);
+    const QFileInfo file(path);
+    m_diskFile = { file.absoluteFilePath(), m_originalBytes.size(), false,
+        file.exists() ? file.lastModified().toMSecsSinceEpoch() : 0, codePage.number() };
     m_loaded = true;
     ++m_generation;
     Q_EMIT loaded();
@@ -50,7 +56,12 @@ bool LanguageDocument::reread(const CodePage &codePage, int *changedTexts)
     LanguageRecord record = readLanguageRecord(m_originalBytes, codePage);
     upgradeAsLoaded(record);
     LanguageRecord texts = record;
+    LanguageRecord saved = record;
     int changed = 0;
+    // A text saved since the load is in the file as the old page wrote it;
+    // written in the new page it may make other bytes, and then the file
+    // on disk no longer holds the texts as they stand.
+    bool savedDiffers = false;
     for (Section section : recordOrder()) {
         const int count = std::min(texts.entryCount(section), m_texts.entryCount(section));
         for (int i = 0; i < count; ++i) {
@@ -58,14 +69,23 @@ bool LanguageDocument::reread(const CodePage &codePage, int *changedTexts)
                 texts.setEntry(section, i, m_texts.entry(section, i));
             else if (texts.entry(section, i) != m_texts.entry(section, i))
                 ++changed;
+            if (!m_savedTexts.sharesEntry(m_loadedTexts, section, i)) {
+                const QString text = m_savedTexts.entry(section, i);
+                saved.setEntry(section, i, text);
+                if (m_codePage && !savedDiffers)
+                    savedDiffers = m_codePage->encode(text) != codePage.encode(text);
+            }
         }
     }
     m_texts = std::move(texts);
+    m_savedTexts = std::move(saved);
     m_loadedTexts = std::move(record);
     m_codePage = codePage;
     if (changedTexts)
         *changedTexts = changed;
     Q_EMIT textsReread();
+    if (savedDiffers)
+        Q_EMIT savedStateLost();
     return true;
 }
 
@@ -76,19 +96,52 @@ bool LanguageDocument::hasEntry(Section section, int index) const
 
 bool LanguageDocument::setText(Section section, int index, const QString &text)
 {
-    if (m_texts.entry(section, index) == text)
+    const QString current = m_texts.entry(section, index);
+    if (current == text)
         return false;
-    const QString before = m_texts.entry(section, index);
-    m_texts.setEntry(section, index, text);
+    const EntryState before { current, !isChangedSinceLoad(section, index) };
+    // Back to the file's own text: the entry is as if never edited, stored
+    // as its bytes again, and reads anew in another code page.
+    const bool fileOwn = m_loadedTexts.entry(section, index) == text;
+    if (fileOwn)
+        m_texts.copyEntry(m_loadedTexts, section, index);
+    else
+        m_texts.setEntry(section, index, text);
     Q_EMIT entryChanged(section, index);
-    Q_EMIT textReplaced(section, index, before, text);
+    Q_EMIT textReplaced(section, index, before, EntryState { text, fileOwn });
     setModified(true);
     return true;
+}
+
+bool LanguageDocument::setState(Section section, int index, const EntryState &state)
+{
+    return setText(section, index, state.fileOwn ? m_loadedTexts.entry(section, index) : state.text);
+}
+
+EntryState LanguageDocument::state(Section section, int index) const
+{
+    return { m_texts.entry(section, index), !isChangedSinceLoad(section, index) };
 }
 
 bool LanguageDocument::isChangedSinceLoad(Section section, int index) const
 {
     return !m_texts.sameEntry(m_loadedTexts, section, index);
+}
+
+bool LanguageDocument::isChangedSinceSave(Section section, int index) const
+{
+    return !m_texts.sameEntry(m_savedTexts, section, index);
+}
+
+void LanguageDocument::markSaved(const QString &path)
+{
+    m_path = path;
+    m_savedTexts = m_texts;
+    const QFileInfo file(path);
+    m_diskFile = { file.absoluteFilePath(), file.size(), true, file.lastModified().toMSecsSinceEpoch(),
+        m_codePage ? m_codePage->number() : 0 };
+    setModified(false);
+    Q_EMIT saved();
 }
 
 bool LanguageDocument::isCurrent(const DocumentEntry &entry) const

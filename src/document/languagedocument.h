@@ -25,6 +25,14 @@ struct DocumentEntry {
     bool operator==(const DocumentEntry &) const = default;
 };
 
+// A text as the undo history keeps it: either a text that was typed (or
+// replaced), which means the same in every code page, or the file's own
+// text of the entry, which reads anew in each code page.
+struct EntryState {
+    QString text;
+    bool fileOwn = false;
+};
+
 // The language file being edited: its texts as loaded (read, merged and
 // restamped as a load does) and as edited since, with where it came from.
 // Every change of a text goes through setText(), so that whatever shows or
@@ -44,7 +52,8 @@ public:
     void setLoaded(LanguageRecord record, const QString &path, const CodePage &codePage, QByteArray originalBytes = {});
     // Reads the file's original bytes again in another code page, merged as
     // the load merged them: entries not edited since the load take the new
-    // reading, edited ones keep the text typed. Entries stay the same
+    // reading, edited ones keep the text typed. Texts saved since the load
+    // that the new page writes as other bytes leave the document modified. Entries stay the same
     // entries (the generation does not change) and views hear of it through
     // loaded(). Returns how many texts read differently; false before a load
     // or without original bytes, when only the code page changes.
@@ -69,8 +78,35 @@ public:
     // An index outside the section is a LanguageError, as in the record.
     QString text(Section section, int index) const { return m_texts.entry(section, index); }
     // Returns whether the text changed; writing the same text is no change.
+    // A text equal to the file's own text of the entry becomes that text
+    // again, as if never edited.
     bool setText(Section section, int index, const QString &text);
+    // Puts back a state the history kept: a typed text as it was typed, the
+    // file's own text as read in the code page of now.
+    bool setState(Section section, int index, const EntryState &state);
+    EntryState state(Section section, int index) const;
     bool isChangedSinceLoad(Section section, int index) const;
+
+    // The texts as last saved (or as loaded, before any save): what the
+    // file on disk holds, which the recovery data is kept against.
+    const LanguageRecord &savedTexts() const { return m_savedTexts; }
+    bool isChangedSinceSave(Section section, int index) const;
+    // The texts were written to path: it is the file the document stands
+    // for from now on, and the texts as they stand are what it holds.
+    void markSaved(const QString &path);
+    // What the document knows of its file on disk, to tell whether it is
+    // still the one the texts were loaded from or saved to.
+    struct DiskFile {
+        QString path; // absolute
+        qint64 size = 0;
+        // False while the file is the one loaded, whose bytes the document
+        // holds; true once the texts were saved to it.
+        bool saved = false;
+        qint64 modifiedMs = 0;
+        // The code page the file's texts were read or written in.
+        int codePage = 0;
+    };
+    const DiskFile &diskFile() const { return m_diskFile; }
 
     DocumentEntry entry(Section section, int index) const { return { m_generation, section, index }; }
     // Whether the entry belongs to the file loaded now and still exists.
@@ -83,13 +119,19 @@ public:
 Q_SIGNALS:
     void entryChanged(orva::Section section, int index);
     // The same change with the texts before and after, for the undo history.
-    void textReplaced(orva::Section section, int index, const QString &before, const QString &after);
+    void textReplaced(orva::Section section, int index, const orva::EntryState &before, const orva::EntryState &after);
     // A load replaced every text.
     void loaded();
     // The same file was read again in another code page: texts not edited
     // since the load changed, edited ones and the undo history stay.
     void textsReread();
     void modifiedChanged(bool modified);
+    // The texts were saved to the file: recovery data is kept against it now.
+    void saved();
+    // A reading in another code page made the texts differ from the file as
+    // saved (a text saved since the load writes other bytes now): there are
+    // changes to save, whatever the undo history says.
+    void savedStateLost();
 
 private:
     bool m_loaded = false;
@@ -99,6 +141,8 @@ private:
     QByteArray m_originalBytes;
     LanguageRecord m_texts;
     LanguageRecord m_loadedTexts;
+    LanguageRecord m_savedTexts;
+    DiskFile m_diskFile;
     bool m_modified = false;
 };
 

@@ -11,7 +11,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
+#include <QLockFile>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace orva {
 
@@ -41,26 +45,65 @@ QString recoveryFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/recovery");
 }
 
-QString recoveryPathFor(const QString &languagePath)
+QString recoveryPathFor(const QString &languagePath, int slot)
 {
     const QByteArray key = QFileInfo(languagePath).absoluteFilePath().toUtf8();
-    return recoveryFolder() + QLatin1Char('/')
-        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex())
-        + QStringLiteral(".json");
+    const QString name = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
+    return recoveryFolder() + QLatin1Char('/') + name
+        + (slot > 1 ? QStringLiteral("-%1").arg(slot) : QString()) + QStringLiteral(".json");
 }
 
-RecoveryData recoveryDataOf(const LanguageDocument &document)
+QString recoveryLockPathFor(const QString &recoveryPath)
 {
+    return recoveryPath + QStringLiteral(".lock");
+}
+
+std::unique_ptr<QLockFile> lockRecoveryFile(const QString &recoveryPath)
+{
+    QDir().mkpath(QFileInfo(recoveryPath).absolutePath());
+    auto lock = std::make_unique<QLockFile>(recoveryLockPathFor(recoveryPath));
+    // A lock file whose owner is not running (killed, not yet reaped, or
+    // from before a reboot) is taken over at once; one that a running
+    // editor holds never is, however old.
+    lock->setStaleLockTime(1);
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
+}
+
+QByteArray diskFileHash(const LanguageDocument &document)
+{
+    const LanguageDocument::DiskFile &disk = document.diskFile();
+    if (!disk.saved)
+        return hashOf(document.originalBytes());
+    const QFileInfo info(disk.path);
+    if (!info.exists() || info.size() != disk.size || info.lastModified().toMSecsSinceEpoch() != disk.modifiedMs)
+        return {};
+    QFile file(disk.path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result().toHex();
+}
+
+RecoveryData recoveryDataOf(const LanguageDocument &document, const QByteArray &fileHash)
+{
+    const LanguageDocument::DiskFile &disk = document.diskFile();
     RecoveryData data;
-    data.languagePath = QFileInfo(document.path()).absoluteFilePath();
-    data.size = document.originalBytes().size();
-    data.sha256 = hashOf(document.originalBytes());
+    data.languagePath = disk.path.isEmpty() ? QFileInfo(document.path()).absoluteFilePath() : disk.path;
+    data.size = disk.size;
+    data.sha256 = fileHash.isEmpty() ? diskFileHash(document) : fileHash;
     data.codePage = document.codePage() ? document.codePage()->number() : 0;
     data.time = QDateTime::currentDateTimeUtc();
     data.processId = QCoreApplication::applicationPid();
+    // The file on disk is read again in the document's code page when the
+    // edits are restored. Texts saved in another page than that read
+    // differently from it, so they are kept too.
+    const bool samePage = document.codePage() && disk.codePage == document.codePage()->number();
     for (Section section : recordOrder()) {
         for (int i = 0; i < document.texts().entryCount(section); ++i) {
-            if (document.isChangedSinceLoad(section, i))
+            if (samePage ? document.isChangedSinceSave(section, i) : document.isChangedSinceLoad(section, i))
                 data.edits.append({ section, i, document.text(section, i) });
         }
     }
@@ -88,7 +131,12 @@ std::optional<RecoveryData> readRecoveryFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QJsonDocument json = QJsonDocument::fromJson(file.readAll());
+    return parseRecoveryData(file.readAll());
+}
+
+std::optional<RecoveryData> parseRecoveryData(const QByteArray &bytes)
+{
+    const QJsonDocument json = QJsonDocument::fromJson(bytes);
     const QJsonObject root = json.object();
     if (root.value(QStringLiteral("kind")).toString() != kKind
         || root.value(QStringLiteral("format")).toInt() != kFormat)
@@ -112,6 +160,46 @@ std::optional<RecoveryData> readRecoveryFile(const QString &path)
         data.edits.append({ *section, index.toInt(), text.toString() });
     }
     return data;
+}
+
+QList<KeptRecovery> findKeptRecoveries(const QString &languagePath)
+{
+    const QString wanted = languagePath.isEmpty() ? QString() : QFileInfo(languagePath).absoluteFilePath();
+    QList<KeptRecovery> kept;
+    const QDir folder(recoveryFolder());
+    for (const QFileInfo &file : folder.entryInfoList({ QStringLiteral("*.json") }, QDir::Files)) {
+        auto data = readRecoveryFile(file.absoluteFilePath());
+        if (!data || (!wanted.isEmpty() && data->languagePath != wanted))
+            continue;
+        // Held by a running editor (this one included): its own to keep.
+        std::shared_ptr<QLockFile> lock = lockRecoveryFile(file.absoluteFilePath());
+        if (!lock)
+            continue;
+        kept.append({ file.absoluteFilePath(), std::move(*data), std::move(lock) });
+    }
+    std::sort(kept.begin(), kept.end(), [](const KeptRecovery &a, const KeptRecovery &b) { return a.data.time > b.data.time; });
+    return kept;
+}
+
+void removeKeptRecovery(KeptRecovery &kept)
+{
+    QFile::remove(kept.path);
+    kept.lock.reset();
+}
+
+QString recoveryOfferText(const RecoveryData &data, bool fits)
+{
+    const QString when = QLocale().toString(data.time.toLocalTime(), QLocale::LongFormat);
+    QString text = QStringLiteral("The editor ended without saving the changes to %1 (%2 %3, last kept %4).")
+                       .arg(QDir::toNativeSeparators(data.languagePath))
+                       .arg(data.edits.size())
+                       .arg(data.edits.size() == 1 ? QStringLiteral("text") : QStringLiteral("texts"), when);
+    if (!fits) {
+        text += QStringLiteral("\r\n\r\nWARNING: the file has been changed on disk since then. The kept texts were "
+                               "made for the file as it was and may not fit the file as it is now: check every "
+                               "restored text before saving.");
+    }
+    return text + QStringLiteral("\r\n\r\nRestore the changes? No deletes them.");
 }
 
 bool fitsLanguageFile(const RecoveryData &data)

@@ -7,7 +7,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class QLockFile;
 
 namespace orva {
 
@@ -35,16 +38,50 @@ struct RecoveryData {
 
 // The folder the recovery files are kept in, under the user's data folder.
 QString recoveryFolder();
-// The recovery file for a language file: one per file, whoever edits it.
-QString recoveryPathFor(const QString &languagePath);
+// The recovery file for a language file. Each editor that keeps edits of
+// the file has a slot of its own: the first is the file's own name, later
+// ones (two editors on one file) add their number.
+QString recoveryPathFor(const QString &languagePath, int slot = 1);
+// The lock an editor holds on a recovery file while it keeps it, so that no
+// other editor offers or takes it; it knows its owner (host, process and
+// program), so a lock left by an editor that died is taken over.
+QString recoveryLockPathFor(const QString &recoveryPath);
+// Takes the lock of a recovery file; nullptr while a running editor holds it.
+std::unique_ptr<QLockFile> lockRecoveryFile(const QString &recoveryPath);
 
-// The document's edits since its load, to be kept.
-RecoveryData recoveryDataOf(const LanguageDocument &document);
+// The document's edits against its file on disk (as loaded or last saved),
+// to be kept. fileHash is the SHA-256 (hex) of that file as the document
+// knows it; recoveryDataOf finds it itself when not given.
+RecoveryData recoveryDataOf(const LanguageDocument &document, const QByteArray &fileHash = {});
+// The hash of the document's file on disk as the document knows it: of the
+// bytes loaded, or of the file saved while it is as the save left it (its
+// size and time unchanged); empty when the file changed since.
+QByteArray diskFileHash(const LanguageDocument &document);
 // Writes the data as JSON, replacing the file only once it is whole; a
 // failure is a LanguageError and leaves the earlier file as it was.
 void writeRecoveryFile(const QString &path, const RecoveryData &data);
 // nullopt for a file that cannot be read or is no recovery file.
 std::optional<RecoveryData> readRecoveryFile(const QString &path);
+// The same from the file's bytes.
+std::optional<RecoveryData> parseRecoveryData(const QByteArray &json);
+
+// Edits kept by an editor that ended without saving them, locked while
+// this editor offers them, so that no other one offers them at the same time.
+struct KeptRecovery {
+    QString path;
+    RecoveryData data;
+    std::shared_ptr<QLockFile> lock;
+};
+// Every readable recovery file that no running editor holds, newest first;
+// only those for the language file when one is named. Files that cannot be
+// read are left as they are, for a person to look at.
+QList<KeptRecovery> findKeptRecoveries(const QString &languagePath = {});
+// Deletes a kept recovery file and lets its lock go.
+void removeKeptRecovery(KeptRecovery &kept);
+
+// The question that offers kept edits; fits tells whether the language file
+// is still the one they were made on.
+QString recoveryOfferText(const RecoveryData &data, bool fits);
 
 // Whether the language file on disk is still the one the edits were made on.
 bool fitsLanguageFile(const RecoveryData &data);

@@ -1,5 +1,6 @@
 #include "textchange.h"
 
+#include "document/editsession.h"
 #include "findingsline.h"
 #include "textboxtext.h"
 #include "ui/prompter.h"
@@ -154,11 +155,47 @@ void TextChange::setSpecialTextNoteVisible(bool visible)
     m_lblSpecialText->setVisible(visible);
 }
 
+void TextChange::setSession(EditSession *session)
+{
+    m_session = session;
+    if (!session)
+        return;
+    session->setTypedTextSource([this] { return currentText(); });
+    connect(session, &EditSession::textFollowed, this, &TextChange::followText);
+    connect(session, &EditSession::changedMeanwhile, this, &TextChange::showEntryLine);
+    connect(session, &EditSession::entryGone, this, [this] {
+        if (isVisible())
+            reject();
+    });
+}
+
 void TextChange::setTarget(const DocumentEntry &entry)
 {
     m_target = entry;
     m_filledText = currentText();
-    m_entryLine->setText(QStringLiteral("Editing %1").arg(entryDisplayName(entry.ref())));
+    if (m_session)
+        m_session->open(entry, m_filledText);
+    showEntryLine();
+    m_findingsLine->refresh();
+}
+
+void TextChange::showEntryLine()
+{
+    QString line = QStringLiteral("Editing %1").arg(entryDisplayName(m_target.ref()));
+    if (m_session && m_session->isOpen() && m_session->wasChangedMeanwhile())
+        line += QStringLiteral(" \u2014 changed meanwhile: Close puts your text over the change, Escape keeps it");
+    m_entryLine->setText(line);
+}
+
+void TextChange::followText(const QString &text)
+{
+    // As if filled again for the entry: the text, its placeholder flag and
+    // the note that goes with it.
+    setCurrentText(text);
+    m_filledText = currentText();
+    const bool hasPlaceholder = text.contains(kPlaceholder);
+    m_hasSpecialText = hasPlaceholder;
+    m_lblSpecialText->setVisible(hasPlaceholder);
     m_findingsLine->refresh();
 }
 
@@ -176,6 +213,9 @@ void TextChange::focusCurrentText()
 void TextChange::cmdClose_Click()
 {
     QString text = currentText();
+    // Only what the person typed is written: an untouched text may have
+    // been changed underneath meanwhile, and writing it back would undo that.
+    const bool touched = text != m_filledText;
     if (m_hasSpecialText && !text.contains(kPlaceholder)) {
         m_prompter.showMessage(this, QString::fromLatin1(kPlaceholderLost));
         return;
@@ -186,14 +226,22 @@ void TextChange::cmdClose_Click()
         text.chop(2);
     if (text.size() != length)
         setCurrentText(text);
-    Q_EMIT textAccepted(m_target, text);
     hide();
+    if (m_session) {
+        if (touched)
+            m_session->close(text);
+        else
+            m_session->end();
+    }
+    Q_EMIT textAccepted(m_target, text);
 }
 
 void TextChange::reject()
 {
     // As if the dialog had been unloaded and loaded again: the edit is gone.
     hide();
+    if (m_session)
+        m_session->end();
     m_txtCurrent->clear();
     m_txtStandard->clear();
     m_hasSpecialText = false;

@@ -16,6 +16,7 @@ class QPushButton;
 namespace orva {
 
 class CodePage;
+class EditSession;
 class FindingsLine;
 class LanguageRecord;
 class Prompter;
@@ -40,6 +41,12 @@ public:
     bool HasSpecialText() const { return m_hasSpecialText; }
     void setHasSpecialText(bool hasSpecialText) { m_hasSpecialText = hasSpecialText; }
     void setSpecialTextNoteVisible(bool visible);
+
+    // The editing of the entry that the dialog shows: setTarget opens it,
+    // Close closes it (the session writes only a text the person changed),
+    // and the dialog follows what the session hears of its entry.
+    void setSession(EditSession *session);
+    EditSession *session() const { return m_session; }
 
     // The entry the dialog was filled for; Close hands the text back for it.
     // The text in the box when the target is set counts as unedited.
@@ -84,6 +91,9 @@ protected:
 
 private:
     void Form_Load();
+    // The entry's text changed underneath and nothing was typed: shown.
+    void followText(const QString &text);
+    void showEntryLine();
     // Places every control for the dialog's size, from the starting layout.
     // Controls added later take their place here too.
     void layoutControls();
@@ -110,6 +120,7 @@ private:
     bool m_hasSpecialText = false;
     DocumentEntry m_target;
     QString m_filledText;
+    EditSession *m_session = nullptr;
     QLabel *m_lblReference = nullptr;
     QPlainTextEdit *m_txtReference = nullptr;
 };

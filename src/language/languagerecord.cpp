@@ -207,6 +207,21 @@ void LanguageRecord::setEntry(Section section, int index, const QString &text)
     s.texts[index] = text;
 }
 
+void LanguageRecord::copyEntry(const LanguageRecord &other, Section section, int index)
+{
+    checkIndex(section, index);
+    other.checkIndex(section, index);
+    const SectionTexts &theirs = other.sectionTexts(section);
+    SectionTexts &mine = mutableSectionTexts(section);
+    if (other.isStored(theirs, index) && m_storage == other.m_storage && !mine.stored.isEmpty()) {
+        mine.stored[index] = theirs.stored[index];
+        if (!mine.texts.isEmpty())
+            mine.texts[index].clear();
+        return;
+    }
+    setEntry(section, index, other.entry(section, index));
+}
+
 void LanguageRecord::setEntries(Section section, QStringList texts)
 {
     SectionTexts &s = mutableSectionTexts(section);

@@ -100,6 +100,10 @@ public:
     // that read every text of a large file.
     void readEntry(Section section, int index, QString &text) const;
     void setEntry(Section section, int index, const QString &text);
+    // Takes the other record's text of the entry, still stored in the bytes
+    // both records were read from where the other has it so: it then writes
+    // back as those bytes and shares them, as if never replaced.
+    void copyEntry(const LanguageRecord &other, Section section, int index);
     // Whether the entry holds the same text in both records; entries still
     // stored in the same bytes are the same without reading them.
     bool sameEntry(const LanguageRecord &other, Section section, int index) const;

@@ -1,15 +1,25 @@
 #include "textmatch.h"
 
+#include "casefold.h"
+
+#include <QLocale>
+
+#include <memory>
+
 namespace orva {
 
 namespace {
 
-// The text with its accelerator marks taken out, and the span of the text as
-// written that each character left stands for ("&&" is two characters long).
+// The text as compared, and the span of the text as written that each of
+// its characters stands for ("&&" is two characters long, ß folds to two
+// characters of one span). Without spans each character stands for itself.
 struct Stripped {
     QString text;
     QList<qsizetype> begin;
     QList<qsizetype> end;
+
+    qsizetype beginAt(qsizetype i) const { return begin.isEmpty() ? i : begin.at(i); }
+    qsizetype endAt(qsizetype i) const { return end.isEmpty() ? i + 1 : end.at(i); }
 };
 
 Stripped stripAccelerators(const QString &text)
@@ -32,6 +42,57 @@ Stripped stripAccelerators(const QString &text)
         out.text.append(text.at(i));
         out.begin.append(i);
         out.end.append(i + 1);
+    }
+    return out;
+}
+
+// The table of the locale in force, built again only when that changes.
+const CaseFoldTable &foldTable()
+{
+    thread_local QString name;
+    thread_local std::unique_ptr<CaseFoldTable> table;
+    const QLocale locale;
+    if (!table || name != locale.bcp47Name()) {
+        table = std::make_unique<CaseFoldTable>(locale);
+        name = locale.bcp47Name();
+    }
+    return *table;
+}
+
+// Whether the text folded holds the folded pattern at all: most texts do
+// not, and need no mapping back to the text as written.
+bool foldedContains(const QString &text, const QString &needle)
+{
+    thread_local QString buffer;
+    if (!foldTable().fold(text, buffer))
+        buffer = caseFolded(QLocale(), text);
+    return buffer.contains(needle);
+}
+
+// The compared text folded as Search folds case, each character on its own,
+// every folded character standing for the span its character stood for.
+Stripped folded(const Stripped &in)
+{
+    const QLocale locale;
+    const CaseFoldTable &table = foldTable();
+    Stripped out;
+    out.text.reserve(in.text.size());
+    out.begin.reserve(in.text.size());
+    out.end.reserve(in.text.size());
+    QString one;
+    for (qsizetype i = 0; i < in.text.size(); ++i) {
+        const qsizetype length = in.text.at(i).isHighSurrogate() && i + 1 < in.text.size() ? 2 : 1;
+        const QStringView character = QStringView(in.text).sliced(i, length);
+        if (!table.fold(character, one))
+            one = caseFolded(locale, character.toString());
+        const qsizetype begin = in.beginAt(i);
+        const qsizetype end = in.endAt(i + length - 1);
+        for (QChar c : std::as_const(one)) {
+            out.text.append(c);
+            out.begin.append(begin);
+            out.end.append(end);
+        }
+        i += length - 1;
     }
     return out;
 }
@@ -62,24 +123,30 @@ QList<TextMatch> findMatches(const QString &text, const QString &pattern, const 
     }
     if (needle.isEmpty())
         return matches;
+    // Upper and lower case alike as Search has them: ß matches SS.
+    if (!options.matchCase) {
+        needle = caseFolded(QLocale(), needle);
+        if (!foldedContains(compared.text, needle))
+            return matches;
+        compared = folded(compared);
+    }
 
-    const Qt::CaseSensitivity cs = options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     qsizetype from = 0;
     while (true) {
-        const qsizetype at = compared.text.indexOf(needle, from, cs);
+        const qsizetype at = compared.text.indexOf(needle, from);
         if (at < 0)
             break;
         const qsizetype end = at + needle.size();
-        if (options.wholeWords && !standsAlone(compared.text, at, end)) {
+        // A match that begins or ends inside what one character folded to
+        // (the "s" of the "ss" of ß) cannot be replaced on its own.
+        const bool whole = (at == 0 || compared.beginAt(at) != compared.beginAt(at - 1))
+            && (end == compared.text.size() || compared.endAt(end) != compared.endAt(end - 1));
+        if (!whole || (options.wholeWords && !standsAlone(compared.text, at, end))) {
             from = at + 1;
             continue;
         }
-        if (options.ignoreAmpersand) {
-            const qsizetype start = compared.begin.at(at);
-            matches.append({ start, compared.end.at(end - 1) - start });
-        } else {
-            matches.append({ at, needle.size() });
-        }
+        const qsizetype start = compared.beginAt(at);
+        matches.append({ start, compared.endAt(end - 1) - start });
         from = end;
     }
     return matches;

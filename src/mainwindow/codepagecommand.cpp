@@ -1,12 +1,13 @@
 #include "orvatext.h"
 
 #include "document/languagedocument.h"
+#include "document/referencelanguage.h"
 #include "editdialog/textchange.h"
 #include "fillgridwithtext.h"
 #include "grid.h"
 #include "language/codepagedetector.h"
 #include "language/languageerror.h"
-#include "translationoverview.h"
+#include "document/translationoverview.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -92,16 +93,11 @@ void ORVATEXT::setCodePageChoice(int number)
         return;
     }
     // The grid's copy of the texts follows; cells of entries show the
-    // document already.
+    // document already, and the edit dialog follows its entry itself.
     m_fileText = m_document->texts();
-    // An entry open in the edit dialog and not typed in shows its new reading
-    // too; Close would otherwise write the old one back.
-    TextChange &dialog = *m_textChange;
-    const DocumentEntry target = dialog.target();
-    if (dialog.isVisible() && !dialog.isEdited() && m_document->isCurrent(target)) {
-        dialog.setCurrentText(m_document->text(target.section, target.index));
-        dialog.setTarget(target);
-    }
+    // The reference is read in the same page.
+    if (m_reference->isLoaded())
+        loadReference(m_reference->path());
     m_suggestedCodePage = 0;
     if (m_cmdSuggestion)
         m_cmdSuggestion->hide();
@@ -111,11 +107,18 @@ void ORVATEXT::setCodePageChoice(int number)
             .arg(changed));
 }
 
+void ORVATEXT::setCodePage(const CodePage &codePage)
+{
+    m_codePage = codePage;
+    codePageChanged();
+}
+
 void ORVATEXT::codePageChanged()
 {
     if (m_overview)
         m_overview->setCodePage(m_codePage);
-    m_textChange->setCodePage(m_codePage);
+    if (m_textChange)
+        m_textChange->setCodePage(m_codePage);
     updateStatusFields();
 }
 

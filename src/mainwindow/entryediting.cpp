@@ -1,6 +1,8 @@
+#include "document/editsession.h"
 #include "editdialog/textchange.h"
 #include "grid.h"
 #include "orvatext.h"
+#include "ui/prompter.h"
 
 namespace orva {
 
@@ -26,13 +28,34 @@ void ORVATEXT::Grid_dblclick()
     if (index < 0 || index >= m_standardText.entryCount(section))
         return;
 
+    TextChange &dialog = textChange();
+    const DocumentEntry entry = m_document->entry(section, index);
+    if (dialog.isVisible() && m_session->isOpen() && m_session->isTouched()) {
+        // The same entry again keeps what was typed for it.
+        if (m_session->entry() == entry) {
+            dialog.raise();
+            dialog.focusCurrentText();
+            return;
+        }
+        // A text typed for another entry is never dropped without a word.
+        const Prompter::Answer answer = m_prompter.askYesNoCancel(&dialog,
+            QStringLiteral("Keep the changes to %1?").arg(entryDisplayName(m_session->entry().ref())));
+        if (answer == Prompter::Answer::Cancel)
+            return;
+        if (answer == Prompter::Answer::Yes) {
+            dialog.cmdClose_Click();
+            // Refused (the placeholder is missing): the text stays open.
+            if (dialog.isVisible())
+                return;
+        }
+    }
+
     const QString text = m_grid->Text();
-    TextChange &dialog = *m_textChange;
     dialog.setCurrentText(text);
     dialog.setStandardText(m_standardText.entry(section, index));
     // Close writes back into this entry, wherever the grid's current cell is
     // by then, and only while the file it belongs to is still the one loaded.
-    dialog.setTarget(m_document->entry(section, index));
+    dialog.setTarget(entry);
     showReferenceIn(dialog, dialog.target());
     dialog.show();
     dialog.raise();

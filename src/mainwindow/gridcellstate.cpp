@@ -1,5 +1,5 @@
 #include "gridmodel.h"
-#include "translationoverview.h"
+#include "document/translationoverview.h"
 
 #include <QColor>
 #include <QFont>

@@ -2,7 +2,7 @@
 
 #include "document/languagedocument.h"
 #include "document/referencelanguage.h"
-#include "translationoverview.h"
+#include "document/translationoverview.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -45,7 +45,7 @@ QString ORVATEXT::programFolder()
 
 bool ORVATEXT::mayDiscardEdits()
 {
-    return !(m_grid->isModified() || m_textChange->isEdited())
+    return !(m_grid->isModified() || (m_textChange && m_textChange->isEdited()))
         || m_prompter.askYesNo(this, QStringLiteral("The texts have been changed and not saved. Discard the changes?"));
 }
 
@@ -101,7 +101,8 @@ bool ORVATEXT::loadFile(const QString &path)
         return false;
     }
     // A text left in the edit dialog belongs to the file before.
-    m_textChange->reject();
+    if (m_textChange)
+        m_textChange->reject();
     offerCodePageSuggestion();
 
     // The document has already restamped an older file; the messages name the
@@ -114,6 +115,9 @@ bool ORVATEXT::loadFile(const QString &path)
             versionPreamble(upgrade.fileVersion) + QStringLiteral("The version of the Language file has been updated ")
                 + QStringLiteral("and standard text has been added where there is new text for ORVA. "));
     }
+    // Edits of this file kept by an editor that ended without saving them.
+    if (!m_restoring)
+        offerKeptEdits();
     return true;
 }
 

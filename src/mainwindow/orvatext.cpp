@@ -2,15 +2,18 @@
 
 #include "cellstatus.h"
 #include "document/documenthistory.h"
+#include "document/editsession.h"
 #include "document/languagedocument.h"
+#include "document/recoverykeeper.h"
 #include "document/referencelanguage.h"
+#include "document/replacer.h"
+#include "document/searcher.h"
 #include "editdialog/textchange.h"
 #include "grid.h"
 #include "gridmodel.h"
 #include "language/standardtext.h"
 #include "recentfiles.h"
-#include "recoverykeeper.h"
-#include "replacer.h"
+#include "replacedialog.h"
 #include "rowresizer.h"
 #include "ui/prompter.h"
 #include "ui/twips.h"
@@ -58,7 +61,8 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     , m_document(new LanguageDocument(this))
     // Files hold the ANSI code page of the user's language, as on Windows.
     , m_codePage(CodePage::forSystemLocale())
-    , m_textChange(std::make_unique<TextChange>(prompter))
+    , m_searcher(std::make_unique<Searcher>())
+    , m_session(new EditSession(*m_document, this))
     , m_history(new DocumentHistory(*m_document, this))
     , m_reference(std::make_unique<ReferenceLanguage>())
     , m_recovery(new RecoveryKeeper(*m_document, this))
@@ -81,18 +85,59 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
 
     connect(m_grid, &Grid::dblClick, this, &ORVATEXT::Grid_dblclick);
     connect(m_grid, &Grid::keyDown, this, &ORVATEXT::Grid_KeyDown);
-    connect(m_textChange.get(), &TextChange::textAccepted, this, &ORVATEXT::writeBackEdit);
+    // The dialog's Close writes through the grid, into the cell of the entry
+    // it was opened for.
+    m_session->setWriter([this](const DocumentEntry &entry, const QString &text) { writeBackEdit(entry, text); });
+    connect(m_history, &DocumentHistory::stepApplied, this, &ORVATEXT::showStepApplied);
     setAcceptDrops(true);
     new CellStatus(*this);
     new RowResizer(*m_grid);
 
     Form_Load();
-    m_textChange->setChecks(m_standardText, m_codePage);
-    setupReplace();
     setupRecovery();
 }
 
 ORVATEXT::~ORVATEXT() = default;
+
+TextChange &ORVATEXT::textChange() const
+{
+    if (!m_textChange) {
+        m_textChange = std::make_unique<TextChange>(m_prompter);
+        m_textChange->setChecks(m_standardText, m_codePage);
+        m_textChange->setSession(m_session);
+    }
+    return *m_textChange;
+}
+
+const QString &ORVATEXT::searchText() const
+{
+    return m_searcher->pattern();
+}
+
+qint32 ORVATEXT::searchCol() const
+{
+    return m_searcher->col();
+}
+
+qint32 ORVATEXT::searchRow() const
+{
+    return m_searcher->row();
+}
+
+// Undo and Redo make the entry they changed the current cell, in view.
+void ORVATEXT::showStepApplied(const QList<EntryRef> &entries)
+{
+    if (entries.isEmpty())
+        return;
+    const EntryRef &entry = entries.constFirst();
+    const int col = gridColumnOf(entry.section);
+    const int row = entry.index + 1;
+    if (!m_grid->isInUse() || col < kFirstSectionColumn || col >= m_grid->Cols() || row >= m_grid->Rows())
+        return;
+    m_grid->setRow(row);
+    m_grid->setCol(col);
+    m_grid->scrollTo(m_grid->currentIndex());
+}
 
 void ORVATEXT::createMenus()
 {
@@ -144,8 +189,7 @@ void ORVATEXT::Form_Load()
     // The dialog reads the built-in texts, so they come first.
     LoadStandardText(m_standardText);
     SetupGrid();
-    m_searchCol = 1;
-    m_searchRow = 1;
+    m_searcher->reset();
 }
 
 void ORVATEXT::SetupGrid()
@@ -191,7 +235,7 @@ void ORVATEXT::Form_Resize()
 void ORVATEXT::Form_Activate()
 {
     // Keeps the edit dialog in view while the main window is used.
-    if (m_textChange->isVisible())
+    if (m_textChange && m_textChange->isVisible())
         m_textChange->raise();
 }
 
@@ -234,7 +278,8 @@ void ORVATEXT::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    m_textChange->hide();
+    if (m_textChange)
+        m_textChange->hide();
     // A normal end: the edits given up here are not offered again.
     m_recovery->discard();
     event->accept();
@@ -269,10 +314,8 @@ std::unique_ptr<Progress> ORVATEXT::startProgress(const QString &label)
 
 void ORVATEXT::writeBackEdit(const DocumentEntry &entry, const QString &text)
 {
-    // The dialog hands back the entry it was opened for; a text meant for a
-    // file loaded earlier never lands in another one.
-    if (entry.generation != m_document->generation())
-        return;
+    // The edit session hands back the entry the dialog was opened for, and
+    // only while the file it belongs to is still the one loaded.
     const int row = entry.index + 1;
     const int col = gridColumnOf(entry.section);
     if (row < 1 || row >= m_grid->Rows() || col < 1 || col >= m_grid->Cols())

@@ -16,6 +16,7 @@ class QToolButton;
 namespace orva {
 
 class DocumentHistory;
+class EditSession;
 class Grid;
 class LanguageDocument;
 class RecentFiles;
@@ -23,6 +24,7 @@ class RecoveryKeeper;
 class ReferenceLanguage;
 class ReplaceDialog;
 class Replacer;
+class Searcher;
 class TranslationOverview;
 class WarningsPanel;
 struct DocumentEntry;
@@ -41,7 +43,10 @@ public:
 
     Grid &grid() const { return *m_grid; }
     LanguageDocument &document() const { return *m_document; }
-    TextChange &textChange() const { return *m_textChange; }
+    // The edit dialog, made the first time it is asked for.
+    TextChange &textChange() const;
+    // The editing of the entry that the dialog shows.
+    EditSession &editSession() const { return *m_session; }
     Prompter &prompter() const { return m_prompter; }
 
     // The built-in texts, read-only after start-up, and the record through
@@ -53,11 +58,9 @@ public:
     // The code page files are read and written in; by default the one of
     // the locale's language.
     const CodePage &codePage() const { return m_codePage; }
-    void setCodePage(const CodePage &codePage)
-    {
-        m_codePage = codePage;
-        codePageChanged();
-    }
+    // Sets the page files are read and written in and tells every holder of
+    // it, without reading the open file again (codepagecommand.cpp).
+    void setCodePage(const CodePage &codePage);
 
     // File > Code Page: 0 is "Automatic", the page of the locale's language.
     // Sets the page for this run without remembering it; a file open is
@@ -81,9 +84,9 @@ public:
     WarningsPanel *warningsPanel() const { return m_warningsPanel; }
 
     // Where the next search starts, and its pattern.
-    const QString &searchText() const { return m_searchText; }
-    qint32 searchCol() const { return m_searchCol; }
-    qint32 searchRow() const { return m_searchRow; }
+    const QString &searchText() const;
+    qint32 searchCol() const;
+    qint32 searchRow() const;
 
     // What Load Text File does once a file is chosen, for any way of choosing
     // one: reads, merges and shows it, with the version messages, or reports
@@ -104,10 +107,12 @@ public:
     const ReferenceLanguage &reference() const { return *m_reference; }
     bool loadReference(const QString &path);
     // Offers the edits kept from a run that ended without a save or a quit:
-    // recoverycommand.cpp. Called once the window is shown.
+    // recoverycommand.cpp. Called once the window is shown; later, the
+    // edits kept for a file are offered whenever that file is loaded.
     void offerRecovery();
     RecoveryKeeper &recoveryKeeper() const { return *m_recovery; }
-    ReplaceDialog &replaceDialog() const { return *m_replaceDialog; }
+    // Made the first time it is asked for.
+    ReplaceDialog &replaceDialog() const;
     Replacer &replacer() const { return *m_replacer; }
     RecentFiles &recentFiles() const { return *m_recentFiles; }
 
@@ -152,8 +157,12 @@ private:
     void Form_Resize();
     void Form_Activate();
     void writeBackEdit(const DocumentEntry &entry, const QString &text);
+    // Offers the edits kept for the file just loaded (recoverycommand.cpp).
+    void offerKeptEdits();
+    // Undo and Redo show the entry they changed.
+    void showStepApplied(const QList<EntryRef> &entries);
     void createEditMenu(); // editcommands.cpp
-    void setupReplace(); // replacecommand.cpp
+
     void setupRecovery(); // recoverycommand.cpp
     void showReplaceMatch(); // replacecommand.cpp
     // Fills the edit dialog's reference box for the entry: referencecommand.cpp
@@ -186,20 +195,23 @@ private:
     CodePage m_codePage;
     LanguageRecord m_standardText;
     LanguageRecord m_fileText;
-    QString m_searchText;
-    qint32 m_searchCol = 0;
-    qint32 m_searchRow = 0;
+    std::unique_ptr<Searcher> m_searcher;
     // False when the user cancelled the search: nothing has changed.
     bool FindNext(const QString &Pattern); // searchcommand.cpp
     Grid *m_grid;
-    // No owner window: the dialog is a window of its own, above or below the main one.
-    std::unique_ptr<TextChange> m_textChange;
+    EditSession *m_session;
+    // No owner window: the dialog is a window of its own, above or below
+    // the main one. Made on first use.
+    mutable std::unique_ptr<TextChange> m_textChange;
     DocumentHistory *m_history;
     std::unique_ptr<ReferenceLanguage> m_reference;
     QAction *m_closeReference = nullptr;
     RecoveryKeeper *m_recovery;
     Replacer *m_replacer = nullptr;
-    ReplaceDialog *m_replaceDialog = nullptr;
+    mutable ReplaceDialog *m_replaceDialog = nullptr;
+    // Set while a restore loads its file: the edits it restores are not
+    // offered again by the load.
+    bool m_restoring = false;
     RecentFiles *m_recentFiles = nullptr;
     int m_codePageChoice = 0;
     int m_suggestedCodePage = 0;

@@ -3,8 +3,7 @@
 #include "document/languagedocument.h"
 #include "grid.h"
 #include "gridmodel.h"
-#include "language/gridorder.h"
-#include "translationoverview.h"
+#include "document/translationoverview.h"
 #include "warningspanel.h"
 
 #include <QAction>
@@ -89,12 +88,7 @@ QString ORVATEXT::statusText() const
     const QString page = QStringLiteral("code page %1").arg(m_codePage.number());
     if (!m_overview || !m_overview->isChecked())
         return page;
-    return QStringLiteral("%1 of %2 translated \u00b7 %3 \u00b7 %4")
-        .arg(m_overview->translated())
-        .arg(m_overview->entries())
-        .arg(m_overview->warnings() == 1 ? QStringLiteral("1 warning")
-                                         : QStringLiteral("%1 warnings").arg(m_overview->warnings()))
-        .arg(page);
+    return m_overview->progressText() + QStringLiteral(" \u00b7 ") + page;
 }
 
 void ORVATEXT::updateStatusFields()
@@ -103,14 +97,8 @@ void ORVATEXT::updateStatusFields()
         return;
     const bool checked = m_overview && m_overview->isChecked();
     m_lblProgress->setVisible(checked);
-    if (checked) {
-        m_lblProgress->setText(
-            QStringLiteral("%1 of %2 translated \u00b7 %3 %4 \u00b7")
-                .arg(m_overview->translated())
-                .arg(m_overview->entries())
-                .arg(m_overview->warnings())
-                .arg(m_overview->warnings() == 1 ? QStringLiteral("warning") : QStringLiteral("warnings")));
-    }
+    if (checked)
+        m_lblProgress->setText(m_overview->progressText() + QStringLiteral(" \u00b7"));
     m_lblCodePage->setText(QStringLiteral("code page %1").arg(m_codePage.number()));
     m_lblCodePage->setToolTip(m_codePage.displayName());
 }
@@ -134,27 +122,21 @@ bool ORVATEXT::step(bool warnings, bool forward)
 {
     if (!m_document->isLoaded() || !m_overview->isChecked() || !m_grid->isInUse())
         return false;
-    const auto matches = [this, warnings](const EntryRef &entry) {
-        return warnings ? m_overview->hasWarning(entry.section, entry.index)
-                        : m_overview->isUntranslated(entry.section, entry.index);
-    };
     std::optional<EntryRef> from;
     const int col = m_grid->Col();
     if (col >= kFirstSectionColumn && col <= kLastSectionColumn)
         from = EntryRef { sectionForColumn(col), m_grid->Row() - 1 };
-    const StepDirection direction = forward ? StepDirection::Forward : StepDirection::Backward;
-    std::optional<EntryRef> found = findInGridOrder(m_document->texts(), from, direction, matches);
-    if (!found) {
-        found = findInGridOrder(m_document->texts(), std::nullopt, direction, matches);
-        if (found)
-            statusBar()->showMessage(forward ? QStringLiteral("Continued from the first text.")
-                                             : QStringLiteral("Continued from the last text."),
-                3000);
-    }
+    bool wrapped = false;
+    const std::optional<EntryRef> found = m_overview->step(from, warnings, forward, &wrapped);
     if (!found) {
         statusBar()->showMessage(
             warnings ? QStringLiteral("No text has a warning.") : QStringLiteral("Every text is translated."), 3000);
         return false;
+    }
+    if (wrapped) {
+        statusBar()->showMessage(
+            forward ? QStringLiteral("Continued from the first text.") : QStringLiteral("Continued from the last text."),
+            3000);
     }
     goToEntry(found->section, found->index);
     return true;

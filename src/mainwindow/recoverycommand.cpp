@@ -1,50 +1,24 @@
 #include "document/documenthistory.h"
 #include "document/languagedocument.h"
 #include "document/recoveryfile.h"
+#include "document/recoverykeeper.h"
 #include "orvatext.h"
-#include "recoverykeeper.h"
 #include "ui/prompter.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStatusBar>
-
-#include <algorithm>
-
-#include <signal.h>
 
 namespace orva {
 
 namespace {
 
-struct Kept {
-    QString path;
-    RecoveryData data;
-};
-
-// Another editor that is still running keeps its own file up to date; only
-// the files of runs that ended are offered.
-bool ownerIsRunning(qint64 processId)
+QString textsRestored(int restored)
 {
-    return processId > 0 && processId != QCoreApplication::applicationPid() && ::kill(pid_t(processId), 0) == 0;
-}
-
-QString offerText(const RecoveryData &data, bool fits)
-{
-    const QString when = QLocale().toString(data.time.toLocalTime(), QLocale::LongFormat);
-    QString text = QStringLiteral("The editor ended without saving the changes to %1 (%2 %3, last kept %4).")
-                       .arg(QDir::toNativeSeparators(data.languagePath))
-                       .arg(data.edits.size())
-                       .arg(data.edits.size() == 1 ? QStringLiteral("text") : QStringLiteral("texts"), when);
-    if (!fits) {
-        text += QStringLiteral("\r\n\r\nWARNING: the file has been changed on disk since then. The kept texts were "
-                               "made for the file as it was and may not fit the file as it is now: check every "
-                               "restored text before saving.");
-    }
-    return text + QStringLiteral("\r\n\r\nRestore the changes? No deletes them.");
+    return QStringLiteral("Restored %1 unsaved %2.")
+        .arg(restored)
+        .arg(restored == 1 ? QStringLiteral("text") : QStringLiteral("texts"));
 }
 
 } // namespace
@@ -56,20 +30,16 @@ void ORVATEXT::setupRecovery()
     });
 }
 
+// At start: the newest edits kept by an editor that ended without saving
+// them are offered, and restored into their file; the edits kept for other
+// files wait until those files are loaded.
 void ORVATEXT::offerRecovery()
 {
     m_recovery->handleTerminationSignals();
 
-    QList<Kept> kept;
-    const QDir folder(recoveryFolder());
-    for (const QFileInfo &file : folder.entryInfoList({ QStringLiteral("*.json") }, QDir::Files)) {
-        if (auto data = readRecoveryFile(file.absoluteFilePath()); data && !ownerIsRunning(data->processId))
-            kept.append({ file.absoluteFilePath(), std::move(*data) });
-    }
-    // The newest first; one is restored at most, the others wait for the next start.
-    std::sort(kept.begin(), kept.end(), [](const Kept &a, const Kept &b) { return a.data.time > b.data.time; });
-
-    for (const Kept &one : kept) {
+    QList<KeptRecovery> kept = findKeptRecoveries();
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        KeptRecovery &one = kept[i];
         const RecoveryData &data = one.data;
         if (!QFileInfo::exists(data.languagePath)) {
             // Nothing to restore them into: they are set aside, not deleted,
@@ -77,21 +47,30 @@ void ORVATEXT::offerRecovery()
             const QString aside = one.path + QStringLiteral(".orphaned");
             QFile::remove(aside);
             QFile::rename(one.path, aside);
+            one.lock.reset();
             m_prompter.showMessage(this,
                 QStringLiteral("The editor ended without saving the changes to %1, but that file no longer "
                                "exists. The changed texts are kept in %2.")
                     .arg(QDir::toNativeSeparators(data.languagePath), QDir::toNativeSeparators(aside)));
             continue;
         }
-        if (!m_prompter.askYesNo(this, offerText(data, fitsLanguageFile(data)))) {
-            QFile::remove(one.path);
+        if (!m_prompter.askYesNo(this, recoveryOfferText(data, fitsLanguageFile(data)))) {
+            removeKeptRecovery(one);
             continue;
         }
-        // The texts were edited in this code page; the file is read in it again.
-        if (const auto codePage = CodePage::fromNumber(data.codePage))
-            m_codePage = *codePage;
-        if (!loadFile(data.languagePath))
+        // The texts were edited in this code page; the file is read in it,
+        // set as every change of the page is, so the menu says so too.
+        const int choiceBefore = m_codePageChoice;
+        if (CodePage::fromNumber(data.codePage) && data.codePage != m_codePage.number())
+            setCodePageChoice(data.codePage);
+        m_restoring = true;
+        const bool loaded = loadFile(data.languagePath);
+        m_restoring = false;
+        if (!loaded) {
+            // The file stays as it was, the kept edits too, and so does the page.
+            setCodePageChoice(choiceBefore);
             return;
+        }
         int restored = 0;
         if (!data.edits.isEmpty()) {
             m_history->beginGroup(QStringLiteral("Restore Unsaved Changes"));
@@ -99,12 +78,49 @@ void ORVATEXT::offerRecovery()
             m_history->endGroup();
         }
         // Written again at once with the restored edits, if any are left.
-        QFile::remove(one.path);
+        removeKeptRecovery(one);
         m_recovery->keepNow();
-        statusBar()->showMessage(QStringLiteral("Restored %1 unsaved %2.")
-                                     .arg(restored)
-                                     .arg(restored == 1 ? QStringLiteral("text") : QStringLiteral("texts")));
+        QString message = textsRestored(restored);
+        qsizetype waiting = 0;
+        for (qsizetype j = i + 1; j < kept.size(); ++j) {
+            if (QFileInfo::exists(kept.at(j).data.languagePath) && kept.at(j).data.languagePath != data.languagePath)
+                ++waiting;
+        }
+        if (waiting > 0) {
+            message += QStringLiteral(" Unsaved changes of %1 more %2 are kept; loading a file offers its changes.")
+                           .arg(waiting)
+                           .arg(waiting == 1 ? QStringLiteral("file") : QStringLiteral("files"));
+        }
+        statusBar()->showMessage(message);
         return;
+    }
+}
+
+// After a load: the edits that an editor which ended without saving them kept
+// for this file, newest first.
+void ORVATEXT::offerKeptEdits()
+{
+    QList<KeptRecovery> kept = findKeptRecoveries(m_document->path());
+    int restored = 0;
+    for (KeptRecovery &one : kept) {
+        const RecoveryData &data = one.data;
+        if (!m_prompter.askYesNo(this, recoveryOfferText(data, fitsLanguageFile(data)))) {
+            removeKeptRecovery(one);
+            continue;
+        }
+        // Read in the page the texts were edited in, through the menu's way.
+        if (CodePage::fromNumber(data.codePage) && data.codePage != m_codePage.number())
+            setCodePageChoice(data.codePage);
+        if (!data.edits.isEmpty()) {
+            m_history->beginGroup(QStringLiteral("Restore Unsaved Changes"));
+            restored += applyRecovery(*m_document, data);
+            m_history->endGroup();
+        }
+        removeKeptRecovery(one);
+    }
+    if (restored > 0) {
+        m_recovery->keepNow();
+        statusBar()->showMessage(textsRestored(restored));
     }
 }
 

@@ -38,7 +38,7 @@ bool ORVATEXT::loadReference(const QString &path)
     m_closeReference->setEnabled(true);
     statusBar()->showMessage(QStringLiteral("Reference: %1").arg(m_reference->name()));
     // The open dialog shows the new reference at once.
-    if (m_textChange->isVisible() && m_document->isCurrent(m_textChange->target()))
+    if (m_textChange && m_textChange->isVisible() && m_document->isCurrent(m_textChange->target()))
         showReferenceIn(*m_textChange, m_textChange->target());
     m_grid->viewport()->update();
     return true;
@@ -49,7 +49,8 @@ void ORVATEXT::mnuCloseReference_Click()
 {
     m_reference->clear();
     m_closeReference->setEnabled(false);
-    m_textChange->clearReference();
+    if (m_textChange)
+        m_textChange->clearReference();
     m_grid->viewport()->update();
 }
 

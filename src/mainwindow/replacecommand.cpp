@@ -1,7 +1,7 @@
 #include "grid.h"
 #include "orvatext.h"
 #include "replacedialog.h"
-#include "replacer.h"
+#include "document/replacer.h"
 
 #include <QLineEdit>
 #include <QStatusBar>
@@ -21,33 +21,38 @@ std::optional<EntryRef> currentEntry(const Grid &grid)
 
 } // namespace
 
-void ORVATEXT::setupReplace()
+ReplaceDialog &ORVATEXT::replaceDialog() const
 {
-    m_replaceDialog = new ReplaceDialog(this);
-    auto takeQuery = [this] {
-        m_replacer->setQuery(m_replaceDialog->findText(), m_replaceDialog->replaceText(), m_replaceDialog->options());
+    if (m_replaceDialog)
+        return *m_replaceDialog;
+    auto *self = const_cast<ORVATEXT *>(this);
+    m_replaceDialog = new ReplaceDialog(self);
+    auto takeQuery = [self] {
+        self->m_replacer->setQuery(self->m_replaceDialog->findText(), self->m_replaceDialog->replaceText(),
+            self->m_replaceDialog->options());
     };
-    connect(m_replaceDialog, &ReplaceDialog::findNextClicked, this, [this, takeQuery] {
+    connect(m_replaceDialog, &ReplaceDialog::findNextClicked, self, [self, takeQuery] {
         takeQuery();
-        m_replacer->findNext(currentEntry(*m_grid));
-        showReplaceMatch();
+        self->m_replacer->findNext(currentEntry(*self->m_grid));
+        self->showReplaceMatch();
     });
-    connect(m_replaceDialog, &ReplaceDialog::replaceClicked, this, [this, takeQuery] {
+    connect(m_replaceDialog, &ReplaceDialog::replaceClicked, self, [self, takeQuery] {
         takeQuery();
-        m_replacer->replaceAndFindNext(currentEntry(*m_grid));
-        showReplaceMatch();
+        self->m_replacer->replaceAndFindNext(currentEntry(*self->m_grid));
+        self->showReplaceMatch();
     });
-    connect(m_replaceDialog, &ReplaceDialog::replaceAllClicked, this, [this, takeQuery] {
+    connect(m_replaceDialog, &ReplaceDialog::replaceAllClicked, self, [self, takeQuery] {
         takeQuery();
         int count = 0;
         try {
-            count = m_replacer->replaceAll(startProgress(QStringLiteral("Replacing...")).get());
+            count = self->m_replacer->replaceAll(self->startProgress(QStringLiteral("Replacing...")).get());
         } catch (const OperationCancelled &) {
             return; // nothing was replaced
         }
-        statusBar()->showMessage(count == 1 ? QStringLiteral("Replaced 1 occurrence.")
-                                            : QStringLiteral("Replaced %1 occurrences.").arg(count));
+        self->statusBar()->showMessage(count == 1 ? QStringLiteral("Replaced 1 occurrence.")
+                                                  : QStringLiteral("Replaced %1 occurrences.").arg(count));
     });
+    return *m_replaceDialog;
 }
 
 // Tools > Replace: finds and replaces in the texts of the file; the standard
@@ -55,11 +60,12 @@ void ORVATEXT::setupReplace()
 void ORVATEXT::mnuReplace_Click()
 {
     // The last pattern stays in the box, selected, to be kept or typed over.
-    m_replaceDialog->show();
-    m_replaceDialog->raise();
-    m_replaceDialog->activateWindow();
-    m_replaceDialog->findBox().setFocus();
-    m_replaceDialog->findBox().selectAll();
+    ReplaceDialog &dialog = replaceDialog();
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+    dialog.findBox().setFocus();
+    dialog.findBox().selectAll();
 }
 
 void ORVATEXT::showReplaceMatch()

@@ -1,6 +1,7 @@
 #include "orvatext.h"
 
 #include "document/languagedocument.h"
+#include "document/savechecks.h"
 #include "filedialog/filedialog.h"
 #include "filelocations.h"
 #include "fillgridwithtext.h"
@@ -19,56 +20,6 @@ namespace orva {
 namespace {
 
 const QString kLngExtension = QStringLiteral("lng");
-
-QString sectionLabel(Section section)
-{
-    const QString heading = sectionHeading(section);
-    return heading.isEmpty() ? sectionName(section) : QStringLiteral("\"%1\"").arg(heading);
-}
-
-// The entries whose texts the code page cannot hold whole, as a write would
-// find them.
-LossyEntries lossyEntries(const LanguageRecord &record, const CodePage &codePage)
-{
-    LossyEntries lossy;
-    lossy.version = !codePage.canEncode(record.version());
-    QString text; // one buffer for every text read
-    for (Section section : recordOrder()) {
-        for (int i = 0; i < record.entryCount(section); ++i) {
-            // A text still as read in this code page writes back whole.
-            if (!record.storedText(section, i, codePage).isEmpty())
-                continue;
-            record.readEntry(section, i, text);
-            if (!codePage.canEncode(text))
-                lossy.entries.append({ section, i });
-        }
-    }
-    return lossy;
-}
-
-// One line per section, in grid order with Spare last: "Messages": entries 3, 7.
-QString lossyQuestion(const LossyEntries &lossy, int codePageNumber)
-{
-    QStringList lines;
-    lines.append(
-        QStringLiteral("Code page %1 cannot hold some of the characters of these entries:").arg(codePageNumber));
-    if (lossy.version)
-        lines.append(QStringLiteral("the version text"));
-    for (Section section : columnOrder()) {
-        QStringList indices;
-        for (const EntryRef &entry : lossy.entries) {
-            if (entry.section == section)
-                indices.append(QString::number(entry.index));
-        }
-        if (!indices.isEmpty())
-            lines.append(QStringLiteral("%1: %2 %3")
-                             .arg(sectionLabel(section),
-                                 indices.size() == 1 ? QStringLiteral("entry") : QStringLiteral("entries"),
-                                 indices.join(QStringLiteral(", "))));
-    }
-    lines.append(QStringLiteral("Save them with \"?\" in place of those characters?"));
-    return lines.join(QStringLiteral("\r\n"));
-}
 
 } // namespace
 
@@ -153,8 +104,9 @@ bool ORVATEXT::saveTo(const QString &path)
         return false;
     }
 
-    // File > Save writes here from now on.
-    m_document->setPath(path);
+    // File > Save writes here from now on, and the file holds the texts as
+    // they stand.
+    m_document->markSaved(path);
     m_grid->setModified(false);
     return true;
 }

@@ -1,7 +1,7 @@
 #include "warningspanel.h"
 
 #include "document/languagedocument.h"
-#include "translationoverview.h"
+#include "document/translationoverview.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

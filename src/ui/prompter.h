@@ -30,6 +30,9 @@ public:
     virtual void showMessage(QWidget *parent, const QString &text) = 0;
     // A Yes/No question with the program's title; true for Yes.
     virtual bool askYesNo(QWidget *parent, const QString &text) = 0;
+    // A Yes/No/Cancel question with the program's title.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer askYesNoCancel(QWidget *parent, const QString &text) = 0;
     // A single-line input box with the program's title; empty when cancelled.
     virtual QString askText(QWidget *parent, const QString &prompt) = 0;
     // The progress of a long load, save or search, labelled with what runs;

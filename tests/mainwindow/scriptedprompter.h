@@ -35,6 +35,7 @@ public:
     // Written back through flags, when given, after each answer.
     QQueue<quint32> fileDialogFlagsOut;
     QQueue<bool> yesNoAnswers;
+    QQueue<Answer> yesNoCancelAnswers;
     QQueue<QString> textAnswers;
 
     QList<FileDialogCall> fileDialogCalls;
@@ -92,6 +93,17 @@ public:
             return false;
         }
         return yesNoAnswers.dequeue();
+    }
+
+    // Asked with an empty queue, the answer is Cancel: nothing changes.
+    Answer askYesNoCancel(QWidget *, const QString &text) override
+    {
+        questions.append(text);
+        if (yesNoCancelAnswers.isEmpty()) {
+            unexpected.append(QStringLiteral("question: ") + text);
+            return Answer::Cancel;
+        }
+        return yesNoCancelAnswers.dequeue();
     }
 
     QString askText(QWidget *, const QString &prompt) override

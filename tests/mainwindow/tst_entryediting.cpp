@@ -228,17 +228,69 @@ private Q_SLOTS:
         QVERIFY(!grid().isModified());
     }
 
-    void reopeningForAnotherCellDropsTheFirstEdit()
+    // A text typed for one entry is never dropped without a question when
+    // another entry is opened: Yes writes it, No drops it, Cancel stays.
+    void openingAnotherEntryAsksAboutTheTypedText_data()
     {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("Yes writes") << int(Prompter::Answer::Yes) << "typed first" << true;
+        QTest::newRow("No drops") << int(Prompter::Answer::No) << "Datei" << true;
+        QTest::newRow("Cancel stays") << int(Prompter::Answer::Cancel) << "Datei" << false;
+    }
+
+    void openingAnotherEntryAsksAboutTheTypedText()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, first);
+        QFETCH(bool, opened);
         load();
         doubleClickCell(1, 1);
-        dialog().setCurrentText(QStringLiteral("never written"));
+        dialog().setCurrentText(QStringLiteral("typed first"));
+        m_prompter.yesNoCancelAnswers.enqueue(Prompter::Answer(answer));
         doubleClickCell(2, 1);
+        QCOMPARE(m_prompter.questions, QStringList { QStringLiteral("Keep the changes to Common 0?") });
+        QCOMPARE(grid().TextMatrix(1, 1), first);
+        if (!opened) {
+            QVERIFY(dialog().isVisible());
+            QCOMPARE(dialog().currentText(), QStringLiteral("typed first"));
+            QCOMPARE(dialog().target().index, 0);
+            return;
+        }
         verifyOpenedFor(2, 1);
         dialog().setCurrentText(QStringLiteral("second"));
         dialog().cmdClose_Click();
-        QCOMPARE(grid().TextMatrix(1, 1), QStringLiteral("Datei"));
+        QCOMPARE(grid().TextMatrix(1, 1), first);
         QCOMPARE(grid().TextMatrix(2, 1), QStringLiteral("second"));
+    }
+
+    void openingAnotherEntryWithoutTypingAsksNothing()
+    {
+        load();
+        doubleClickCell(1, 1);
+        doubleClickCell(2, 1);
+        verifyOpenedFor(2, 1);
+        QVERIFY(m_prompter.questions.isEmpty());
+        // The same entry again keeps what was typed for it.
+        dialog().setCurrentText(QStringLiteral("kept"));
+        doubleClickCell(2, 1);
+        QCOMPARE(dialog().currentText(), QStringLiteral("kept"));
+        QVERIFY(m_prompter.questions.isEmpty());
+    }
+
+    void aYesRefusedByThePlaceholderRuleStaysOnTheText()
+    {
+        load();
+        doubleClickCell(6, 2); // Messages 5 holds the placeholder
+        QVERIFY(dialog().HasSpecialText());
+        dialog().setCurrentText(QStringLiteral("lost its placeholder"));
+        m_prompter.yesNoCancelAnswers.enqueue(Prompter::Answer::Yes);
+        doubleClickCell(1, 1);
+        QCOMPARE(m_prompter.messages.size(), 1); // the placeholder message
+        QVERIFY(dialog().isVisible());
+        QCOMPARE(dialog().currentText(), QStringLiteral("lost its placeholder"));
+        QCOMPARE(dialog().target().section, Section::Messages);
     }
 
     void placeholderRuleKeepsTheCell()

@@ -6,7 +6,7 @@
 #include "mainwindow/grid.h"
 #include "mainwindow/gridmodel.h"
 #include "mainwindow/orvatext.h"
-#include "mainwindow/translationoverview.h"
+#include "document/translationoverview.h"
 #include "mainwindow/warningspanel.h"
 #include "scriptedprompter.h"
 

@@ -10,7 +10,7 @@
 #include "mainwindow/gridmodel.h"
 #include "mainwindow/orvatext.h"
 #include "mainwindow/recentfiles.h"
-#include "mainwindow/recoverykeeper.h"
+#include "document/recoverykeeper.h"
 #include "mainwindow/replacedialog.h"
 #include "scriptedprompter.h"
 #include "windowtesting.h"
@@ -549,9 +549,8 @@ private Q_SLOTS:
     {
         const QString path = loadTranslated();
         editThroughDialog(Section::Main, 1, QStringLiteral("mine"));
-        RecoveryData data = recoveryDataOf(document());
-        data.processId = getppid(); // alive, and not this process
-        writeRecoveryFile(recoveryPathFor(path), data);
+        // This editor keeps its edits, and holds the file's lock while it runs.
+        QVERIFY(m_window->recoveryKeeper().keepNow().isEmpty());
         ORVATEXT other(m_prompter);
         other.offerRecovery();
         QVERIFY(m_prompter.questions.isEmpty());

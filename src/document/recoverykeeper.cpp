@@ -1,11 +1,13 @@
 #include "recoverykeeper.h"
 
-#include "document/languagedocument.h"
-#include "document/recoveryfile.h"
+#include "languagedocument.h"
+#include "recoveryfile.h"
 #include "language/languageerror.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -54,7 +56,19 @@ RecoveryKeeper::RecoveryKeeper(LanguageDocument &document, QObject *parent)
         }
     });
     // Loading another file gives up the edits of the one before.
-    connect(&document, &LanguageDocument::loaded, this, &RecoveryKeeper::discard);
+    connect(&document, &LanguageDocument::loaded, this, [this] {
+        m_savedHash.clear();
+        discard();
+    });
+    // Kept against the file as saved from now on; written at once, so that
+    // the file kept never describes a file that is no longer on disk.
+    connect(&document, &LanguageDocument::saved, this, [this] {
+        m_savedHash.clear();
+        if (m_document.isModified())
+            keepNow();
+        else
+            discard();
+    });
 }
 
 RecoveryKeeper::~RecoveryKeeper() = default;
@@ -63,25 +77,54 @@ QString RecoveryKeeper::keepNow()
 {
     if (!m_document.isLoaded() || !m_document.isModified())
         return {};
-    const QString path = recoveryPathFor(m_document.path());
+    // A file saved to another name is kept under that name from now on.
+    if (!m_keptPath.isEmpty()
+        && !m_keptPath.startsWith(recoveryPathFor(m_document.diskFile().path).chopped(int(qstrlen(".json")))))
+        discard();
+    const QString path = m_keptPath.isEmpty() ? claimSlot() : m_keptPath;
+    if (path.isEmpty())
+        return QStringLiteral("no recovery file could be locked in %1").arg(recoveryFolder());
+    QByteArray hash;
+    if (m_document.diskFile().saved) {
+        if (m_savedHash.isEmpty())
+            m_savedHash = diskFileHash(m_document);
+        // Unknown when the file changed on disk since the save: the offer
+        // then warns that the kept texts may not fit it.
+        hash = m_savedHash.isEmpty() ? QByteArrayLiteral("changed") : m_savedHash;
+    }
     try {
-        writeRecoveryFile(path, recoveryDataOf(m_document));
+        writeRecoveryFile(path, recoveryDataOf(m_document, hash));
     } catch (const LanguageError &error) {
         return error.message();
     }
-    if (!m_keptPath.isEmpty() && m_keptPath != path)
-        QFile::remove(m_keptPath);
     m_keptPath = path;
     m_failureReported = false;
     return {};
 }
 
+QString RecoveryKeeper::claimSlot()
+{
+    // Files of editors that ended are not ours to write over: they wait to
+    // be offered.
+    for (int slot = 1; slot <= 64; ++slot) {
+        const QString path = recoveryPathFor(m_document.diskFile().path, slot);
+        if (QFileInfo::exists(path))
+            continue;
+        std::unique_ptr<QLockFile> lock = lockRecoveryFile(path);
+        if (!lock || QFileInfo::exists(path))
+            continue;
+        m_lock = std::move(lock);
+        return path;
+    }
+    return {};
+}
+
 void RecoveryKeeper::discard()
 {
-    if (m_keptPath.isEmpty())
-        return;
-    QFile::remove(m_keptPath);
+    if (!m_keptPath.isEmpty())
+        QFile::remove(m_keptPath);
     m_keptPath.clear();
+    m_lock.reset();
 }
 
 void RecoveryKeeper::tick()

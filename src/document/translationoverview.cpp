@@ -1,6 +1,7 @@
 #include "translationoverview.h"
 
-#include "document/languagedocument.h"
+#include "language/gridorder.h"
+#include "languagedocument.h"
 
 namespace orva {
 
@@ -60,6 +61,37 @@ QList<Finding> TranslationOverview::allFindings() const
         }
     }
     return all;
+}
+
+std::optional<EntryRef> TranslationOverview::step(
+    std::optional<EntryRef> from, bool warnings, bool forward, bool *wrapped) const
+{
+    if (wrapped)
+        *wrapped = false;
+    if (!m_document || !m_checked)
+        return std::nullopt;
+    const auto matches = [this, warnings](const EntryRef &entry) {
+        return warnings ? hasWarning(entry.section, entry.index) : isUntranslated(entry.section, entry.index);
+    };
+    const StepDirection direction = forward ? StepDirection::Forward : StepDirection::Backward;
+    std::optional<EntryRef> found = findInGridOrder(m_document->texts(), from, direction, matches);
+    if (!found) {
+        found = findInGridOrder(m_document->texts(), std::nullopt, direction, matches);
+        if (found && wrapped)
+            *wrapped = true;
+    }
+    return found;
+}
+
+QString TranslationOverview::progressText() const
+{
+    if (!m_checked)
+        return {};
+    return QStringLiteral("%1 of %2 translated \u00b7 %3 %4")
+        .arg(translated())
+        .arg(entries())
+        .arg(warnings())
+        .arg(warnings() == 1 ? QStringLiteral("warning") : QStringLiteral("warnings"));
 }
 
 void TranslationOverview::add(const QList<TextFinding> &findings, int sign)

@@ -8,6 +8,9 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
+
+#include <optional>
 
 namespace orva {
 
@@ -39,6 +42,15 @@ public:
 
     // Every finding of the document, in record order then index order.
     QList<Finding> allFindings() const;
+
+    // The next (previous) entry from the given one, in the order the search
+    // walks the grid, that is untranslated or has a warning; past the end it
+    // starts again at the other end and says so in wrapped. nullopt when no
+    // entry is one, or before the checks ran.
+    std::optional<EntryRef> step(std::optional<EntryRef> from, bool warnings, bool forward, bool *wrapped) const;
+    // "412 of 582 translated · 7 warnings", as the status bar shows it;
+    // empty before the checks ran.
+    QString progressText() const;
 
     int entries() const { return m_entries; }
     int untranslated() const { return m_untranslated; }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class QLockFile;
 class QSocketNotifier;
 class QTimer;
 
@@ -12,8 +16,11 @@ class LanguageDocument;
 
 // Keeps the document's unsaved edits in a recovery file while there are any:
 // every 30 seconds, and when the program is told to end (SIGTERM, SIGHUP).
-// A save, a load, undoing back to the saved texts or a normal quit removes
-// the file; a crash or a kill leaves it for the next start to offer.
+// A load, undoing back to the saved texts or a normal quit removes the file;
+// a save renews it against the file as saved (or removes it when nothing is
+// left unsaved); a crash or a kill leaves it for a later start to offer.
+// The file is locked while this editor keeps it, and each editor keeps its
+// own, so that two editors on one file never write over each other's edits.
 class RecoveryKeeper : public QObject {
     Q_OBJECT
 
@@ -42,12 +49,17 @@ Q_SIGNALS:
 private:
     void tick();
     void signalled();
+    // A slot of the document's file that no other editor keeps, locked.
+    QString claimSlot();
 
     LanguageDocument &m_document;
     QTimer *m_timer;
     QSocketNotifier *m_notifier = nullptr;
     QString m_keptPath;
+    std::unique_ptr<QLockFile> m_lock;
     bool m_failureReported = false;
+    // The hash of the saved file, found once per save.
+    QByteArray m_savedHash;
 };
 
 } // namespace orva

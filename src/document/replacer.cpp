@@ -1,6 +1,6 @@
 #include "replacer.h"
 
-#include "document/documenthistory.h"
+#include "documenthistory.h"
 #include "language/gridorder.h"
 
 namespace orva {

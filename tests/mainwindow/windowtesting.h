@@ -1,14 +1,25 @@
 #pragma once
 
+#include "document/recoveryfile.h"
+#include "editdialog/textchange.h"
 #include "language/codepage.h"
+#include "language/languagefile.h"
 #include "language/languagerecord.h"
 #include "language/standardtext.h"
 #include "mainwindow/fillgridwithtext.h"
 #include "mainwindow/grid.h"
 #include "mainwindow/orvatext.h"
+#include "scriptedprompter.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
 
 namespace orva::testing {
 
@@ -48,5 +59,68 @@ inline void fillAsLoaded(ORVATEXT &window, const LanguageRecord &record)
     grid.setInUse(true);
     grid.setModified(false);
 }
+
+} // namespace orva::testing
+
+namespace orva::testing {
+
+// What the window tests set up each time: a scripted prompter, a window
+// reading and writing in 1252, no settings or recovery files of an earlier
+// test, and a temporary folder for the files a test writes. The suite's
+// initTestCase keeps everything away from the user's own data.
+struct WindowFixture {
+    ScriptedPrompter prompter;
+    std::unique_ptr<ORVATEXT> window;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    static void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        QSettings().clear();
+        QDir(recoveryFolder()).removeRecursively();
+        prompter = {};
+        window = std::make_unique<ORVATEXT>(prompter);
+        window->setCodePage(latin());
+        dir = std::make_unique<QTemporaryDir>();
+    }
+
+    // A new window, as a new start of the editor would make it.
+    void restart()
+    {
+        window = std::make_unique<ORVATEXT>(prompter);
+        window->setCodePage(latin());
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(prompter.unexpected.isEmpty(), qPrintable(prompter.unexpected.join(u'\n')));
+        window.reset();
+        dir.reset();
+    }
+
+    QString writeFile(const QString &name, const LanguageRecord &record, const CodePage &codePage = latin())
+    {
+        const QString path = dir->filePath(name);
+        writeLanguageFile(path, record, codePage);
+        return path;
+    }
+
+    // Opens the entry in the edit dialog as a double-click on its cell does.
+    void openEntry(Section section, int index)
+    {
+        window->grid().setRow(index + 1);
+        window->grid().setCol(gridColumnOf(section));
+        window->Grid_dblclick();
+    }
+
+    // What the edit dialog's Close writes back, as a person does it.
+    void editThroughDialog(Section section, int index, const QString &text)
+    {
+        openEntry(section, index);
+        window->textChange().setCurrentText(text);
+        window->textChange().cmdClose_Click();
+    }
+};
 
 } // namespace orva::testing

@@ -1,0 +1,335 @@
+// Every feature that changes texts against every other: the dialog's Close,
+// undo and redo, Replace All, a change of code page, a restore of kept
+// edits, a load and a save. After each step the texts must be those a
+// translator meant (a model of the features' meaning, kept beside the
+// window), and the window must say "modified" exactly when a save would
+// write other bytes than the file on disk holds.
+
+#include "document/documenthistory.h"
+#include "document/editsession.h"
+#include "document/languagedocument.h"
+#include "document/recoverykeeper.h"
+#include "document/savechecks.h"
+#include "language/merge.h"
+#include "mainwindow/replacedialog.h"
+#include "windowtesting.h"
+
+#include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUndoStack>
+
+#include <functional>
+
+using namespace orva;
+using namespace orva::testing;
+
+namespace {
+
+CodePage page(int number)
+{
+    return *CodePage::fromNumber(number);
+}
+
+int key(Section section, int index)
+{
+    return int(section) << 16 | index;
+}
+
+// The entry open in the dialog when each sequence starts, untouched: a Czech
+// text that code page 1252 misreads.
+constexpr Section kOpenSection = Section::Messages;
+constexpr int kOpenIndex = 29;
+
+// A Czech file in 1250, of the editor's version and sizes: its bytes are what
+// a save of untouched texts writes back.
+LanguageRecord czechRecord()
+{
+    LanguageRecord record = translated(QStringLiteral("cs"));
+    record.setEntry(kOpenSection, kOpenIndex, QStringLiteral("Žluťoučký kůň 29"));
+    record.setEntry(Section::Main, 3, QStringLiteral("Čeština 29"));
+    return record;
+}
+
+// What the translator meant, kept beside the window: the file the texts were
+// loaded from, read in the code page of now, and the texts typed or replaced.
+struct Model {
+    QByteArray loaded;
+    int codePage = 1252;
+    QHash<int, QString> typed;
+    QList<QHash<int, QString>> undo;
+    QList<QHash<int, QString>> redo;
+
+    LanguageRecord reading(const QByteArray &bytes) const
+    {
+        LanguageRecord record = readLanguageRecord(bytes, page(codePage));
+        upgradeAsLoaded(record);
+        return record;
+    }
+    LanguageRecord texts() const
+    {
+        LanguageRecord record = reading(loaded);
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+            record.setEntry(Section(it.key() >> 16), it.key() & 0xFFFF, it.value());
+        return record;
+    }
+    // One step of the history: the texts typed change as the function says.
+    // A change that leaves every text as it was is no step.
+    void change(const std::function<void(const LanguageRecord &now, QHash<int, QString> &typed)> &how)
+    {
+        const LanguageRecord before = texts();
+        const QHash<int, QString> typedBefore = typed;
+        how(before, typed);
+        if (texts() == before) {
+            typed = typedBefore;
+            return;
+        }
+        undo.append(typedBefore);
+        redo.clear();
+    }
+    void loadedFrom(const QByteArray &bytes)
+    {
+        loaded = bytes;
+        typed.clear();
+        undo.clear();
+        redo.clear();
+    }
+};
+
+} // namespace
+
+class TestInterplay : public QObject {
+    Q_OBJECT
+
+    WindowFixture f;
+    Model m_model;
+    QString m_czech;
+    QString m_french;
+    // Every Close types a new text, so that no two closes type the same.
+    int m_typed = 0;
+
+    ORVATEXT &window() const { return *f.window; }
+    LanguageDocument &document() const { return f.window->document(); }
+
+    void openTheCzechFile()
+    {
+        window().setCodePageChoice(1252);
+        QVERIFY(window().loadFile(m_czech));
+        m_model = {};
+        m_model.loadedFrom(readBytes(m_czech));
+    }
+
+    // The checks after every step.
+    void verifyState(const QString &step)
+    {
+        const QByteArray label = step.toUtf8();
+        QCOMPARE(document().codePage()->number(), m_model.codePage);
+        QCOMPARE(window().codePage().number(), m_model.codePage);
+        const LanguageRecord expected = m_model.texts();
+        for (Section section : recordOrder()) {
+            for (int i = 0; i < expected.entryCount(section); ++i) {
+                QVERIFY2(document().text(section, i) == expected.entry(section, i),
+                    qPrintable(QStringLiteral("%1: %2 is \"%3\", meant \"%4\"")
+                                   .arg(step, entryDisplayName({ section, i }), document().text(section, i),
+                                       expected.entry(section, i))));
+            }
+        }
+        // Modified exactly when a save would write other bytes than the file has.
+        const QString probe = f.dir->filePath(QStringLiteral("probe.lng"));
+        writeLanguageFile(probe, document().texts(), page(m_model.codePage));
+        const bool differs = readBytes(probe) != readBytes(document().path());
+        QVERIFY2(document().isModified() == differs, label.constData());
+        QCOMPARE(window().grid().isModified(), document().isModified());
+        QVERIFY2(f.prompter.unexpected.isEmpty(), qPrintable(f.prompter.unexpected.join(u'\n')));
+    }
+
+    void act(const QString &feature)
+    {
+        if (feature == QLatin1String("close"))
+            typeAndClose();
+        else if (feature == QLatin1String("undo"))
+            undoOrRedo(true);
+        else if (feature == QLatin1String("redo"))
+            undoOrRedo(false);
+        else if (feature == QLatin1String("replaceAll"))
+            replaceAll();
+        else if (feature == QLatin1String("codepage"))
+            changeCodePage();
+        else if (feature == QLatin1String("save"))
+            save();
+        else if (feature == QLatin1String("load"))
+            loadTheOtherFile();
+        else if (feature == QLatin1String("restore"))
+            restoreAfterAKill();
+        else
+            QFAIL(qPrintable(feature));
+    }
+
+    void typeAndClose()
+    {
+        TextChange &dialog = window().textChange();
+        if (!dialog.isVisible() || dialog.target().ref() != EntryRef { kOpenSection, kOpenIndex })
+            f.openEntry(kOpenSection, kOpenIndex);
+        // "ł" is in 1250 only: saved in 1252 it is written as "?".
+        const QString text = QStringLiteral("Typed %1 \u0142 29").arg(++m_typed);
+        dialog.setCurrentText(text);
+        dialog.cmdClose_Click();
+        QVERIFY(!dialog.isVisible());
+        m_model.change([&](const LanguageRecord &, QHash<int, QString> &typed) {
+            typed.insert(key(kOpenSection, kOpenIndex), text);
+        });
+    }
+
+    void undoOrRedo(bool undo)
+    {
+        QUndoStack &stack = window().history().stack();
+        QCOMPARE(undo ? stack.canUndo() : stack.canRedo(), !(undo ? m_model.undo : m_model.redo).isEmpty());
+        if (undo ? !stack.canUndo() : !stack.canRedo())
+            return;
+        undo ? stack.undo() : stack.redo();
+        auto &from = undo ? m_model.undo : m_model.redo;
+        auto &to = undo ? m_model.redo : m_model.undo;
+        to.append(m_model.typed);
+        m_model.typed = from.takeLast();
+    }
+
+    void replaceAll()
+    {
+        ReplaceDialog &dialog = window().replaceDialog();
+        dialog.findBox().setText(QStringLiteral("29"));
+        dialog.replaceBox().setText(QStringLiteral("29+"));
+        dialog.findChild<QPushButton *>(QStringLiteral("cmdReplaceAll"))->click();
+        m_model.change([](const LanguageRecord &now, QHash<int, QString> &typed) {
+            for (Section section : columnOrder()) {
+                if (gridColumnOf(section) == 0)
+                    continue;
+                for (int i = 0; i < now.entryCount(section); ++i) {
+                    QString text = now.entry(section, i);
+                    if (text.contains(QLatin1String("29")))
+                        typed.insert(key(section, i), text.replace(QLatin1String("29"), QLatin1String("29+")));
+                }
+            }
+        });
+    }
+
+    void changeCodePage()
+    {
+        const int other = m_model.codePage == 1252 ? 1250 : 1252;
+        window().setCodePageChoice(other);
+        m_model.codePage = other;
+    }
+
+    void save()
+    {
+        // Texts typed in one page may not fit the other: the save asks, and
+        // they are written with "?" as agreed.
+        if (!lossyEntries(document().texts(), window().codePage()).isEmpty())
+            f.prompter.yesNoAnswers.enqueue(true);
+        window().mnuSaveFile_Click();
+    }
+
+    void loadTheOtherFile()
+    {
+        const QString other = document().path() == m_czech ? m_french : m_czech;
+        if (document().isModified() || window().textChange().isEdited())
+            f.prompter.yesNoAnswers.enqueue(true); // discard, as agreed
+        f.prompter.fileDialogAnswers.enqueue(other);
+        window().mnuOpen_Click();
+        QCOMPARE(document().path(), other);
+        m_model.loadedFrom(readBytes(other));
+    }
+
+    // The editor is killed with its edits kept, and started again.
+    void restoreAfterAKill()
+    {
+        const QString path = document().path();
+        const bool modified = document().isModified();
+        QVERIFY(window().recoveryKeeper().keepNow().isEmpty());
+        const LanguageRecord meant = m_model.texts();
+        f.restart();
+        if (modified)
+            f.prompter.yesNoAnswers.enqueue(true);
+        window().offerRecovery();
+        if (!modified) {
+            // Nothing was kept: the file is loaded as it is, in the same page.
+            window().setCodePageChoice(m_model.codePage);
+            QVERIFY(window().loadFile(path));
+        }
+        QCOMPARE(document().path(), path);
+        // The file on disk is what the texts are now kept against.
+        m_model.loadedFrom(readBytes(path));
+        const LanguageRecord disk = m_model.texts();
+        for (Section section : recordOrder()) {
+            for (int i = 0; i < meant.entryCount(section); ++i) {
+                if (meant.entry(section, i) != disk.entry(section, i))
+                    m_model.typed.insert(key(section, i), meant.entry(section, i));
+            }
+        }
+        if (modified)
+            m_model.undo.append(QHash<int, QString>()); // the restore is one step back to the file
+    }
+
+private Q_SLOTS:
+    void initTestCase() { WindowFixture::initTestCase(); }
+
+    void init()
+    {
+        f.init();
+        m_czech = f.writeFile(QStringLiteral("cs.lng"), czechRecord(), page(1250));
+        m_french = f.writeFile(QStringLiteral("fr.lng"), translated(QStringLiteral("fr")), page(1252));
+        m_typed = 0;
+    }
+
+    void cleanup() { f.cleanup(); }
+
+    void featuresInPairs_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        const QStringList features { QStringLiteral("close"), QStringLiteral("undo"), QStringLiteral("redo"),
+            QStringLiteral("replaceAll"), QStringLiteral("codepage"), QStringLiteral("restore"), QStringLiteral("load"),
+            QStringLiteral("save") };
+        for (const QString &first : features) {
+            for (const QString &second : features) {
+                QTest::newRow(qPrintable(first + QLatin1String(", ") + second)) << QStringList { first, second };
+            }
+        }
+        // The sequences the faults were found with.
+        QTest::newRow("close, codepage, undo") << QStringList { "close", "codepage", "undo" };
+        QTest::newRow("close, codepage, undo, redo") << QStringList { "close", "codepage", "undo", "redo" };
+        QTest::newRow("close, save, codepage, undo") << QStringList { "close", "save", "codepage", "undo" };
+        QTest::newRow("close, save, close, restore") << QStringList { "close", "save", "close", "restore" };
+        QTest::newRow("replaceAll, undo, close, redo") << QStringList { "replaceAll", "undo", "close", "redo" };
+        QTest::newRow("codepage, close, restore, undo") << QStringList { "codepage", "close", "restore", "undo" };
+        QTest::newRow("close, codepage, save, codepage") << QStringList { "close", "codepage", "save", "codepage" };
+    }
+
+    // Each sequence starts on the Czech file read as 1252, with one text
+    // typed already and the dialog open, untouched, on the misread Czech
+    // entry; it ends with that dialog's Close if it is still open.
+    void featuresInPairs()
+    {
+        QFETCH(QStringList, steps);
+        openTheCzechFile();
+        f.editThroughDialog(Section::Common, 1, QStringLiteral("Typed before 29"));
+        m_model.change([](const LanguageRecord &, QHash<int, QString> &typed) {
+            typed.insert(key(Section::Common, 1), QStringLiteral("Typed before 29"));
+        });
+        f.openEntry(kOpenSection, kOpenIndex);
+        verifyState(QStringLiteral("start"));
+        for (const QString &step : std::as_const(steps)) {
+            act(step);
+            if (QTest::currentTestFailed())
+                return;
+            verifyState(step);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        if (window().textChange().isVisible()) {
+            window().textChange().cmdClose_Click();
+            verifyState(QStringLiteral("the untouched dialog closed"));
+        }
+    }
+};
+
+QTEST_MAIN(TestInterplay)
+#include "tst_interplay.moc"

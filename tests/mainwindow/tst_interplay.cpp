@@ -9,13 +9,17 @@
 #include "document/editsession.h"
 #include "document/languagedocument.h"
 #include "document/recoverykeeper.h"
+#include "document/referencelanguage.h"
 #include "document/savechecks.h"
 #include "language/merge.h"
 #include "mainwindow/replacedialog.h"
 #include "windowtesting.h"
 
+#include <QApplication>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QUndoStack>
 
@@ -331,5 +335,152 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestInterplay)
+// The faults the pairs were found with, as a translator meets them.
+class TestMeetings : public QObject {
+    Q_OBJECT
+
+    WindowFixture f;
+
+    ORVATEXT &window() const { return *f.window; }
+    LanguageDocument &document() const { return f.window->document(); }
+    QUndoStack &stack() const { return f.window->history().stack(); }
+
+    QString loadGerman()
+    {
+        LanguageRecord record = translated(QStringLiteral("de"));
+        record.setEntry(Section::Messages, 29, QStringLiteral("Die Stra\u00dfe"));
+        const QString path = f.writeFile(QStringLiteral("de.lng"), record);
+        [&] { QVERIFY(window().loadFile(path)); }();
+        return path;
+    }
+
+    void replaceAll(const QString &find, const QString &with)
+    {
+        ReplaceDialog &dialog = window().replaceDialog();
+        dialog.findBox().setText(find);
+        dialog.replaceBox().setText(with);
+        dialog.findChild<QPushButton *>(QStringLiteral("cmdReplaceAll"))->click();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { WindowFixture::initTestCase(); }
+    void init() { f.init(); }
+    void cleanup() { f.cleanup(); }
+
+    // Open Messages 29, type nothing, Replace All changes it, Close: the
+    // replacement stays, and so do the status and the history.
+    void closeAfterAChangeUnderneathKeepsIt()
+    {
+        loadGerman();
+        f.openEntry(Section::Messages, 29);
+        replaceAll(QStringLiteral("Stra\u00dfe"), QStringLiteral("Gasse"));
+        QCOMPARE(window().statusBar()->currentMessage(), QStringLiteral("Replaced 1 occurrence."));
+        QCOMPARE(window().textChange().currentText(), QStringLiteral("Die Gasse"));
+        stack().undo();
+        QCOMPARE(window().textChange().currentText(), QStringLiteral("Die Stra\u00dfe"));
+        window().textChange().cmdClose_Click();
+        QCOMPARE(document().text(Section::Messages, 29), QStringLiteral("Die Stra\u00dfe"));
+        QVERIFY(stack().canRedo());
+        QVERIFY(!document().isModified());
+    }
+
+    // Typed text stays when the entry changes underneath; the dialog says so
+    // and Close writes what was typed.
+    void aTouchedTextStaysAndSaysSo()
+    {
+        loadGerman();
+        f.openEntry(Section::Messages, 29);
+        window().textChange().setCurrentText(QStringLiteral("Mein Text"));
+        replaceAll(QStringLiteral("Stra\u00dfe"), QStringLiteral("Gasse"));
+        QCOMPARE(window().textChange().currentText(), QStringLiteral("Mein Text"));
+        QVERIFY(window().editSession().wasChangedMeanwhile());
+        auto *line = window().textChange().findChild<QLabel *>(QStringLiteral("entryLine"));
+        QVERIFY2(line->text().contains(QStringLiteral("changed meanwhile")), qPrintable(line->text()));
+        window().textChange().cmdClose_Click();
+        QCOMPARE(document().text(Section::Messages, 29), QStringLiteral("Mein Text"));
+        stack().undo();
+        QCOMPARE(document().text(Section::Messages, 29), QStringLiteral("Die Gasse"));
+    }
+
+    // A 1251 file read as 1252, edited, read again in 1251, then Ctrl+Z: the
+    // file's own text in 1251, and nothing to save.
+    void undoAfterACodePageChangeRestoresTheFile()
+    {
+        const QString russian = QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442");
+        LanguageRecord record = translated(QStringLiteral("ru"));
+        record.setEntry(Section::Messages, 29, russian);
+        const QString path = f.writeFile(QStringLiteral("ru.lng"), record, page(1251));
+        window().setCodePageChoice(1252);
+        QVERIFY(window().loadFile(path));
+        f.editThroughDialog(Section::Messages, 29, QStringLiteral("edited"));
+        window().setCodePageChoice(1251);
+        stack().undo();
+        QCOMPARE(document().text(Section::Messages, 29), russian);
+        QVERIFY(!document().isModified());
+        window().mnuSaveFile_Click();
+        QCOMPARE(readBytes(path), [&] {
+            QTemporaryDir dir;
+            writeLanguageFile(dir.filePath(QStringLiteral("x.lng")), record, page(1251));
+            return readBytes(dir.filePath(QStringLiteral("x.lng")));
+        }());
+    }
+
+    void undoAndRedoShowTheEntry()
+    {
+        loadGerman();
+        f.editThroughDialog(Section::Reports, 3, QStringLiteral("edited"));
+        window().grid().setRow(1);
+        window().grid().setCol(1);
+        stack().undo();
+        QCOMPARE(window().grid().Row(), 4);
+        QCOMPARE(window().grid().Col(), gridColumnOf(Section::Reports));
+        window().grid().setRow(1);
+        window().grid().setCol(1);
+        stack().redo();
+        QCOMPARE(window().grid().Row(), 4);
+        QCOMPARE(window().grid().Col(), gridColumnOf(Section::Reports));
+    }
+
+    void theReferenceIsReadAgainInTheNewCodePage()
+    {
+        const QString russian = QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442");
+        LanguageRecord reference = translated(QStringLiteral("ru"));
+        reference.setEntry(Section::Messages, 29, russian);
+        const QString referencePath = f.writeFile(QStringLiteral("ref.lng"), reference, page(1251));
+        loadGerman();
+        window().setCodePageChoice(1252);
+        QVERIFY(window().loadReference(referencePath));
+        QVERIFY(window().reference().text(Section::Messages, 29) != russian);
+        window().setCodePageChoice(1251);
+        QCOMPARE(window().reference().text(Section::Messages, 29), russian);
+    }
+
+    // Search and Replace agree on case: "STRASSE" finds "Straße" in both.
+    void searchAndReplaceFoldCaseAlike()
+    {
+        loadGerman();
+        f.prompter.textAnswers.enqueue(QStringLiteral("STRASSE"));
+        window().mnuSearch_Click();
+        QCOMPARE(window().grid().Row(), 30);
+        QCOMPARE(window().grid().Col(), gridColumnOf(Section::Messages));
+        window().grid().setRow(1);
+        window().grid().setCol(1);
+        ReplaceDialog &dialog = window().replaceDialog();
+        dialog.findBox().setText(QStringLiteral("STRASSE"));
+        dialog.replaceBox().setText(QStringLiteral("Gasse"));
+        dialog.findChild<QPushButton *>(QStringLiteral("cmdFindNext"))->click();
+        QCOMPARE(window().grid().Row(), 30);
+        QCOMPARE(window().grid().Col(), gridColumnOf(Section::Messages));
+        replaceAll(QStringLiteral("STRASSE"), QStringLiteral("Gasse"));
+        QCOMPARE(document().text(Section::Messages, 29), QStringLiteral("Die Gasse"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    TestInterplay interplay;
+    TestMeetings meetings;
+    return QTest::qExec(&interplay, argc, argv) | QTest::qExec(&meetings, argc, argv);
+}
 #include "tst_interplay.moc"

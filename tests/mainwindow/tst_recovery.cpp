@@ -1,0 +1,279 @@
+// Kept edits follow their document: every kept file can be reached, each
+// editor keeps its own, a save renews what is kept, a restore sets the code
+// page as the menu does, and a lock, not a bare process number, tells
+// whether the editor that kept them still runs.
+
+#include "document/languagedocument.h"
+#include "document/recoveryfile.h"
+#include "document/recoverykeeper.h"
+#include "document/translationoverview.h"
+#include "windowtesting.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QStatusBar>
+#include <QUndoStack>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace orva;
+using namespace orva::testing;
+
+namespace {
+
+CodePage page(int number)
+{
+    return *CodePage::fromNumber(number);
+}
+
+const QString kRussian = QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442");
+
+} // namespace
+
+class TestRecovery : public QObject {
+    Q_OBJECT
+
+    WindowFixture f;
+
+    ORVATEXT &window() const { return *f.window; }
+    LanguageDocument &document() const { return f.window->document(); }
+    QAction *action(const char *name) const { return f.window->findChild<QAction *>(QString::fromLatin1(name)); }
+
+    // An editor that edited the file, kept its edits and was killed.
+    QString killedWithEdits(const QString &name, const QString &text, const CodePage &codePage = latin())
+    {
+        const QString path = f.writeFile(name, translated(QFileInfo(name).baseName()), codePage);
+        window().setCodePage(codePage);
+        [&] { QVERIFY(window().loadFile(path)); }();
+        f.editThroughDialog(Section::Messages, 29, text);
+        [&] { QVERIFY(window().recoveryKeeper().keepNow().isEmpty()); }();
+        f.restart();
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { WindowFixture::initTestCase(); }
+    void init() { f.init(); }
+    void cleanup() { f.cleanup(); }
+
+    // Two editors were killed with edits of a.lng and of b.lng: the start
+    // offers one, loading the other offers its edits.
+    void everyKeptFileCanBeReached()
+    {
+        const QString a = killedWithEdits(QStringLiteral("a.lng"), QStringLiteral("kept in a"));
+        QTest::qWait(5); // b's edits are the newer
+        const QString b = killedWithEdits(QStringLiteral("b.lng"), QStringLiteral("kept in b"));
+
+        f.prompter.yesNoAnswers.enqueue(true);
+        window().offerRecovery();
+        QCOMPARE(document().path(), b);
+        QCOMPARE(document().text(Section::Messages, 29), QStringLiteral("kept in b"));
+        QVERIFY(window().statusBar()->currentMessage().contains(QStringLiteral("1 more file")));
+
+        // A first edit of another file writes no kept file of a's over.
+        f.prompter.yesNoAnswers.enqueue(true); // discard b's edits
+        f.prompter.yesNoAnswers.enqueue(true); // restore a's
+        f.prompter.fileDialogAnswers.enqueue(a);
+        window().mnuOpen_Click();
+        QCOMPARE(document().path(), a);
+        QCOMPARE(document().text(Section::Messages, 29), QStringLiteral("kept in a"));
+        QVERIFY(document().isModified());
+        QCOMPARE(action("mnuUndo")->text(), QStringLiteral("Undo Restore Unsaved Changes"));
+        QCOMPARE(f.prompter.questions.size(), 3);
+        QVERIFY(f.prompter.questions.at(2).contains(QStringLiteral("a.lng")));
+    }
+
+    void aLoadOffersNothingWhenNothingIsKept()
+    {
+        const QString path = f.writeFile(QStringLiteral("c.lng"), translated(QStringLiteral("c")));
+        QVERIFY(window().loadFile(path));
+        QVERIFY(f.prompter.questions.isEmpty());
+    }
+
+    void declinedEditsAreGone()
+    {
+        const QString a = killedWithEdits(QStringLiteral("a.lng"), QStringLiteral("kept in a"));
+        f.prompter.yesNoAnswers.enqueue(false);
+        QVERIFY(window().loadFile(a));
+        QCOMPARE(document().text(Section::Messages, 29), QStringLiteral("a Messages 29"));
+        QVERIFY(findKeptRecoveries().isEmpty());
+        QVERIFY(window().loadFile(a));
+        QCOMPARE(f.prompter.questions.size(), 1);
+    }
+
+    // Two editors on one file each keep their own edits.
+    void twoEditorsOnOneFileKeepTheirOwn()
+    {
+        const QString path = f.writeFile(QStringLiteral("de.lng"), translated(QStringLiteral("de")));
+        QVERIFY(window().loadFile(path));
+        f.editThroughDialog(Section::Main, 1, QStringLiteral("first editor"));
+        QVERIFY(window().recoveryKeeper().keepNow().isEmpty());
+
+        ScriptedPrompter otherPrompter;
+        ORVATEXT other(otherPrompter);
+        other.setCodePage(latin());
+        QVERIFY(other.loadFile(path));
+        QVERIFY(otherPrompter.questions.isEmpty()); // the first editor still runs
+        other.grid().setRow(3);
+        other.grid().setCol(gridColumnOf(Section::Main));
+        other.Grid_dblclick();
+        other.textChange().setCurrentText(QStringLiteral("second editor"));
+        other.textChange().cmdClose_Click();
+        QVERIFY(other.recoveryKeeper().keepNow().isEmpty());
+
+        const QString mine = window().recoveryKeeper().keptPath();
+        const QString theirs = other.recoveryKeeper().keptPath();
+        QVERIFY(mine != theirs);
+        QCOMPARE(readRecoveryFile(mine)->edits.first().text, QStringLiteral("first editor"));
+        QCOMPARE(readRecoveryFile(theirs)->edits.first().text, QStringLiteral("second editor"));
+        // The second one's Save or Quit removes only its own.
+        other.recoveryKeeper().discard();
+        QVERIFY(QFile::exists(mine));
+    }
+
+    // Edit, save, edit, kill: what is kept is the edit after the save, for
+    // the file as saved.
+    void aSaveRenewsWhatIsKept()
+    {
+        const QString path = f.writeFile(QStringLiteral("de.lng"), translated(QStringLiteral("de")));
+        QVERIFY(window().loadFile(path));
+        f.editThroughDialog(Section::Main, 1, QStringLiteral("saved"));
+        QVERIFY(window().recoveryKeeper().keepNow().isEmpty());
+        window().mnuSaveFile_Click();
+        QVERIFY(window().recoveryKeeper().keptPath().isEmpty());
+        f.editThroughDialog(Section::Main, 2, QStringLiteral("not saved"));
+        QVERIFY(window().recoveryKeeper().keepNow().isEmpty());
+        const auto data = readRecoveryFile(window().recoveryKeeper().keptPath());
+        QVERIFY(data);
+        QVERIFY(fitsLanguageFile(*data));
+        QCOMPARE(data->edits.size(), 1);
+        QCOMPARE(data->edits.first().text, QStringLiteral("not saved"));
+
+        f.restart();
+        f.prompter.yesNoAnswers.enqueue(true);
+        window().offerRecovery();
+        QCOMPARE(f.prompter.questions.size(), 1);
+        QVERIFY(!f.prompter.questions.first().contains(QStringLiteral("WARNING")));
+        QVERIFY(f.prompter.questions.first().contains(QStringLiteral("(1 text,")));
+        QCOMPARE(document().text(Section::Main, 1), QStringLiteral("saved"));
+        QCOMPARE(document().text(Section::Main, 2), QStringLiteral("not saved"));
+    }
+
+    // The file changed on disk after the save: the offer warns.
+    void aFileChangedAfterTheSaveIsNamed()
+    {
+        const QString path = f.writeFile(QStringLiteral("de.lng"), translated(QStringLiteral("de")));
+        QVERIFY(window().loadFile(path));
+        f.editThroughDialog(Section::Main, 1, QStringLiteral("saved"));
+        window().mnuSaveFile_Click();
+        f.editThroughDialog(Section::Main, 2, QStringLiteral("not saved"));
+        QTest::qWait(20); // another time of change
+        LanguageRecord changed = translated(QStringLiteral("elsewhere"));
+        writeLanguageFile(path, changed, latin());
+        QVERIFY(window().recoveryKeeper().keepNow().isEmpty());
+        f.restart();
+        f.prompter.yesNoAnswers.enqueue(false);
+        window().offerRecovery();
+        QVERIFY(f.prompter.questions.value(0).contains(QStringLiteral("WARNING")));
+    }
+
+    // The texts were kept in 1251; the editor starts in 1252. The restore
+    // sets 1251 as the menu does: the menu ticks it and the checks use it.
+    void aRestoreSetsTheCodePageAsTheMenuDoes()
+    {
+        LanguageRecord record = translated(QStringLiteral("ru"));
+        record.setEntry(Section::Main, 0, kRussian);
+        const QString path = f.writeFile(QStringLiteral("ru.lng"), record, page(1251));
+        window().setCodePageChoice(1251);
+        QVERIFY(window().loadFile(path));
+        f.editThroughDialog(Section::Main, 1, kRussian + QStringLiteral(" 2"));
+        QVERIFY(window().recoveryKeeper().keepNow().isEmpty());
+        f.restart();
+        window().setCodePageChoice(1252);
+
+        f.prompter.yesNoAnswers.enqueue(true);
+        window().offerRecovery();
+        QCOMPARE(window().codePage().number(), 1251);
+        QCOMPARE(window().codePageChoice(), 1251);
+        QVERIFY(action("mnuCodePage1251")->isChecked());
+        QVERIFY(!action("mnuCodePage1252")->isChecked());
+        QCOMPARE(document().text(Section::Main, 0), kRussian);
+        QCOMPARE(document().text(Section::Main, 1), kRussian + QStringLiteral(" 2"));
+        QCOMPARE(window().overview().codePage().number(), 1251);
+        for (const TextFinding &finding : window().overview().findings(Section::Main, 0))
+            QVERIFY(finding.check != QLatin1String("codepage"));
+    }
+
+    void aFailedRestoreKeepsThePageAndTheEdits()
+    {
+        const QString path = killedWithEdits(QStringLiteral("ru.lng"), kRussian, page(1251));
+        window().setCodePageChoice(1252);
+        QFile broken(path);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a language file");
+        broken.close();
+
+        f.prompter.yesNoAnswers.enqueue(true);
+        window().offerRecovery();
+        QCOMPARE(f.prompter.messages.size(), 1); // the file cannot be loaded
+        QCOMPARE(window().codePage().number(), 1252);
+        QCOMPARE(window().codePageChoice(), 1252);
+        QVERIFY(action("mnuCodePage1252")->isChecked());
+        QCOMPARE(findKeptRecoveries(path).size(), 1);
+    }
+
+    // A recovery file whose process number belongs to a running process, but
+    // whose lock no running editor holds (the number was reused, or the
+    // editor is killed and not yet reaped), is offered.
+    void aLiveProcessNumberAloneDoesNotHideKeptEdits()
+    {
+        const QString path = f.writeFile(QStringLiteral("de.lng"), translated(QStringLiteral("de")));
+        QVERIFY(window().loadFile(path));
+        f.editThroughDialog(Section::Main, 1, QStringLiteral("kept"));
+        RecoveryData data = recoveryDataOf(document());
+        data.processId = getppid(); // alive
+        writeRecoveryFile(recoveryPathFor(path), data);
+        f.restart();
+        f.prompter.yesNoAnswers.enqueue(true);
+        window().offerRecovery();
+        QCOMPARE(f.prompter.questions.size(), 1);
+        QCOMPARE(document().text(Section::Main, 1), QStringLiteral("kept"));
+    }
+
+    // The lock of an editor killed and not yet reaped is taken over at once.
+    void aLockOfAKilledEditorIsTakenOver()
+    {
+        const QString json = recoveryPathFor(f.dir->filePath(QStringLiteral("x.lng")));
+        QDir().mkpath(recoveryFolder());
+        // A child holds the lock as an editor does, then is killed and left
+        // unreaped: its number is still taken.
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            QLockFile lock(recoveryLockPathFor(json));
+            const char ok = lock.tryLock(0) ? '1' : '0';
+            [[maybe_unused]] const ssize_t written = ::write(ready[1], &ok, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        char ok = 0;
+        QCOMPARE(::read(ready[0], &ok, 1), ssize_t(1));
+        QCOMPARE(ok, '1');
+        QVERIFY(!lockRecoveryFile(json)); // held while the child runs
+        ::kill(child, SIGKILL);
+        QTest::qWait(100);
+        QCOMPARE(::kill(child, 0), 0); // a zombie: the number is still taken
+        QVERIFY(lockRecoveryFile(json) != nullptr);
+        ::waitpid(child, nullptr, 0);
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+};
+
+QTEST_MAIN(TestRecovery)
+#include "tst_recovery.moc"

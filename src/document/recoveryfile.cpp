@@ -150,7 +150,10 @@ std::optional<RecoveryData> parseRecoveryData(const QByteArray &bytes)
     data.processId = root.value(QStringLiteral("processId")).toInteger();
     if (data.languagePath.isEmpty())
         return std::nullopt;
-    for (const QJsonValue &value : root.value(QStringLiteral("edits")).toArray()) {
+    const QJsonValue edits = root.value(QStringLiteral("edits"));
+    if (!edits.isArray())
+        return std::nullopt;
+    for (const QJsonValue &value : edits.toArray()) {
         const QJsonObject edit = value.toObject();
         const auto section = sectionNamed(edit.value(QStringLiteral("section")).toString());
         const QJsonValue index = edit.value(QStringLiteral("index"));

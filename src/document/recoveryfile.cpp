@@ -55,13 +55,17 @@ QString recoveryPathFor(const QString &languagePath, int slot)
 
 QString recoveryLockPathFor(const QString &recoveryPath)
 {
-    return recoveryPath + QStringLiteral(".lock");
+    // Kept in a folder of their own, so that the recovery folder lists only
+    // the kept edits.
+    const QFileInfo info(recoveryPath);
+    return info.absolutePath() + QStringLiteral("/locks/") + info.fileName() + QStringLiteral(".lock");
 }
 
 std::unique_ptr<QLockFile> lockRecoveryFile(const QString &recoveryPath)
 {
-    QDir().mkpath(QFileInfo(recoveryPath).absolutePath());
-    auto lock = std::make_unique<QLockFile>(recoveryLockPathFor(recoveryPath));
+    const QString lockPath = recoveryLockPathFor(recoveryPath);
+    QDir().mkpath(QFileInfo(lockPath).absolutePath());
+    auto lock = std::make_unique<QLockFile>(lockPath);
     // A lock file whose owner is not running (killed, not yet reaped, or
     // from before a reboot) is taken over at once; one that a running
     // editor holds never is, however old.

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QUndoStack>
 
@@ -248,7 +249,7 @@ private Q_SLOTS:
     void aLockOfAKilledEditorIsTakenOver()
     {
         const QString json = recoveryPathFor(f.dir->filePath(QStringLiteral("x.lng")));
-        QDir().mkpath(recoveryFolder());
+        QDir().mkpath(QFileInfo(recoveryLockPathFor(json)).absolutePath());
         // A child holds the lock as an editor does, then is killed and left
         // unreaped: its number is still taken.
         int ready[2];
@@ -261,6 +262,12 @@ private Q_SLOTS:
             ::pause();
             ::_exit(0);
         }
+        const auto reap = qScopeGuard([&] {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            ::close(ready[0]);
+            ::close(ready[1]);
+        });
         char ok = 0;
         QCOMPARE(::read(ready[0], &ok, 1), ssize_t(1));
         QCOMPARE(ok, '1');
@@ -269,9 +276,6 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(::kill(child, 0), 0); // a zombie: the number is still taken
         QVERIFY(lockRecoveryFile(json) != nullptr);
-        ::waitpid(child, nullptr, 0);
-        ::close(ready[0]);
-        ::close(ready[1]);
     }
 };
 

@@ -134,6 +134,8 @@ private Q_SLOTS:
     void terminatedWithUnsavedEditsKeepsThem();
     void ctrlSSavesTheLoadedFile();
     void cyrillicFromTheCommandLine();
+    void editsSurviveUnderTheOpenDialog();
+    void keptEditsOfTwoEditorsAreEachOffered();
 
 private:
     // Each step fails the test with what was on screen instead; the caller
@@ -145,6 +147,11 @@ private:
     // From the first cell to Messages 52 with the arrow keys, then Enter:
     // the edit dialog's window.
     QString openEditedEntry();
+    // File > Load Text File with the path typed in, for a file of the
+    // editor's own version (its load says nothing).
+    void loadFile(const QString &path);
+    // The text typed over the open dialog's, then Close.
+    void replaceTextAndClose(const QString &dialog, const QString &text);
     // File > Save Text with the path typed over the name the dialog proposes.
     void saveTextAs(const QString &path);
     void openMenuAndChoose(const QString &accessKey, const QStringList &keys);
@@ -217,6 +224,25 @@ void TestE2eEditor::loadOlderFile(const QString &path)
         return;
     STEP(focusAndKey(versionMessage, { QStringLiteral("Return") }));
     STEP(expectHidden(versionMessage));
+}
+
+void TestE2eEditor::loadFile(const QString &path)
+{
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("l") }));
+    const QString openDialog = expectWindow(kOpenTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(typeInto(openDialog, path));
+    STEP(m_x->key({ QStringLiteral("Return") }));
+    STEP(expectHidden(openDialog));
+}
+
+void TestE2eEditor::replaceTextAndClose(const QString &dialog, const QString &text)
+{
+    STEP(focusAndKey(dialog, { QStringLiteral("ctrl+a") }));
+    STEP(m_x->type(text));
+    STEP(m_x->key({ QStringLiteral("Tab"), QStringLiteral("space") }));
+    STEP(expectHidden(dialog));
 }
 
 QString TestE2eEditor::openEditedEntry()
@@ -670,6 +696,147 @@ void TestE2eEditor::cyrillicFromTheCommandLine()
     }
 
     clock.next("Quit without a question");
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));
+    STEP(expectExitWithoutQuestion());
+}
+
+// Where the open edit dialog meets the main window's own changes: Close on
+// an untouched dialog keeps an undo made under it, and opening another
+// entry asks about the text typed in the open one.
+void TestE2eEditor::editsSurviveUnderTheOpenDialog()
+{
+    StepClock clock;
+    LanguageRecord fixture = standardRecord();
+    fixture.setEntry(Section::Messages, kEditedIndex, kEditedFixtureText);
+    const QString fixturePath = m_dir->filePath(QStringLiteral("deutsch.lng"));
+    QVERIFY(writeLanguageFile(fixturePath, fixture, westernCodePage()).isEmpty());
+    LanguageRecord expected = fixture;
+    expected.setEntry(Section::Messages, kEditedIndex + 1, QStringLiteral("Zweite Meldung"));
+    const QByteArray expectedBytes = writeLanguageRecord(expected, westernCodePage());
+
+    clock.next("start with the file");
+    STEP(startEditor({ QStringLiteral("--codepage"), QStringLiteral("1252"), fixturePath }));
+
+    clock.next("Messages 52 edited");
+    QString editDialog = openEditedEntry();
+    if (QTest::currentTestFailed())
+        return;
+    STEP(replaceTextAndClose(editDialog, QStringLiteral("Erste Fassung !*!")));
+
+    clock.next("opened untouched, Ctrl+Z in the grid, Close");
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("Return") }));
+    editDialog = expectWindow(kEditTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+z") }));
+    // The dialog shows the text the undo brought back before it is closed.
+    QTest::qWait(300);
+    STEP(focusAndKey(editDialog, { QStringLiteral("Tab"), QStringLiteral("space") }));
+    STEP(expectHidden(editDialog));
+
+    clock.next("Messages 53 typed, Messages 54 opened, Yes");
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("Down"), QStringLiteral("Return") }));
+    editDialog = expectWindow(kEditTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(editDialog, { QStringLiteral("ctrl+a") }));
+    STEP(m_x->type(QStringLiteral("Zweite Meldung")));
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("Down"), QStringLiteral("Return") }));
+    const QString question = expectWindow(kProgramTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(question, { QStringLiteral("alt+y") }));
+    STEP(expectHidden(question));
+    editDialog = expectWindow(kEditTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(editDialog, { QStringLiteral("Tab"), QStringLiteral("space") }));
+    STEP(expectHidden(editDialog));
+
+    clock.next("Ctrl+S writes the undo and the kept text");
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+s") }));
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        readFile(fixturePath) == expectedBytes, qPrintable(firstDifference(fixturePath, expected)), kStepMs);
+
+    clock.next("Quit asks nothing");
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));
+    STEP(expectExitWithoutQuestion());
+}
+
+// Two editors killed with unsaved edits of two files: each file's edits are
+// kept apart, the next start restores one and loading the other offers its
+// own.
+void TestE2eEditor::keptEditsOfTwoEditorsAreEachOffered()
+{
+    StepClock clock;
+    const QStringList names { QStringLiteral("a.lng"), QStringLiteral("b.lng") };
+    const QStringList typed { QStringLiteral("Erste Datei !*!"), QStringLiteral("Zweite Datei !*!") };
+    QStringList paths;
+    QList<QByteArray> expectedBytes;
+    for (int i = 0; i < 2; ++i) {
+        LanguageRecord record = standardRecord();
+        record.setEntry(Section::Messages, kEditedIndex, kEditedFixtureText);
+        paths.append(m_dir->filePath(names[i]));
+        QVERIFY(writeLanguageFile(paths[i], record, westernCodePage()).isEmpty());
+        record.setEntry(Section::Messages, kEditedIndex, typed[i]);
+        expectedBytes.append(writeLanguageRecord(record, westernCodePage()));
+    }
+    auto keptTexts = [this] {
+        QByteArray all;
+        for (const QString &file : recoveryFiles())
+            all += readFile(file);
+        return all;
+    };
+
+    qputenv("ORVATEXT_TEST_AUTOSAVE_MS", "500");
+    QList<QProcess *> editors;
+    for (int i = 0; i < 2; ++i) {
+        clock.next(i == 0 ? "first editor edits a.lng" : "second editor edits b.lng");
+        STEP(startEditor({ QStringLiteral("--codepage"), QStringLiteral("1252"), paths[i] }));
+        editors.append(m_editor);
+        const QString editDialog = openEditedEntry();
+        if (QTest::currentTestFailed())
+            return;
+        STEP(replaceTextAndClose(editDialog, typed[i]));
+        QTRY_VERIFY_WITH_TIMEOUT(keptTexts().contains(typed[i].toUtf8()), kStepMs);
+    }
+    QCOMPARE(recoveryFiles().size(), 2);
+
+    clock.next("both killed");
+    for (QProcess *editor : editors) {
+        editor->kill();
+        QVERIFY2(m_x->waitForExit(*editor), qPrintable(m_x->describe(*editor)));
+    }
+    QCOMPARE(recoveryFiles().size(), 2);
+
+    clock.next("start: one file restored, Ctrl+S");
+    STEP(startEditor({ QStringLiteral("--codepage"), QStringLiteral("1252") }));
+    QString offer = expectWindow(kProgramTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(offer, { QStringLiteral("alt+y") }));
+    STEP(expectHidden(offer));
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+s") }));
+    int restored = -1;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (restored = readFile(paths[0]) == expectedBytes[0] ? 0 : readFile(paths[1]) == expectedBytes[1] ? 1 : -1)
+            >= 0,
+        kStepMs);
+    const int other = 1 - restored;
+
+    clock.next("loading the other file offers its edits");
+    STEP(loadFile(paths[other]));
+    offer = expectWindow(kProgramTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(offer, { QStringLiteral("alt+y") }));
+    STEP(expectHidden(offer));
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+s") }));
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(paths[other]) == expectedBytes[other], kStepMs);
+    QCOMPARE(readFile(paths[restored]), expectedBytes[restored]);
+    QTRY_VERIFY_WITH_TIMEOUT(recoveryFiles().isEmpty(), kStepMs);
+
+    clock.next("Quit asks nothing");
     STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));
     STEP(expectExitWithoutQuestion());
 }

@@ -34,7 +34,10 @@ void rememberDialogFolder(const QString &chosenPath)
 {
     if (chosenPath.isEmpty())
         return;
-    settings().setValue(kLastFolderKey, QFileInfo(chosenPath).absolutePath());
+    const QString folder = QFileInfo(chosenPath).absolutePath();
+    QSettings stored = settings();
+    if (stored.value(kLastFolderKey).toString() != folder)
+        stored.setValue(kLastFolderKey, folder);
 }
 
 void forgetDialogFolder()

@@ -32,11 +32,16 @@ void RecentFiles::add(const QString &path)
     if (path.isEmpty())
         return;
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    QStringList list = files();
+    const QStringList before = files();
+    QStringList list = before;
     list.removeAll(absolute);
     list.prepend(absolute);
     while (list.size() > kMaxFiles)
         list.removeLast();
+    // Loading the file at the top again writes nothing: a settings write
+    // waits for the disk.
+    if (list == before)
+        return;
     QSettings().setValue(kKey, list);
     rebuild();
 }

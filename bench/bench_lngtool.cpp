@@ -6,6 +6,7 @@
 // file's size in x_file.
 #include "document/languagedocument.h"
 #include "language/codepage.h"
+#include "language/languageerror.h"
 #include "language/languagefile.h"
 #include "lngtool/recordjson.h"
 
@@ -78,7 +79,6 @@ double iconvSeconds()
     }
     return g_iconvSeconds;
 }
-
 
 // Sets the peak back to what is resident now, so that a later peak is the
 // peak of what ran since; false where the kernel does not allow it.
@@ -176,11 +176,37 @@ void BM_LoadDocumentLarge(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * largeBytes().size());
 }
 
+// A 3 GB file of zeros (sparse, so it takes no room on disk), as the
+// editor's Load and lngtool read it: refused at its first section header,
+// with the memory that takes beside the file's size.
+void BM_RefuseHugeZeroFile(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zeros.lng"));
+    constexpr qint64 kSize = qint64(3) << 30;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(kSize))
+        std::abort();
+    file.close();
+    const bool peakReset = resetPeak();
+    const long before = bench::statusKiB("VmRSS:");
+    for (auto _ : state) {
+        try {
+            readLanguageFileBytes(path);
+            std::abort(); // the file was taken
+        } catch (const LanguageError &) {
+        }
+    }
+    if (peakReset)
+        state.counters["peak_growth_KiB"] = double(bench::statusKiB("VmHWM:") - before);
+}
+
 } // namespace
 
 BENCHMARK(BM_IconvLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DumpLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DumpJsonOnlyLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDocumentLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseHugeZeroFile)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

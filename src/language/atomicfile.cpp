@@ -6,14 +6,51 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace orva {
 
-AtomicFileWriter::AtomicFileWriter(const QString &path)
+int FileSystemOps::fsync(int fd) const
+{
+    return ::fsync(fd);
+}
+
+int FileSystemOps::fchown(int fd, uid_t owner, gid_t group) const
+{
+    return ::fchown(fd, owner, group);
+}
+
+const FileSystemOps &FileSystemOps::system()
+{
+    static const FileSystemOps ops;
+    return ops;
+}
+
+namespace {
+
+QString systemReason(int systemError)
+{
+    return QString::fromLocal8Bit(std::strerror(systemError));
+}
+
+// The user may not give the file that owner or group: the new file keeps
+// what it got, as other editors do.
+bool isNotPermitted(int systemError)
+{
+    return systemError == EPERM || systemError == EINVAL;
+}
+
+} // namespace
+
+AtomicFileWriter::AtomicFileWriter(const QString &path, const FileSystemOps &ops)
     : m_path(path)
+    , m_ops(ops)
 {
     // The C library would cut the name at a NUL and write another file.
     if (path.contains(QChar(0)))
@@ -30,6 +67,13 @@ AtomicFileWriter::AtomicFileWriter(const QString &path)
     // read-only file; such a file is refused as a direct write would be.
     if (target.exists() && !(QFile::permissions(path) & QFileDevice::WriteOwner))
         throw LanguageError(QStringLiteral("Cannot write %1: the file is read-only").arg(path));
+    struct stat earlier { };
+    if (target.exists() && ::stat(QFile::encodeName(path).constData(), &earlier) == 0) {
+        m_replaces = true;
+        m_owner = earlier.st_uid;
+        m_group = earlier.st_gid;
+        m_mode = earlier.st_mode & 07777;
+    }
 
     m_file = std::make_unique<QSaveFile>(path);
     if (!m_file->open(QIODevice::WriteOnly))
@@ -48,11 +92,63 @@ void AtomicFileWriter::write(QByteArrayView bytes)
 void AtomicFileWriter::fail()
 {
     // A write cut short leaves Qt without a reason; errno still holds it.
-    const int systemError = errno;
-    const QString reason
-        = systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError)) : m_file->errorString();
+    failWith(errno);
+}
+
+void AtomicFileWriter::failWith(int systemError)
+{
+    const QString reason = systemError != 0 ? systemReason(systemError) : m_file->errorString();
     m_file->cancelWriting();
     throw LanguageError(QStringLiteral("Cannot write %1: %2").arg(m_path, reason));
+}
+
+void AtomicFileWriter::keepOwnerAndMode()
+{
+    if (!m_replaces)
+        return;
+    const int fd = m_file->handle();
+    struct stat now { };
+    if (::fstat(fd, &now) != 0)
+        failWith(errno);
+    if ((now.st_uid != m_owner || now.st_gid != m_group) && m_ops.fchown(fd, m_owner, m_group) != 0) {
+        if (!isNotPermitted(errno))
+            failWith(errno);
+        // Anyone may give a file of their own a group they belong to.
+        if (now.st_gid != m_group && m_ops.fchown(fd, uid_t(-1), m_group) != 0 && !isNotPermitted(errno))
+            failWith(errno);
+    }
+    // Qt copies the permission bits only, and a new owner or group clears
+    // the set-user and set-group bits: the whole mode is set last.
+    if ((now.st_mode & 07777) != m_mode || now.st_uid != m_owner || now.st_gid != m_group) {
+        if (::fchmod(fd, m_mode) != 0)
+            failWith(errno);
+    }
+}
+
+void AtomicFileWriter::syncFolder()
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
+    // A folder the user may write but not read cannot be opened to be
+    // synced; the save stands as it would without the sync.
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const int result = m_ops.fsync(fd);
+    const int systemError = errno;
+    ::close(fd);
+    // Some file systems cannot sync a folder at all (EINVAL): nothing to report.
+    if (result == 0 || systemError == EINVAL)
+        return;
+    // The rename is done: the new file is what the name shows, but the
+    // system has not confirmed that the rename itself is on disk.
+    const QString reason = systemReason(systemError);
+    throw LanguageError(QStringLiteral("%1 is saved, but the system could not confirm that its folder is "
+                                       "safely on disk: %2. After a power cut the earlier file may come back; "
+                                       "save again to be sure")
+                            .arg(m_path, reason))
+        .withCause(QStringLiteral("The file is saved, but the system could not confirm that it is safely on disk "
+                                  "(%1). Save again to be sure.")
+                       .arg(reason));
 }
 
 void AtomicFileWriter::commit()
@@ -62,13 +158,19 @@ void AtomicFileWriter::commit()
     errno = 0;
     if (!m_file->flush())
         fail();
+    keepOwnerAndMode();
+    // QSaveFile syncs too but does not say when that fails; a file not
+    // safely on disk must not take the earlier one's place.
+    if (m_ops.fsync(m_file->handle()) != 0)
+        failWith(errno);
     if (!m_file->commit())
         throw LanguageError(QStringLiteral("Cannot write %1: %2").arg(m_path, m_file->errorString()));
+    syncFolder();
 }
 
-void writeFileAtomically(const QString &path, QByteArrayView bytes, Progress *progress)
+void writeFileAtomically(const QString &path, QByteArrayView bytes, Progress *progress, const FileSystemOps &ops)
 {
-    AtomicFileWriter file(path);
+    AtomicFileWriter file(path, ops);
     // Large files go out in pieces, so that the progress can follow them.
     constexpr qsizetype kPiece = 4 << 20;
     for (qsizetype at = 0; at < bytes.size(); at += kPiece) {

@@ -7,9 +7,22 @@
 
 #include <memory>
 
+#include <sys/types.h>
+
 class QSaveFile;
 
 namespace orva {
+
+// The system calls that decide whether a save is safe on disk and keeps its
+// owner. Tests hand the writer their own to make them fail.
+class FileSystemOps {
+public:
+    virtual ~FileSystemOps() = default;
+    virtual int fsync(int fd) const;
+    virtual int fchown(int fd, uid_t owner, gid_t group) const;
+
+    static const FileSystemOps &system();
+};
 
 // Writes the bytes to the named file, replacing it only once they are all
 // written and flushed; on failure the earlier file is untouched and the
@@ -17,7 +30,15 @@ namespace orva {
 // language file writer: no NUL in the name, no folder, no read-only file.
 // A progress that stops the write (OperationCancelled) leaves the earlier
 // file untouched too.
-void writeFileAtomically(const QString &path, QByteArrayView bytes, Progress *progress = nullptr);
+//
+// The new file takes the earlier one's owner and group as far as the user
+// may give them (root always; others only a group they belong to), and its
+// permissions. It is synced to disk before it takes the earlier file's
+// place, and the folder after: a failed sync of the file is a failed save
+// with the earlier file in place; a failed sync of the folder comes after
+// the new file is in place, and its LanguageError says so.
+void writeFileAtomically(const QString &path, QByteArrayView bytes, Progress *progress = nullptr,
+    const FileSystemOps &ops = FileSystemOps::system());
 
 // The same for a file written piece by piece: the named file is replaced at
 // commit(), once every piece is written and flushed. A writer destroyed
@@ -25,7 +46,7 @@ void writeFileAtomically(const QString &path, QByteArrayView bytes, Progress *pr
 class AtomicFileWriter {
 public:
     // Refuses what writeFileAtomically refuses, with the same errors.
-    explicit AtomicFileWriter(const QString &path);
+    explicit AtomicFileWriter(const QString &path, const FileSystemOps &ops = FileSystemOps::system());
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter &) = delete;
     AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
@@ -35,8 +56,17 @@ public:
 
 private:
     [[noreturn]] void fail();
+    [[noreturn]] void failWith(int systemError);
+    void keepOwnerAndMode();
+    void syncFolder();
 
     QString m_path;
+    const FileSystemOps &m_ops;
+    // The earlier file's owner, group and mode, when there is one.
+    bool m_replaces = false;
+    uid_t m_owner = 0;
+    gid_t m_group = 0;
+    mode_t m_mode = 0;
     std::unique_ptr<QSaveFile> m_file;
 };
 

@@ -1,16 +1,12 @@
 #include "languagefile.h"
 
 #include "atomicfile.h"
+#include "fileinput.h"
 #include "languageerror.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QtEndian>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #include <algorithm>
 #include <functional>
@@ -25,118 +21,173 @@ constexpr qsizetype kMaxStoredText = 0xFFFF;
 constexpr qsizetype kLengthSize = 2;
 constexpr qsizetype kBlockHeaderSize = 2 + 4 + 4;
 
-class Reader {
-public:
-    Reader(QByteArrayView bytes, const CodePage &codePage)
-        : m_bytes(bytes)
-        , m_codePage(codePage)
-    {
-    }
+quint16 uint16At(const char *data)
+{
+    return qFromLittleEndian<quint16>(data);
+}
 
-    qsizetype remaining() const { return m_bytes.size() - m_pos; }
+} // namespace
 
-    quint16 readUInt16(const char *what)
-    {
-        need(2, what);
-        const auto value = qFromLittleEndian<quint16>(m_bytes.data() + m_pos);
-        m_pos += 2;
-        return value;
-    }
+void StructureWalk::advance(QByteArrayView bytes, qint64 size)
+{
+    walk(bytes, size, false);
+}
 
-    qint32 readInt32(const char *what)
-    {
-        need(4, what);
-        const auto value = qFromLittleEndian<qint32>(m_bytes.data() + m_pos);
-        m_pos += 4;
-        return value;
-    }
+void StructureWalk::finish(QByteArrayView bytes)
+{
+    walk(bytes, bytes.size(), true);
+}
 
-    QString readText(const char *what)
-    {
-        const quint16 length = readUInt16(what);
-        need(length, what);
-        const QString text = m_codePage.decode(m_bytes.sliced(m_pos, length));
-        m_pos += length;
-        return text;
-    }
+QList<quint32> StructureWalk::takePositions(Section section)
+{
+    return std::move(m_positions[std::size_t(section)]);
+}
 
-    // Passes over stored texts, one for each position, noting where each
-    // starts (its length). The texts lie one after another, so the memory
-    // ahead is fetched while the lengths are read.
-    void skipTexts(QList<quint32> &positions, const char *what)
-    {
-        const char *data = m_bytes.data();
-        const qsizetype size = m_bytes.size();
-        constexpr qsizetype kAhead = 1024;
-        for (quint32 &position : positions) {
-            __builtin_prefetch(data + std::min(m_pos + kAhead, size - 1));
-            if (size - m_pos < kLengthSize)
-                need(kLengthSize, what);
-            const quint16 length = qFromLittleEndian<quint16>(data + m_pos);
-            if (size - m_pos - kLengthSize < length) {
-                m_pos += kLengthSize;
-                need(length, what);
+QString StructureWalk::place() const
+{
+    if (m_step == Step::VersionLength || m_step == Step::VersionText)
+        return QStringLiteral("its version text");
+    return QStringLiteral("section %1").arg(sectionDisplayName(recordOrder()[m_section]));
+}
+
+bool StructureWalk::have(QByteArrayView bytes, qint64 count, const char *what, bool final) const
+{
+    if (count <= bytes.size() - m_pos)
+        return true;
+    if (!final)
+        return false;
+    const QString cause = bytes.isEmpty() ? QStringLiteral("The file is empty.")
+                                          : QStringLiteral("The file ends inside %1.").arg(place());
+    throw LanguageError(
+        QStringLiteral("The file ends in the middle of %1 at byte %2").arg(QLatin1StringView(what)).arg(m_pos))
+        .withCause(cause);
+}
+
+void StructureWalk::walk(QByteArrayView bytes, qint64 size, bool final)
+{
+    // Where a text is stored is kept in 32 bits; a language file that size
+    // would hold billions of texts.
+    if (quint64(size) >= quint64(LanguageRecord::kNotStored))
+        throw LanguageError(QStringLiteral("The file has %1 bytes, more than a language file can have").arg(size))
+            .withCause(QStringLiteral("The file is too large to be a language file (4 GB or more)."));
+    const char *data = bytes.data();
+    for (;;) {
+        switch (m_step) {
+        case Step::VersionLength:
+            if (!have(bytes, kLengthSize, "the version", final))
+                return;
+            m_versionLength = uint16At(data + m_pos);
+            m_pos += kLengthSize;
+            m_step = Step::VersionText;
+            break;
+        case Step::VersionText:
+            if (!have(bytes, m_versionLength, "the version", final))
+                return;
+            m_pos += m_versionLength;
+            m_step = Step::Dimensions;
+            break;
+        case Step::Dimensions: {
+            if (!have(bytes, 2, "a section header", final))
+                return;
+            const quint16 dimensions = uint16At(data + m_pos);
+            m_pos += 2;
+            // A header unlike the ones the editor writes means the bytes are
+            // no language file at all, or one damaged beyond reading.
+            if (dimensions != kDimensions)
+                throw LanguageError(QStringLiteral("Section %1 has %2 dimensions instead of 1")
+                                        .arg(sectionName(section()))
+                                        .arg(dimensions))
+                    .withCause(garbled());
+            m_step = Step::Count;
+            break;
+        }
+        case Step::Count:
+            if (!have(bytes, 4, "a section header", final))
+                return;
+            m_count = qFromLittleEndian<qint32>(data + m_pos);
+            m_pos += 4;
+            m_step = Step::LowerBound;
+            break;
+        case Step::LowerBound:
+            if (!have(bytes, 4, "a section header", final))
+                return;
+            {
+                const qint32 lowerBound = qFromLittleEndian<qint32>(data + m_pos);
+                m_pos += 4;
+                checkSectionHeader(lowerBound, size);
+                m_entry = 0;
+                if (m_keepPositions)
+                    m_positions[std::size_t(section())].resize(m_count);
+                m_step = Step::Entries;
+                break;
             }
-            position = quint32(m_pos);
-            m_pos += kLengthSize + length;
+        case Step::Entries:
+            if (!walkEntries(bytes, final))
+                return;
+            m_step = ++m_section < recordOrder().size() ? Step::Dimensions : Step::Done;
+            break;
+        case Step::Done:
+            return;
         }
     }
+}
 
-    // Where the reader is, in the words of a failure's cause: "its version
-    // text", "section Messages".
-    void setPlace(QString place) { m_place = std::move(place); }
-
-private:
-    void need(qsizetype count, const char *what) const
-    {
-        if (count <= remaining())
-            return;
-        const QString cause = m_bytes.isEmpty() ? QStringLiteral("The file is empty.")
-                                                : QStringLiteral("The file ends inside %1.").arg(m_place);
-        throw LanguageError(
-            QStringLiteral("The file ends in the middle of %1 at byte %2").arg(QLatin1StringView(what)).arg(m_pos))
-            .withCause(cause);
-    }
-
-    QByteArrayView m_bytes;
-    const CodePage &m_codePage;
-    qsizetype m_pos = 0;
-    QString m_place = QStringLiteral("its version text");
-};
-
-void readSection(Reader &reader, Section section, LanguageRecord &record)
+Section StructureWalk::section() const
 {
-    const QString name = sectionName(section);
-    const QString shownName = sectionDisplayName(section);
-    reader.setPlace(QStringLiteral("section %1").arg(shownName));
-    // A header unlike the ones the editor writes means the bytes are no
-    // language file at all, or one damaged beyond reading.
-    const QString garbled = QStringLiteral("Section %1 is damaged or the file is of another kind.").arg(shownName);
-    const quint16 dimensions = reader.readUInt16("a section header");
-    if (dimensions != kDimensions)
-        throw LanguageError(QStringLiteral("Section %1 has %2 dimensions instead of 1").arg(name).arg(dimensions))
-            .withCause(garbled);
-    const qint32 count = reader.readInt32("a section header");
-    const qint32 lowerBound = reader.readInt32("a section header");
-    if (count < 0)
-        throw LanguageError(QStringLiteral("Section %1 has a negative entry count (%2)").arg(name).arg(count))
-            .withCause(garbled);
+    return recordOrder()[m_section];
+}
+
+QString StructureWalk::garbled() const
+{
+    return QStringLiteral("Section %1 is damaged or the file is of another kind.").arg(sectionDisplayName(section()));
+}
+
+void StructureWalk::checkSectionHeader(qint32 lowerBound, qint64 size) const
+{
+    const QString name = sectionName(section());
+    if (m_count < 0)
+        throw LanguageError(QStringLiteral("Section %1 has a negative entry count (%2)").arg(name).arg(m_count))
+            .withCause(garbled());
     if (lowerBound != kLowerBound)
         throw LanguageError(QStringLiteral("Section %1 starts at index %2 instead of 0").arg(name).arg(lowerBound))
-            .withCause(garbled);
+            .withCause(garbled());
     // Each entry takes at least its two length bytes: a count that the rest
     // of the file cannot hold is refused before anything is allocated.
-    if (count > reader.remaining() / kLengthSize)
+    if (m_count > (size - m_pos) / kLengthSize)
         throw LanguageError(
-            QStringLiteral("Section %1 claims %2 entries, more than the file can hold").arg(name).arg(count))
+            QStringLiteral("Section %1 claims %2 entries, more than the file can hold").arg(name).arg(m_count))
             .withCause(QStringLiteral("Section %1 says it has %2 texts, more than the file holds.")
-                           .arg(shownName, QLocale(QLocale::English).toString(count)));
-
-    // The texts stay in the bytes until they are asked for.
-    QList<quint32> positions(count);
-    reader.skipTexts(positions, "an entry");
-    record.setStoredEntries(section, std::move(positions));
+                           .arg(sectionDisplayName(section()), QLocale(QLocale::English).toString(m_count)));
 }
+
+// Passes over the stored texts of the section, noting where each starts (its
+// length). The texts lie one after another, so the memory ahead is fetched
+// while the lengths are read. Returns whether the section's end was reached.
+bool StructureWalk::walkEntries(QByteArrayView bytes, bool final)
+{
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    constexpr qsizetype kAhead = 1024;
+    quint32 *positions = m_keepPositions ? m_positions[std::size_t(section())].data() : nullptr;
+    for (; m_entry < m_count; ++m_entry) {
+        __builtin_prefetch(data + std::min(m_pos + kAhead, size - 1));
+        if (size - m_pos < kLengthSize && !have(bytes, kLengthSize, "an entry", final))
+            return false;
+        const quint16 length = uint16At(data + m_pos);
+        if (size - m_pos - kLengthSize < length) {
+            if (!final)
+                return false;
+            m_pos += kLengthSize;
+            have(bytes, length, "an entry", final);
+        }
+        if (positions)
+            positions[m_entry] = quint32(m_pos);
+        m_pos += kLengthSize + length;
+    }
+    return true;
+}
+
+namespace {
 
 void appendUInt16(QByteArray &out, quint16 value)
 {
@@ -172,17 +223,13 @@ bool appendText(QByteArray &out, const QString &text, const CodePage &codePage, 
 
 LanguageRecord readLanguageRecord(const QByteArray &bytes, const CodePage &codePage)
 {
-    // Where a text is stored is kept in 32 bits; a language file that size
-    // would hold billions of texts.
-    if (quint64(bytes.size()) >= quint64(LanguageRecord::kNotStored))
-        throw LanguageError(
-            QStringLiteral("The file has %1 bytes, more than a language file can have").arg(bytes.size()))
-            .withCause(QStringLiteral("The file is too large to be a language file (4 GB or more)."));
-    Reader reader(bytes, codePage);
+    StructureWalk walk(true);
+    walk.finish(bytes);
     LanguageRecord record;
-    record.setVersion(reader.readText("the version"));
+    record.setVersion(codePage.decode(QByteArrayView(bytes).sliced(kLengthSize, walk.versionLength())));
+    // The texts stay in the bytes until they are asked for.
     for (Section section : recordOrder())
-        readSection(reader, section, record);
+        record.setStoredEntries(section, walk.takePositions(section));
     record.setStorage(std::make_shared<const LanguageRecord::Storage>(LanguageRecord::Storage { bytes, codePage }));
     return record;
 }
@@ -196,77 +243,22 @@ namespace {
 
 void openForReading(QFile &file)
 {
-    const QFileInfo info(file.fileName());
-    if (info.isDir())
+    const InputKind kind = inputKindOf(file.fileName());
+    if (kind == InputKind::Folder)
         throw LanguageError(QStringLiteral("%1 is a folder").arg(file.fileName()))
             .withCause(QStringLiteral("It is a folder, not a file."));
+    // A device or a pipe has no size to check before it is read and may never
+    // end; opening a pipe waits for whatever writes to it.
+    if (kind != InputKind::RegularFile && kind != InputKind::Missing)
+        throw LanguageError(QStringLiteral("%1 is %2, not a file").arg(file.fileName(), inputKindName(kind)))
+            .withCause(QStringLiteral("It is %1, not a file.").arg(inputKindName(kind)));
     if (!file.open(QIODevice::ReadOnly)) {
         // Qt's reason is the system's own wording ("Permission denied").
-        const QString cause = info.exists() ? file.errorString() + u'.' : QStringLiteral("The file does not exist.");
+        const QString cause
+            = kind != InputKind::Missing ? file.errorString() + u'.' : QStringLiteral("The file does not exist.");
         throw LanguageError(QStringLiteral("Cannot open %1: %2").arg(file.fileName(), file.errorString()))
             .withCause(cause);
     }
-}
-
-[[noreturn]] void failReading(const QFile &file)
-{
-    throw LanguageError(QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString()))
-        .withCause(file.errorString() + u'.');
-}
-
-// Fresh memory costs the system a fault per 4 KB page on first touch, which
-// for a file of many megabytes takes longer than reading it. Large pages,
-// mapped in one go, cost next to nothing; a system without them ignores
-// the advice.
-void prepareForFile(QByteArray &bytes)
-{
-#if defined(__linux__)
-    constexpr quintptr kPage = 4096;
-    if (bytes.size() < qsizetype(2 << 20))
-        return;
-    const quintptr begin = (quintptr(bytes.data()) + kPage - 1) & ~(kPage - 1);
-    const quintptr end = (quintptr(bytes.data()) + quintptr(bytes.size())) & ~(kPage - 1);
-    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#if defined(MADV_POPULATE_WRITE)
-    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
-#endif
-#else
-    Q_UNUSED(bytes);
-#endif
-}
-
-QByteArray readAllOf(QFile &file, Progress *progress = nullptr)
-{
-    const qint64 size = file.size();
-    // A file of a known size is read in pieces into one buffer, so that the
-    // progress can follow; anything else (a pipe, a file that grows) whole.
-    if (!file.isSequential() && size > 0) {
-        constexpr qint64 kPiece = 4 << 20;
-        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-        prepareForFile(bytes);
-        qint64 at = 0;
-        while (at < size) {
-            reportProgress(progress, at, size);
-            const qint64 read = file.read(bytes.data() + at, std::min(kPiece, size - at));
-            if (read < 0)
-                failReading(file);
-            if (read == 0)
-                break;
-            at += read;
-        }
-        bytes.truncate(qsizetype(at));
-        // Whatever the file grew by meanwhile is read too.
-        const QByteArray rest = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            failReading(file);
-        bytes += rest;
-        reportProgress(progress, size, size);
-        return bytes;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        failReading(file);
-    return bytes;
 }
 
 } // namespace
@@ -275,7 +267,16 @@ QByteArray readLanguageFileBytes(const QString &path, Progress *progress)
 {
     QFile file(path);
     openForReading(file);
-    return readAllOf(file, progress);
+    QByteArray bytes;
+    StructureWalk walk;
+    const PieceReadEnd end = readInPieces(
+        file, bytes, [&walk](QByteArrayView soFar, qint64 size) { walk.advance(soFar, size); }, progress);
+    if (end == PieceReadEnd::Failed)
+        throw LanguageError(QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString()))
+            .withCause(file.errorString() + u'.');
+    // Only a pipe has a limit, and pipes are refused above.
+    Q_ASSERT(end == PieceReadEnd::Complete);
+    return bytes;
 }
 
 LanguageRecord readLanguageFile(const QString &path, const CodePage &codePage)

@@ -2,6 +2,8 @@
 
 #include "standardtext.h"
 
+#include <QLocale>
+
 namespace orva {
 
 void AddNewStandardText(LanguageRecord &record)
@@ -22,6 +24,32 @@ void AddNewStandardText(LanguageRecord &record)
         for (int i = fileUpper + 1; i <= builtInUpper; ++i)
             record.setEntry(section, i, standard.entry(section, i));
     }
+}
+
+EntriesBeyondEditor entriesBeyondEditor(const LanguageRecord &asRead)
+{
+    EntriesBeyondEditor beyond;
+    for (Section section : recordOrder()) {
+        const qint64 more = qint64(asRead.upperBound(section)) - builtInUpperBound(section);
+        if (more > 0) {
+            beyond.count += more;
+            beyond.sections.append(section);
+        }
+    }
+    return beyond;
+}
+
+QString EntriesBeyondEditor::message() const
+{
+    QStringList names;
+    for (Section section : sections)
+        names.append(sectionDisplayName(section));
+    const QString number = QLocale(QLocale::English).toString(count);
+    return count == 1
+        ? QStringLiteral("This file has 1 entry more than this editor knows in %1; it will not be saved")
+              .arg(names.join(QStringLiteral(", ")))
+        : QStringLiteral("This file has %1 entries more than this editor knows in %2; they will not be saved")
+              .arg(number, names.join(QStringLiteral(", ")));
 }
 
 UpgradeResult upgradeAsLoaded(LanguageRecord &record)

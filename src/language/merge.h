@@ -2,6 +2,9 @@
 
 #include "languagerecord.h"
 
+#include <QList>
+#include <QString>
+
 namespace orva {
 
 // Brings every section of the record to its built-in size. Entries the record
@@ -10,6 +13,21 @@ namespace orva {
 // built-in size are dropped. The version is left alone. A section without
 // entries is a LanguageError, raised before anything is changed.
 void AddNewStandardText(LanguageRecord &record);
+
+// The entries a file holds beyond the editor's own sizes. The editor keeps
+// its sizes, so the load drops them and a save does not write them.
+struct EntriesBeyondEditor {
+    qint64 count = 0; // in all sections together
+    QList<Section> sections; // in record order
+
+    bool isEmpty() const { return count == 0; }
+    // "This file has N entries more than this editor knows in Main,
+    // Customers; they will not be saved", for the person loading the file.
+    QString message() const;
+};
+
+// What the load would drop of a record as read, before the merge.
+EntriesBeyondEditor entriesBeyondEditor(const LanguageRecord &asRead);
 
 // How a file's version compared with the editor's when it was loaded.
 enum class VersionChange {

@@ -1,10 +1,10 @@
 #include "toolfiles.h"
 
+#include "language/fileinput.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace orva {
 
@@ -18,22 +18,42 @@ void failOn(const QString &path, const QString &problem)
     fail(QStringLiteral("%1: %2").arg(path, problem));
 }
 
-QByteArray readWholeFile(const QString &path)
+QByteArray readWholeFile(const QString &path, const PieceWatch &watch)
 {
-    if (QFileInfo(path).isDir())
+    const InputKind kind = inputKindOf(path);
+    if (kind == InputKind::Folder)
         failOn(path, QStringLiteral("is a folder, not a file"));
+    // A pipe is read, up to a limit; a device may never end.
+    if (kind == InputKind::Device || kind == InputKind::Socket)
+        failOn(path, QStringLiteral("is %1, not a file").arg(inputKindName(kind)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         failOn(path, QStringLiteral("cannot read: %1").arg(file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    switch (readInPieces(file, bytes, watch)) {
+    case PieceReadEnd::Complete:
+        break;
+    case PieceReadEnd::Failed:
         failOn(path, QStringLiteral("cannot read: %1").arg(file.errorString()));
+    case PieceReadEnd::OverLimit:
+        failOn(path,
+            QStringLiteral("more than %1 MB came through the pipe; copy it to a file first").arg(kPipeLimit >> 20));
+    }
     return bytes;
 }
 
 LanguageRecord readRecordFile(const QString &path, const CodePage &codePage)
 {
-    const QByteArray bytes = readWholeFile(path);
+    // The structure is checked as the bytes come: a file that cannot be a
+    // language file is refused at its first impossible length.
+    StructureWalk walk;
+    const QByteArray bytes = readWholeFile(path, [&](QByteArrayView soFar, qint64 size) {
+        try {
+            walk.advance(soFar, size);
+        } catch (const LanguageError &error) {
+            failOn(path, QStringLiteral("not a language file: %1").arg(error.message()));
+        }
+    });
     try {
         return readLanguageRecord(bytes, codePage);
     } catch (const LanguageError &error) {

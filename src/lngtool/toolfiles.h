@@ -1,6 +1,7 @@
 #pragma once
 
 #include "language/codepage.h"
+#include "language/fileinput.h"
 #include "language/languagerecord.h"
 
 #include <QByteArray>
@@ -13,8 +14,10 @@ namespace orva {
 [[noreturn]] void fail(const QString &message);
 [[noreturn]] void failOn(const QString &path, const QString &problem);
 
-// The whole file, or a failure that says why it cannot be read.
-QByteArray readWholeFile(const QString &path);
+// The whole file, or a failure that says why it cannot be read: a folder,
+// a device, or a pipe that sends more than kPipeLimit. The watch hears of
+// every piece as it arrives and may stop the reading by failing.
+QByteArray readWholeFile(const QString &path, const PieceWatch &watch = {});
 // The language file's record, or a failure naming what is wrong with it.
 LanguageRecord readRecordFile(const QString &path, const CodePage &codePage);
 

@@ -182,6 +182,7 @@ private Q_SLOTS:
     void faultySave();
     void saveKeepsPermissions_data();
     void saveKeepsPermissions();
+    void saveKeepsOwner();
 };
 
 void tst_Faults::initTestCase()
@@ -336,6 +337,28 @@ void tst_Faults::saveKeepsPermissions()
     umask(oldMask);
 
     QCOMPARE(int(modeOf(path)), mode);
+    QCOMPARE(readLanguageFile(path, latin()), standardRecord());
+}
+
+// Saved by root, another user's file stays theirs.
+void tst_Faults::saveKeepsOwner()
+{
+    if (!isRoot())
+        QSKIP("Only root can make a file that belongs to another user");
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString path = temp.filePath(QStringLiteral("theirs.lng"));
+    QVERIFY(writeBytes(path, fixtures::workedExampleBytes()));
+    QCOMPARE(chown(QFile::encodeName(path).constData(), 12345, 12345), 0);
+    QCOMPARE(chmod(QFile::encodeName(path).constData(), 0640), 0);
+
+    writeLanguageFile(path, standardRecord(), latin());
+
+    struct stat info{};
+    QCOMPARE(stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(info.st_uid, uid_t(12345));
+    QCOMPARE(info.st_gid, gid_t(12345));
+    QCOMPARE(int(info.st_mode & 07777), 0640);
     QCOMPARE(readLanguageFile(path, latin()), standardRecord());
 }
 

@@ -1,3 +1,4 @@
+#include "fifowriter.h"
 #include "fixtures.h"
 
 #include "language/languageerror.h"
@@ -12,6 +13,7 @@
 #include <QtEndian>
 
 #include <functional>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -67,6 +69,10 @@ private Q_SLOTS:
     void malformedFilesFail_data();
     void malformedFilesFail();
     void everyTruncationFails();
+    void walkInPiecesAgreesWithTheWholeRead_data();
+    void walkInPiecesAgreesWithTheWholeRead();
+    void hostileInputsAreRefusedEarly_data();
+    void hostileInputsAreRefusedEarly();
     void hugeEntryCountFailsWithoutAllocating();
     void textsTooLongAreRefused();
     void sectionWithoutEntriesIsRefused();
@@ -245,6 +251,119 @@ void tst_LanguageFile::everyTruncationFails()
         } catch (const LanguageError &) {
         }
     }
+}
+
+void tst_LanguageFile::walkInPiecesAgreesWithTheWholeRead_data()
+{
+    malformedFilesFail_data();
+    QTest::newRow("worked example") << fixtures::workedExampleBytes();
+    QTest::newRow("worked example, trailing bytes") << fixtures::workedExampleBytes() + "after";
+    QTest::newRow("standard record") << writeLanguageRecord(standardRecord(), latin());
+    QTest::newRow("cut inside a text") << writeLanguageRecord(standardRecord(), latin()).left(5000);
+}
+
+// The bytes arriving a few at a time are refused where, and with the words
+// with which, the whole bytes are: the walk picks up where it stopped.
+void tst_LanguageFile::walkInPiecesAgreesWithTheWholeRead()
+{
+    QFETCH(QByteArray, bytes);
+    const auto failureOf = [](const std::function<void()> &read) {
+        try {
+            read();
+        } catch (const LanguageError &error) {
+            return error.message() + u'|' + error.cause();
+        }
+        return QString();
+    };
+    const QString whole = failureOf([&] { readLanguageRecord(bytes, latin()); });
+    for (const qsizetype piece : { qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7), qsizetype(1000) }) {
+        StructureWalk walk;
+        const QString inPieces = failureOf([&] {
+            for (qsizetype end = std::min(piece, bytes.size()); end < bytes.size(); end += piece)
+                walk.advance(QByteArrayView(bytes).first(end), bytes.size());
+            walk.finish(bytes);
+        });
+        QCOMPARE(inPieces, whole);
+        QCOMPARE(walk.isComplete(), whole.isEmpty());
+    }
+}
+
+namespace {
+
+// Hears how far a reading came.
+class FurthestProgress : public Progress {
+public:
+    qint64 furthest = 0;
+    bool advance(qint64 done, qint64) override
+    {
+        furthest = std::max(furthest, done);
+        return true;
+    }
+};
+
+} // namespace
+
+void tst_LanguageFile::hostileInputsAreRefusedEarly_data()
+{
+    QTest::addColumn<QString>("input"); // a name in the test's folder, or a device
+    QTest::addColumn<QByteArray>("head"); // what a made input starts with
+    QTest::addColumn<QString>("message"); // {path} stands for the input
+    QTest::addColumn<QString>("cause");
+
+    // Main with ten million empty texts: 20 MB that read well, then zeros
+    // where Customers should begin.
+    QByteArray longMain = QByteArray::fromHex("0000"
+                                              "0100");
+    char count[4];
+    qToLittleEndian<qint32>(10'000'000, count);
+    longMain.append(count, 4).append(4, '\0');
+
+    QTest::newRow("3 GB of zeros") << u"zeros.lng"_s << QByteArray() << u"Section Main has 0 dimensions instead of 1"_s
+                                   << u"Section Main is damaged or the file is of another kind."_s;
+    QTest::newRow("3 GB, damaged after 20 MB")
+        << u"long.lng"_s << longMain << u"Section Customers has 0 dimensions instead of 1"_s
+        << u"Section Customers is damaged or the file is of another kind."_s;
+    QTest::newRow("a device without end")
+        << u"/dev/zero"_s << QByteArray() << u"{path} is a device, not a file"_s << u"It is a device, not a file."_s;
+    QTest::newRow("a pipe") << u"pipe.lng"_s << QByteArray() << u"{path} is a pipe, not a file"_s
+                            << u"It is a pipe, not a file."_s;
+}
+
+// A huge file is refused at its first impossible length, a device or pipe
+// before a byte is read: the reading never takes the memory of the input.
+void tst_LanguageFile::hostileInputsAreRefusedEarly()
+{
+    QFETCH(QString, input);
+    QFETCH(QByteArray, head);
+    QFETCH(QString, message);
+    QFETCH(QString, cause);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = input.startsWith(u'/') ? input : dir.filePath(input);
+    std::optional<testing::FifoWriter> pipe;
+    constexpr qint64 kHuge = qint64(3) << 30;
+    if (input == u"pipe.lng"_s) {
+        pipe.emplace(path, QByteArray(), '\0', -1);
+        QVERIFY(pipe->isMade());
+    } else if (!input.startsWith(u'/')) {
+        writeBytes(path, head);
+        QVERIFY(QFile::resize(path, kHuge)); // sparse: it takes no room on disk
+    }
+
+    FurthestProgress progress;
+    try {
+        readLanguageFileBytes(path, &progress);
+        QFAIL("the input was read");
+    } catch (const LanguageError &error) {
+        QCOMPARE(error.message(), QString(message).replace(u"{path}"_s, path));
+        QCOMPARE(error.cause(), cause);
+    }
+    QVERIFY2(progress.furthest < kHuge / 100, qPrintable(QString::number(progress.furthest)));
+    if (pipe)
+        QCOMPARE(pipe->written(), 0);
+    // The same through the reader of whole records.
+    QVERIFY_THROWS_EXCEPTION(LanguageError, readLanguageFile(path, latin()));
 }
 
 void tst_LanguageFile::hugeEntryCountFailsWithoutAllocating()

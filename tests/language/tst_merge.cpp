@@ -4,7 +4,10 @@
 #include "language/merge.h"
 #include "language/standardtext.h"
 
+#include <QLocale>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace orva;
 
@@ -20,6 +23,8 @@ private Q_SLOTS:
     void longSectionIsCut();
     void sectionWithoutEntriesFailsBeforeAnyChange();
     void mergingTwiceEqualsOnce();
+    void entriesBeyondEditorAreCounted_data();
+    void entriesBeyondEditorAreCounted();
 };
 
 void tst_Merge::standardShapeIsLeftAlone()
@@ -120,6 +125,72 @@ void tst_Merge::mergingTwiceEqualsOnce()
     const LanguageRecord once = record;
     AddNewStandardText(record);
     QCOMPARE(record, once);
+}
+
+using SectionSizes = QList<std::pair<Section, int>>; // entry counts the file has
+
+void tst_Merge::entriesBeyondEditorAreCounted_data()
+{
+    QTest::addColumn<SectionSizes>("sizes");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QString>("message"); // empty: nothing beyond
+
+    const auto builtIn = [](Section section) { return standardRecord().entryCount(section); };
+    QTest::newRow("the editor's sizes") << SectionSizes {} << qint64(0) << QString();
+    QTest::newRow("shorter sections") << SectionSizes { { Section::Messages, 49 }, { Section::Common, 1 } }
+                                      << qint64(0) << QString();
+    QTest::newRow("one entry more") << SectionSizes { { Section::Main, builtIn(Section::Main) + 1 } } << qint64(1)
+                                    << QStringLiteral("This file has 1 entry more than this editor knows in Main; "
+                                                      "it will not be saved");
+    // Named in file order and as the grid heads them; shorter ones left out.
+    QTest::newRow("several, one shorter")
+        << SectionSizes { { Section::Customers, builtIn(Section::Customers) + 5 }, { Section::Messages, 10 },
+               { Section::MainSettings, builtIn(Section::MainSettings) + 2000 },
+               { Section::Main, builtIn(Section::Main) + 3 } }
+        << qint64(2008)
+        << QStringLiteral("This file has 2,008 entries more than this editor knows in Main, Customers, "
+                          "Main Settings; they will not be saved");
+    QTest::newRow("Spare") << SectionSizes { { Section::Spare, builtIn(Section::Spare) + 7 } } << qint64(7)
+                           << QStringLiteral("This file has 7 entries more than this editor knows in Spare; they will "
+                                             "not be saved");
+    // The 46 MB file of a later release: every section 30,000 entries.
+    SectionSizes large;
+    qint64 beyond = 0;
+    for (Section section : recordOrder()) {
+        large.append({ section, 30'000 });
+        beyond += 30'000 - builtIn(section);
+    }
+    QStringList names;
+    for (Section section : recordOrder())
+        names.append(sectionDisplayName(section));
+    QTest::newRow("17 sections of 30,000")
+        << large << beyond
+        << QStringLiteral("This file has %1 entries more than this editor knows in %2; they will not be saved")
+               .arg(QLocale(QLocale::English).toString(beyond), names.join(QStringLiteral(", ")));
+}
+
+void tst_Merge::entriesBeyondEditorAreCounted()
+{
+    QFETCH(SectionSizes, sizes);
+    QFETCH(qint64, count);
+    QFETCH(QString, message);
+
+    LanguageRecord record = standardRecord();
+    for (const auto &[section, entries] : sizes)
+        record.resizeSection(section, entries - 1);
+
+    const EntriesBeyondEditor beyond = entriesBeyondEditor(record);
+    QCOMPARE(beyond.count, count);
+    QCOMPARE(beyond.isEmpty(), message.isEmpty());
+    if (!message.isEmpty())
+        QCOMPARE(beyond.message(), message);
+    // They are what the load's merge drops.
+    qint64 dropped = 0;
+    LanguageRecord merged = record;
+    AddNewStandardText(merged);
+    for (Section section : recordOrder())
+        dropped += std::max(0, record.entryCount(section) - merged.entryCount(section));
+    QCOMPARE(dropped, count);
 }
 
 QTEST_APPLESS_MAIN(tst_Merge)

@@ -1,3 +1,4 @@
+#include "../language/fifowriter.h"
 #include "fixtures.h"
 
 #include "language/languagefile.h"
@@ -15,6 +16,7 @@
 #include <QTextStream>
 
 #include <functional>
+#include <optional>
 
 using namespace orva;
 
@@ -128,6 +130,10 @@ private Q_SLOTS:
     void errorsWriteNothing_data();
     void errorsWriteNothing();
     void helpListsTheCommands();
+
+    void hostileInputsEndWithAnError_data();
+    void hostileInputsEndWithAnError();
+    void pipesAreRead();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -857,6 +863,81 @@ void TestLngtool::helpListsTheCommands()
     for (const char *page : { "874", "1250 to 1258", "932 (Japanese)", "936 (Chinese Simplified)", "949 (Korean)",
              "950 (Chinese Traditional)" })
         QVERIFY2(result.out.contains(QLatin1String(page)), page);
+}
+
+void TestLngtool::hostileInputsEndWithAnError_data()
+{
+    QTest::addColumn<QStringList>("args"); // {dir} stands for the test's folder
+    QTest::addColumn<QString>("made"); // the input the test makes in {dir}: a sparse file or a pipe
+    QTest::addColumn<QString>("message"); // the error line, {dir} as above
+
+    const QString zeros = QStringLiteral("lngtool: {dir}/zeros.lng: not a language file: Section Main has 0 "
+                                         "dimensions instead of 1");
+    QTest::newRow("dump of 3 GB of zeros") << QStringList { "dump", "{dir}/zeros.lng" } << "zeros.lng" << zeros;
+    QTest::newRow("check of 3 GB of zeros") << QStringList { "check", "{dir}/zeros.lng" } << "zeros.lng" << zeros;
+    QTest::newRow("export-po of 3 GB of zeros")
+        << QStringList { "export-po", "{dir}/zeros.lng", "--language", "de" } << "zeros.lng" << zeros;
+    QTest::newRow("dump of a pipe of zeros") << QStringList { "dump", "{dir}/zeros.lng" } << "zeros.lng|" << zeros;
+    QTest::newRow("dump of a device") << QStringList { "dump", "/dev/zero" } << QString()
+                                      << "lngtool: /dev/zero: is a device, not a file";
+    QTest::newRow("build from a device") << QStringList { "build", "/dev/zero", "{dir}/out.lng" } << QString()
+                                         << "lngtool: /dev/zero: is a device, not a file";
+    QTest::newRow("import-po from a device") << QStringList { "import-po", "/dev/zero", "--into", "{dir}/out.lng" }
+                                             << QString() << "lngtool: /dev/zero: is a device, not a file";
+    QTest::newRow("build from a pipe without end")
+        << QStringList { "build", "{dir}/in.json", "{dir}/out.lng" } << "in.json|"
+        << "lngtool: {dir}/in.json: more than 256 MB came through the pipe; copy it to a file first";
+}
+
+// What never ends, or is far too large, ends with one line and status 2,
+// having read no more than it needed to tell.
+void TestLngtool::hostileInputsEndWithAnError()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, made);
+    QFETCH(QString, message);
+
+    const QString dir = m_dir->path();
+    fixtures::writeFile(path("out.lng"), "an earlier file that must stay as it is");
+    std::optional<testing::FifoWriter> pipe;
+    if (made.endsWith(u'|')) {
+        // Zeros, or spaces for the JSON, without end.
+        pipe.emplace(path(made.chopped(1)), QByteArray(), made.startsWith("in.json") ? ' ' : '\0', -1);
+        QVERIFY(pipe->isMade());
+    } else if (!made.isEmpty()) {
+        fixtures::writeFile(path(made), QByteArray());
+        QVERIFY(QFile::resize(path(made), qint64(3) << 30)); // sparse: it takes no room on disk
+    }
+
+    args.replaceInStrings("{dir}", dir);
+    const Result result = run(args);
+    QCOMPARE(result.status, kLngtoolError);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, QString(message).replace("{dir}", dir) + '\n');
+    QCOMPARE(fixtures::readFile(path("out.lng")), QByteArray("an earlier file that must stay as it is"));
+}
+
+// A language file or JSON that comes through a pipe (a shell's <(...)) is
+// read as a file would be.
+void TestLngtool::pipesAreRead()
+{
+    const QByteArray file = fixtures::languageFile(translatedRecord(), fixtures::codePage(1252));
+    fixtures::writeFile(path("de.lng"), file);
+    const Result fromFile = run({ "dump", path("de.lng"), "--codepage", "1252" });
+    QCOMPARE(fromFile.status, kLngtoolOk);
+    {
+        const testing::FifoWriter pipe(path("pipe.lng"), file, '\0', file.size());
+        QVERIFY(pipe.isMade());
+        const Result fromPipe = run({ "dump", path("pipe.lng"), "--codepage", "1252" });
+        QCOMPARE(fromPipe.status, kLngtoolOk);
+        QCOMPARE(fromPipe.err, QString());
+        QCOMPARE(fromPipe.out, fromFile.out);
+    }
+    const QByteArray json = fromFile.out.toUtf8();
+    const testing::FifoWriter pipe(path("pipe.json"), json, ' ', json.size());
+    const Result built = run({ "build", path("pipe.json"), path("out.lng"), "--codepage", "1252" });
+    QCOMPARE(built.status, kLngtoolOk);
+    QCOMPARE(fixtures::readFile(path("out.lng")), file);
 }
 
 QTEST_GUILESS_MAIN(TestLngtool)

@@ -315,6 +315,26 @@ private Q_SLOTS:
                                         << "frobnicate";
         QTest::newRow("help") << QStringList { "--help" } << false << 0 << 0 << QString() << "--codepage <N>";
         QTest::newRow("version") << QStringList { "--version" } << false << 0 << 0 << QString() << "orvatext 1.50";
+        // Qt's own options are Qt's: taken with their values, left to the
+        // application object, with one dash or two.
+        QTest::newRow("Qt's style") << QStringList { "-style", "Fusion", "a.lng" } << true << 0 << 0 << "a.lng"
+                                    << QString();
+        QTest::newRow("Qt's style with =") << QStringList { "-style=Fusion", "a.lng" } << true << 0 << 0 << "a.lng"
+                                           << QString();
+        QTest::newRow("Qt's options with two dashes")
+            << QStringList { "--platform", "offscreen", "--reverse", "--codepage", "1250", "a.lng" } << true << 0
+            << 1250 << "a.lng" << QString();
+        QTest::newRow("Qt's switches") << QStringList { "-reverse", "-widgetcount", "-qmljsdebugger=port:1234" }
+                                       << true << 0 << 0 << QString() << QString();
+        QTest::newRow("a file after --") << QStringList { "--", "-style" } << true << 0 << 0 << "-style" << QString();
+        QTest::newRow("Qt's option among faults") << QStringList { "-style", "Fusion", "--frobnicate" } << false << 2
+                                                  << 0 << QString() << "Unknown option 'frobnicate'";
+        QTest::newRow("help names the program") << QStringList { "--help" } << false << 0 << 0 << QString()
+                                                << "Usage: orvatext [options] [FILE]";
+        QTest::newRow("help with Qt's options")
+            << QStringList { "--help-all" } << false << 0 << 0 << QString() << "--style <style>";
+        QTest::newRow("help with Qt's options names the program")
+            << QStringList { "--help-all" } << false << 0 << 0 << QString() << "Usage: orvatext [options] [FILE]";
     }
 
     void commandLine()
@@ -370,6 +390,36 @@ private Q_SLOTS:
         else
             QVERIFY2(err.contains(stdErr), qPrintable(err));
         QVERIFY2(out.contains(stdOut), qPrintable(out));
+    }
+
+    // Without any display: what only prints must not need one, and must
+    // not start the editor.
+    void programPrintsWithoutDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("stdOutStart");
+        QTest::newRow("help") << QStringList { "--help" } << "Usage: orvatext [options] [FILE]\n";
+        QTest::newRow("help with Qt's options") << QStringList { "--help-all" } << "Usage: orvatext [options] [FILE]\n";
+        QTest::newRow("version after Qt's options")
+            << QStringList { "-style", "Fusion", "-platform", "xcb", "--version" } << "orvatext 1.50\n";
+    }
+
+    void programPrintsWithoutDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, stdOutStart);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            environment.remove(QLatin1StringView(name));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(ORVATEXT_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), QString());
+        const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        QVERIFY2(out.startsWith(stdOutStart), qPrintable(out));
     }
 };
 

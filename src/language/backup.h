@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace orva {
+
+// Where the earlier version of a file goes before a save replaces it.
+struct BackupPolicy {
+    enum class Mode {
+        Beside, // one backup next to the file, its name and "~" (de.lng~), replaced by each save
+        Dated, // a new version in folder at each save, the newest keep of each file kept
+    };
+    Mode mode = Mode::Beside;
+    QString folder; // Dated only
+    int keep = 10; // Dated only; at least 1
+
+    // The policy a save uses when none was chosen.
+    static BackupPolicy beside() { return {}; }
+    static BackupPolicy dated(QString folder, int keep) { return { Mode::Dated, std::move(folder), keep }; }
+};
+
+// Keeps the file as it is now, byte for byte, as the policy says; the file
+// itself is not touched. The copy takes the file's owner (where the user may
+// give it), group and permissions, and is complete on disk before it takes
+// its name: a failed backup leaves any earlier backup as it was. Returns the
+// backup's path; nothing, when there is no file at path yet. A backup that
+// cannot be made is a LanguageError, and the caller decides whether the save
+// goes on without it.
+QString makeBackup(const QString &path, const BackupPolicy &policy);
+
+// The newest backup of the file under the policy, or nothing.
+QString newestBackup(const QString &path, const BackupPolicy &policy);
+
+} // namespace orva

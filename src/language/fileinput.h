@@ -1,0 +1,45 @@
+#pragma once
+
+#include "progress.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+
+class QFile;
+
+namespace orva {
+
+// What a name stands for, as far as reading it goes. Only a regular file
+// has a size known before it is read and an end that comes.
+enum class InputKind { Missing, RegularFile, Folder, Pipe, Device, Socket };
+
+// Follows links: a link to a device is a device.
+InputKind inputKindOf(const QString &path);
+// "a folder", "a pipe", "a device", "a socket", for messages.
+QString inputKindName(InputKind kind);
+
+// At most this much is read from a pipe: what comes through one has no size
+// to check before it is read, and may never end.
+inline constexpr qint64 kPipeLimit = qint64(256) << 20;
+
+// Hears of every piece as it arrives: all the bytes so far, and the size the
+// whole input will have (the file's size, or the pipe's limit). It may stop
+// the reading by throwing.
+using PieceWatch = std::function<void(QByteArrayView soFar, qint64 size)>;
+
+enum class PieceReadEnd {
+    Complete, // the end of the input came
+    Failed, // the system refused a read: the file's errorString() says why
+    OverLimit, // a pipe sent more than kPipeLimit
+};
+
+// Reads the opened file to its end, piece by piece, into bytes. A file of a
+// known size goes into one buffer sized for it, once its first piece is
+// through the watch; a file that grows meanwhile is read to its new end.
+// A progress hears of the bytes read and may stop the reading.
+PieceReadEnd readInPieces(QFile &file, QByteArray &bytes, const PieceWatch &watch = {}, Progress *progress = nullptr);
+
+} // namespace orva

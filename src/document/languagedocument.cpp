@@ -19,8 +19,10 @@ UpgradeResult LanguageDocument::load(const QString &path, const CodePage &codePa
     // Everything that can fail happens on a record of its own.
     QByteArray bytes = readLanguageFileBytes(path, progress);
     LanguageRecord record = readLanguageRecord(bytes, codePage);
+    const EntriesBeyondEditor beyond = entriesBeyondEditor(record);
     const UpgradeResult result = upgradeAsLoaded(record);
     setLoaded(std::move(record), path, codePage, std::move(bytes));
+    m_diskFile.beyondEditor = beyond;
     return result;
 }
 

@@ -105,6 +105,9 @@ public:
         qint64 modifiedMs = 0;
         // The code page the file's texts were read or written in.
         int codePage = 0;
+        // What the file holds beyond the editor's own sizes: the load left
+        // it out, and a save over the file drops it for good.
+        EntriesBeyondEditor beyondEditor;
     };
     const DiskFile &diskFile() const { return m_diskFile; }
 

@@ -115,6 +115,10 @@ bool ORVATEXT::loadFile(const QString &path)
             versionPreamble(upgrade.fileVersion) + QStringLiteral("The version of the Language file has been updated ")
                 + QStringLiteral("and standard text has been added where there is new text for ORVA. "));
     }
+    // The editor keeps its own sizes: what the file holds beyond them is
+    // not in the grid and would not be saved.
+    if (const EntriesBeyondEditor &beyond = m_document->diskFile().beyondEditor; !beyond.isEmpty())
+        m_prompter.showMessage(this, beyond.message() + QLatin1Char('.'));
     // Edits of this file kept by an editor that ended without saving them.
     if (!m_restoring)
         offerKeptEdits();

@@ -169,6 +169,7 @@ void ORVATEXT::createMenus()
             loadFile(path);
     });
     connect(m_document, &LanguageDocument::loaded, this, [this] { m_recentFiles->add(m_document->path()); });
+    addItem(mnuFile, "mnuRevertToBackup", QStringLiteral("Revert to &Backup"), &ORVATEXT::mnuRevertToBackup_Click);
     mnuFile->addSeparator();
     addItem(mnuFile, "mnuQuit", QStringLiteral("&Quit"), &ORVATEXT::mnuQuit_Click);
     createEditMenu();
@@ -180,6 +181,8 @@ void ORVATEXT::createMenus()
     QAction *replace = addItem(mnuTools, "mnuReplace", QStringLiteral("&Replace..."), &ORVATEXT::mnuReplace_Click);
     replace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     createSteppingItems(mnuTools);
+    mnuTools->addSeparator();
+    addItem(mnuTools, "mnuOptions", QStringLiteral("&Options..."), &ORVATEXT::mnuOptions_Click);
     QMenu *mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));
     addItem(mnuHelp, "mnuTextHelp", QStringLiteral("ORVA Text Editor Help"), &ORVATEXT::mnuTextHelp_Click);
 }

@@ -127,6 +127,9 @@ public Q_SLOTS:
     void mnuReplace_Click(); // replacecommand.cpp
     void mnuOpenReference_Click(); // referencecommand.cpp
     void mnuCloseReference_Click(); // referencecommand.cpp
+    // Tools > Options... and File > Revert to Backup: backupcommands.cpp
+    void mnuOptions_Click();
+    void mnuRevertToBackup_Click();
     // Tools > Next/Previous Untranslated, Next/Previous Warning, Warnings
     // Panel: overviewcommands.cpp
     void mnuNextUntranslated_Click();
@@ -186,6 +189,12 @@ private:
     bool mayWriteLossy();
     QString chooseSavePath();
     bool saveTo(const QString &path);
+    // Before a save replaces a file (backupcommands.cpp): asks when the file
+    // holds entries beyond the editor's sizes, which the save drops; keeps
+    // its earlier version, asking whether to go on when that fails. False
+    // when nothing is to be written.
+    bool mayReplaceLongerFile(const QString &path);
+    bool keepEarlierVersion(const QString &path);
     // The progress of a long command, from the prompter; the window is busy
     // while it lives. Never null.
     std::unique_ptr<Progress> startProgress(const QString &label);

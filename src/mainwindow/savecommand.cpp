@@ -78,6 +78,8 @@ QString ORVATEXT::chooseSavePath()
 
 bool ORVATEXT::saveTo(const QString &path)
 {
+    if (!mayReplaceLongerFile(path) || !keepEarlierVersion(path))
+        return false;
     const CodePage cp = codePage();
     try {
         ReadGridIntoRecord(*m_grid, m_fileText);

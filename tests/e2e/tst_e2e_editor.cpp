@@ -609,6 +609,7 @@ void TestE2eEditor::ctrlSSavesTheLoadedFile()
     const QString fixturePath = m_dir->filePath(QStringLiteral("deutsch.lng"));
     const LanguageRecord fixture = fixtureRecord();
     QVERIFY(writeLanguageFile(fixturePath, fixture, westernCodePage()).isEmpty());
+    const QByteArray fixtureBytes = readFile(fixturePath);
 
     LanguageRecord expected = fixture;
     AddNewStandardText(expected);
@@ -634,7 +635,10 @@ void TestE2eEditor::ctrlSSavesTheLoadedFile()
     const QByteArray expectedBytes = writeLanguageRecord(expected, westernCodePage());
     QTRY_VERIFY2_WITH_TIMEOUT(
         readFile(fixturePath) == expectedBytes, qPrintable(firstDifference(fixturePath, expected)), kStepMs);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList(QStringLiteral("deutsch.lng")));
+    // Nothing else is left beside it but the version it replaced.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        QStringList({ QStringLiteral("deutsch.lng"), QStringLiteral("deutsch.lng~") }));
+    QCOMPARE(readFile(fixturePath + QLatin1Char('~')), fixtureBytes);
 
     clock.next("Quit asks nothing");
     STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));

@@ -1,6 +1,6 @@
 // Every feature that changes texts against every other: the dialog's Close,
 // undo and redo, Replace All, a change of code page, a restore of kept
-// edits, a load and a save. After each step the texts must be those a
+// edits, a revert to the file's backup, a load and a save. After each step the texts must be those a
 // translator meant (a model of the features' meaning, kept beside the
 // window), and the window must say "modified" exactly when a save would
 // write other bytes than the file on disk holds.
@@ -12,6 +12,7 @@
 #include "document/referencelanguage.h"
 #include "document/savechecks.h"
 #include "language/merge.h"
+#include "mainwindow/backupoptions.h"
 #include "mainwindow/replacedialog.h"
 #include "windowtesting.h"
 
@@ -165,6 +166,8 @@ class TestInterplay : public QObject {
             loadTheOtherFile();
         else if (feature == QLatin1String("restore"))
             restoreAfterAKill();
+        else if (feature == QLatin1String("revert"))
+            revertToBackup();
         else
             QFAIL(qPrintable(feature));
     }
@@ -273,12 +276,38 @@ class TestInterplay : public QObject {
             m_model.undo.append(QHash<int, QString>()); // the restore is one step back to the file
     }
 
+    // File > Revert to Backup: the texts of the backup beside the file, read
+    // in the page of now, as one step.
+    void revertToBackup()
+    {
+        window().mnuRevertToBackup_Click();
+        const LanguageRecord backup = m_model.reading(readBytes(document().path() + QLatin1Char('~')));
+        m_model.change([&](const LanguageRecord &now, QHash<int, QString> &typed) {
+            for (Section section : recordOrder()) {
+                for (int i = 0; i < now.entryCount(section); ++i) {
+                    if (backup.entry(section, i) != now.entry(section, i))
+                        typed.insert(key(section, i), backup.entry(section, i));
+                }
+            }
+        });
+    }
+
 private Q_SLOTS:
     void initTestCase() { WindowFixture::initTestCase(); }
 
     void init()
     {
         f.init();
+        chooseBackupPolicy(BackupPolicy::beside());
+        // Each file has a backup beside it from an earlier save, with texts
+        // of its own.
+        LanguageRecord czechBackup = czechRecord();
+        czechBackup.setEntry(kOpenSection, kOpenIndex, QStringLiteral("Záloha kůň 29"));
+        czechBackup.setEntry(Section::Common, 1, QStringLiteral("Dřívější 29"));
+        f.writeFile(QStringLiteral("cs.lng~"), czechBackup, page(1250));
+        LanguageRecord frenchBackup = translated(QStringLiteral("fr"));
+        frenchBackup.setEntry(Section::Main, 3, QStringLiteral("Ancien texte 29"));
+        f.writeFile(QStringLiteral("fr.lng~"), frenchBackup, page(1252));
         m_czech = f.writeFile(QStringLiteral("cs.lng"), czechRecord(), page(1250));
         m_french = f.writeFile(QStringLiteral("fr.lng"), translated(QStringLiteral("fr")), page(1252));
         m_typed = 0;
@@ -291,7 +320,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("steps");
         const QStringList features { QStringLiteral("close"), QStringLiteral("undo"), QStringLiteral("redo"),
             QStringLiteral("replaceAll"), QStringLiteral("codepage"), QStringLiteral("restore"), QStringLiteral("load"),
-            QStringLiteral("save") };
+            QStringLiteral("save"), QStringLiteral("revert") };
         for (const QString &first : features) {
             for (const QString &second : features) {
                 QTest::newRow(qPrintable(first + QLatin1String(", ") + second)) << QStringList { first, second };
@@ -305,6 +334,8 @@ private Q_SLOTS:
         QTest::newRow("replaceAll, undo, close, redo") << QStringList { "replaceAll", "undo", "close", "redo" };
         QTest::newRow("codepage, close, restore, undo") << QStringList { "codepage", "close", "restore", "undo" };
         QTest::newRow("close, codepage, save, codepage") << QStringList { "close", "codepage", "save", "codepage" };
+        QTest::newRow("close, save, revert, undo, redo") << QStringList { "close", "save", "revert", "undo", "redo" };
+        QTest::newRow("codepage, revert, codepage, undo") << QStringList { "codepage", "revert", "codepage", "undo" };
     }
 
     // Each sequence starts on the Czech file read as 1252, with one text

@@ -1,0 +1,94 @@
+#include "orvatext.h"
+
+#include "backupoptions.h"
+#include "document/documenthistory.h"
+#include "document/languagedocument.h"
+#include "language/backup.h"
+#include "language/languageerror.h"
+#include "language/languagefile.h"
+#include "language/merge.h"
+#include "ui/prompter.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStatusBar>
+
+namespace orva {
+
+// Tools > Options...: how saves keep the earlier version of a file.
+void ORVATEXT::mnuOptions_Click()
+{
+    OptionsDialog dialog(this);
+    dialog.exec();
+}
+
+bool ORVATEXT::mayReplaceLongerFile(const QString &path)
+{
+    const LanguageDocument::DiskFile &disk = m_document->diskFile();
+    // Saving under another name leaves the longer file as it is.
+    if (disk.beyondEditor.isEmpty() || QFileInfo(path).absoluteFilePath() != disk.path)
+        return true;
+    return m_prompter.askYesNo(this,
+        QStringLiteral("%1 was loaded with entries this editor does not know.\r\n%2.\r\nReplace the file all the same?")
+            .arg(QFileInfo(path).fileName(), disk.beyondEditor.message()));
+}
+
+bool ORVATEXT::keepEarlierVersion(const QString &path)
+{
+    try {
+        makeBackup(path, chosenBackupPolicy());
+        return true;
+    } catch (const LanguageError &error) {
+        return m_prompter.askYesNo(this,
+            QStringLiteral("The earlier version of %1 could not be kept as a backup.\r\n%2\r\nSave without a backup?")
+                .arg(QDir::toNativeSeparators(path), error.message()));
+    }
+}
+
+// File > Revert to Backup: the texts of the newest backup of the file being
+// edited come in as unsaved changes, one undo step, so that a wrong save can
+// be taken back even after the editor was closed.
+void ORVATEXT::mnuRevertToBackup_Click()
+{
+    if (!m_document->isLoaded() || m_document->path().isEmpty()) {
+        m_prompter.showMessage(this, QStringLiteral("There is no language file loaded. Load a language file first."));
+        return;
+    }
+    const QString fileName = QFileInfo(m_document->path()).fileName();
+    const QString backup = newestBackup(m_document->path(), chosenBackupPolicy());
+    if (backup.isEmpty()) {
+        m_prompter.showMessage(this, QStringLiteral("There is no backup of %1 yet: a save keeps one.").arg(fileName));
+        return;
+    }
+    LanguageRecord kept;
+    try {
+        kept = readLanguageRecord(readLanguageFileBytes(backup), m_codePage);
+        // Brought to the editor's sizes as a load would, so that its entries
+        // are the grid's.
+        upgradeAsLoaded(kept);
+    } catch (const LanguageError &error) {
+        m_prompter.showMessage(this,
+            QStringLiteral("The backup %1 could not be read.\r\n%2").arg(QDir::toNativeSeparators(backup), error.cause()));
+        return;
+    }
+    int changed = 0;
+    m_history->beginGroup(QStringLiteral("Revert to Backup"));
+    for (Section section : recordOrder()) {
+        const int count = std::min(kept.entryCount(section), m_document->texts().entryCount(section));
+        for (int i = 0; i < count; ++i) {
+            if (m_document->setText(section, i, kept.entry(section, i)))
+                ++changed;
+        }
+    }
+    m_history->endGroup();
+    const QString when = QLocale().toString(QFileInfo(backup).lastModified(), QLocale::ShortFormat);
+    statusBar()->showMessage(changed == 0
+            ? QStringLiteral("The backup of %1 (%2) holds the texts as they are.").arg(fileName, when)
+            : QStringLiteral("%1 %2 taken from the backup of %3 (%4); Save keeps them, Undo takes them out.")
+                  .arg(changed)
+                  .arg(changed == 1 ? QStringLiteral("text") : QStringLiteral("texts"), fileName, when));
+}
+
+} // namespace orva

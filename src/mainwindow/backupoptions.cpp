@@ -1,0 +1,109 @@
+#include "backupoptions.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace orva {
+
+namespace {
+
+const QString kModeKey = QStringLiteral("Backups/Mode");
+const QString kKeepKey = QStringLiteral("Backups/Keep");
+const QString kDated = QStringLiteral("dated");
+constexpr int kDefaultKeep = 10;
+constexpr int kMostKept = 999;
+
+QSettings settings()
+{
+    return QSettings(QStringLiteral("orvatext"), QStringLiteral("orvatext"));
+}
+
+} // namespace
+
+QString backupFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups");
+}
+
+BackupPolicy chosenBackupPolicy()
+{
+    const QSettings stored = settings();
+    if (stored.value(kModeKey).toString() != kDated)
+        return BackupPolicy::beside();
+    // A number edited by hand outside its range takes the nearest one.
+    const int keep = std::clamp(stored.value(kKeepKey, kDefaultKeep).toInt(), 1, kMostKept);
+    return BackupPolicy::dated(backupFolder(), keep);
+}
+
+void chooseBackupPolicy(const BackupPolicy &policy)
+{
+    QSettings stored = settings();
+    if (policy.mode == BackupPolicy::Mode::Dated) {
+        stored.setValue(kModeKey, kDated);
+        stored.setValue(kKeepKey, policy.keep);
+    } else {
+        stored.setValue(kModeKey, QStringLiteral("beside"));
+    }
+}
+
+OptionsDialog::OptionsDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("optionsDialog"));
+    setWindowTitle(QStringLiteral("Options"));
+    auto *group = new QGroupBox(QStringLiteral("Before a save replaces a file, keep its earlier version"), this);
+    m_beside = new QRadioButton(QStringLiteral("&Beside the file, its name followed by ~ (de.lng~)"), group);
+    m_beside->setObjectName(QStringLiteral("backupBeside"));
+    m_dated = new QRadioButton(QStringLiteral("As &dated versions in the backup folder"), group);
+    m_dated->setObjectName(QStringLiteral("backupDated"));
+    m_keep = new QSpinBox(group);
+    m_keep->setObjectName(QStringLiteral("backupKeep"));
+    m_keep->setRange(1, kMostKept);
+    auto *folder = new QLabel(QDir::toNativeSeparators(backupFolder()), group);
+    folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    folder->setWordWrap(true);
+
+    auto *dated = new QFormLayout;
+    dated->setContentsMargins(24, 0, 0, 0);
+    dated->addRow(QStringLiteral("&Versions kept of each file:"), m_keep);
+    dated->addRow(QStringLiteral("Backup folder:"), folder);
+    auto *choices = new QVBoxLayout(group);
+    choices->addWidget(m_beside);
+    choices->addWidget(m_dated);
+    choices->addLayout(dated);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addWidget(buttons);
+
+    const BackupPolicy now = chosenBackupPolicy();
+    const bool isDated = now.mode == BackupPolicy::Mode::Dated;
+    (isDated ? m_dated : m_beside)->setChecked(true);
+    m_keep->setValue(isDated ? now.keep : kDefaultKeep);
+    m_keep->setEnabled(isDated);
+    connect(m_dated, &QRadioButton::toggled, m_keep, &QWidget::setEnabled);
+}
+
+BackupPolicy OptionsDialog::policy() const
+{
+    return m_dated->isChecked() ? BackupPolicy::dated(backupFolder(), m_keep->value()) : BackupPolicy::beside();
+}
+
+void OptionsDialog::accept()
+{
+    chooseBackupPolicy(policy());
+    QDialog::accept();
+}
+
+} // namespace orva

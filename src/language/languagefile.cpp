@@ -381,8 +381,8 @@ QByteArray writeLanguageRecord(const LanguageRecord &record, const CodePage &cod
     return bytes;
 }
 
-LossyEntries writeLanguageFile(
-    const QString &path, const LanguageRecord &record, const CodePage &codePage, Progress *progress)
+LossyEntries writeLanguageFile(const QString &path, const LanguageRecord &record, const CodePage &codePage,
+    Progress *progress, const BackupPolicy *backup)
 {
     // The pieces go to the file as they come: a file of many megabytes is
     // never built whole in memory. A text found too long, a failed write or
@@ -390,6 +390,7 @@ LossyEntries writeLanguageFile(
     const qsizetype total = storedSize(record, codePage);
     qsizetype done = 0;
     AtomicFileWriter file(path);
+    file.setBackup(backup);
     QByteArray buffer;
     buffer.reserve(std::min<qsizetype>(total, 1 << 20) + kLengthSize + kMaxStoredText);
     const LossyEntries lossy = writeRecordPieces(record, codePage, buffer, [&](QByteArrayView piece) {

@@ -12,6 +12,8 @@
 
 namespace orva {
 
+struct BackupPolicy;
+
 // Entries whose characters the code page could not hold and that were
 // written with "?" in their place.
 struct LossyEntries {
@@ -93,7 +95,9 @@ QByteArray writeLanguageRecord(const LanguageRecord &record, const CodePage &cod
 // Writes the record to the named file, replacing it only once the whole
 // record is written and flushed; on failure the earlier file is untouched.
 // A progress hears of the bytes written and may stop the writing.
-LossyEntries writeLanguageFile(
-    const QString &path, const LanguageRecord &record, const CodePage &codePage, Progress *progress = nullptr);
+// With a backup policy, the earlier file is kept as it says just before the
+// new one takes its place (see writeFileAtomically).
+LossyEntries writeLanguageFile(const QString &path, const LanguageRecord &record, const CodePage &codePage,
+    Progress *progress = nullptr, const BackupPolicy *backup = nullptr);
 
 } // namespace orva

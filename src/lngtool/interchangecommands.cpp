@@ -233,7 +233,7 @@ public:
             return kLngtoolFindings;
         }
 
-        const LossyEntries lossy = writeLanguageFile(outPath, outcome.record, codePage);
+        const LossyEntries lossy = writeLanguageFile(outPath, outcome.record, codePage, nullptr, backupFor(m_parser));
         for (const EntryRef &entry : lossy.entries)
             m_err << QStringLiteral("lngtool: warning: %1: %2: characters that code page %3 cannot hold were "
                                     "written as \"?\"\n")
@@ -272,7 +272,8 @@ public:
         const TmxContent tmx = writeTmx(standardRecord(), memory);
         for (const QString &path : paths)
             refuseToReplace(path);
-        writeFileAtomically(m_parser.value(outputOption()), tmx.document);
+        writeFileAtomically(
+            m_parser.value(outputOption()), tmx.document, nullptr, FileSystemOps::system(), backupFor(m_parser));
         if (tmx.notCarried > 0)
             m_err << QStringLiteral("lngtool: warning: %1 texts hold control characters that XML cannot carry and "
                                     "were left out\n")
@@ -310,7 +311,8 @@ private:
     void writeOutput(const QByteArray &bytes)
     {
         if (m_parser.isSet(outputOption()))
-            writeFileAtomically(m_parser.value(outputOption()), bytes);
+            writeFileAtomically(
+                m_parser.value(outputOption()), bytes, nullptr, FileSystemOps::system(), backupFor(m_parser));
         else
             m_out << QString::fromUtf8(bytes);
     }

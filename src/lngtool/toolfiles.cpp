@@ -4,6 +4,7 @@
 #include "language/languageerror.h"
 #include "language/languagefile.h"
 
+#include <QCommandLineParser>
 #include <QFile>
 
 namespace orva {
@@ -40,6 +41,18 @@ QByteArray readWholeFile(const QString &path, const PieceWatch &watch)
             QStringLiteral("more than %1 MB came through the pipe; copy it to a file first").arg(kPipeLimit >> 20));
     }
     return bytes;
+}
+
+const QCommandLineOption &noBackupOption()
+{
+    static const QCommandLineOption option(QStringLiteral("no-backup"));
+    return option;
+}
+
+const BackupPolicy *backupFor(const QCommandLineParser &parser)
+{
+    static const BackupPolicy beside = BackupPolicy::beside();
+    return parser.isSet(noBackupOption()) ? nullptr : &beside;
 }
 
 LanguageRecord readRecordFile(const QString &path, const CodePage &codePage)

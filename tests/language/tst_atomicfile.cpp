@@ -4,6 +4,7 @@
 // go through a FileSystemOps that the test scripts.
 
 #include "language/atomicfile.h"
+#include "language/backup.h"
 #include "language/languageerror.h"
 
 #include <QDir>
@@ -103,6 +104,8 @@ private Q_SLOTS:
     void syncFaults();
     void keepsOwnerAndGroup_data();
     void keepsOwnerAndGroup();
+    void backupComesJustBeforeTheRename_data();
+    void backupComesJustBeforeTheRename();
 };
 
 void tst_AtomicFile::syncFaults_data()
@@ -252,6 +255,54 @@ void tst_AtomicFile::keepsOwnerAndGroup()
     QCOMPARE(info.st_uid, keptOwner);
     QCOMPARE(info.st_gid, keptGroup);
     QCOMPARE(int(info.st_mode & 07777), 02640);
+}
+
+void tst_AtomicFile::backupComesJustBeforeTheRename_data()
+{
+    QTest::addColumn<int>("fileSyncError");
+    QTest::addColumn<bool>("backupBlocked"); // a folder holds the backup's name
+    QTest::addColumn<QString>("message"); // empty: saved
+
+    QTest::newRow("saved") << 0 << false << QString();
+    QTest::newRow("file sync fails: no backup either")
+        << EIO << false << QStringLiteral("Cannot write {path}: Input/output error");
+    QTest::newRow("backup fails: no save")
+        << 0 << true << QStringLiteral("Cannot keep a backup of {path} as {path}~: Is a directory");
+}
+
+void tst_AtomicFile::backupComesJustBeforeTheRename()
+{
+    QFETCH(int, fileSyncError);
+    QFETCH(bool, backupBlocked);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("de.lng"));
+    QVERIFY(writeBytes(path, kEarlier));
+    if (backupBlocked)
+        QVERIFY(QDir().mkpath(path + QStringLiteral("~/inside")));
+    const QStringList before = listing(dir.path());
+    ScriptedOps ops;
+    ops.fileSyncError = fileSyncError;
+    ops.watched = path;
+    const BackupPolicy beside = BackupPolicy::beside();
+
+    QString reported;
+    try {
+        writeFileAtomically(path, kNew, nullptr, ops, &beside);
+    } catch (const LanguageError &error) {
+        reported = error.message();
+    }
+
+    QCOMPARE(reported, QString(message).replace(QStringLiteral("{path}"), path));
+    QCOMPARE(readBytes(path), message.isEmpty() ? kNew : kEarlier);
+    QStringList expected = before;
+    if (message.isEmpty()) {
+        expected.append(QStringLiteral("de.lng~"));
+        QCOMPARE(readBytes(path + u'~'), kEarlier);
+    }
+    QCOMPARE(listing(dir.path()), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_AtomicFile)

@@ -234,6 +234,13 @@ LanguageRecord readLanguageRecord(const QByteArray &bytes, const CodePage &codeP
     return record;
 }
 
+QByteArrayView bytesAfterRecord(QByteArrayView bytes)
+{
+    StructureWalk walk;
+    walk.finish(bytes);
+    return bytes.sliced(walk.position());
+}
+
 LanguageRecord readLanguageRecord(QByteArrayView bytes, const CodePage &codePage)
 {
     return readLanguageRecord(bytes.toByteArray(), codePage);
@@ -382,7 +389,7 @@ QByteArray writeLanguageRecord(const LanguageRecord &record, const CodePage &cod
 }
 
 LossyEntries writeLanguageFile(const QString &path, const LanguageRecord &record, const CodePage &codePage,
-    Progress *progress, const BackupPolicy *backup)
+    Progress *progress, const BackupPolicy *backup, QByteArrayView after)
 {
     // The pieces go to the file as they come: a file of many megabytes is
     // never built whole in memory. A text found too long, a failed write or
@@ -398,6 +405,8 @@ LossyEntries writeLanguageFile(const QString &path, const LanguageRecord &record
         file.write(piece);
         done += piece.size();
     });
+    if (!after.isEmpty())
+        file.write(after);
     file.commit();
     return lossy;
 }

@@ -153,7 +153,8 @@ public:
         const CodePage codePage = m_codePage ? *m_codePage
             : !language.isEmpty()            ? codePageForLanguage(language)
                                              : CodePage::forLocale(QLocale::system());
-        const LanguageRecord record = readRecordFile(path, codePage);
+        QByteArray after;
+        const LanguageRecord record = readRecordFile(path, codePage, &after);
         const bool po = command == kExportPo;
         const ExchangeSet set = exchangeUnits(record, standardRecord(), po ? poCanCarry : xmlCanCarry);
 
@@ -178,6 +179,12 @@ public:
                                     "beyond the editor's, empty standard texts) and were left out\n")
                          .arg(path)
                          .arg(set.withoutStandardText);
+        // They are no text; an import into the file keeps them.
+        if (!after.isEmpty())
+            m_err << QStringLiteral("lngtool: note: %1: the %2 bytes after the last section are no text and were "
+                                    "left out; import leaves them as they are\n")
+                         .arg(path)
+                         .arg(after.size());
         for (const EntryRef &entry : set.notCarried)
             m_err << QStringLiteral("lngtool: warning: %1: %2: %3 cannot hold the text (%4); it was left out and "
                                     "import leaves it as it is\n")
@@ -212,7 +219,8 @@ public:
         }
         const CodePage codePage = m_codePage ? *m_codePage : codePageNamed(namedCodePage, toolPath);
 
-        const LanguageRecord record = readRecordFile(into, codePage);
+        QByteArray after;
+        const LanguageRecord record = readRecordFile(into, codePage, &after);
         const bool force = m_parser.isSet(forceOption());
         const ImportOutcome outcome = importTranslations(
             record, standardRecord(), translations, codePage, ImportOptions { m_parser.isSet(fuzzyOption()), force });
@@ -233,7 +241,8 @@ public:
             return kLngtoolFindings;
         }
 
-        const LossyEntries lossy = writeLanguageFile(outPath, outcome.record, codePage, nullptr, backupFor(m_parser));
+        const LossyEntries lossy
+            = writeLanguageFile(outPath, outcome.record, codePage, nullptr, backupFor(m_parser), after);
         for (const EntryRef &entry : lossy.entries)
             m_err << QStringLiteral("lngtool: warning: %1: %2: characters that code page %3 cannot hold were "
                                     "written as \"?\"\n")

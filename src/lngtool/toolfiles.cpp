@@ -55,7 +55,7 @@ const BackupPolicy *backupFor(const QCommandLineParser &parser)
     return parser.isSet(noBackupOption()) ? nullptr : &beside;
 }
 
-LanguageRecord readRecordFile(const QString &path, const CodePage &codePage)
+LanguageRecord readRecordFile(const QString &path, const CodePage &codePage, QByteArray *after)
 {
     // The structure is checked as the bytes come: a file that cannot be a
     // language file is refused at its first impossible length.
@@ -68,7 +68,10 @@ LanguageRecord readRecordFile(const QString &path, const CodePage &codePage)
         }
     });
     try {
-        return readLanguageRecord(bytes, codePage);
+        LanguageRecord record = readLanguageRecord(bytes, codePage);
+        if (after)
+            *after = bytesAfterRecord(bytes).toByteArray();
+        return record;
     } catch (const LanguageError &error) {
         failOn(path, QStringLiteral("not a language file: %1").arg(error.message()));
     }

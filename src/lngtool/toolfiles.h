@@ -31,6 +31,7 @@ const QCommandLineOption &noBackupOption();
 const BackupPolicy *backupFor(const QCommandLineParser &parser);
 
 // The language file's record, or a failure naming what is wrong with it.
-LanguageRecord readRecordFile(const QString &path, const CodePage &codePage);
+// after, if given, receives the bytes the file holds after its record.
+LanguageRecord readRecordFile(const QString &path, const CodePage &codePage, QByteArray *after = nullptr);
 
 } // namespace orva

@@ -196,6 +196,13 @@ public:
         LanguageRecord record = readRecordFile(path, codePage);
         if (upgrade)
             upgradeAsLoadDoes(record, path);
+        // The reader takes such a section, the writer cannot: say so before
+        // build refuses the dump.
+        for (Section section : recordOrder())
+            if (!record.hasEntries(section))
+                m_err << QStringLiteral("lngtool: warning: %1: section %2 has no entries, which a language file "
+                                        "cannot hold; build refuses this dump until the section has one\n")
+                             .arg(path, sectionName(section));
         StreamOutput output(m_out);
         writeRecordJson(record, [&output](QByteArrayView bytes) { output.write(bytes); });
         output.finish();

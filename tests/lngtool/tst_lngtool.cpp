@@ -135,6 +135,8 @@ private Q_SLOTS:
     void hostileInputsEndWithAnError();
     void pipesAreRead();
 
+    void dumpOfEmptySectionsSaysWhyBuildRefusesIt_data();
+    void dumpOfEmptySectionsSaysWhyBuildRefusesIt();
     void writesKeepABackup_data();
     void writesKeepABackup();
 
@@ -941,6 +943,40 @@ void TestLngtool::pipesAreRead()
     const Result built = run({ "build", path("pipe.json"), path("out.lng"), "--codepage", "1252" });
     QCOMPARE(built.status, kLngtoolOk);
     QCOMPARE(fixtures::readFile(path("out.lng")), file);
+}
+
+void TestLngtool::dumpOfEmptySectionsSaysWhyBuildRefusesIt_data()
+{
+    QTest::addColumn<QList<Section>>("empty");
+    QTest::newRow("Calculator") << QList<Section> { Section::Calculator };
+    QTest::newRow("Main and Spare") << QList<Section> { Section::Main, Section::Spare };
+}
+
+void TestLngtool::dumpOfEmptySectionsSaysWhyBuildRefusesIt()
+{
+    QFETCH(QList<Section>, empty);
+    LanguageRecord record = translatedRecord();
+    for (Section section : empty)
+        record.setEntries(section, {});
+    fixtures::writeFile(path("in.lng"), fixtures::languageFile(record, fixtures::codePage(1252)));
+
+    const Result dump = run({ "dump", path("in.lng"), "--codepage", "1252" });
+    QCOMPARE(dump.status, kLngtoolOk);
+    QCOMPARE(recordFromDump(dump.out), record);
+    QString warnings;
+    for (Section section : empty)
+        warnings += "lngtool: warning: " + path("in.lng") + ": section " + sectionName(section)
+            + " has no entries, which a language file cannot hold; build refuses this dump until the section has "
+              "one\n";
+    QCOMPARE(dump.err, warnings);
+
+    fixtures::writeFile(path("in.json"), dump.out.toUtf8());
+    const Result build = run({ "build", path("in.json"), path("out.lng"), "--codepage", "1252" });
+    QCOMPARE(build.status, kLngtoolError);
+    QCOMPARE(build.err,
+        "lngtool: " + path("in.json") + ": Section " + sectionName(empty.first())
+            + " has no entries; a language file cannot hold it\n");
+    QVERIFY(!QFile::exists(path("out.lng")));
 }
 
 void TestLngtool::writesKeepABackup_data()

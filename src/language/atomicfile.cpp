@@ -1,5 +1,6 @@
 #include "atomicfile.h"
 
+#include "backup.h"
 #include "languageerror.h"
 
 #include <QFile>
@@ -163,14 +164,24 @@ void AtomicFileWriter::commit()
     // safely on disk must not take the earlier one's place.
     if (m_ops.fsync(m_file->handle()) != 0)
         failWith(errno);
+    if (m_backup && m_replaces) {
+        try {
+            makeBackup(m_path, *m_backup);
+        } catch (const LanguageError &) {
+            m_file->cancelWriting();
+            throw;
+        }
+    }
     if (!m_file->commit())
         throw LanguageError(QStringLiteral("Cannot write %1: %2").arg(m_path, m_file->errorString()));
     syncFolder();
 }
 
-void writeFileAtomically(const QString &path, QByteArrayView bytes, Progress *progress, const FileSystemOps &ops)
+void writeFileAtomically(
+    const QString &path, QByteArrayView bytes, Progress *progress, const FileSystemOps &ops, const BackupPolicy *backup)
 {
     AtomicFileWriter file(path, ops);
+    file.setBackup(backup);
     // Large files go out in pieces, so that the progress can follow them.
     constexpr qsizetype kPiece = 4 << 20;
     for (qsizetype at = 0; at < bytes.size(); at += kPiece) {

@@ -13,6 +13,8 @@ class QSaveFile;
 
 namespace orva {
 
+struct BackupPolicy;
+
 // The system calls that decide whether a save is safe on disk and keeps its
 // owner. Tests hand the writer their own to make them fail.
 class FileSystemOps {
@@ -37,8 +39,12 @@ public:
 // place, and the folder after: a failed sync of the file is a failed save
 // with the earlier file in place; a failed sync of the folder comes after
 // the new file is in place, and its LanguageError says so.
+//
+// With a backup policy, the earlier file is kept as it says once the new one
+// is whole on disk, just before it takes the earlier one's place; a backup
+// that cannot be made fails the write with the earlier file in place.
 void writeFileAtomically(const QString &path, QByteArrayView bytes, Progress *progress = nullptr,
-    const FileSystemOps &ops = FileSystemOps::system());
+    const FileSystemOps &ops = FileSystemOps::system(), const BackupPolicy *backup = nullptr);
 
 // The same for a file written piece by piece: the named file is replaced at
 // commit(), once every piece is written and flushed. A writer destroyed
@@ -51,6 +57,8 @@ public:
     AtomicFileWriter(const AtomicFileWriter &) = delete;
     AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
 
+    // Keeps the earlier file, if there is one, as the policy says at commit().
+    void setBackup(const BackupPolicy *policy) { m_backup = policy; }
     void write(QByteArrayView bytes);
     void commit();
 
@@ -62,6 +70,7 @@ private:
 
     QString m_path;
     const FileSystemOps &m_ops;
+    const BackupPolicy *m_backup = nullptr;
     // The earlier file's owner, group and mode, when there is one.
     bool m_replaces = false;
     uid_t m_owner = 0;

@@ -234,6 +234,13 @@ LanguageRecord readLanguageRecord(const QByteArray &bytes, const CodePage &codeP
     return record;
 }
 
+QByteArrayView bytesAfterRecord(QByteArrayView bytes)
+{
+    StructureWalk walk;
+    walk.finish(bytes);
+    return bytes.sliced(walk.position());
+}
+
 LanguageRecord readLanguageRecord(QByteArrayView bytes, const CodePage &codePage)
 {
     return readLanguageRecord(bytes.toByteArray(), codePage);
@@ -381,8 +388,8 @@ QByteArray writeLanguageRecord(const LanguageRecord &record, const CodePage &cod
     return bytes;
 }
 
-LossyEntries writeLanguageFile(
-    const QString &path, const LanguageRecord &record, const CodePage &codePage, Progress *progress)
+LossyEntries writeLanguageFile(const QString &path, const LanguageRecord &record, const CodePage &codePage,
+    Progress *progress, const BackupPolicy *backup, QByteArrayView after)
 {
     // The pieces go to the file as they come: a file of many megabytes is
     // never built whole in memory. A text found too long, a failed write or
@@ -390,6 +397,7 @@ LossyEntries writeLanguageFile(
     const qsizetype total = storedSize(record, codePage);
     qsizetype done = 0;
     AtomicFileWriter file(path);
+    file.setBackup(backup);
     QByteArray buffer;
     buffer.reserve(std::min<qsizetype>(total, 1 << 20) + kLengthSize + kMaxStoredText);
     const LossyEntries lossy = writeRecordPieces(record, codePage, buffer, [&](QByteArrayView piece) {
@@ -397,6 +405,8 @@ LossyEntries writeLanguageFile(
         file.write(piece);
         done += piece.size();
     });
+    if (!after.isEmpty())
+        file.write(after);
     file.commit();
     return lossy;
 }

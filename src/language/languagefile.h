@@ -12,6 +12,8 @@
 
 namespace orva {
 
+struct BackupPolicy;
+
 // Entries whose characters the code page could not hold and that were
 // written with "?" in their place.
 struct LossyEntries {
@@ -47,6 +49,8 @@ public:
     // too early.
     void finish(QByteArrayView bytes);
     bool isComplete() const { return m_step == Step::Done; }
+    // How far the walk came: once complete, where the record's bytes end.
+    qsizetype position() const { return m_pos; }
 
     quint16 versionLength() const { return m_versionLength; }
     QList<quint32> takePositions(Section section);
@@ -77,6 +81,9 @@ private:
 // The record keeps the bytes and reads each text from them when asked.
 LanguageRecord readLanguageRecord(const QByteArray &bytes, const CodePage &codePage);
 LanguageRecord readLanguageRecord(QByteArrayView bytes, const CodePage &codePage);
+// The bytes after the record, which the reader passes over; a
+// LanguageError when the bytes do not read as a record.
+QByteArrayView bytesAfterRecord(QByteArrayView bytes);
 // The whole named file; a folder, a pipe or a device, or a file that cannot
 // be read, is a LanguageError whose cause says why in a person's words. The
 // structure is checked as the bytes arrive: a file that cannot be a language
@@ -93,7 +100,10 @@ QByteArray writeLanguageRecord(const LanguageRecord &record, const CodePage &cod
 // Writes the record to the named file, replacing it only once the whole
 // record is written and flushed; on failure the earlier file is untouched.
 // A progress hears of the bytes written and may stop the writing.
-LossyEntries writeLanguageFile(
-    const QString &path, const LanguageRecord &record, const CodePage &codePage, Progress *progress = nullptr);
+// With a backup policy, the earlier file is kept as it says just before the
+// new one takes its place (see writeFileAtomically). The bytes after, if
+// any, follow the record: what a file held after its record, kept.
+LossyEntries writeLanguageFile(const QString &path, const LanguageRecord &record, const CodePage &codePage,
+    Progress *progress = nullptr, const BackupPolicy *backup = nullptr, QByteArrayView after = {});
 
 } // namespace orva

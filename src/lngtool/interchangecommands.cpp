@@ -153,7 +153,8 @@ public:
         const CodePage codePage = m_codePage ? *m_codePage
             : !language.isEmpty()            ? codePageForLanguage(language)
                                              : CodePage::forLocale(QLocale::system());
-        const LanguageRecord record = readRecordFile(path, codePage);
+        QByteArray after;
+        const LanguageRecord record = readRecordFile(path, codePage, &after);
         const bool po = command == kExportPo;
         const ExchangeSet set = exchangeUnits(record, standardRecord(), po ? poCanCarry : xmlCanCarry);
 
@@ -178,6 +179,12 @@ public:
                                     "beyond the editor's, empty standard texts) and were left out\n")
                          .arg(path)
                          .arg(set.withoutStandardText);
+        // They are no text; an import into the file keeps them.
+        if (!after.isEmpty())
+            m_err << QStringLiteral("lngtool: note: %1: the %2 bytes after the last section are no text and were "
+                                    "left out; import leaves them as they are\n")
+                         .arg(path)
+                         .arg(after.size());
         for (const EntryRef &entry : set.notCarried)
             m_err << QStringLiteral("lngtool: warning: %1: %2: %3 cannot hold the text (%4); it was left out and "
                                     "import leaves it as it is\n")
@@ -212,7 +219,8 @@ public:
         }
         const CodePage codePage = m_codePage ? *m_codePage : codePageNamed(namedCodePage, toolPath);
 
-        const LanguageRecord record = readRecordFile(into, codePage);
+        QByteArray after;
+        const LanguageRecord record = readRecordFile(into, codePage, &after);
         const bool force = m_parser.isSet(forceOption());
         const ImportOutcome outcome = importTranslations(
             record, standardRecord(), translations, codePage, ImportOptions { m_parser.isSet(fuzzyOption()), force });
@@ -233,7 +241,8 @@ public:
             return kLngtoolFindings;
         }
 
-        const LossyEntries lossy = writeLanguageFile(outPath, outcome.record, codePage);
+        const LossyEntries lossy
+            = writeLanguageFile(outPath, outcome.record, codePage, nullptr, backupFor(m_parser), after);
         for (const EntryRef &entry : lossy.entries)
             m_err << QStringLiteral("lngtool: warning: %1: %2: characters that code page %3 cannot hold were "
                                     "written as \"?\"\n")
@@ -272,7 +281,8 @@ public:
         const TmxContent tmx = writeTmx(standardRecord(), memory);
         for (const QString &path : paths)
             refuseToReplace(path);
-        writeFileAtomically(m_parser.value(outputOption()), tmx.document);
+        writeFileAtomically(
+            m_parser.value(outputOption()), tmx.document, nullptr, FileSystemOps::system(), backupFor(m_parser));
         if (tmx.notCarried > 0)
             m_err << QStringLiteral("lngtool: warning: %1 texts hold control characters that XML cannot carry and "
                                     "were left out\n")
@@ -310,7 +320,8 @@ private:
     void writeOutput(const QByteArray &bytes)
     {
         if (m_parser.isSet(outputOption()))
-            writeFileAtomically(m_parser.value(outputOption()), bytes);
+            writeFileAtomically(
+                m_parser.value(outputOption()), bytes, nullptr, FileSystemOps::system(), backupFor(m_parser));
         else
             m_out << QString::fromUtf8(bytes);
     }

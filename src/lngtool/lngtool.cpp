@@ -68,6 +68,9 @@ const QString kHelp
                      "                         export-xliff and export-tmx take that of --language, and the\n"
                      "                         imports the one their file names (X-Orva-Codepage).\n"
                      "  --format text|json     How check reports: text (the default) or JSON.\n"
+                     "  --no-backup            Write over an existing file without keeping it first: build,\n"
+                     "                         new, the imports and the exports to a file (-o) keep the file\n"
+                     "                         they replace as FILE~ otherwise.\n"
                      "  -h, --help             Show this help.\n"
                      "\n"
                      "Exit status: 0 done, 1 check found something or import refused (nothing was\n"
@@ -181,8 +184,9 @@ private:
 
 class Tool {
 public:
-    Tool(QTextStream &out, QTextStream &err)
-        : m_out(out)
+    Tool(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
+        : m_parser(parser)
+        , m_out(out)
         , m_err(err)
     {
     }
@@ -192,6 +196,13 @@ public:
         LanguageRecord record = readRecordFile(path, codePage);
         if (upgrade)
             upgradeAsLoadDoes(record, path);
+        // The reader takes such a section, the writer cannot: say so before
+        // build refuses the dump.
+        for (Section section : recordOrder())
+            if (!record.hasEntries(section))
+                m_err << QStringLiteral("lngtool: warning: %1: section %2 has no entries, which a language file "
+                                        "cannot hold; build refuses this dump until the section has one\n")
+                             .arg(path, sectionName(section));
         StreamOutput output(m_out);
         writeRecordJson(record, [&output](QByteArrayView bytes) { output.write(bytes); });
         output.finish();
@@ -238,7 +249,7 @@ private:
     // The core's write errors name the file already.
     void write(const QString &outPath, const LanguageRecord &record, const CodePage &codePage)
     {
-        const LossyEntries lossy = writeLanguageFile(outPath, record, codePage);
+        const LossyEntries lossy = writeLanguageFile(outPath, record, codePage, nullptr, backupFor(m_parser));
         // The file is written all the same, as the editor's Save would;
         // each replaced entry gets a warning so that nothing is lost unseen.
         const QString warning = QStringLiteral("lngtool: warning: %1: %2: characters that code page %3 cannot hold "
@@ -249,6 +260,7 @@ private:
             m_err << warning.arg(outPath, entryName(entry), QString::number(codePage.number()));
     }
 
+    const QCommandLineParser &m_parser;
     QTextStream &m_out;
     QTextStream &m_err;
 };
@@ -260,7 +272,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const QCommandLineOption upgradeOption(QStringLiteral("upgrade"));
     const QCommandLineOption formatOption(QStringLiteral("format"), QString(), QStringLiteral("text|json"));
     const QCommandLineOption helpOption(QStringList { QStringLiteral("h"), QStringLiteral("help") });
-    parser.addOptions({ codePageOption, upgradeOption, formatOption, helpOption });
+    parser.addOptions({ codePageOption, upgradeOption, formatOption, helpOption, noBackupOption() });
     parser.addOptions(interchangeOptions());
     if (!parser.parse(QStringList { QStringLiteral("lngtool") } + args))
         fail(parser.errorText());
@@ -295,6 +307,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         fail(QStringLiteral("--upgrade goes with dump only (usage: %1)").arg(command->usage));
     if (parser.isSet(formatOption) && name != QLatin1String("check"))
         fail(QStringLiteral("--format goes with check only (usage: %1)").arg(command->usage));
+    if (parser.isSet(noBackupOption()) && (name == QLatin1String("dump") || name == QLatin1String("check")))
+        fail(QStringLiteral("--no-backup goes with commands that write a file (usage: %1)").arg(command->usage));
     if (parser.values(formatOption).size() > 1)
         fail(QStringLiteral("--format is given more than once"));
     const CheckFormat format
@@ -310,7 +324,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const CodePage codePage = codePageFrom(
         parser.isSet(codePageOption) ? std::optional<QString>(parser.value(codePageOption)) : std::nullopt);
 
-    Tool tool(out, err);
+    Tool tool(parser, out, err);
     if (name == QLatin1String("dump"))
         return tool.dump(files[0], upgrade, codePage);
     if (name == QLatin1String("build"))

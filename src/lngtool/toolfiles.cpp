@@ -4,6 +4,7 @@
 #include "language/languageerror.h"
 #include "language/languagefile.h"
 
+#include <QCommandLineParser>
 #include <QFile>
 
 namespace orva {
@@ -42,7 +43,19 @@ QByteArray readWholeFile(const QString &path, const PieceWatch &watch)
     return bytes;
 }
 
-LanguageRecord readRecordFile(const QString &path, const CodePage &codePage)
+const QCommandLineOption &noBackupOption()
+{
+    static const QCommandLineOption option(QStringLiteral("no-backup"));
+    return option;
+}
+
+const BackupPolicy *backupFor(const QCommandLineParser &parser)
+{
+    static const BackupPolicy beside = BackupPolicy::beside();
+    return parser.isSet(noBackupOption()) ? nullptr : &beside;
+}
+
+LanguageRecord readRecordFile(const QString &path, const CodePage &codePage, QByteArray *after)
 {
     // The structure is checked as the bytes come: a file that cannot be a
     // language file is refused at its first impossible length.
@@ -55,7 +68,10 @@ LanguageRecord readRecordFile(const QString &path, const CodePage &codePage)
         }
     });
     try {
-        return readLanguageRecord(bytes, codePage);
+        LanguageRecord record = readLanguageRecord(bytes, codePage);
+        if (after)
+            *after = bytesAfterRecord(bytes).toByteArray();
+        return record;
     } catch (const LanguageError &error) {
         failOn(path, QStringLiteral("not a language file: %1").arg(error.message()));
     }

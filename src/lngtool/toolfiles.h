@@ -1,11 +1,15 @@
 #pragma once
 
+#include "language/backup.h"
 #include "language/codepage.h"
 #include "language/fileinput.h"
 #include "language/languagerecord.h"
 
 #include <QByteArray>
+#include <QCommandLineOption>
 #include <QString>
+
+class QCommandLineParser;
 
 namespace orva {
 
@@ -18,7 +22,16 @@ namespace orva {
 // a device, or a pipe that sends more than kPipeLimit. The watch hears of
 // every piece as it arrives and may stop the reading by failing.
 QByteArray readWholeFile(const QString &path, const PieceWatch &watch = {});
+// --no-backup: a command that writes over an existing file keeps it as
+// FILE~ first unless this is given.
+const QCommandLineOption &noBackupOption();
+// How a command keeps the file it writes over: as FILE~, unless --no-backup.
+// The backup is made once the new file is whole, just before it replaces the
+// old one; one that cannot be made ends the command with nothing written.
+const BackupPolicy *backupFor(const QCommandLineParser &parser);
+
 // The language file's record, or a failure naming what is wrong with it.
-LanguageRecord readRecordFile(const QString &path, const CodePage &codePage);
+// after, if given, receives the bytes the file holds after its record.
+LanguageRecord readRecordFile(const QString &path, const CodePage &codePage, QByteArray *after = nullptr);
 
 } // namespace orva

@@ -4,6 +4,7 @@
 // go through a FileSystemOps that the test scripts.
 
 #include "language/atomicfile.h"
+#include "language/backup.h"
 #include "language/languageerror.h"
 
 #include <QDir>
@@ -105,29 +106,46 @@ private Q_SLOTS:
     void keepsOwnerAndGroup();
 };
 
+enum class Backup {
+    None,
+    Beside, // kept as de.lng~
+    Blocked, // a folder holds the name de.lng~
+};
+
+// The backup, when asked for, comes after the file is synced and just before
+// it takes the earlier one's place: a write that fails makes none, a backup
+// that fails stops the write.
 void tst_AtomicFile::syncFaults_data()
 {
     QTest::addColumn<bool>("replaces"); // an earlier file is there
     QTest::addColumn<int>("fileSyncError");
     QTest::addColumn<int>("folderSyncError");
+    QTest::addColumn<Backup>("backup");
     QTest::addColumn<QByteArray>("expected"); // at the path afterwards
     QTest::addColumn<QString>("message"); // empty: saved without a word
 
-    const QStringList both { QStringLiteral("fsync file"), QStringLiteral("fsync folder") };
-    QTest::newRow("no fault") << true << 0 << 0 << kNew << QString();
-    QTest::newRow("no fault, new file") << false << 0 << 0 << kNew << QString();
-    QTest::newRow("file sync fails") << true << EIO << 0 << kEarlier
+    QTest::newRow("no fault") << true << 0 << 0 << Backup::None << kNew << QString();
+    QTest::newRow("no fault, new file") << false << 0 << 0 << Backup::None << kNew << QString();
+    QTest::newRow("file sync fails") << true << EIO << 0 << Backup::None << kEarlier
                                      << QStringLiteral("Cannot write {path}: Input/output error");
-    QTest::newRow("file sync fails, disk full")
-        << true << ENOSPC << 0 << kEarlier << QStringLiteral("Cannot write {path}: No space left on device");
-    QTest::newRow("file sync fails, new file")
-        << false << EIO << 0 << QByteArray() << QStringLiteral("Cannot write {path}: Input/output error");
+    QTest::newRow("file sync fails, disk full") << true << ENOSPC << 0 << Backup::None << kEarlier
+                                                << QStringLiteral("Cannot write {path}: No space left on device");
+    QTest::newRow("file sync fails, new file") << false << EIO << 0 << Backup::None << QByteArray()
+                                               << QStringLiteral("Cannot write {path}: Input/output error");
     QTest::newRow("folder sync fails")
-        << true << 0 << EIO << kNew
+        << true << 0 << EIO << Backup::None << kNew
         << QStringLiteral("{path} is saved, but the system could not confirm that its folder is safely on disk: "
                           "Input/output error. After a power cut the earlier file may come back; save again to be "
                           "sure");
-    QTest::newRow("folder cannot be synced on this file system") << true << 0 << EINVAL << kNew << QString();
+    QTest::newRow("folder cannot be synced on this file system")
+        << true << 0 << EINVAL << Backup::None << kNew << QString();
+    QTest::newRow("backup") << true << 0 << 0 << Backup::Beside << kNew << QString();
+    QTest::newRow("backup, new file") << false << 0 << 0 << Backup::Beside << kNew << QString();
+    QTest::newRow("file sync fails: no backup either")
+        << true << EIO << 0 << Backup::Beside << kEarlier << QStringLiteral("Cannot write {path}: Input/output error");
+    QTest::newRow("backup fails: no save")
+        << true << 0 << 0 << Backup::Blocked << kEarlier
+        << QStringLiteral("Cannot keep a backup of {path} as {path}~: Is a directory");
 }
 
 void tst_AtomicFile::syncFaults()
@@ -135,6 +153,7 @@ void tst_AtomicFile::syncFaults()
     QFETCH(bool, replaces);
     QFETCH(int, fileSyncError);
     QFETCH(int, folderSyncError);
+    QFETCH(Backup, backup);
     QFETCH(QByteArray, expected);
     QFETCH(QString, message);
 
@@ -143,15 +162,18 @@ void tst_AtomicFile::syncFaults()
     const QString path = dir.filePath(QStringLiteral("de.lng"));
     if (replaces)
         QVERIFY(writeBytes(path, kEarlier));
+    if (backup == Backup::Blocked)
+        QVERIFY(QDir().mkpath(path + QStringLiteral("~/inside")));
     const QStringList before = listing(dir.path());
     ScriptedOps ops;
     ops.fileSyncError = fileSyncError;
     ops.folderSyncError = folderSyncError;
     ops.watched = path;
+    const BackupPolicy beside = BackupPolicy::beside();
 
     QString reported;
     try {
-        writeFileAtomically(path, kNew, nullptr, ops);
+        writeFileAtomically(path, kNew, nullptr, ops, backup == Backup::None ? nullptr : &beside);
     } catch (const LanguageError &error) {
         reported = error.message();
     }
@@ -161,14 +183,20 @@ void tst_AtomicFile::syncFaults()
     // The file is synced while the earlier one still holds the name; the
     // folder after the rename, and only when the file made it.
     QCOMPARE(ops.atFileSync, replaces ? kEarlier : QByteArray());
+    const bool renamed = fileSyncError == 0 && backup != Backup::Blocked;
     QStringList synced { QStringLiteral("fsync file") };
-    if (fileSyncError == 0)
+    if (renamed)
         synced << QStringLiteral("fsync folder");
     QCOMPARE(ops.calls, synced);
-    // No temporary file is left behind.
+    // Nothing else is left behind: no temporary file, no backup of a write
+    // that failed.
     QStringList after = listing(dir.path());
-    if (!replaces && expected == kNew)
+    if (!replaces && renamed)
         after.removeOne(QStringLiteral("de.lng"));
+    if (replaces && renamed && backup == Backup::Beside) {
+        QCOMPARE(readBytes(path + u'~'), kEarlier);
+        after.removeOne(QStringLiteral("de.lng~"));
+    }
     QCOMPARE(after, before);
 }
 

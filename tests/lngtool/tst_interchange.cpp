@@ -212,6 +212,8 @@ private Q_SLOTS:
 
     void roundTripsByteForByte_data();
     void roundTripsByteForByte();
+    void bytesAfterTheRecordSurvive_data();
+    void bytesAfterTheRecordSurvive();
     void poCarriesTheConventions();
     void exportTakesTheCodePageOfItsLanguage_data();
     void exportTakesTheCodePageOfItsLanguage();
@@ -330,6 +332,55 @@ void TestInterchange::roundTripsByteForByte()
     QCOMPARE(into.status, kLngtoolOk);
     COMPARE_RECORDS(
         readLanguageFile(path("new.lng"), codePageNumbered(codePage)), carriedInto(standardRecord(), record, po));
+}
+
+void TestInterchange::bytesAfterTheRecordSurvive_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("inPlace"); // into the file itself, else -o another
+
+    for (const QString format : { "po", "xliff" }) {
+        QTest::addRow("%s, -o", qPrintable(format)) << format << false;
+        QTest::addRow("%s, in place", qPrintable(format)) << format << true;
+    }
+}
+
+// What follows the last section is no text: the export says it leaves it
+// out, and the import into the file writes it back after the texts.
+void TestInterchange::bytesAfterTheRecordSurvive()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, inPlace);
+    LanguageRecord record = standardRecord();
+    record.setEntry(Section::Main, 0, QStringLiteral("&Bestellungen"));
+    const QByteArray after = QByteArray("\0\xFF after the record\r\n", 22);
+    const QByteArray original = fixtures::languageFile(record, codePageNumbered(1252)) + after;
+    fixtures::writeFile(path("in.lng"), original);
+    const QString exported = path("out." + format);
+
+    const Result out = run({ "export-" + format, path("in.lng"), "-o", exported, "--codepage", "1252" });
+    QCOMPARE(out.status, kLngtoolOk);
+    QVERIFY2(lines(out.err).contains("lngtool: note: " + path("in.lng")
+                 + ": the 22 bytes after the last section are no text and were left out; import leaves them as "
+                   "they are"),
+        qPrintable(out.err));
+
+    // A translation changes on the way, so that the import writes the file anew.
+    QByteArray translated = fixtures::readFile(exported);
+    QVERIFY(translated.contains("&amp;Bestellungen") || translated.contains("&Bestellungen"));
+    translated.replace("Bestellungen", "Auftraege");
+    fixtures::writeFile(exported, translated);
+    QStringList args = { "import-" + format, exported, "--into", path("in.lng"), "--codepage", "1252" };
+    if (!inPlace)
+        args << "-o" << path("back.lng");
+    const Result back = run(args);
+    QCOMPARE(back.status, kLngtoolOk);
+    QCOMPARE(back.err, QString());
+
+    const QByteArray written = fixtures::readFile(path(inPlace ? "in.lng" : "back.lng"));
+    QVERIFY(written.endsWith(after));
+    record.setEntry(Section::Main, 0, QStringLiteral("&Auftraege"));
+    QCOMPARE(written, fixtures::languageFile(record, codePageNumbered(1252)) + after);
 }
 
 void TestInterchange::poCarriesTheConventions()

@@ -135,6 +135,11 @@ private Q_SLOTS:
     void hostileInputsEndWithAnError();
     void pipesAreRead();
 
+    void dumpOfEmptySectionsSaysWhyBuildRefusesIt_data();
+    void dumpOfEmptySectionsSaysWhyBuildRefusesIt();
+    void writesKeepABackup_data();
+    void writesKeepABackup();
+
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
 
@@ -938,6 +943,118 @@ void TestLngtool::pipesAreRead()
     const Result built = run({ "build", path("pipe.json"), path("out.lng"), "--codepage", "1252" });
     QCOMPARE(built.status, kLngtoolOk);
     QCOMPARE(fixtures::readFile(path("out.lng")), file);
+}
+
+void TestLngtool::dumpOfEmptySectionsSaysWhyBuildRefusesIt_data()
+{
+    QTest::addColumn<QList<Section>>("empty");
+    QTest::newRow("Calculator") << QList<Section> { Section::Calculator };
+    QTest::newRow("Main and Spare") << QList<Section> { Section::Main, Section::Spare };
+}
+
+void TestLngtool::dumpOfEmptySectionsSaysWhyBuildRefusesIt()
+{
+    QFETCH(QList<Section>, empty);
+    LanguageRecord record = translatedRecord();
+    for (Section section : empty)
+        record.setEntries(section, {});
+    fixtures::writeFile(path("in.lng"), fixtures::languageFile(record, fixtures::codePage(1252)));
+
+    const Result dump = run({ "dump", path("in.lng"), "--codepage", "1252" });
+    QCOMPARE(dump.status, kLngtoolOk);
+    QCOMPARE(recordFromDump(dump.out), record);
+    QString warnings;
+    for (Section section : empty)
+        warnings += "lngtool: warning: " + path("in.lng") + ": section " + sectionName(section)
+            + " has no entries, which a language file cannot hold; build refuses this dump until the section has "
+              "one\n";
+    QCOMPARE(dump.err, warnings);
+
+    fixtures::writeFile(path("in.json"), dump.out.toUtf8());
+    const Result build = run({ "build", path("in.json"), path("out.lng"), "--codepage", "1252" });
+    QCOMPARE(build.status, kLngtoolError);
+    QCOMPARE(build.err,
+        "lngtool: " + path("in.json") + ": Section " + sectionName(empty.first())
+            + " has no entries; a language file cannot hold it\n");
+    QVERIFY(!QFile::exists(path("out.lng")));
+}
+
+void TestLngtool::writesKeepABackup_data()
+{
+    QTest::addColumn<QStringList>("args"); // {dir} stands for the test's folder
+    QTest::addColumn<QString>("written"); // the file written over, in {dir}
+    QTest::addColumn<bool>("backup"); // whether written~ holds the earlier bytes afterwards
+    QTest::addColumn<QString>("message"); // the error line, {dir} as above; empty when it works
+
+    QTest::newRow("build") << QStringList { "build", "{dir}/in.json", "{dir}/out.lng" } << "out.lng" << true
+                           << QString();
+    QTest::newRow("new") << QStringList { "new", "{dir}/out.lng" } << "out.lng" << true << QString();
+    QTest::newRow("new, --no-backup") << QStringList { "new", "{dir}/out.lng", "--no-backup" } << "out.lng" << false
+                                      << QString();
+    QTest::newRow("new file") << QStringList { "new", "{dir}/new.lng" } << "new.lng" << false << QString();
+    QTest::newRow("export-po to a file") << QStringList { "export-po", "{dir}/good.lng", "-o", "{dir}/out.po" }
+                                         << "out.po" << true << QString();
+    QTest::newRow("export-xliff, --no-backup") << QStringList { "export-xliff", "{dir}/good.lng", "-o", "{dir}/out.po",
+        "--no-backup" } << "out.po" << false << QString();
+    QTest::newRow("export-tmx") << QStringList { "export-tmx", "{dir}/good.lng", "-o", "{dir}/out.po", "--language",
+        "de" } << "out.po" << true
+                                << QString();
+    // The backup's name taken by a folder: the command fails, nothing written.
+    QTest::newRow("backup cannot be made")
+        << QStringList { "build", "{dir}/in.json", "{dir}/blocked.lng" } << "blocked.lng" << false
+        << "lngtool: Cannot keep a backup of {dir}/blocked.lng as {dir}/blocked.lng~: Is a directory";
+    QTest::newRow("--no-backup with dump")
+        << QStringList { "dump", "{dir}/good.lng", "--no-backup" } << "out.lng" << false
+        << "lngtool: --no-backup goes with commands that write a file (usage: lngtool dump FILE [--upgrade] "
+           "[--codepage N])";
+}
+
+void TestLngtool::writesKeepABackup()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, written);
+    QFETCH(bool, backup);
+    QFETCH(QString, message);
+
+    const QString dir = m_dir->path();
+    const QByteArray earlier = "an earlier file that the backup keeps";
+    const QByteArray good = fixtures::languageFile(translatedRecord(), fixtures::codePage(1252));
+    fixtures::writeFile(path("good.lng"), good);
+    for (const char *name : { "out.lng", "out.po", "blocked.lng" })
+        fixtures::writeFile(path(QLatin1StringView(name)), earlier);
+    QVERIFY(QDir(dir).mkpath("blocked.lng~/inside"));
+    const Result dump = run({ "dump", path("good.lng"), "--codepage", "1252" });
+    fixtures::writeFile(path("in.json"), dump.out.toUtf8());
+    const QStringList before = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    args.replaceInStrings("{dir}", dir);
+    const Result result = run(args + QStringList { "--codepage", "1252" });
+    if (message.isEmpty()) {
+        // An export notes what it leaves out; nothing else is said.
+        for (const QString &line : result.err.split(u'\n', Qt::SkipEmptyParts))
+            QVERIFY2(line.startsWith(QStringLiteral("lngtool: note: ")), qPrintable(line));
+    } else {
+        QCOMPARE(result.err, QString(message).replace("{dir}", dir) + '\n');
+    }
+    QCOMPARE(result.status, message.isEmpty() ? kLngtoolOk : kLngtoolError);
+    const QStringList after = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QStringList added;
+    for (const QString &name : after)
+        if (!before.contains(name))
+            added.append(name);
+    const bool existed = before.contains(written);
+    QStringList expected;
+    if (!existed && message.isEmpty())
+        expected.append(written);
+    if (backup)
+        expected.append(written + u'~');
+    QCOMPARE(added, expected);
+    if (backup)
+        QCOMPARE(fixtures::readFile(path(written + u'~')), existed ? earlier : QByteArray());
+    if (!message.isEmpty() && existed)
+        QCOMPARE(fixtures::readFile(path(written)), earlier);
+    else if (message.isEmpty())
+        QVERIFY(fixtures::readFile(path(written)) != earlier);
 }
 
 QTEST_GUILESS_MAIN(TestLngtool)

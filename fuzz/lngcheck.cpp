@@ -1,5 +1,8 @@
 #include "lngcheck.h"
 
+#include "fuzztarget.h"
+#include "seedcorpus.h"
+
 #include "language/codepage.h"
 #include "language/codepagedetector.h"
 #include "language/languageerror.h"
@@ -209,6 +212,19 @@ QString checkLanguageInput(QByteArrayView input)
         return QStringLiteral("a record that was read failed later: %1").arg(error.message());
     }
     return {};
+}
+
+const FuzzTarget &languageRecordTarget()
+{
+    static const FuzzTarget target { "language_record",
+        [] {
+            QList<SeedInput> seeds;
+            for (const Seed &seed : seedCorpus())
+                seeds.append({ seed.name, makeInput(seed.codePage, seed.file) });
+            return seeds;
+        },
+        prepareCodePages, checkLanguageInput };
+    return target;
 }
 
 } // namespace orva::fuzz

@@ -24,6 +24,11 @@ struct FuzzTarget {
     QString (*check)(QByteArrayView input);
 };
 
+// A folder for the files that checks write an input to or read it back
+// from: in memory where the system offers it, as that happens for every
+// input. It goes when the process ends.
+QString scratchFolder();
+
 // The language file reader (lngcheck.h).
 const FuzzTarget &languageRecordTarget();
 // The PO and XLIFF readers and the import, and the TMX writer

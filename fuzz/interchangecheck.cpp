@@ -110,8 +110,8 @@ QString checkPo(QByteArrayView file)
         return refusal(error);
     }
     try {
-        importTranslations(standardRecord(), standardRecord(), translationsFromPo(po), *CodePage::fromNumber(kWestern),
-            {});
+        importTranslations(
+            standardRecord(), standardRecord(), translationsFromPo(po), *CodePage::fromNumber(kWestern), {});
     } catch (const LanguageError &error) {
         return QStringLiteral("the import of a PO file read failed: %1").arg(error.message());
     }

@@ -16,8 +16,8 @@ int main(int argc, char **argv)
     }
     using namespace orva::fuzz;
     const QDir root(QString::fromLocal8Bit(argv[1]));
-    for (const FuzzTarget *target : { &languageRecordTarget(), &poTarget(), &xliffTarget(), &tmxTarget(),
-             &recoveryTarget(), &settingsTarget() }) {
+    for (const FuzzTarget *target :
+        { &languageRecordTarget(), &poTarget(), &xliffTarget(), &tmxTarget(), &recoveryTarget(), &settingsTarget() }) {
         const QDir folder(root.filePath(QString::fromLatin1(target->name)));
         if (!folder.mkpath(QStringLiteral("."))) {
             std::fprintf(stderr, "cannot create %s\n", qPrintable(folder.path()));
@@ -27,8 +27,8 @@ int main(int argc, char **argv)
         for (const SeedInput &seed : seeds) {
             QFile file(folder.filePath(seed.name));
             if (!file.open(QIODevice::WriteOnly) || file.write(seed.bytes) != seed.bytes.size() || !file.flush()) {
-                std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(file.fileName()),
-                    qPrintable(file.errorString()));
+                std::fprintf(
+                    stderr, "cannot write %s: %s\n", qPrintable(file.fileName()), qPrintable(file.errorString()));
                 return 1;
             }
         }

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -25,19 +24,9 @@ namespace {
 
 constexpr int kWestern = 1252;
 
-// Where the round trips write: in memory where the system offers it, as the
-// fuzzer writes a file per input.
-QTemporaryDir &scratch()
-{
-    static QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
-            ? QStringLiteral("/dev/shm/orvatext-fuzz-XXXXXX")
-            : QDir::tempPath() + QStringLiteral("/orvatext-fuzz-XXXXXX"));
-    return folder;
-}
-
 QString scratchFile()
 {
-    return scratch().filePath(QStringLiteral("recovery.json"));
+    return QDir(scratchFolder()).filePath(QStringLiteral("recovery.json"));
 }
 
 RecoveryData sampleData()
@@ -163,7 +152,7 @@ void prepareRecovery()
 {
     prepareCodePages();
     standardRecord();
-    scratch();
+    scratchFolder();
 }
 
 } // namespace

@@ -21,21 +21,12 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
-#include <QTemporaryDir>
 
 namespace orva::fuzz {
 
 namespace {
 
 const QString kProgramFolder = QStringLiteral("/nonexistent/program/folder");
-
-QTemporaryDir &scratch()
-{
-    static QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
-            ? QStringLiteral("/dev/shm/orvatext-fuzz-XXXXXX")
-            : QDir::tempPath() + QStringLiteral("/orvatext-fuzz-XXXXXX"));
-    return folder;
-}
 
 // The files the editor reads its settings from: its own, and the one
 // QSettings() picks for the application (where the recent files are).
@@ -57,8 +48,9 @@ bool writeSettings(QByteArrayView bytes)
     for (const QString &name : settingsFiles()) {
         QDir().mkpath(QFileInfo(name).absolutePath());
         QFile file(name);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes.data(), bytes.size()) != bytes.size()
-            || !file.flush() || !file.setFileTime(time, QFileDevice::FileModificationTime))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()
+            || !file.setFileTime(time, QFileDevice::FileModificationTime))
             return false;
     }
     return true;
@@ -67,7 +59,7 @@ bool writeSettings(QByteArrayView bytes)
 // Settings as the editor writes them, through QSettings.
 QByteArray settingsMadeBy(const std::function<void(QSettings &)> &fill)
 {
-    const QString name = scratch().filePath(QStringLiteral("seed.ini"));
+    const QString name = QDir(scratchFolder()).filePath(QStringLiteral("seed.ini"));
     QFile::remove(name);
     {
         QSettings settings(name, QSettings::IniFormat);
@@ -81,22 +73,23 @@ QList<SeedInput> settingsSeeds()
 {
     return {
         { QStringLiteral("after-some-work"), settingsMadeBy([](QSettings &settings) {
-              settings.setValue(QStringLiteral("codePage"), 1250);
-              settings.setValue(QStringLiteral("recentFiles"),
-                  QStringList { QStringLiteral("/home/translator/de.lng"), QStringLiteral("/tmp/a, b & c.lng"),
-                      QStringLiteral("/srv/Übersetzung/\"cs\".lng") });
-              settings.setValue(QStringLiteral("FileDialogs/LastFolder"), QDir::tempPath());
-          }) },
+             settings.setValue(QStringLiteral("codePage"), 1250);
+             settings.setValue(QStringLiteral("recentFiles"),
+                 QStringList { QStringLiteral("/home/translator/de.lng"), QStringLiteral("/tmp/a, b & c.lng"),
+                     QStringLiteral("/srv/Übersetzung/\"cs\".lng") });
+             settings.setValue(QStringLiteral("FileDialogs/LastFolder"), QDir::tempPath());
+         }) },
         { QStringLiteral("one-recent-file-gone-folder"), settingsMadeBy([](QSettings &settings) {
-              settings.setValue(QStringLiteral("codePage"), 932);
-              settings.setValue(QStringLiteral("recentFiles"), QStringList { QStringLiteral("/gone/x.lng") });
-              settings.setValue(QStringLiteral("FileDialogs/LastFolder"), QStringLiteral("/gone"));
-          }) },
+             settings.setValue(QStringLiteral("codePage"), 932);
+             settings.setValue(QStringLiteral("recentFiles"), QStringList { QStringLiteral("/gone/x.lng") });
+             settings.setValue(QStringLiteral("FileDialogs/LastFolder"), QStringLiteral("/gone"));
+         }) },
         { QStringLiteral("other-types"), settingsMadeBy([](QSettings &settings) {
-              settings.setValue(QStringLiteral("codePage"), QStringLiteral("Western"));
-              settings.setValue(QStringLiteral("recentFiles"), QByteArray("\x00\xff", 2));
-              settings.setValue(QStringLiteral("FileDialogs/LastFolder"), QStringList { QStringLiteral("/a"), QStringLiteral("/b") });
-          }) },
+             settings.setValue(QStringLiteral("codePage"), QStringLiteral("Western"));
+             settings.setValue(QStringLiteral("recentFiles"), QByteArray("\x00\xff", 2));
+             settings.setValue(
+                 QStringLiteral("FileDialogs/LastFolder"), QStringList { QStringLiteral("/a"), QStringLiteral("/b") });
+         }) },
         { QStringLiteral("empty"), QByteArray() },
     };
 }
@@ -107,7 +100,7 @@ QList<SeedInput> settingsSeeds()
 QString checkSettings(QByteArrayView input)
 {
     if (!writeSettings(input))
-        return QStringLiteral("the settings could not be written: %1").arg(scratch().path());
+        return QStringLiteral("the settings could not be written: %1").arg(scratchFolder());
 
     const int choice = ORVATEXT::rememberedCodePageChoice();
     if (choice != 0 && !CodePage::fromNumber(choice))
@@ -154,7 +147,7 @@ void prepareSettings()
     }
     QCoreApplication::setApplicationName(QStringLiteral("orvatext"));
     for (QSettings::Format format : { QSettings::NativeFormat, QSettings::IniFormat })
-        QSettings::setPath(format, QSettings::UserScope, scratch().filePath(QStringLiteral("config")));
+        QSettings::setPath(format, QSettings::UserScope, QDir(scratchFolder()).filePath(QStringLiteral("config")));
 }
 
 } // namespace

@@ -65,11 +65,11 @@ wait || true
 failed=()
 for target in "${targets[@]}"; do
     log=$build/fuzz-$target.log
-    stat() { grep -E "^stat::$1:" "$log" | awk '{print $2}' | tail -n 1; }
+    stat_of() { grep -E "^stat::$1:" "$log" | awk '{print $2}' | tail -n 1; }
     status=$(cat "$build/fuzz-$target.status" 2>/dev/null || echo 1)
     printf 'fuzz: %-16s %9s executions, %6s/s, %4s new units, peak %s MB, corpus %s files\n' "$target" \
-        "$(stat number_of_executed_units)" "$(stat average_exec_per_sec)" "$(stat new_units_added)" \
-        "$(stat peak_rss_mb)" "$(find "$build/corpus/$target" -type f | wc -l)"
+        "$(stat_of number_of_executed_units)" "$(stat_of average_exec_per_sec)" "$(stat_of new_units_added)" \
+        "$(stat_of peak_rss_mb)" "$(find "$build/corpus/$target" -type f | wc -l)"
     if [ "$status" -ne 0 ] || [ -n "$(ls -A "$build/findings/$target")" ]; then
         tail -n 60 "$log"
         failed+=("$target")

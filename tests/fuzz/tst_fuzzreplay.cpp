@@ -86,8 +86,8 @@ void TestFuzzReplay::targetSeeds_data()
     QTest::addColumn<QByteArray>("input");
     for (const fuzz::FuzzTarget *target : targets())
         for (const fuzz::SeedInput &seed : target->seeds())
-            QTest::addRow("%s/%s", target->name, qPrintable(seed.name)) << QString::fromLatin1(target->name)
-                                                                        << seed.bytes;
+            QTest::addRow("%s/%s", target->name, qPrintable(seed.name))
+                << QString::fromLatin1(target->name) << seed.bytes;
 }
 
 void TestFuzzReplay::targetSeeds()

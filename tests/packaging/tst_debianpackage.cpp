@@ -113,7 +113,8 @@ void TestDebianPackage::holdsWhatADebianUserExpects()
 // dependency accepts; the Qt libraries and the C library are among them.
 void TestDebianPackage::dependsOnThePackagesOfItsLibraries()
 {
-    const Run field = run(QStringLiteral("dpkg-deb"), { QStringLiteral("--field"), m_package, QStringLiteral("Depends") });
+    const Run field
+        = run(QStringLiteral("dpkg-deb"), { QStringLiteral("--field"), m_package, QStringLiteral("Depends") });
     QCOMPARE(field.status, 0);
     const QString depends = QString::fromUtf8(field.out).trimmed();
     for (const char *library : { "libqt6widgets6", "libqt6gui6", "libqt6core6", "libc6", "libstdc++6" })
@@ -183,7 +184,8 @@ void TestDebianPackage::manualPagesDescribeEveryOption()
     QVERIFY(page.out.contains(ORVATEXT_VERSION));
     QVERIFY(page.out.contains(".SH \"SEE ALSO\""));
 
-    const Run help = run(installed(QStringLiteral("usr/bin/") + program), { QStringLiteral("--help") }, scratchEnvironment());
+    const Run help
+        = run(installed(QStringLiteral("usr/bin/") + program), { QStringLiteral("--help") }, scratchEnvironment());
     QCOMPARE(help.status, 0);
     const QRegularExpression option(QStringLiteral("(?<![\\w-])--([a-z][a-z-]*)"));
     int options = 0;
@@ -226,8 +228,8 @@ void TestDebianPackage::lngtoolRuns()
     const Run made = run(lngtool, { QStringLiteral("new"), file, QStringLiteral("--codepage"), QStringLiteral("1252") },
         scratchEnvironment());
     QVERIFY2(made.status == 0, made.err);
-    const Run dump = run(lngtool, { QStringLiteral("dump"), file, QStringLiteral("--codepage"), QStringLiteral("1252") },
-        scratchEnvironment());
+    const Run dump = run(lngtool,
+        { QStringLiteral("dump"), file, QStringLiteral("--codepage"), QStringLiteral("1252") }, scratchEnvironment());
     QVERIFY2(dump.status == 0, dump.err);
     QVERIFY(dump.out.contains("\"version\": \"" ORVATEXT_VERSION "\""));
 }

@@ -9,7 +9,6 @@
 #include "language/languageerror.h"
 #include "language/poexchange.h"
 #include "language/pofile.h"
-#include "language/standardtext.h"
 #include "language/tmx.h"
 #include "language/xliff.h"
 
@@ -28,7 +27,7 @@ constexpr int kWestern = 1252;
 // writers treat each in their own way.
 LanguageRecord translatedRecord()
 {
-    LanguageRecord record = standardRecord();
+    LanguageRecord record = builtInRecord();
     record.setEntry(Section::Messages, 29, QStringLiteral("Fehler !*! beim Drucken"));
     record.setEntry(Section::Messages, 30, QStringLiteral("Zeile eins\r\nZeile zwei\r\n"));
     record.setEntry(Section::Messages, 31, QStringLiteral("nur\nZeilenvorschub\rund Wagenrücklauf"));
@@ -42,7 +41,7 @@ LanguageRecord translatedRecord()
 
 QList<ExchangeUnit> unitsOf(const LanguageRecord &record, bool (*canCarry)(QStringView))
 {
-    return exchangeUnits(record, standardRecord(), canCarry).units;
+    return exchangeUnits(record, builtInRecord(), canCarry).units;
 }
 
 [[nodiscard]] QString refusal(const LanguageError &error)
@@ -111,7 +110,7 @@ QString checkPo(QByteArrayView file)
     }
     try {
         importTranslations(
-            standardRecord(), standardRecord(), translationsFromPo(po), *CodePage::fromNumber(kWestern), {});
+            builtInRecord(), builtInRecord(), translationsFromPo(po), *CodePage::fromNumber(kWestern), {});
     } catch (const LanguageError &error) {
         return QStringLiteral("the import of a PO file read failed: %1").arg(error.message());
     }
@@ -159,7 +158,7 @@ QString checkXliff(QByteArrayView file)
         return refusal(error);
     }
     try {
-        importTranslations(standardRecord(), standardRecord(), xliff.translations, *CodePage::fromNumber(kWestern),
+        importTranslations(builtInRecord(), builtInRecord(), xliff.translations, *CodePage::fromNumber(kWestern),
             ImportOptions { true, true });
     } catch (const LanguageError &error) {
         return QStringLiteral("the import of an XLIFF file read failed: %1").arg(error.message());
@@ -236,9 +235,9 @@ QString checkTmx(QByteArrayView input)
     const QList<int> numbers = CodePage::allNumbers();
     const CodePage codePage = *CodePage::fromNumber(numbers[static_cast<unsigned char>(input[1]) % numbers.size()]);
 
-    const LanguageRecord standard = standardRecord();
+    const LanguageRecord &standard = builtInRecord();
     LanguageRecord record = standard;
-    const QList<EntryRef> entries = entriesInRecordOrder(record);
+    static const QList<EntryRef> entries = entriesInRecordOrder(standard);
     const QList<QByteArrayView> pieces = [&] {
         QList<QByteArrayView> list;
         QByteArrayView rest = input.sliced(2);
@@ -300,23 +299,29 @@ QString checkTmx(QByteArrayView input)
     return {};
 }
 
+void prepareInterchange()
+{
+    prepareCodePages();
+    builtInRecord();
+}
+
 } // namespace
 
 const FuzzTarget &poTarget()
 {
-    static const FuzzTarget target { "po", poSeeds, prepareCodePages, checkPo };
+    static const FuzzTarget target { "po", poSeeds, prepareInterchange, checkPo };
     return target;
 }
 
 const FuzzTarget &xliffTarget()
 {
-    static const FuzzTarget target { "xliff", xliffSeeds, prepareCodePages, checkXliff };
+    static const FuzzTarget target { "xliff", xliffSeeds, prepareInterchange, checkXliff };
     return target;
 }
 
 const FuzzTarget &tmxTarget()
 {
-    static const FuzzTarget target { "tmx", tmxSeeds, prepareCodePages, checkTmx };
+    static const FuzzTarget target { "tmx", tmxSeeds, prepareInterchange, checkTmx };
     return target;
 }
 

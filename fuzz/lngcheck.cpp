@@ -8,6 +8,7 @@
 #include "language/languageerror.h"
 #include "language/languagefile.h"
 #include "language/merge.h"
+#include "language/standardtext.h"
 
 #include <QtEndian>
 
@@ -108,6 +109,12 @@ void prepareCodePages()
 {
     for (int number : CodePage::allNumbers())
         CodePage::fromNumber(number);
+}
+
+const LanguageRecord &builtInRecord()
+{
+    static const LanguageRecord record = standardRecord();
+    return record;
 }
 
 QByteArray makeInput(int codePageNumber, QByteArrayView file)

@@ -9,7 +9,6 @@
 #include "document/recoveryfile.h"
 #include "language/codepage.h"
 #include "language/languageerror.h"
-#include "language/standardtext.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -110,7 +109,7 @@ QString checkRecovery(QByteArrayView input)
             return QStringLiteral("the offer does not name the file");
 
     LanguageDocument document;
-    document.setLoaded(standardRecord(), QStringLiteral("/nonexistent/de.lng"), *CodePage::fromNumber(kWestern));
+    document.setLoaded(builtInRecord(), QStringLiteral("/nonexistent/de.lng"), *CodePage::fromNumber(kWestern));
     int applicable = 0;
     QHash<QPair<int, int>, QString> last;
     for (const RecoveryData::Edit &edit : data->edits) {
@@ -151,7 +150,7 @@ QString checkRecovery(QByteArrayView input)
 void prepareRecovery()
 {
     prepareCodePages();
-    standardRecord();
+    builtInRecord();
     scratchFolder();
 }
 

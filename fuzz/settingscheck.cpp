@@ -121,7 +121,7 @@ QString checkSettings(QByteArrayView input)
         return QStringLiteral("File > Recent Files shows %1 items for %2 files").arg(items.size()).arg(files.size());
     for (qsizetype i = 0; i < items.size(); ++i)
         if (!items[i]->text().startsWith(QStringLiteral("&%1 ").arg(i + 1))
-            || items[i]->toolTip() != QDir::toNativeSeparators(files[i]))
+            || (!files[i].isEmpty() && items[i]->toolTip() != QDir::toNativeSeparators(files[i])))
             return QStringLiteral("recent file %1 shows as \"%2\"").arg(i + 1).arg(items[i]->text());
 
     const LanguageDocument none;

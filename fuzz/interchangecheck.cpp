@@ -22,15 +22,30 @@ namespace orva::fuzz {
 namespace {
 
 constexpr int kWestern = 1252;
+constexpr int kSampleUpperBound = 9;
+
+// The built-in record cut to the first entries of each section: the readers,
+// the import and the writer take the same ways for it as for the whole one,
+// many times faster, so that the fuzzer tries far more inputs.
+const LanguageRecord &sampleStandard()
+{
+    static const LanguageRecord record = [] {
+        LanguageRecord cut = builtInRecord();
+        for (Section section : recordOrder())
+            cut.resizeSection(section, std::min(cut.upperBound(section), kSampleUpperBound));
+        return cut;
+    }();
+    return record;
+}
 
 // A German file as a translator leaves it: the texts that the readers and
 // writers treat each in their own way.
 LanguageRecord translatedRecord()
 {
-    LanguageRecord record = builtInRecord();
-    record.setEntry(Section::Messages, 29, QStringLiteral("Fehler !*! beim Drucken"));
-    record.setEntry(Section::Messages, 30, QStringLiteral("Zeile eins\r\nZeile zwei\r\n"));
-    record.setEntry(Section::Messages, 31, QStringLiteral("nur\nZeilenvorschub\rund Wagenrücklauf"));
+    LanguageRecord record = sampleStandard();
+    record.setEntry(Section::Messages, 5, QStringLiteral("Fehler !*! beim Drucken"));
+    record.setEntry(Section::Messages, 6, QStringLiteral("Zeile eins\r\nZeile zwei\r\n"));
+    record.setEntry(Section::Messages, 7, QStringLiteral("nur\nZeilenvorschub\rund Wagenrücklauf"));
     record.setEntry(Section::Main, 0, QStringLiteral("&Datei"));
     record.setEntry(Section::Main, 1, QString());
     record.setEntry(Section::Main, 2, QStringLiteral("<a> & \"b\" ]]> 'c'"));
@@ -41,7 +56,7 @@ LanguageRecord translatedRecord()
 
 QList<ExchangeUnit> unitsOf(const LanguageRecord &record, bool (*canCarry)(QStringView))
 {
-    return exchangeUnits(record, builtInRecord(), canCarry).units;
+    return exchangeUnits(record, sampleStandard(), canCarry).units;
 }
 
 [[nodiscard]] QString refusal(const LanguageError &error)
@@ -110,7 +125,7 @@ QString checkPo(QByteArrayView file)
     }
     try {
         importTranslations(
-            builtInRecord(), builtInRecord(), translationsFromPo(po), *CodePage::fromNumber(kWestern), {});
+            sampleStandard(), sampleStandard(), translationsFromPo(po), *CodePage::fromNumber(kWestern), {});
     } catch (const LanguageError &error) {
         return QStringLiteral("the import of a PO file read failed: %1").arg(error.message());
     }
@@ -158,7 +173,7 @@ QString checkXliff(QByteArrayView file)
         return refusal(error);
     }
     try {
-        importTranslations(builtInRecord(), builtInRecord(), xliff.translations, *CodePage::fromNumber(kWestern),
+        importTranslations(sampleStandard(), sampleStandard(), xliff.translations, *CodePage::fromNumber(kWestern),
             ImportOptions { true, true });
     } catch (const LanguageError &error) {
         return QStringLiteral("the import of an XLIFF file read failed: %1").arg(error.message());
@@ -235,7 +250,7 @@ QString checkTmx(QByteArrayView input)
     const QList<int> numbers = CodePage::allNumbers();
     const CodePage codePage = *CodePage::fromNumber(numbers[static_cast<unsigned char>(input[1]) % numbers.size()]);
 
-    const LanguageRecord &standard = builtInRecord();
+    const LanguageRecord &standard = sampleStandard();
     LanguageRecord record = standard;
     static const QList<EntryRef> entries = entriesInRecordOrder(standard);
     const QList<QByteArrayView> pieces = [&] {
@@ -302,7 +317,7 @@ QString checkTmx(QByteArrayView input)
 void prepareInterchange()
 {
     prepareCodePages();
-    builtInRecord();
+    sampleStandard();
 }
 
 } // namespace

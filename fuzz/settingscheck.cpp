@@ -94,34 +94,46 @@ QList<SeedInput> settingsSeeds()
     };
 }
 
-// Whatever the file holds, the remembered code page is one the editor has
-// (or none); File > Recent Files lists the files read, each under its
-// number; and the dialogs start in a folder that exists, or the program's.
+// Whatever the file holds, the editor's readers take what it says: the
+// remembered code page is the one it names if the editor has it (else none);
+// File > Recent Files lists its files, each under its number; and the
+// dialogs start in a folder that exists, or the program's.
 QString checkSettings(QByteArrayView input)
 {
     if (!writeSettings(input))
         return QStringLiteral("the settings could not be written: %1").arg(scratchFolder());
 
+    // What the file says, read apart from the editor's readers, so that a
+    // reader that kept an earlier input shows.
+    const QStringList files = settingsFiles();
+    const int written = QSettings(files.constFirst(), QSettings::IniFormat).value(QStringLiteral("codePage")).toInt();
+    const QStringList writtenFiles
+        = QSettings(files.constLast(), QSettings::IniFormat).value(QStringLiteral("recentFiles")).toStringList();
+
     const int choice = ORVATEXT::rememberedCodePageChoice();
-    if (choice != 0 && !CodePage::fromNumber(choice))
-        return QStringLiteral("the remembered code page is %1").arg(choice);
+    if (choice != (CodePage::fromNumber(written) ? written : 0))
+        return QStringLiteral("the remembered code page is %1 where the settings say %2").arg(choice).arg(written);
 
     QMenu fileMenu;
     RecentFiles recent(&fileMenu);
-    const QStringList files = recent.files();
+    const QStringList recentFiles = recent.files();
+    if (recentFiles != writtenFiles)
+        return QStringLiteral("the recent files are not those of the settings");
     const QMenu *menu = fileMenu.actions().isEmpty() ? nullptr : fileMenu.actions().constFirst()->menu();
     if (!menu)
         return QStringLiteral("File > Recent Files is missing");
-    if (menu->isEnabled() == files.isEmpty())
+    if (menu->isEnabled() == recentFiles.isEmpty())
         return QStringLiteral("File > Recent Files is %1 with %2 files")
             .arg(menu->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"))
-            .arg(files.size());
+            .arg(recentFiles.size());
     const QList<QAction *> items = menu->actions();
-    if (items.size() != files.size())
-        return QStringLiteral("File > Recent Files shows %1 items for %2 files").arg(items.size()).arg(files.size());
+    if (items.size() != recentFiles.size())
+        return QStringLiteral("File > Recent Files shows %1 items for %2 files")
+            .arg(items.size())
+            .arg(recentFiles.size());
     for (qsizetype i = 0; i < items.size(); ++i)
         if (!items[i]->text().startsWith(QStringLiteral("&%1 ").arg(i + 1))
-            || (!files[i].isEmpty() && items[i]->toolTip() != QDir::toNativeSeparators(files[i])))
+            || (!recentFiles[i].isEmpty() && items[i]->toolTip() != QDir::toNativeSeparators(recentFiles[i])))
             return QStringLiteral("recent file %1 shows as \"%2\"").arg(i + 1).arg(items[i]->text());
 
     const LanguageDocument none;

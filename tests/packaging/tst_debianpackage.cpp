@@ -240,7 +240,8 @@ void TestDebianPackage::lintianFindsNoError()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
         QSKIP("lintian is not installed (scripts/setup.sh installs it)");
-    const Run lintian = run(QStringLiteral("lintian"), { QStringLiteral("--tag-display-limit"), QStringLiteral("0"), m_package });
+    const Run lintian
+        = run(QStringLiteral("lintian"), { QStringLiteral("--tag-display-limit"), QStringLiteral("0"), m_package });
     QStringList errors;
     for (const QByteArray &line : lintian.out.split('\n'))
         if (line.startsWith("E: "))

@@ -1,10 +1,14 @@
 #include "lngcheck.h"
 
+#include "fuzztarget.h"
+#include "seedcorpus.h"
+
 #include "language/codepage.h"
 #include "language/codepagedetector.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
 #include "language/merge.h"
+#include "language/standardtext.h"
 
 #include <QtEndian>
 
@@ -105,6 +109,12 @@ void prepareCodePages()
 {
     for (int number : CodePage::allNumbers())
         CodePage::fromNumber(number);
+}
+
+const LanguageRecord &builtInRecord()
+{
+    static const LanguageRecord record = standardRecord();
+    return record;
 }
 
 QByteArray makeInput(int codePageNumber, QByteArrayView file)
@@ -209,6 +219,19 @@ QString checkLanguageInput(QByteArrayView input)
         return QStringLiteral("a record that was read failed later: %1").arg(error.message());
     }
     return {};
+}
+
+const FuzzTarget &languageRecordTarget()
+{
+    static const FuzzTarget target { "language_record",
+        [] {
+            QList<SeedInput> seeds;
+            for (const Seed &seed : seedCorpus())
+                seeds.append({ seed.name, makeInput(seed.codePage, seed.file) });
+            return seeds;
+        },
+        prepareCodePages, checkLanguageInput };
+    return target;
 }
 
 } // namespace orva::fuzz

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "language/languagerecord.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -12,6 +14,9 @@ QByteArray makeInput(int codePageNumber, QByteArrayView file);
 
 // Builds the tables of every code page, which are kept for the whole run.
 void prepareCodePages();
+
+// The built-in record, built once for the whole run.
+const LanguageRecord &builtInRecord();
 
 // Reads the file part of the input as a language record and checks what
 // must hold for any bytes at all: a refused file is a LanguageError with a

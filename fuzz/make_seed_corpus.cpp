@@ -1,8 +1,7 @@
-// Writes the fuzzer's seed corpus into the folder given: one fuzz input
-// (code page selector byte, then the file) per seed, named after it.
+// Writes the fuzzers' seed corpora into the folder given, one folder per
+// target (FOLDER/<target>/), one file per seed, named after it.
 
-#include "lngcheck.h"
-#include "seedcorpus.h"
+#include "fuzztarget.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,20 +14,25 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
-    if (!folder.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "cannot create %s\n", argv[1]);
-        return 1;
-    }
-    const QList<orva::fuzz::Seed> seeds = orva::fuzz::seedCorpus();
-    for (const orva::fuzz::Seed &seed : seeds) {
-        QFile file(folder.filePath(seed.name));
-        const QByteArray input = orva::fuzz::makeInput(seed.codePage, seed.file);
-        if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size() || !file.flush()) {
-            std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(file.fileName()), qPrintable(file.errorString()));
+    using namespace orva::fuzz;
+    const QDir root(QString::fromLocal8Bit(argv[1]));
+    for (const FuzzTarget *target :
+        { &languageRecordTarget(), &poTarget(), &xliffTarget(), &tmxTarget(), &recoveryTarget(), &settingsTarget() }) {
+        const QDir folder(root.filePath(QString::fromLatin1(target->name)));
+        if (!folder.mkpath(QStringLiteral("."))) {
+            std::fprintf(stderr, "cannot create %s\n", qPrintable(folder.path()));
             return 1;
         }
+        const QList<SeedInput> seeds = target->seeds();
+        for (const SeedInput &seed : seeds) {
+            QFile file(folder.filePath(seed.name));
+            if (!file.open(QIODevice::WriteOnly) || file.write(seed.bytes) != seed.bytes.size() || !file.flush()) {
+                std::fprintf(
+                    stderr, "cannot write %s: %s\n", qPrintable(file.fileName()), qPrintable(file.errorString()));
+                return 1;
+            }
+        }
+        std::printf("%s: %lld seeds\n", target->name, static_cast<long long>(seeds.size()));
     }
-    std::printf("%lld seeds in %s\n", static_cast<long long>(seeds.size()), argv[1]);
     return 0;
 }

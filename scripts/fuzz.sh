@@ -1,44 +1,82 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer target for the language file reader in build-fuzz/
-# (clang, ASan, UBSan), makes the seed corpus with the project's own code
-# and fuzzes for a bounded time. Any crash, sanitizer report, broken
-# property or runaway allocation fails the script; the input that caused it
-# is left in build-fuzz/findings/ (commit it under fuzz/regressions/ once
-# fixed, and tst_fuzzreplay replays it in every test run).
+# Builds the libFuzzer targets (clang, ASan, UBSan) in build-fuzz/, makes
+# their seed corpora with the project's own code and fuzzes every reader in
+# one time budget: the language file, PO, XLIFF, the TMX writer, the
+# recovery file and the settings the editor reads at start.
+#
+# ORVATEXT_FUZZ_SECONDS (60) is the whole run's time; the targets share it,
+# as many at once as there are processors. Any crash, sanitizer report,
+# broken property or runaway allocation fails the script; the input that
+# caused it is left in build-fuzz/findings/<target>/ (commit it under
+# fuzz/regressions/<target>/ once fixed, and tst_fuzzreplay replays it in
+# every test run). ORVATEXT_FUZZ_TARGETS picks targets by name.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ORVATEXT_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${ORVATEXT_FUZZ_SECONDS:-60}
+read -r -a targets <<<"${ORVATEXT_FUZZ_TARGETS:-language_record po xliff tmx recovery settings}"
 
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 
 rm -rf "$build/seeds" "$build/findings"
-mkdir -p "$build/corpus" "$build/findings"
-"$build/make_seed_corpus" "$build/seeds"
+"$build/make_seed_corpus" "$build/seeds" >/dev/null
 
-# The corpus grows in build-fuzz/corpus from run to run; the seeds are
-# read each time but not written to.
-log=$build/fuzz.log
-status=0
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-ASAN_OPTIONS=detect_leaks=1 \
-"$build/fuzz_language_record" \
-    -max_total_time="$seconds" \
-    -rss_limit_mb=2048 \
-    -malloc_limit_mb=64 \
-    -timeout=10 \
-    -print_final_stats=1 \
-    -artifact_prefix="$build/findings/" \
-    "$build/corpus" "$build/seeds" >"$log" 2>&1 || status=$?
+slots=$(nproc)
+[ "$slots" -gt "${#targets[@]}" ] && slots=${#targets[@]}
+# Each round runs $slots targets side by side.
+rounds=$(( (${#targets[@]} + slots - 1) / slots ))
+each=$(( seconds / rounds ))
+[ "$each" -lt 1 ] && each=1
 
-final=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true)
-echo "fuzz: ${final:-no final line}"
-grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)' "$log" || true
-echo "fuzz: corpus $(find "$build/corpus" -type f | wc -l) files"
-if [ "$status" -ne 0 ] || [ -n "$(ls -A "$build/findings")" ]; then
-    tail -n 60 "$log"
-    echo "fuzz: FAILED (status $status); inputs in $build/findings/" >&2
+# The corpus grows in build-fuzz/corpus/<target> from run to run; the seeds
+# are read each time but not written to.
+fuzz_one() {
+    local target=$1
+    mkdir -p "$build/corpus/$target" "$build/findings/$target"
+    local status=0
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ASAN_OPTIONS=detect_leaks=1 \
+    LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0 \
+    QT_QPA_PLATFORM=offscreen \
+    "$build/fuzz_$target" \
+        -max_total_time="$each" \
+        -rss_limit_mb=2048 \
+        -malloc_limit_mb=64 \
+        -timeout=10 \
+        -print_final_stats=1 \
+        -artifact_prefix="$build/findings/$target/" \
+        "$build/corpus/$target" "$build/seeds/$target" >"$build/fuzz-$target.log" 2>&1 || status=$?
+    echo "$status" >"$build/fuzz-$target.status"
+}
+
+started=$SECONDS
+running=0
+for target in "${targets[@]}"; do
+    if [ "$running" -ge "$slots" ]; then
+        wait -n || true
+        running=$((running - 1))
+    fi
+    fuzz_one "$target" &
+    running=$((running + 1))
+done
+wait || true
+
+failed=()
+for target in "${targets[@]}"; do
+    log=$build/fuzz-$target.log
+    stat_of() { grep -E "^stat::$1:" "$log" | awk '{print $2}' | tail -n 1; }
+    status=$(cat "$build/fuzz-$target.status" 2>/dev/null || echo 1)
+    printf 'fuzz: %-16s %9s executions, %6s/s, %4s new units, peak %s MB, corpus %s files\n' "$target" \
+        "$(stat_of number_of_executed_units)" "$(stat_of average_exec_per_sec)" "$(stat_of new_units_added)" \
+        "$(stat_of peak_rss_mb)" "$(find "$build/corpus/$target" -type f | wc -l)"
+    if [ "$status" -ne 0 ] || [ -n "$(ls -A "$build/findings/$target")" ]; then
+        tail -n 60 "$log"
+        failed+=("$target")
+    fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "fuzz: FAILED: ${failed[*]}; inputs in $build/findings/" >&2
     exit 1
 fi
-echo "fuzz: no findings in ${seconds}s"
+echo "fuzz: no findings in $((SECONDS - started))s (${each}s for each of ${#targets[@]} targets, $slots at a time)"

@@ -17,6 +17,9 @@ orvatext_packages=(
     gettext translate-toolkit libxml2-utils php-symfony-translation
     # Judges of the installed desktop entry and the *.lng file type.
     desktop-file-utils shared-mime-info
+    # The Debian package: cpack's dependency lookup (dpkg-shlibdeps), the man
+    # pages made from --help, and the judge of the package.
+    dpkg-dev help2man lintian
 )
 
 orvatext_install_missing() {

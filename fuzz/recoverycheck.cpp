@@ -1,0 +1,165 @@
+// The recovery file reader under the fuzzer: what an editor that crashed in
+// the middle of a write, or anyone who can write to the user's data folder,
+// leaves for the next start. See fuzztarget.h.
+
+#include "fuzztarget.h"
+#include "lngcheck.h"
+
+#include "document/languagedocument.h"
+#include "document/recoveryfile.h"
+#include "language/codepage.h"
+#include "language/languageerror.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+#include <memory>
+
+namespace orva::fuzz {
+
+namespace {
+
+constexpr int kWestern = 1252;
+
+QString scratchFile()
+{
+    return QDir(scratchFolder()).filePath(QStringLiteral("recovery.json"));
+}
+
+RecoveryData sampleData()
+{
+    RecoveryData data;
+    data.languagePath = QStringLiteral("/home/translator/lng/de.lng");
+    data.size = 15749;
+    data.sha256 = QByteArray(64, 'a');
+    data.codePage = kWestern;
+    data.time = QDateTime(QDate(2026, 12, 17), QTime(3, 8, 51, 123), Qt::UTC);
+    data.processId = 4242;
+    data.edits = { { Section::Messages, 29, QStringLiteral("Fehler !*! beim Drucken\r\n") },
+        { Section::Main, 0, QStringLiteral("&Datei") }, { Section::Spare, 0, QString() },
+        { Section::Common, 3, QStringLiteral("\"quoted\" \\ \x01 \u00e9 \U0001F600") } };
+    return data;
+}
+
+QByteArray written(const RecoveryData &data)
+{
+    writeRecoveryFile(scratchFile(), data);
+    QFile file(scratchFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<SeedInput> recoverySeeds()
+{
+    RecoveryData data = sampleData();
+    QList<SeedInput> seeds { { QStringLiteral("kept-edits"), written(data) } };
+    data.edits.clear();
+    seeds.append({ QStringLiteral("no-edits"), written(data) });
+    data = sampleData();
+    data.languagePath = QStringLiteral("C:\\Users\\Übersetzer\\de.lng");
+    data.codePage = 932;
+    data.edits = { { Section::Reports, 1 << 30, QStringLiteral("beyond the section") },
+        { Section::Main, -1, QStringLiteral("before it") } };
+    seeds.append({ QStringLiteral("entries-out-of-range"), written(data) });
+    // Cut in the middle of a write, as a crash leaves it.
+    const QByteArray whole = written(sampleData());
+    seeds.append({ QStringLiteral("cut-short"), whole.first(whole.size() / 2) });
+    return seeds;
+}
+
+bool sameData(const RecoveryData &a, const RecoveryData &b)
+{
+    if (a.languagePath != b.languagePath || a.size != b.size || a.sha256 != b.sha256 || a.codePage != b.codePage
+        || a.processId != b.processId || a.edits.size() != b.edits.size())
+        return false;
+    for (qsizetype i = 0; i < a.edits.size(); ++i) {
+        const RecoveryData::Edit &x = a.edits[i];
+        const RecoveryData::Edit &y = b.edits[i];
+        if (x.section != y.section || x.index != y.index || x.text != y.text)
+            return false;
+    }
+    return true;
+}
+
+bool wellFormed(const RecoveryData &data)
+{
+    if (!data.languagePath.isValidUtf16())
+        return false;
+    for (const RecoveryData::Edit &edit : data.edits)
+        if (!edit.text.isValidUtf16())
+            return false;
+    return true;
+}
+
+// A file that is not recovery data is refused as a whole. Recovery data read
+// names a file; the offer that shows it can be made; restored into a
+// document, every edit of an entry the document has is taken and the last
+// edit of an entry is its text, while edits of other entries are passed
+// over; and data read writes as a recovery file that reads back the same.
+QString checkRecovery(QByteArrayView input)
+{
+    const std::optional<RecoveryData> data = parseRecoveryData(input.toByteArray());
+    if (!data)
+        return {};
+    if (data->languagePath.isEmpty())
+        return QStringLiteral("recovery data without a file was read");
+    for (bool fits : { true, false })
+        if (!recoveryOfferText(*data, fits).contains(QDir::toNativeSeparators(data->languagePath)))
+            return QStringLiteral("the offer does not name the file");
+
+    LanguageDocument document;
+    document.setLoaded(builtInRecord(), QStringLiteral("/nonexistent/de.lng"), *CodePage::fromNumber(kWestern));
+    int applicable = 0;
+    QHash<QPair<int, int>, QString> last;
+    for (const RecoveryData::Edit &edit : data->edits) {
+        if (!document.hasEntry(edit.section, edit.index))
+            continue;
+        ++applicable;
+        last.insert({ int(edit.section), edit.index }, edit.text);
+    }
+    int restored = 0;
+    try {
+        restored = applyRecovery(document, *data);
+    } catch (const LanguageError &error) {
+        return QStringLiteral("restoring the edits failed: %1").arg(error.message());
+    }
+    if (restored != applicable)
+        return QStringLiteral("%1 of %2 edits of existing entries were restored").arg(restored).arg(applicable);
+    for (auto it = last.cbegin(); it != last.cend(); ++it)
+        if (document.text(Section(it.key().first), it.key().second) != it.value())
+            return QStringLiteral("a restored entry does not hold its last kept text");
+
+    // Texts that are not well-formed UTF-16 (a lone surrogate written as
+    // "\ud800") cannot be written as UTF-8, so they do not come back as they
+    // were; the rest must.
+    if (!wellFormed(*data))
+        return {};
+    std::optional<RecoveryData> back;
+    try {
+        writeRecoveryFile(scratchFile(), *data);
+        back = readRecoveryFile(scratchFile());
+    } catch (const LanguageError &error) {
+        return QStringLiteral("recovery data read could not be written: %1").arg(error.message());
+    }
+    if (!back || !sameData(*data, *back))
+        return QStringLiteral("recovery data written reads back otherwise");
+    return {};
+}
+
+void prepareRecovery()
+{
+    prepareCodePages();
+    builtInRecord();
+    scratchFolder();
+}
+
+} // namespace
+
+const FuzzTarget &recoveryTarget()
+{
+    static const FuzzTarget target { "recovery", recoverySeeds, prepareRecovery, checkRecovery };
+    return target;
+}
+
+} // namespace orva::fuzz

@@ -158,6 +158,7 @@ void ORVATEXT::createMenus()
     addItem(mnuFile, "mnuSave", QStringLiteral("Save Text"), &ORVATEXT::mnuSave_Click);
     addItem(mnuFile, "mnuSaveFile", QStringLiteral("&Save"), &ORVATEXT::mnuSaveFile_Click)
         ->setShortcut(QKeySequence::Save);
+    addItem(mnuFile, "mnuRevertToBackup", QStringLiteral("Revert to &Backup"), &ORVATEXT::mnuRevertToBackup_Click);
     createCodePageMenu(mnuFile);
     addItem(mnuFile, "mnuOpenReference", QStringLiteral("Open &Reference File..."), &ORVATEXT::mnuOpenReference_Click);
     m_closeReference
@@ -169,7 +170,6 @@ void ORVATEXT::createMenus()
             loadFile(path);
     });
     connect(m_document, &LanguageDocument::loaded, this, [this] { m_recentFiles->add(m_document->path()); });
-    addItem(mnuFile, "mnuRevertToBackup", QStringLiteral("Revert to &Backup"), &ORVATEXT::mnuRevertToBackup_Click);
     mnuFile->addSeparator();
     addItem(mnuFile, "mnuQuit", QStringLiteral("&Quit"), &ORVATEXT::mnuQuit_Click);
     createEditMenu();

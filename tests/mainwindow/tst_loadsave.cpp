@@ -184,7 +184,10 @@ private Q_SLOTS:
         file.setEntry(Section::Suppliers, 11, QStringLiteral("dropped"));
         load(writeFile(QStringLiteral("german.lng"), file));
 
-        QVERIFY(m_prompter.messages.isEmpty());
+        // The entries beyond the editor's size are named, as they will not be saved.
+        QCOMPARE(m_prompter.messages,
+            QStringList(QStringLiteral(
+                "This file has 3 entries more than this editor knows in Suppliers; they will not be saved.")));
         LanguageRecord merged = file;
         AddNewStandardText(merged);
         QCOMPARE(m_window->fileText(), merged);

@@ -126,11 +126,15 @@ void TestE2eInstall::installedFiles()
     while (it.hasNext())
         files.append(QDir(m_prefix.path()).relativeFilePath(it.next()));
     files.sort();
-    // The editor, lngtool beside it, and what the desktop needs; no libraries, no tests.
+    // The editor, lngtool beside it, what the desktop needs, the manual pages,
+    // the completion and the package's documents; no libraries, no tests.
     QCOMPARE(files,
         QStringList({ QStringLiteral("bin/lngtool"), QStringLiteral("bin/orvatext"),
             QStringLiteral("share/applications/orvatext.desktop"),
+            QStringLiteral("share/bash-completion/completions/lngtool"),
+            QStringLiteral("share/doc/orvatext/changelog.Debian.gz"), QStringLiteral("share/doc/orvatext/copyright"),
             QStringLiteral("share/icons/hicolor/scalable/apps/orvatext.svg"),
+            QStringLiteral("share/man/man1/lngtool.1.gz"), QStringLiteral("share/man/man1/orvatext.1.gz"),
             QStringLiteral("share/mime/packages/orvatext.xml"), kHelpDocument }));
     QVERIFY(QFileInfo(installed(QStringLiteral("bin/orvatext"))).isExecutable());
     QVERIFY(QFileInfo(installed(QStringLiteral("bin/lngtool"))).isExecutable());

@@ -213,12 +213,7 @@ QString TestE2eEditor::expectWindow(const QString &title)
 
 void TestE2eEditor::loadOlderFile(const QString &path)
 {
-    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("l") }));
-    const QString openDialog = expectWindow(kOpenTitle);
-    if (QTest::currentTestFailed())
-        return;
-    STEP(typeInto(openDialog, path));
-    STEP(m_x->key({ QStringLiteral("Return") }));
+    STEP(loadFile(path));
     const QString versionMessage = expectWindow(kProgramTitle);
     if (QTest::currentTestFailed())
         return;

@@ -3,6 +3,7 @@
 // reported, and the earlier file's owner and group stay. The system calls
 // go through a FileSystemOps that the test scripts.
 
+#include "files.h"
 #include "language/atomicfile.h"
 #include "language/backup.h"
 #include "language/languageerror.h"
@@ -18,25 +19,14 @@
 #include <cerrno>
 
 using namespace orva;
+using namespace orva::testfiles;
 
 namespace {
 
 const QByteArray kEarlier = "the earlier bytes\n";
 const QByteArray kNew = "the new bytes, longer than the earlier ones\n";
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
 
 bool isFolder(int fd)
 {
@@ -89,10 +79,6 @@ private:
     }
 };
 
-QStringList listing(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // dated versions of which the newest few are kept, and a backup that cannot
 // be made reported with the file and any earlier backup untouched.
 
+#include "files.h"
 #include "language/backup.h"
 #include "language/languageerror.h"
 
@@ -18,27 +19,12 @@
 #include <functional>
 
 using namespace orva;
+using namespace orva::testfiles;
 
 namespace {
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
 
-QStringList listing(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // The file's content before its n-th save: every byte value, and n.
 QByteArray version(int n)

@@ -4,6 +4,7 @@
 // an unprivileged user, since root writes regardless of them; a full disk is
 // a file size limit set in a child process.
 
+#include "files.h"
 #include "fixtures.h"
 
 #include "language/languageerror.h"
@@ -25,6 +26,7 @@
 #include <climits>
 
 using namespace orva;
+using namespace orva::testfiles;
 
 namespace {
 
@@ -125,26 +127,8 @@ Outcome saveInChild(const QString &path, const LanguageRecord &record, bool unpr
     }
 }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
 
-// Everything in the folder, hidden entries included.
-QStringList listing(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
 
 bool giveTo(const QString &path, uid_t user, gid_t group)
 {

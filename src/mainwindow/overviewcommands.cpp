@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -165,9 +166,16 @@ void ORVATEXT::mnuPreviousWarning_Click()
 // Made on first use, so that start-up builds nothing it may never show.
 void ORVATEXT::mnuWarningsPanel_Click()
 {
+    // The same key closes the panel again and gives the grid the keyboard.
+    if (m_warningsPanel && m_warningsPanel->isVisible()) {
+        m_warningsPanel->hide();
+        m_grid->setFocus();
+        return;
+    }
     if (!m_warningsPanel) {
         m_warningsPanel = new WarningsPanel(*m_overview, this);
         connect(m_warningsPanel, &WarningsPanel::entryActivated, this, &ORVATEXT::goToEntry);
+        connect(m_warningsPanel, &WarningsPanel::leaveRequested, this, [this] { m_grid->setFocus(); });
         addDockWidget(Qt::BottomDockWidgetArea, m_warningsPanel);
         // The dock takes its room from the client area, not from the window:
         // the grid, placed by hand, ends where the client area now does.
@@ -175,6 +183,7 @@ void ORVATEXT::mnuWarningsPanel_Click()
     }
     m_warningsPanel->show();
     m_warningsPanel->raise();
+    m_warningsPanel->list().setFocus();
 }
 
 } // namespace orva

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QShortcut>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -41,6 +42,9 @@ WarningsPanel::WarningsPanel(TranslationOverview &overview, QWidget *parent)
     layout->addWidget(m_list);
     setWidget(content);
     connect(m_list, &QTreeWidget::itemActivated, this, &WarningsPanel::itemActivated);
+    auto *leave = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    leave->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(leave, &QShortcut::activated, this, &WarningsPanel::leaveRequested);
     connect(&overview, &TranslationOverview::countsChanged, this, &WarningsPanel::scheduleRefill);
     connect(&overview, &TranslationOverview::reset, this, &WarningsPanel::scheduleRefill);
 }

@@ -27,6 +27,8 @@ public:
 
 Q_SIGNALS:
     void entryActivated(orva::Section section, int index);
+    // Escape in the panel: back to the grid.
+    void leaveRequested();
 
 private:
     // Filled again only while shown; a hidden panel costs nothing.

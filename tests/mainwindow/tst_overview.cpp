@@ -10,6 +10,8 @@
 #include "mainwindow/warningspanel.h"
 #include "scriptedprompter.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFont>
@@ -248,6 +250,33 @@ private Q_SLOTS:
         panel->untranslatedShown().setChecked(true);
         QCOMPARE(list.topLevelItemCount(), m_window->overview().allFindings().size());
         QCOMPARE(list.topLevelItemCount(), m_window->overview().warnings() + m_window->overview().untranslated());
+    }
+
+    // The panel's key opens it with the keyboard in its list and closes it
+    // again; Escape in it gives the keyboard back to the grid.
+    void theWarningsPanelWorksFromTheKeyboard()
+    {
+        load(m_record);
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QAction *item = m_window->findChild<QAction *>(QStringLiteral("mnuWarningsPanel"));
+        QVERIFY(item);
+        item->trigger();
+        WarningsPanel *panel = m_window->warningsPanel();
+        QVERIFY(panel && panel->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), &panel->list());
+
+        QTest::keyClick(&panel->list(), Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), &m_window->grid());
+        QVERIFY(panel->isVisible());
+
+        item->trigger();
+        QVERIFY(!panel->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), &m_window->grid());
+        item->trigger();
+        QVERIFY(panel->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), &panel->list());
     }
 
     // The dialog names what the checks find as the text is typed, marks the

@@ -167,9 +167,9 @@ void AtomicFileWriter::commit()
     if (m_backup && m_replaces) {
         try {
             makeBackup(m_path, *m_backup);
-        } catch (const LanguageError &) {
+        } catch (const LanguageError &error) {
             m_file->cancelWriting();
-            throw;
+            throw BackupFailed(error);
         }
     }
     if (!m_file->commit())

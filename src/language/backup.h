@@ -1,5 +1,7 @@
 #pragma once
 
+#include "languageerror.h"
+
 #include <QString>
 
 namespace orva {
@@ -17,6 +19,16 @@ struct BackupPolicy {
     // The policy a save uses when none was chosen.
     static BackupPolicy beside() { return {}; }
     static BackupPolicy dated(QString folder, int keep) { return { Mode::Dated, std::move(folder), keep }; }
+};
+
+// A backup that could not be made, told apart from a failed write so that
+// the one saving can be asked whether to go on without it.
+class BackupFailed : public LanguageError {
+public:
+    explicit BackupFailed(const LanguageError &error)
+        : LanguageError(error)
+    {
+    }
 };
 
 // Keeps the file as it is now, byte for byte, as the policy says; the file

@@ -35,16 +35,11 @@ bool ORVATEXT::mayReplaceLongerFile(const QString &path)
             .arg(QFileInfo(path).fileName(), disk.beyondEditor.message()));
 }
 
-bool ORVATEXT::keepEarlierVersion(const QString &path)
+bool ORVATEXT::mayGoOnWithoutBackup(const QString &path, const LanguageError &error)
 {
-    try {
-        makeBackup(path, chosenBackupPolicy());
-        return true;
-    } catch (const LanguageError &error) {
-        return m_prompter.askYesNo(this,
-            QStringLiteral("The earlier version of %1 could not be kept as a backup.\r\n%2\r\nSave without a backup?")
-                .arg(QDir::toNativeSeparators(path), error.message()));
-    }
+    return m_prompter.askYesNo(this,
+        QStringLiteral("The earlier version of %1 could not be kept as a backup.\r\n%2\r\nSave without a backup?")
+            .arg(QDir::toNativeSeparators(path), error.message()));
 }
 
 // File > Revert to Backup: the texts of the newest backup of the file being

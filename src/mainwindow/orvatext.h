@@ -19,6 +19,7 @@ class DocumentHistory;
 class EditSession;
 class Grid;
 class LanguageDocument;
+class LanguageError;
 class RecentFiles;
 class RecoveryKeeper;
 class ReferenceLanguage;
@@ -190,11 +191,11 @@ private:
     QString chooseSavePath();
     bool saveTo(const QString &path);
     // Before a save replaces a file (backupcommands.cpp): asks when the file
-    // holds entries beyond the editor's sizes, which the save drops; keeps
-    // its earlier version, asking whether to go on when that fails. False
+    // holds entries beyond the editor's sizes, which the save drops, and
+    // whether to go on when its earlier version could not be kept. False
     // when nothing is to be written.
     bool mayReplaceLongerFile(const QString &path);
-    bool keepEarlierVersion(const QString &path);
+    bool mayGoOnWithoutBackup(const QString &path, const LanguageError &error);
     // The progress of a long command, from the prompter; the window is busy
     // while it lives. Never null.
     std::unique_ptr<Progress> startProgress(const QString &label);

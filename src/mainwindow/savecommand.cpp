@@ -3,9 +3,11 @@
 #include "document/languagedocument.h"
 #include "document/savechecks.h"
 #include "filedialog/filedialog.h"
+#include "backupoptions.h"
 #include "filelocations.h"
 #include "fillgridwithtext.h"
 #include "grid.h"
+#include "language/backup.h"
 #include "language/codepage.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
@@ -78,17 +80,29 @@ QString ORVATEXT::chooseSavePath()
 
 bool ORVATEXT::saveTo(const QString &path)
 {
-    if (!mayReplaceLongerFile(path) || !keepEarlierVersion(path))
+    if (!mayReplaceLongerFile(path))
         return false;
     const CodePage cp = codePage();
+    const BackupPolicy policy = chosenBackupPolicy();
+    const BackupPolicy *backup = &policy;
     try {
         ReadGridIntoRecord(*m_grid, m_fileText);
         // The file is replaced only once the new one is whole, so a failed
-        // save leaves the earlier file as it was. Characters the code page
-        // cannot hold were agreed to before (mayWriteLossy).
-        const std::unique_ptr<Progress> progress
-            = startProgress(QStringLiteral("Saving %1...").arg(QFileInfo(path).fileName()));
-        writeLanguageFile(path, m_fileText, cp, progress.get());
+        // save leaves the earlier file as it was; the earlier version is
+        // kept as a backup just before. Characters the code page cannot
+        // hold were agreed to before (mayWriteLossy).
+        for (;;) {
+            const std::unique_ptr<Progress> progress
+                = startProgress(QStringLiteral("Saving %1...").arg(QFileInfo(path).fileName()));
+            try {
+                writeLanguageFile(path, m_fileText, cp, progress.get(), backup);
+                break;
+            } catch (const BackupFailed &error) {
+                if (!mayGoOnWithoutBackup(path, error))
+                    return false;
+                backup = nullptr;
+            }
+        }
     } catch (const OperationCancelled &) {
         // The earlier file stays as it was and the texts stay unsaved.
         return false;

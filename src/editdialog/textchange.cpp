@@ -218,6 +218,8 @@ void TextChange::cmdClose_Click()
     const bool touched = text != m_filledText;
     if (m_hasSpecialText && !text.contains(kPlaceholder)) {
         m_prompter.showMessage(this, QString::fromLatin1(kPlaceholderLost));
+        // Back to the text to mend it: typing goes there, not to Close.
+        m_txtCurrent->setFocus();
         return;
     }
     // Only CR LF pairs go; a CR or LF standing alone at the end stays.

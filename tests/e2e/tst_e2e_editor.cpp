@@ -399,8 +399,8 @@ void TestE2eEditor::loadEditSaveAndQuit()
     STEP(expectHidden(placeholderMessage));
     QVERIFY2(m_x->isVisible(editDialog), "the dialog closed although the placeholder was missing");
     clock.next("second edit: with placeholder, Close");
-    // Close kept the focus; back to the text.
-    STEP(focusAndKey(editDialog, { QStringLiteral("shift+Tab"), QStringLiteral("ctrl+a") }));
+    // The refusal gave the text the keyboard back.
+    STEP(focusAndKey(editDialog, { QStringLiteral("ctrl+a") }));
     STEP(m_x->type(QStringLiteral("Sicherung nach !*! fehlgeschlagen")));
     STEP(m_x->key({ QStringLiteral("Tab"), QStringLiteral("space") }));
     STEP(expectHidden(editDialog));

@@ -289,6 +289,20 @@ private Q_SLOTS:
         }
     }
 
+    // After the refusal the keyboard is back in the text, so the mending
+    // can be typed at once.
+    void refusedCloseGivesTheTextTheKeyboard()
+    {
+        open(QStringLiteral("Print !*! copies"), true);
+        m_dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+        m_dialog->setCurrentText(QStringLiteral("Print copies"));
+        closeButton()->setFocus();
+        QTest::keyClick(closeButton(), Qt::Key_Space);
+        QCOMPARE(m_prompter.messages, QStringList { kPlaceholderLost });
+        QTRY_COMPARE(QApplication::focusWidget(), m_dialog->findChild<QPlainTextEdit *>(QStringLiteral("txtCurrent")));
+    }
+
     void refusedCloseCanBeRepeatedAfterMending()
     {
         open(QStringLiteral("Print !*! copies"), true);

@@ -127,6 +127,8 @@ qint32 ORVATEXT::searchRow() const
 // Undo and Redo make the entry they changed the current cell, in view.
 void ORVATEXT::showStepApplied(const QList<EntryRef> &entries)
 {
+    // A note such as "Replaced 45 occurrences." told of the step before.
+    statusBar()->clearMessage();
     if (entries.isEmpty())
         return;
     const EntryRef &entry = entries.constFirst();

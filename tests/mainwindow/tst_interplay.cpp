@@ -409,6 +409,8 @@ private Q_SLOTS:
         QCOMPARE(window().textChange().currentText(), QStringLiteral("Die Gasse"));
         stack().undo();
         QCOMPARE(window().textChange().currentText(), QStringLiteral("Die Stra\u00dfe"));
+        // The count of the replacement no longer describes the texts.
+        QCOMPARE(window().statusBar()->currentMessage(), QString());
         window().textChange().cmdClose_Click();
         QCOMPARE(document().text(Section::Messages, 29), QStringLiteral("Die Stra\u00dfe"));
         QVERIFY(stack().canRedo());

@@ -57,7 +57,13 @@ private Q_SLOTS:
         QDir(backupFolder()).removeRecursively();
     }
 
-    void cleanup() { f.cleanup(); }
+    void cleanup()
+    {
+        // The settings are shared with the other window tests: they save
+        // with the default again.
+        chooseBackupPolicy(BackupPolicy::beside());
+        f.cleanup();
+    }
 
     // Each save keeps the version it replaces beside the file; a file saved
     // for the first time has none.

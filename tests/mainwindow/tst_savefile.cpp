@@ -113,7 +113,10 @@ private Q_SLOTS:
         QCOMPARE(m_prompter.fileDialogCalls.size(), 1); // only the load's
         QVERIFY(m_prompter.messages.isEmpty());
         QCOMPARE(readBytes(a), writeLanguageRecord(withEdit(file, Section::Messages, 29, "edited"), latin()));
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({ "a.lng" }));
+        // Beside the file only the version it replaced, kept as its backup.
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            QStringList({ "a.lng", "a.lng~" }));
+        QCOMPARE(readBytes(a + QLatin1Char('~')), writeLanguageRecord(file, latin()));
         QVERIFY(!m_window->grid().isModified());
         QCOMPARE(status("modifiedStatus"), QString());
         // Nothing left to ask about on quitting.
@@ -217,7 +220,7 @@ private Q_SLOTS:
         m_prompter.fileDialogAnswers.enqueue(windows);
         m_window->mnuSave_Click();
         QCOMPARE(readBytes(windows), writeLanguageRecord(withEdit(file, Section::Common, 0, "edited"), latin()));
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({ "DE.LNG" }));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files, QDir::Name), QStringList({ "DE.LNG", "DE.LNG~" }));
     }
 
     void statusBarNamesTheCurrentEntry()

@@ -1,5 +1,7 @@
 #include "backupoptions.h"
 
+#include "filelocations.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFormLayout>
@@ -11,6 +13,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orva {
 
 namespace {
@@ -21,11 +25,6 @@ const QString kDated = QStringLiteral("dated");
 constexpr int kDefaultKeep = 10;
 constexpr int kMostKept = 999;
 
-QSettings settings()
-{
-    return QSettings(QStringLiteral("orvatext"), QStringLiteral("orvatext"));
-}
-
 } // namespace
 
 QString backupFolder()
@@ -35,7 +34,7 @@ QString backupFolder()
 
 BackupPolicy chosenBackupPolicy()
 {
-    const QSettings stored = settings();
+    const QSettings stored = editorSettings();
     if (stored.value(kModeKey).toString() != kDated)
         return BackupPolicy::beside();
     // A number edited by hand outside its range takes the nearest one.
@@ -45,7 +44,7 @@ BackupPolicy chosenBackupPolicy()
 
 void chooseBackupPolicy(const BackupPolicy &policy)
 {
-    QSettings stored = settings();
+    QSettings stored = editorSettings();
     if (policy.mode == BackupPolicy::Mode::Dated) {
         stored.setValue(kModeKey, kDated);
         stored.setValue(kKeepKey, policy.keep);

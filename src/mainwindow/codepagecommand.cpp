@@ -3,6 +3,7 @@
 #include "document/languagedocument.h"
 #include "document/referencelanguage.h"
 #include "editdialog/textchange.h"
+#include "filelocations.h"
 #include "fillgridwithtext.h"
 #include "grid.h"
 #include "language/codepagedetector.h"
@@ -23,16 +24,11 @@ namespace {
 
 const QString kCodePageKey = QStringLiteral("codePage");
 
-QSettings settings()
-{
-    return QSettings(QStringLiteral("orvatext"), QStringLiteral("orvatext"));
-}
-
 } // namespace
 
 int ORVATEXT::rememberedCodePageChoice()
 {
-    const int number = settings().value(kCodePageKey, 0).toInt();
+    const int number = editorSettings().value(kCodePageKey, 0).toInt();
     return CodePage::fromNumber(number) ? number : 0;
 }
 
@@ -61,7 +57,7 @@ void ORVATEXT::createCodePageMenu(QMenu *mnuFile)
 void ORVATEXT::chooseCodePage(int number)
 {
     setCodePageChoice(number);
-    settings().setValue(kCodePageKey, m_codePageChoice);
+    editorSettings().setValue(kCodePageKey, m_codePageChoice);
 }
 
 void ORVATEXT::setCodePageChoice(int number)

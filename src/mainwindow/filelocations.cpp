@@ -11,12 +11,12 @@ namespace {
 
 const QString kLastFolderKey = QStringLiteral("FileDialogs/LastFolder");
 
-QSettings settings()
+} // namespace
+
+QSettings editorSettings()
 {
     return QSettings(QStringLiteral("orvatext"), QStringLiteral("orvatext"));
 }
-
-} // namespace
 
 QString dialogStartFolder(const LanguageDocument &document, const QString &programFolder)
 {
@@ -24,7 +24,7 @@ QString dialogStartFolder(const LanguageDocument &document, const QString &progr
         return QFileInfo(document.path()).absolutePath();
     // A folder that has gone since would leave the dialog wherever the
     // platform puts it; the program's folder is better known.
-    const QString remembered = settings().value(kLastFolderKey).toString();
+    const QString remembered = editorSettings().value(kLastFolderKey).toString();
     if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
         return remembered;
     return programFolder;
@@ -35,14 +35,14 @@ void rememberDialogFolder(const QString &chosenPath)
     if (chosenPath.isEmpty())
         return;
     const QString folder = QFileInfo(chosenPath).absolutePath();
-    QSettings stored = settings();
+    QSettings stored = editorSettings();
     if (stored.value(kLastFolderKey).toString() != folder)
         stored.setValue(kLastFolderKey, folder);
 }
 
 void forgetDialogFolder()
 {
-    settings().remove(kLastFolderKey);
+    editorSettings().remove(kLastFolderKey);
 }
 
 QString proposedSaveName(const LanguageDocument &document)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QSettings>
 #include <QString>
 
 namespace orva {
 
 class LanguageDocument;
+
+// The editor's own settings: code page, last folder, backups.
+QSettings editorSettings();
 
 // Where the open and save dialogs start: the folder of the file being
 // edited; before any load, the last folder a dialog was used in (kept across

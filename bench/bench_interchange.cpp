@@ -2,11 +2,11 @@
 // text translated (about 580 messages, the size of a real language file).
 
 #include "language/codepage.h"
-#include "language/interchange.h"
-#include "language/poexchange.h"
-#include "language/pofile.h"
+#include "interchange/interchange.h"
+#include "interchange/poexchange.h"
+#include "interchange/pofile.h"
 #include "language/standardtext.h"
-#include "language/xliff.h"
+#include "interchange/xliff.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Throughput of the language core, each beside a plain memory copy of the
 // same bytes so that the ratio to memory bandwidth shows.
-#include "language/checks.h"
+#include "checks/checks.h"
 #include "language/codepage.h"
 #include "language/codepagedetector.h"
 #include "language/languagefile.h"

@@ -5,12 +5,12 @@
 #include "lngcheck.h"
 
 #include "language/codepage.h"
-#include "language/interchange.h"
+#include "interchange/interchange.h"
 #include "language/languageerror.h"
-#include "language/poexchange.h"
-#include "language/pofile.h"
-#include "language/tmx.h"
-#include "language/xliff.h"
+#include "interchange/poexchange.h"
+#include "interchange/pofile.h"
+#include "interchange/tmx.h"
+#include "interchange/xliff.h"
 
 #include <QHash>
 #include <QXmlStreamReader>

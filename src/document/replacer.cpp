@@ -1,7 +1,7 @@
 #include "replacer.h"
 
 #include "documenthistory.h"
-#include "language/gridorder.h"
+#include "gridorder/gridorder.h"
 
 namespace orva {
 

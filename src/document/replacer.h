@@ -2,7 +2,7 @@
 
 #include "document/languagedocument.h"
 #include "language/progress.h"
-#include "language/textmatch.h"
+#include "search/textmatch.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,5 @@
 #include "savechecks.h"
+#include "gridorder/gridorder.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "searcher.h"
 
-#include "language/casefold.h"
+#include "search/casefold.h"
 
 #include <QLocale>
 

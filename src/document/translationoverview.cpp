@@ -1,6 +1,6 @@
 #include "translationoverview.h"
 
-#include "language/gridorder.h"
+#include "gridorder/gridorder.h"
 #include "languagedocument.h"
 
 namespace orva {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "language/checks.h"
+#include "checks/checks.h"
 #include "language/codepage.h"
 #include "language/languagerecord.h"
 

@@ -11,29 +11,28 @@ namespace {
 struct SectionInfo {
     const char *name;
     const char *heading;
-    int gridColumn;
     int builtInUpperBound;
 };
 
 // Indexed by Section (record order).
 constexpr std::array<SectionInfo, kSectionCount> kSections = { {
-    { "Main", "Main", 8, 20 },
-    { "Customers", "Customers", 5, 19 },
-    { "Suppliers", "Suppliers", 15, 8 },
-    { "Products", "Products", 12, 15 },
-    { "MainSettings", "Main Settings", 9, 93 },
-    { "PrintStyles", "Print Syles", 11, 103 },
-    { "Order", "Order", 10, 25 },
-    { "Invoice", "Invoice", 7, 36 },
-    { "Quote", "Quote", 13, 31 },
-    { "Statements", "Statements", 14, 37 },
-    { "Calculator", "Calculator", 4, 3 },
-    { "FileOpen", "File Open", 6, 18 },
-    { "Common", "Common", 1, 42 },
-    { "Messages", "Messages", 2, 55 },
-    { "PrintText", "Print Text", 3, 20 },
-    { "Reports", "Reports", 16, 40 },
-    { "Spare", "", 0, 0 },
+    { "Main", "Main", 20 },
+    { "Customers", "Customers", 19 },
+    { "Suppliers", "Suppliers", 8 },
+    { "Products", "Products", 15 },
+    { "MainSettings", "Main Settings", 93 },
+    { "PrintStyles", "Print Syles", 103 },
+    { "Order", "Order", 25 },
+    { "Invoice", "Invoice", 36 },
+    { "Quote", "Quote", 31 },
+    { "Statements", "Statements", 37 },
+    { "Calculator", "Calculator", 3 },
+    { "FileOpen", "File Open", 18 },
+    { "Common", "Common", 42 },
+    { "Messages", "Messages", 55 },
+    { "PrintText", "Print Text", 20 },
+    { "Reports", "Reports", 40 },
+    { "Spare", "", 0 },
 } };
 
 const SectionInfo &info(Section section)
@@ -59,18 +58,6 @@ const std::array<Section, kSectionCount> &recordOrder()
     return order;
 }
 
-const std::array<Section, kSectionCount> &columnOrder()
-{
-    static const std::array<Section, kSectionCount> order = [] {
-        std::array<Section, kSectionCount> sections {};
-        for (int column = kFirstSectionColumn; column <= kLastSectionColumn; ++column)
-            sections[column - 1] = sectionForColumn(column);
-        sections[kSectionCount - 1] = Section::Spare;
-        return sections;
-    }();
-    return order;
-}
-
 QString sectionName(Section section)
 {
     return QString::fromLatin1(info(section).name);
@@ -90,20 +77,6 @@ QString sectionDisplayName(Section section)
 QString entryDisplayName(const EntryRef &entry)
 {
     return QStringLiteral("%1 %2").arg(sectionDisplayName(entry.section)).arg(entry.index);
-}
-
-int gridColumnOf(Section section)
-{
-    return info(section).gridColumn;
-}
-
-Section sectionForColumn(int column)
-{
-    for (int i = 0; i < kSectionCount; ++i) {
-        if (kSections[i].gridColumn == column && column != 0)
-            return static_cast<Section>(i);
-    }
-    throw LanguageError(QStringLiteral("Grid column %1 shows no section").arg(column));
 }
 
 int builtInUpperBound(Section section)

@@ -35,9 +35,6 @@ enum class Section {
 };
 
 inline constexpr int kSectionCount = 17;
-// Grid columns 1 to 16 show one section each; column 0 is the fixed column.
-inline constexpr int kFirstSectionColumn = 1;
-inline constexpr int kLastSectionColumn = 16;
 
 // Where ORVA puts data into a text; a text that had it must keep it.
 inline constexpr QStringView kPlaceholder = u"!*!";
@@ -51,8 +48,6 @@ struct EntryRef {
 
 // Sections in record (file) order.
 const std::array<Section, kSectionCount> &recordOrder();
-// Sections in grid-column order (columns 1 to 16), then Spare.
-const std::array<Section, kSectionCount> &columnOrder();
 
 // The record's field name: "Main", "MainSettings", "Spare", ...
 QString sectionName(Section section);
@@ -65,10 +60,6 @@ QString sectionDisplayName(Section section);
 // display name and the entry's index in the file, from 0 ("Messages 29").
 // The grid's fixed column shows the same index for each row.
 QString entryDisplayName(const EntryRef &entry);
-// The grid column that shows the section (1 to 16), or 0 for Spare.
-int gridColumnOf(Section section);
-// The section shown in a grid column; a column outside 1 to 16 is an error.
-Section sectionForColumn(int column);
 // The highest index of the section in the built-in record.
 int builtInUpperBound(Section section);
 

@@ -11,13 +11,13 @@ void AddNewStandardText(LanguageRecord &record)
     // Every upper bound is read before anything changes, so that a section
     // without entries fails the merge with the record untouched.
     bool standardShape = true;
-    for (Section section : columnOrder())
+    for (Section section : recordOrder())
         standardShape = (record.upperBound(section) == builtInUpperBound(section)) && standardShape;
     if (standardShape)
         return;
 
     const LanguageRecord standard = standardRecord();
-    for (Section section : columnOrder()) {
+    for (Section section : recordOrder()) {
         const int fileUpper = record.upperBound(section);
         const int builtInUpper = standard.upperBound(section);
         record.resizeSection(section, builtInUpper);

@@ -621,7 +621,7 @@ QString editorVersionText()
 void LoadStandardText(LanguageRecord &record)
 {
     record.setVersion(editorVersionText());
-    for (Section section : columnOrder())
+    for (Section section : recordOrder())
         record.createSection(section, builtInUpperBound(section));
     for (const StandardEntry &entry : kStandardEntries)
         record.setEntry(entry.section, entry.index, QString::fromUtf16(entry.text));

@@ -4,13 +4,13 @@
 #include "toolfiles.h"
 
 #include "language/atomicfile.h"
-#include "language/interchange.h"
+#include "interchange/interchange.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
-#include "language/poexchange.h"
+#include "interchange/poexchange.h"
 #include "language/standardtext.h"
-#include "language/tmx.h"
-#include "language/xliff.h"
+#include "interchange/tmx.h"
+#include "interchange/xliff.h"
 
 #include <QCommandLineParser>
 #include <QFile>

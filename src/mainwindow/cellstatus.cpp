@@ -1,6 +1,7 @@
 #include "cellstatus.h"
 
 #include "document/languagedocument.h"
+#include "gridorder/gridorder.h"
 #include "grid.h"
 #include "gridmodel.h"
 #include "orvatext.h"

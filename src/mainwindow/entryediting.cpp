@@ -3,6 +3,7 @@
 #include "grid.h"
 #include "orvatext.h"
 #include "ui/prompter.h"
+#include "gridorder/gridorder.h"
 
 namespace orva {
 

@@ -2,6 +2,7 @@
 
 #include "grid.h"
 #include "gridmodel.h"
+#include "gridorder/gridorder.h"
 
 namespace orva {
 

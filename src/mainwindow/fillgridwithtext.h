@@ -1,6 +1,7 @@
 #pragma once
 
 #include "language/languagerecord.h"
+#include "gridorder/gridorder.h"
 
 namespace orva {
 

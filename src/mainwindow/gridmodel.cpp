@@ -3,6 +3,7 @@
 #include "document/languagedocument.h"
 #include "document/referencelanguage.h"
 #include "document/translationoverview.h"
+#include "gridorder/gridorder.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -17,6 +17,7 @@
 #include "rowresizer.h"
 #include "ui/prompter.h"
 #include "ui/twips.h"
+#include "gridorder/gridorder.h"
 
 #include <QAction>
 #include <QCloseEvent>

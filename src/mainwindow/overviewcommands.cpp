@@ -4,6 +4,7 @@
 #include "grid.h"
 #include "gridmodel.h"
 #include "document/translationoverview.h"
+#include "gridorder/gridorder.h"
 #include "warningspanel.h"
 
 #include <QAction>

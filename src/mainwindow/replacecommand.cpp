@@ -2,6 +2,7 @@
 #include "orvatext.h"
 #include "replacedialog.h"
 #include "document/replacer.h"
+#include "gridorder/gridorder.h"
 
 #include <QLineEdit>
 #include <QStatusBar>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "language/textmatch.h"
+#include "search/textmatch.h"
 
 #include <QDialog>
 

@@ -1,5 +1,6 @@
 #include "language/languageerror.h"
 #include "language/standardtext.h"
+#include "gridorder/gridorder.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "fixtures.h"
 
-#include "language/interchange.h"
+#include "interchange/interchange.h"
 #include "language/languagefile.h"
-#include "language/pofile.h"
+#include "interchange/pofile.h"
 #include "language/standardtext.h"
 #include "lngtool/lngtool.h"
 

@@ -4,6 +4,7 @@
 #include "mainwindow/fillgridwithtext.h"
 #include "mainwindow/grid.h"
 #include "mainwindow/orvatext.h"
+#include "gridorder/gridorder.h"
 #include "scriptedprompter.h"
 
 #include <QAbstractItemModel>

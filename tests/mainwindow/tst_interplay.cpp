@@ -14,6 +14,7 @@
 #include "language/merge.h"
 #include "mainwindow/backupoptions.h"
 #include "mainwindow/replacedialog.h"
+#include "gridorder/gridorder.h"
 #include "windowtesting.h"
 
 #include <QApplication>

@@ -8,6 +8,7 @@
 #include "mainwindow/filelocations.h"
 #include "mainwindow/grid.h"
 #include "mainwindow/orvatext.h"
+#include "gridorder/gridorder.h"
 #include "scriptedprompter.h"
 #include "windowtesting.h"
 

@@ -8,6 +8,7 @@
 #include "mainwindow/orvatext.h"
 #include "document/translationoverview.h"
 #include "mainwindow/warningspanel.h"
+#include "gridorder/gridorder.h"
 #include "scriptedprompter.h"
 
 #include <QAction>

@@ -3,6 +3,7 @@
 #include "editdialog/textchange.h"
 #include "language/languagefile.h"
 #include "mainwindow/replacedialog.h"
+#include "gridorder/gridorder.h"
 #include "scriptedprompter.h"
 #include "windowtesting.h"
 

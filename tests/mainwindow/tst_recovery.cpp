@@ -7,6 +7,7 @@
 #include "document/recoveryfile.h"
 #include "document/recoverykeeper.h"
 #include "document/translationoverview.h"
+#include "gridorder/gridorder.h"
 #include "windowtesting.h"
 
 #include <QAction>

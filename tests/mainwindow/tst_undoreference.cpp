@@ -12,6 +12,7 @@
 #include "mainwindow/recentfiles.h"
 #include "document/recoverykeeper.h"
 #include "mainwindow/replacedialog.h"
+#include "gridorder/gridorder.h"
 #include "scriptedprompter.h"
 #include "windowtesting.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "codepage.h"
-#include "languagerecord.h"
+#include "language/codepage.h"
+#include "language/languagerecord.h"
 
 #include <QLatin1StringView>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "tmx.h"
 
 #include "interchange.h"
-#include "standardtext.h"
+#include "language/standardtext.h"
 #include "xliff.h"
 
 #include <QXmlStreamWriter>

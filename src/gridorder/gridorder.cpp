@@ -1,8 +1,52 @@
 #include "gridorder.h"
 
+#include "language/languageerror.h"
+
 #include <algorithm>
 
 namespace orva {
+
+namespace {
+
+// Indexed by Section (record order).
+constexpr std::array<int, kSectionCount> kGridColumns = { 8, 5, 15, 12, 9, 11, 10, 7, 13, 14, 4, 6, 1, 2, 3, 16, 0 };
+
+} // namespace
+
+int gridColumnOf(Section section)
+{
+    return kGridColumns[static_cast<std::size_t>(section)];
+}
+
+Section sectionForColumn(int column)
+{
+    for (int i = 0; i < kSectionCount; ++i) {
+        if (kGridColumns[i] == column && column != 0)
+            return static_cast<Section>(i);
+    }
+    throw LanguageError(QStringLiteral("Grid column %1 shows no section").arg(column));
+}
+
+const std::array<Section, kSectionCount> &columnOrder()
+{
+    static const std::array<Section, kSectionCount> order = [] {
+        std::array<Section, kSectionCount> sections {};
+        for (int column = kFirstSectionColumn; column <= kLastSectionColumn; ++column)
+            sections[column - 1] = sectionForColumn(column);
+        sections[kSectionCount - 1] = Section::Spare;
+        return sections;
+    }();
+    return order;
+}
+
+bool gridOrderLess(const EntryRef &a, const EntryRef &b)
+{
+    // Spare's column 0 sorts it last.
+    const auto column = [](Section s) { return s == Section::Spare ? kLastSectionColumn + 1 : gridColumnOf(s); };
+    const int columnA = column(a.section);
+    const int columnB = column(b.section);
+    return columnA != columnB ? columnA < columnB : a.index < b.index;
+}
 
 std::optional<EntryRef> findInGridOrder(const LanguageRecord &record, std::optional<EntryRef> from,
     StepDirection direction, const std::function<bool(const EntryRef &)> &matches)

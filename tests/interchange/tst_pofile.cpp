@@ -1,5 +1,5 @@
 #include "language/languageerror.h"
-#include "language/pofile.h"
+#include "interchange/pofile.h"
 
 #include <QProcess>
 #include <QStandardPaths>

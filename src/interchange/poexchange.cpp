@@ -1,6 +1,6 @@
 #include "poexchange.h"
 
-#include "standardtext.h"
+#include "language/standardtext.h"
 
 namespace orva {
 

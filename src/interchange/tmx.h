@@ -1,6 +1,6 @@
 #pragma once
 
-#include "languagerecord.h"
+#include "language/languagerecord.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "language/casefold.h"
+#include "search/casefold.h"
 
 #include <QRandomGenerator>
 #include <QTest>

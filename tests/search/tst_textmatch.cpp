@@ -1,4 +1,4 @@
-#include "language/textmatch.h"
+#include "search/textmatch.h"
 
 #include <QTest>
 

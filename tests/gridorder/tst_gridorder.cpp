@@ -1,4 +1,4 @@
-#include "language/gridorder.h"
+#include "gridorder/gridorder.h"
 #include "language/standardtext.h"
 
 #include <QTest>

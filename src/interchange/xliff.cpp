@@ -1,7 +1,7 @@
 #include "xliff.h"
 
-#include "languageerror.h"
-#include "standardtext.h"
+#include "language/languageerror.h"
+#include "language/standardtext.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>

@@ -1,6 +1,6 @@
 #include "pofile.h"
 
-#include "languageerror.h"
+#include "language/languageerror.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

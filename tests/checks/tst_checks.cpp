@@ -1,4 +1,4 @@
-#include "language/checks.h"
+#include "checks/checks.h"
 #include "language/standardtext.h"
 
 #include <QTest>

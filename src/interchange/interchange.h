@@ -2,6 +2,7 @@
 
 #include "language/codepage.h"
 #include "language/languagerecord.h"
+#include "language/translated.h"
 
 #include <QList>
 #include <QString>
@@ -22,8 +23,7 @@ struct ExchangeUnit {
     QString source; // the standard English text
     QString text; // the file's text
 
-    // A text that still reads as its standard text counts as untranslated.
-    bool isTranslated() const { return text != source; }
+    bool isTranslated() const { return orva::isTranslated(text, source); }
 };
 
 struct ExchangeSet {

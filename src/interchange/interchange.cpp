@@ -30,11 +30,6 @@ QString entryContext(const EntryRef &entry)
     return QStringLiteral("%1/%2").arg(sectionName(entry.section)).arg(entry.index);
 }
 
-QString entryLabel(const EntryRef &entry)
-{
-    return QStringLiteral("%1 %2").arg(sectionName(entry.section)).arg(entry.index);
-}
-
 std::optional<EntryRef> entryFromContext(QStringView context)
 {
     const qsizetype slash = context.indexOf(QLatin1Char('/'));

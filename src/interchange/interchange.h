@@ -39,7 +39,6 @@ QString entryContext(const EntryRef &entry);
 // The entry a context names, when it is well formed; whether the entry exists
 // is for the caller to see.
 std::optional<EntryRef> entryFromContext(QStringView context);
-QString entryLabel(const EntryRef &entry); // "Messages 29", as lngtool's messages name entries
 
 // canCarry tells whether the format can hold a text; units whose text or
 // standard text it cannot hold are left out and listed.

@@ -188,7 +188,7 @@ public:
         for (const EntryRef &entry : set.notCarried)
             m_err << QStringLiteral("lngtool: warning: %1: %2: %3 cannot hold the text (%4); it was left out and "
                                     "import leaves it as it is\n")
-                         .arg(path, entryLabel(entry), po ? QStringLiteral("PO") : QStringLiteral("XML"),
+                         .arg(path, entryDisplayName(entry), po ? QStringLiteral("PO") : QStringLiteral("XML"),
                              po ? QStringLiteral("a NUL character") : QStringLiteral("a control character"));
         return kLngtoolOk;
     }
@@ -246,7 +246,7 @@ public:
         for (const EntryRef &entry : lossy.entries)
             m_err << QStringLiteral("lngtool: warning: %1: %2: characters that code page %3 cannot hold were "
                                     "written as \"?\"\n")
-                         .arg(outPath, entryLabel(entry), QString::number(codePage.number()));
+                         .arg(outPath, entryDisplayName(entry), QString::number(codePage.number()));
         m_out << QStringLiteral("%1: %2 translations taken, %3 texts changed\n")
                      .arg(outPath)
                      .arg(outcome.taken)

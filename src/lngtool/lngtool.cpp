@@ -137,11 +137,6 @@ CheckFormat checkFormatFrom(const QString &option)
     fail(QStringLiteral("unknown format \"%1\" (use text or json)").arg(option));
 }
 
-QString entryName(const EntryRef &entry)
-{
-    return entryDisplayName(entry);
-}
-
 // Where the dump goes as it is written: the bytes straight to the stream's
 // device (standard output), or, for a stream over a string, the text.
 class StreamOutput {
@@ -257,7 +252,7 @@ private:
         if (lossy.version)
             m_err << warning.arg(outPath, QStringLiteral("the version"), QString::number(codePage.number()));
         for (const EntryRef &entry : lossy.entries)
-            m_err << warning.arg(outPath, entryName(entry), QString::number(codePage.number()));
+            m_err << warning.arg(outPath, entryDisplayName(entry), QString::number(codePage.number()));
     }
 
     const QCommandLineParser &m_parser;

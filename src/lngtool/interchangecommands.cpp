@@ -230,7 +230,7 @@ public:
         const QString into = m_parser.value(intoOption());
         const QString outPath = m_parser.isSet(outputOption()) ? m_parser.value(outputOption()) : into;
         refuseToReplace(toolPath);
-        const QByteArray bytes = readWholeFile(toolPath);
+        const QByteArray bytes = readToolInput(toolPath);
 
         IncomingFile incoming;
         try {

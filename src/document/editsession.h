@@ -41,9 +41,6 @@ public:
 
     bool isOpen() const { return m_open; }
     const DocumentEntry &entry() const { return m_entry; }
-    // The text editing started from, or that the entry took meanwhile while
-    // the person had not typed.
-    const QString &startText() const { return m_start; }
     // Whether the text typed differs from the text editing started from.
     bool isTouched() const;
     bool isTouched(const QString &typed) const { return m_open && typed != m_start; }

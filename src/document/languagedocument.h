@@ -87,9 +87,8 @@ public:
     EntryState state(Section section, int index) const;
     bool isChangedSinceLoad(Section section, int index) const;
 
-    // The texts as last saved (or as loaded, before any save): what the
-    // file on disk holds, which the recovery data is kept against.
-    const LanguageRecord &savedTexts() const { return m_savedTexts; }
+    // Against the texts as last saved (or as loaded, before any save): what
+    // the file on disk holds, which the recovery data is kept against.
     bool isChangedSinceSave(Section section, int index) const;
     // The texts were written to path: it is the file the document stands
     // for from now on, and the texts as they stand are what it holds.

@@ -6,6 +6,7 @@
 #include "mainwindow/grid.h"
 #include "mainwindow/orvatext.h"
 #include "scriptedprompter.h"
+#include "windowtesting.h"
 
 #include <QAction>
 #include <QFile>
@@ -79,9 +80,11 @@ LanguageRecord translatedInto(int number)
 class TestCodePageChoice : public QObject {
     Q_OBJECT
 
-    testing::ScriptedPrompter m_prompter;
-    std::unique_ptr<ORVATEXT> m_window;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    testing::WindowFixture m_fixture;
+
+    testing::ScriptedPrompter &m_prompter = m_fixture.prompter;
+    std::unique_ptr<ORVATEXT> &m_window = m_fixture.window;
+    std::unique_ptr<QTemporaryDir> &m_dir = m_fixture.dir;
 
     QString path(const QString &name) const { return m_dir->filePath(name); }
 
@@ -108,23 +111,18 @@ class TestCodePageChoice : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
+        testing::WindowFixture::initTestCase();
         qputenv("LC_ALL", "C");
     }
 
     void init()
     {
-        QSettings(QStringLiteral("orvatext"), QStringLiteral("orvatext")).clear();
-        m_prompter = {};
-        m_window = std::make_unique<ORVATEXT>(m_prompter);
-        m_dir = std::make_unique<QTemporaryDir>();
+        m_fixture.init(testing::WindowFixture::CodePageSetting::AsStarted);
     }
 
     void cleanup()
     {
-        QVERIFY2(m_prompter.unexpected.isEmpty(), qPrintable(m_prompter.unexpected.join(u'\n')));
-        m_window.reset();
-        m_dir.reset();
+        m_fixture.cleanup();
     }
 
     void menuListsEveryPage()

@@ -46,8 +46,10 @@ LanguageRecord fileRecord()
 class TestEntryEditing : public QObject {
     Q_OBJECT
 
-    testing::ScriptedPrompter m_prompter;
-    std::unique_ptr<ORVATEXT> m_window;
+    testing::WindowFixture m_fixture;
+
+    testing::ScriptedPrompter &m_prompter = m_fixture.prompter;
+    std::unique_ptr<ORVATEXT> &m_window = m_fixture.window;
 
     Grid &grid() const { return m_window->grid(); }
     TextChange &dialog() const { return m_window->textChange(); }
@@ -95,12 +97,11 @@ class TestEntryEditing : public QObject {
 
 private Q_SLOTS:
     // Nothing a test does may reach the user's own settings or data.
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() { testing::WindowFixture::initTestCase(); }
 
     void init()
     {
-        m_prompter = {};
-        m_window = std::make_unique<ORVATEXT>(m_prompter);
+        m_fixture.init(testing::WindowFixture::CodePageSetting::AsStarted);
     }
     void cleanup() { m_window.reset(); }
 

@@ -6,6 +6,7 @@
 #include "mainwindow/orvatext.h"
 #include "gridorder/gridorder.h"
 #include "scriptedprompter.h"
+#include "windowtesting.h"
 
 #include <QAbstractItemModel>
 #include <QTest>
@@ -45,8 +46,10 @@ void fillEveryCell(Grid &grid, const QString &text)
 class TestFillGridWithText : public QObject {
     Q_OBJECT
 
-    testing::ScriptedPrompter m_prompter;
-    std::unique_ptr<ORVATEXT> m_window;
+    testing::WindowFixture m_fixture;
+
+    testing::ScriptedPrompter &m_prompter = m_fixture.prompter;
+    std::unique_ptr<ORVATEXT> &m_window = m_fixture.window;
 
     // The window's grid as the Load command leaves it before filling: headings only.
     Grid &emptyGrid()
@@ -58,9 +61,9 @@ class TestFillGridWithText : public QObject {
 
 private Q_SLOTS:
     // Nothing a test does may reach the user's own settings or data.
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() { testing::WindowFixture::initTestCase(); }
 
-    void init() { m_window = std::make_unique<ORVATEXT>(m_prompter); }
+    void init() { m_fixture.init(testing::WindowFixture::CodePageSetting::AsStarted); }
     void cleanup() { m_window.reset(); }
 
     void rowsGrowColumnByColumn_data()

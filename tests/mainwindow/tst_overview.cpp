@@ -10,6 +10,7 @@
 #include "mainwindow/warningspanel.h"
 #include "gridorder/gridorder.h"
 #include "scriptedprompter.h"
+#include "windowtesting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,9 +68,11 @@ EntryRef lastEntryOf(Section section)
 class TestOverview : public QObject {
     Q_OBJECT
 
-    testing::ScriptedPrompter m_prompter;
-    std::unique_ptr<ORVATEXT> m_window;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    testing::WindowFixture m_fixture;
+
+    testing::ScriptedPrompter &m_prompter = m_fixture.prompter;
+    std::unique_ptr<ORVATEXT> &m_window = m_fixture.window;
+    std::unique_ptr<QTemporaryDir> &m_dir = m_fixture.dir;
     LanguageRecord m_record;
 
     void load(const LanguageRecord &record)
@@ -92,14 +95,11 @@ class TestOverview : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() { testing::WindowFixture::initTestCase(); }
 
     void init()
     {
-        m_prompter = {};
-        m_window = std::make_unique<ORVATEXT>(m_prompter);
-        m_window->setCodePage(latin());
-        m_dir = std::make_unique<QTemporaryDir>();
+        m_fixture.init();
         m_record = cleanTranslation();
         m_record.setEntry(Section::Common, 0, standardRecord().entry(Section::Common, 0));
         m_record.setEntry(Section::Messages, 5, standardRecord().entry(Section::Messages, 5));
@@ -109,9 +109,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        QVERIFY2(m_prompter.unexpected.isEmpty(), qPrintable(m_prompter.unexpected.join(u'\n')));
-        m_window.reset();
-        m_dir.reset();
+        m_fixture.cleanup();
     }
 
     void nothingIsCheckedBeforeALoad()

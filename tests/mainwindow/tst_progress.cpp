@@ -76,9 +76,11 @@ QStringList filesIn(const QString &folder)
 class TestProgress : public QObject {
     Q_OBJECT
 
-    ScriptedPrompter m_prompter;
-    std::unique_ptr<ORVATEXT> m_window;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    testing::WindowFixture m_fixture;
+
+    testing::ScriptedPrompter &m_prompter = m_fixture.prompter;
+    std::unique_ptr<ORVATEXT> &m_window = m_fixture.window;
+    std::unique_ptr<QTemporaryDir> &m_dir = m_fixture.dir;
     QTemporaryDir m_largeDir;
     LanguageRecord m_large;
     QString m_largePath;
@@ -121,7 +123,7 @@ class TestProgress : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
+        testing::WindowFixture::initTestCase();
         m_large = largeRecord();
         m_largePath = m_largeDir.filePath(QStringLiteral("big.lng"));
         writeLanguageFile(m_largePath, m_large, latin());
@@ -130,19 +132,13 @@ private Q_SLOTS:
 
     void init()
     {
-        editorSettings().clear();
-        m_prompter = {};
-        m_window = std::make_unique<ORVATEXT>(m_prompter);
-        m_window->setCodePage(latin());
-        m_dir = std::make_unique<QTemporaryDir>();
+        m_fixture.init();
     }
 
     void cleanup()
     {
-        QVERIFY2(m_prompter.unexpected.isEmpty(), qPrintable(m_prompter.unexpected.join(u'\n')));
         QVERIFY(!m_window->isBusy());
-        m_window.reset();
-        m_dir.reset();
+        m_fixture.cleanup();
     }
 
     void largeFileLoadsWhole()

@@ -34,9 +34,11 @@ using testing::translated;
 class TestSaveFile : public QObject {
     Q_OBJECT
 
-    testing::ScriptedPrompter m_prompter;
-    std::unique_ptr<ORVATEXT> m_window;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    testing::WindowFixture m_fixture;
+
+    testing::ScriptedPrompter &m_prompter = m_fixture.prompter;
+    std::unique_ptr<ORVATEXT> &m_window = m_fixture.window;
+    std::unique_ptr<QTemporaryDir> &m_dir = m_fixture.dir;
 
     QString path(const QString &name) const { return m_dir->filePath(name); }
 
@@ -69,22 +71,16 @@ class TestSaveFile : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() { testing::WindowFixture::initTestCase(); }
 
     void init()
     {
-        m_prompter = {};
-        forgetDialogFolder();
-        m_window = std::make_unique<ORVATEXT>(m_prompter);
-        m_window->setCodePage(latin());
-        m_dir = std::make_unique<QTemporaryDir>();
+        m_fixture.init();
     }
 
     void cleanup()
     {
-        QVERIFY2(m_prompter.unexpected.isEmpty(), qPrintable(m_prompter.unexpected.join(u'\n')));
-        m_window.reset();
-        m_dir.reset();
+        m_fixture.cleanup();
     }
 
     void saveIsInTheFileMenuWithCtrlS()

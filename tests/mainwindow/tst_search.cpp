@@ -77,8 +77,10 @@ Q_DECLARE_METATYPE(Outcome)
 class TestSearch : public QObject {
     Q_OBJECT
 
-    testing::ScriptedPrompter m_prompter;
-    std::unique_ptr<ORVATEXT> m_window;
+    testing::WindowFixture m_fixture;
+
+    testing::ScriptedPrompter &m_prompter = m_fixture.prompter;
+    std::unique_ptr<ORVATEXT> &m_window = m_fixture.window;
 
     void showWindow()
     {
@@ -114,12 +116,11 @@ class TestSearch : public QObject {
 
 private Q_SLOTS:
     // Nothing a test does may reach the user's own settings or data.
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() { testing::WindowFixture::initTestCase(); }
 
     void init()
     {
-        m_prompter = {};
-        m_window = std::make_unique<ORVATEXT>(m_prompter);
+        m_fixture.init(testing::WindowFixture::CodePageSetting::AsStarted);
     }
     void cleanup()
     {

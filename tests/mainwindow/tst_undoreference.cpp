@@ -48,9 +48,11 @@ using testing::translated;
 class TestUndoReference : public QObject {
     Q_OBJECT
 
-    testing::ScriptedPrompter m_prompter;
-    std::unique_ptr<ORVATEXT> m_window;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    testing::WindowFixture m_fixture;
+
+    testing::ScriptedPrompter &m_prompter = m_fixture.prompter;
+    std::unique_ptr<ORVATEXT> &m_window = m_fixture.window;
+    std::unique_ptr<QTemporaryDir> &m_dir = m_fixture.dir;
 
     QString writeFile(const QString &name, const LanguageRecord &record)
     {
@@ -90,23 +92,16 @@ class TestUndoReference : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() { testing::WindowFixture::initTestCase(); }
 
     void init()
     {
-        editorSettings().clear();
-        QDir(recoveryFolder()).removeRecursively();
-        m_prompter = {};
-        m_window = std::make_unique<ORVATEXT>(m_prompter);
-        m_window->setCodePage(latin());
-        m_dir = std::make_unique<QTemporaryDir>();
+        m_fixture.init();
     }
 
     void cleanup()
     {
-        QVERIFY2(m_prompter.unexpected.isEmpty(), qPrintable(m_prompter.unexpected.join(u'\n')));
-        m_window.reset();
-        m_dir.reset();
+        m_fixture.cleanup();
     }
 
     void editMenuSitsBetweenFileAndTools()

@@ -75,15 +75,28 @@ struct WindowFixture {
     std::unique_ptr<ORVATEXT> window;
     std::unique_ptr<QTemporaryDir> dir;
 
-    static void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    static void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // The editor's settings file has a fixed name; each test program
+        // keeps its own, so that programs run side by side do not clear
+        // each other's settings.
+        static QTemporaryDir config;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+    }
 
-    void init()
+    // Latin: the window reads and writes in 1252; AsStarted: in the page a
+    // start without settings chooses (the locale's), for the tests of that.
+    enum class CodePageSetting { Latin, AsStarted };
+
+    void init(CodePageSetting codePage = CodePageSetting::Latin)
     {
         editorSettings().clear();
         QDir(recoveryFolder()).removeRecursively();
         prompter = {};
         window = std::make_unique<ORVATEXT>(prompter);
-        window->setCodePage(latin());
+        if (codePage == CodePageSetting::Latin)
+            window->setCodePage(latin());
         dir = std::make_unique<QTemporaryDir>();
     }
 

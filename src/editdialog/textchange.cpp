@@ -3,6 +3,7 @@
 #include "document/editsession.h"
 #include "findingsline.h"
 #include "textboxtext.h"
+#include "textspelling.h"
 #include "ui/prompter.h"
 #include "ui/twips.h"
 
@@ -109,6 +110,7 @@ TextChange::TextChange(Prompter &prompter)
             return std::nullopt;
         return m_target.ref();
     });
+    m_spelling = new TextSpelling(*m_txtCurrent, *m_txtStandard, m_prompter);
 
     Form_Load();
 }
@@ -116,6 +118,11 @@ TextChange::TextChange(Prompter &prompter)
 void TextChange::setChecks(const LanguageRecord &standard, const CodePage &codePage)
 {
     m_findingsLine->setChecks(standard, codePage);
+}
+
+void TextChange::setSpellChecker(SpellChecker *checker)
+{
+    m_spelling->setChecker(checker);
 }
 
 void TextChange::setCodePage(const CodePage &codePage)

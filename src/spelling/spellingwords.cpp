@@ -66,4 +66,21 @@ QList<SpellingWord> spellingWords(QStringView text, QStringView wordCharacters)
     return words;
 }
 
+QString withAccessKeyOf(QStringView written, const QString &replacement)
+{
+    qsizetype shown = 0;
+    for (qsizetype i = 0; i < written.size(); ++i, ++shown) {
+        if (written[i] != u'&')
+            continue;
+        if (i + 1 < written.size() && written[i + 1] == u'&') {
+            ++i; // "&&" shows one ampersand
+            continue;
+        }
+        if (i + 1 == written.size() || shown >= replacement.size())
+            return replacement;
+        return replacement.left(shown) + u'&' + replacement.mid(shown);
+    }
+    return replacement;
+}
+
 } // namespace orva

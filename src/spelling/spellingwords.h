@@ -24,4 +24,10 @@ struct SpellingWord {
 // "3,5") are no words.
 QList<SpellingWord> spellingWords(QStringView text, QStringView wordCharacters = {});
 
+// A replacement for a word as written, with the word's access key kept: a
+// single "&" inside it goes before the character of the same place in the
+// replacement ("Da&tei" replaced by "Dateien" is "Da&teien"); a mark beyond
+// the replacement's end is dropped.
+QString withAccessKeyOf(QStringView written, const QString &replacement);
+
 } // namespace orva

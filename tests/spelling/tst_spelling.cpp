@@ -53,6 +53,8 @@ class TestSpelling : public QObject {
 private Q_SLOTS:
     void words_data();
     void words();
+    void accessKeyKept_data();
+    void accessKeyKept();
     void dictionariesInFolders();
     void packageNames_data();
     void packageNames();
@@ -99,6 +101,27 @@ void TestSpelling::words()
     QFETCH(QString, wordCharacters);
     QFETCH(QString, expected);
     QCOMPARE(described(spellingWords(text, wordCharacters)), expected);
+}
+
+void TestSpelling::accessKeyKept_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no mark") << "Dateii" << "Datei" << "Datei";
+    QTest::newRow("mark inside") << "Da&tei" << "Dateien" << "Da&teien";
+    QTest::newRow("mark on the last character") << "Date&ii" << "Datei" << "Date&i";
+    QTest::newRow("mark beyond the replacement") << "Dateie&n" << "Datei" << "Datei";
+    QTest::newRow("literal ampersand counts as one") << "A&&B&c" << "ABCD" << "ABC&D";
+    QTest::newRow("mark at the end marks nothing") << "Dateii&" << "Datei" << "Datei";
+}
+
+void TestSpelling::accessKeyKept()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, replacement);
+    QFETCH(QString, expected);
+    QCOMPARE(withAccessKeyOf(written, replacement), expected);
 }
 
 void TestSpelling::dictionariesInFolders()

@@ -66,9 +66,22 @@ QList<SpellingWord> SpellChecker::misspelledWords(QStringView text)
     if (!load())
         return {};
     QList<SpellingWord> wrong;
-    for (SpellingWord &word : spellingWords(text, m_speller->wordCharacters()))
-        if (!isCorrect(word.word))
-            wrong.append(std::move(word));
+    for (SpellingWord &word : spellingWords(text, m_speller->wordCharacters())) {
+        if (isCorrect(word.word))
+            continue;
+        // Dots after a word are kept for abbreviations ("usw."); a word
+        // wrong with them is wrong without, and the sentence keeps its full
+        // stop when a suggestion replaces the word.
+        qsizetype dots = 0;
+        while (dots < word.word.size() && word.word[word.word.size() - 1 - dots] == u'.'
+            && text[word.end - 1 - dots] == u'.')
+            ++dots;
+        if (dots < word.word.size()) {
+            word.word.chop(dots);
+            word.end -= dots;
+        }
+        wrong.append(std::move(word));
+    }
     return wrong;
 }
 

@@ -35,8 +35,9 @@ public:
     const QString &loadError() const { return m_loadError; }
 
     bool isCorrect(const QString &word);
-    // The words of the text that are not correct; none for a text that is
-    // still its standard English.
+    // The words of the text that are not correct, without the dots after
+    // them ("gespeichrt." is "gespeichrt"); none for a text that is still
+    // its standard English.
     QList<SpellingWord> misspelledWords(QStringView text);
     QList<SpellingWord> misspelledWords(QStringView text, QStringView standardText);
     QStringList suggestions(const QString &word);

@@ -168,6 +168,7 @@ private Q_SLOTS:
         QTest::newRow("plain") << "Die Dateii fehlt" << 6 << "Die Datei fehlt";
         QTest::newRow("access key kept") << "Die Da&teii fehlt" << 5 << "Die Da&tei fehlt";
         QTest::newRow("second line") << "Fehler\r\nDie Dateii" << 12 << "Fehler\r\nDie Datei";
+        QTest::newRow("full stop kept") << "Die Dateii." << 6 << "Die Datei.";
     }
 
     void suggestionReplacesTheWord()

@@ -66,7 +66,13 @@ private:
         process.closeWriteChannel();
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
             qWarning("hunspell did not finish normally: %s", qPrintable(process.errorString()));
-        return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QStringList words = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        // Hunspell names a word with the full stop it checked it with
+        // ("gespeichrt."); lngtool names the word.
+        for (QString &word : words)
+            while (word.endsWith(u'.') && word.size() > 1)
+                word.chop(1);
+        return words;
     }
 
     // A file with German texts in Messages, misspelt words among them.
@@ -80,7 +86,7 @@ private:
             QStringLiteral("E-Mail-Adresse"), QStringLiteral("Drucken && Senden"),
             QStringLiteral("Zeile eins\r\nZeile zwei mit Feler und Fehler\r\nStrg+P drücken"),
             QStringLiteral("Größe der Schrift, z.B. 12 Punkte usw."),
-            QStringLiteral("Rechnugn Rechnugn") };
+            QStringLiteral("Rechnugn Rechnugn"), QStringLiteral("Die Rechnung wurde nicht gespeichrt.") };
         LanguageRecord record = standardRecord();
         for (int i = 0; i < texts.size(); ++i)
             record.setEntry(Section::Messages, i, texts[i]);
@@ -298,6 +304,7 @@ void TestLngtoolProcess::checkSpellingAgreesWithHunspell()
     QCOMPARE(found.value("Messages 2"), QStringList { "Rechnnung" });
     QCOMPARE(found.value("Messages 13"), (QStringList { "Rechnugn", "Rechnugn" }));
     QCOMPARE(found.value("Messages 7"), QStringList { "Bestelungen" });
+    QCOMPARE(found.value("Messages 14"), QStringList { "gespeichrt" });
 }
 
 void TestLngtoolProcess::checkSpellingTextFormat()

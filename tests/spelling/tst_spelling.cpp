@@ -295,6 +295,10 @@ void TestSpelling::checksWithInstalledDictionary()
     QVERIFY(checker.misspelledWords(text, text).isEmpty());
     QCOMPARE(checker.misspelledWords(text, QStringLiteral("Opens the file")).size(), 2);
     QVERIFY(checker.suggestions(QStringLiteral("Dateii")).contains(QStringLiteral("Datei")));
+    // A word wrong with its full stop is reported without it; an
+    // abbreviation is right with its dots.
+    QCOMPARE(described(checker.misspelledWords(QStringLiteral("Nicht gespeichrt.. Ende, usw."))),
+        QStringLiteral("gespeichrt@6-16"));
     QVERIFY(checker.isCorrect(QStringLiteral("Größe")));
     QVERIFY(!checker.isCorrect(QStringLiteral("Grösse")));
 }

@@ -146,7 +146,7 @@ Dictionary spellingDictionary(const QString &name)
     for (const Dictionary &dictionary : installed)
         names.append(dictionary.name);
     fail(QStringLiteral("no spelling dictionary \"%1\" is installed (the Debian package %2 installs it); %3")
-             .arg(name, dictionaryPackage(name),
+             .arg(name, dictionaryPackage(name, true),
                  names.isEmpty() ? QStringLiteral("no dictionaries were found")
                                  : QStringLiteral("found: ") + names.join(QStringLiteral(", "))));
 }

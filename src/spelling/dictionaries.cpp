@@ -108,9 +108,13 @@ std::optional<Dictionary> findDictionary(const QList<Dictionary> &dictionaries, 
     return std::nullopt;
 }
 
-QString dictionaryPackage(const QString &name)
+QString dictionaryPackage(const QString &name, bool withLanguageOnly)
 {
-    return QStringLiteral("hunspell-") + comparable(name).replace(u'_', u'-');
+    const QString package = QStringLiteral("hunspell-") + comparable(name).replace(u'_', u'-');
+    const QString language = languagePart(name);
+    if (!withLanguageOnly || language == comparable(name))
+        return package;
+    return package + QStringLiteral(" or hunspell-") + language;
 }
 
 std::optional<Dictionary> guessDictionary(

@@ -30,7 +30,9 @@ QList<Dictionary> installedDictionaries(const QStringList &folders = dictionaryF
 std::optional<Dictionary> findDictionary(const QList<Dictionary> &dictionaries, const QString &name);
 
 // The Debian package that installs a dictionary: "hunspell-de-de" for de_DE.
-QString dictionaryPackage(const QString &name);
+// Some languages have one package for all their countries ("hunspell-fr"):
+// withLanguageOnly adds that name too, "hunspell-fr-fr or hunspell-fr".
+QString dictionaryPackage(const QString &name, bool withLanguageOnly = false);
 
 // The dictionary for a language file, from its name: a dictionary's name
 // ("de_DE.lng", "pt-BR.lng"), a language code ("de.lng"), or a language's

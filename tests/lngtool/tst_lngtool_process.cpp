@@ -334,7 +334,7 @@ void TestLngtoolProcess::unknownDictionaryExitsTwo_data()
     QTest::newRow("unknown dictionary")
         << QStringList { "check", "de.lng", "--spelling", "xx_YY" }
         << QByteArray("lngtool: no spelling dictionary \"xx_YY\" is installed (the Debian package hunspell-xx-yy "
-                      "installs it); found: ");
+                      "or hunspell-xx installs it); found: ");
     QTest::newRow("spelling with another command")
         << QStringList { "dump", "de.lng", "--spelling", "de_DE" }
         << QByteArray("lngtool: --spelling goes with check only (usage: lngtool dump FILE");

@@ -152,16 +152,19 @@ void TestSpelling::packageNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("package");
-    QTest::newRow("de_DE") << "de_DE" << "hunspell-de-de";
-    QTest::newRow("en-GB") << "en-GB" << "hunspell-en-gb";
-    QTest::newRow("language only") << "sv" << "hunspell-sv";
+    QTest::addColumn<QString>("packages"); // with the language's own
+    QTest::newRow("de_DE") << "de_DE" << "hunspell-de-de" << "hunspell-de-de or hunspell-de";
+    QTest::newRow("en-GB") << "en-GB" << "hunspell-en-gb" << "hunspell-en-gb or hunspell-en";
+    QTest::newRow("language only") << "sv" << "hunspell-sv" << "hunspell-sv";
 }
 
 void TestSpelling::packageNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, package);
+    QFETCH(QString, packages);
     QCOMPARE(dictionaryPackage(name), package);
+    QCOMPARE(dictionaryPackage(name, true), packages);
 }
 
 void TestSpelling::guessFromFileName_data()

@@ -28,15 +28,10 @@ namespace {
 
 const QString kProgramFolder = QStringLiteral("/nonexistent/program/folder");
 
-// The files the editor reads its settings from: its own, and the one
-// QSettings() picks for the application (where the recent files are).
+// The file the editor reads its settings from.
 QStringList settingsFiles()
 {
-    QStringList files { QSettings(QStringLiteral("orvatext"), QStringLiteral("orvatext")).fileName() };
-    const QString application = QSettings().fileName();
-    if (!files.contains(application))
-        files.append(application);
-    return files;
+    return { editorSettings().fileName() };
 }
 
 // Settings are cached by file, and read again only when the file's time or

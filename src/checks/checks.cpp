@@ -1,5 +1,7 @@
 #include "checks.h"
 
+#include "language/accesskey.h"
+
 #include <QSet>
 #include <QStringList>
 
@@ -25,26 +27,6 @@ int countOf(QStringView text, QStringView what)
     return count;
 }
 
-// Access-key marks: every "&" that is not part of a doubled "&&".
-int accessKeyCount(QStringView text)
-{
-    int count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'&')
-            continue;
-        if (i + 1 < text.size() && text[i + 1] == u'&')
-            ++i;
-        else
-            ++count;
-    }
-    return count;
-}
-
-bool hasLetter(QStringView text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
-}
-
 // Blanks of any kind; a line break is not one, it has a check of its own.
 bool isSpace(QChar c)
 {
@@ -58,7 +40,7 @@ QString plural(int count, const QString &singular, const QString &pluralForm)
 
 QString untranslated(const CheckInput &in)
 {
-    if (in.text == in.standardText && hasLetter(in.standardText))
+    if (!isTranslated(in.text, in.standardText))
         return QStringLiteral("the text is still the standard English text");
     return {};
 }
@@ -74,11 +56,11 @@ QString placeholder(const CheckInput &in)
 
 QString accelerator(const CheckInput &in)
 {
-    const int text = accessKeyCount(in.text);
+    const int text = accessKeysOf(in.text).marks;
     if (text > 1)
         return QStringLiteral("the text has %1 access keys \"&\", a text can have one (\"&&\" shows an ampersand)")
             .arg(text);
-    if (text == 0 && accessKeyCount(in.standardText) == 1)
+    if (text == 0 && accessKeysOf(in.standardText).marks == 1)
         return QStringLiteral("the text has no access key \"&\", the standard text has one");
     return {};
 }
@@ -207,13 +189,6 @@ bool isUntranslated(const QList<TextFinding> &findings)
         findings.begin(), findings.end(), [](const TextFinding &f) { return f.check == kCheckUntranslated; });
 }
 
-std::optional<QString> standardTextOf(const LanguageRecord &standard, EntryRef entry)
-{
-    if (entry.section == Section::Spare || entry.index < 0 || entry.index >= standard.entryCount(entry.section))
-        return std::nullopt;
-    return standard.entry(entry.section, entry.index);
-}
-
 TextChecker::TextChecker(const CodePage &codePage, QList<Check> checks)
     : m_codePage(codePage)
     , m_checks(std::move(checks))
@@ -246,13 +221,13 @@ RecordChecks TextChecker::checkRecord(const LanguageRecord &record, const Langua
     QString text; // one buffer for every text read
     for (Section section : recordOrder()) {
         const int count = record.entryCount(section);
-        result.entries += count;
         for (int i = 0; i < count; ++i) {
             const EntryRef entry { section, i };
             // Entries without a standard text are not read at all.
             const std::optional<QString> standardText = standardTextOf(standard, entry);
             if (!standardText)
                 continue;
+            result.entries += isToTranslate(standardText) ? 1 : 0;
             record.readEntry(section, i, text);
             const QList<TextFinding> findings = checkText(text, *standardText);
             for (const TextFinding &finding : findings) {

@@ -2,6 +2,7 @@
 
 #include "language/codepage.h"
 #include "language/languagerecord.h"
+#include "language/translated.h"
 
 #include <QLatin1StringView>
 #include <QList>
@@ -68,22 +69,15 @@ struct Finding {
 bool hasWarning(const QList<TextFinding> &findings);
 bool isUntranslated(const QList<TextFinding> &findings);
 
-// The standard text an entry is checked against: the entry of the same
-// section and index in the standard record. Spare and entries beyond the
-// standard record's sections have none. An empty standard text is a standard
-// text: an entry the application leaves blank is still checked, so a "!*!"
-// or a line break typed into it is reported.
-std::optional<QString> standardTextOf(const LanguageRecord &standard, EntryRef entry);
-
 // The checks of a whole record, with the figures of the translator's overview.
 struct RecordChecks {
     // Record order, then index order, then the order of the checks.
     QList<Finding> findings;
-    // Every entry of the record, Spare and entries without a standard text
-    // included: 582 for a file of the editor's release.
+    // The entries to translate (isToTranslate): 576 for a file of the
+    // editor's release.
     int entries = 0;
-    // Entries with the finding "untranslated"; every other entry counts as
-    // translated.
+    // Entries with the finding "untranslated"; every other entry to
+    // translate is translated.
     int untranslated = 0;
     // Findings that are warnings.
     int warnings = 0;

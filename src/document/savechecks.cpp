@@ -5,12 +5,6 @@
 
 namespace orva {
 
-QString sectionLabel(Section section)
-{
-    const QString heading = sectionHeading(section);
-    return heading.isEmpty() ? sectionName(section) : QStringLiteral("\"%1\"").arg(heading);
-}
-
 LossyEntries lossyEntries(const LanguageRecord &record, const CodePage &codePage)
 {
     LossyEntries lossy;
@@ -29,7 +23,7 @@ LossyEntries lossyEntries(const LanguageRecord &record, const CodePage &codePage
     return lossy;
 }
 
-// "Messages": entries 3, 7.
+// A line per section in the grid's order: "Messages 3, Messages 7".
 QString lossyQuestion(const LossyEntries &lossy, int codePageNumber)
 {
     QStringList lines;
@@ -38,16 +32,13 @@ QString lossyQuestion(const LossyEntries &lossy, int codePageNumber)
     if (lossy.version)
         lines.append(QStringLiteral("the version text"));
     for (Section section : columnOrder()) {
-        QStringList indices;
+        QStringList names;
         for (const EntryRef &entry : lossy.entries) {
             if (entry.section == section)
-                indices.append(QString::number(entry.index));
+                names.append(entryDisplayName(entry));
         }
-        if (!indices.isEmpty())
-            lines.append(QStringLiteral("%1: %2 %3")
-                             .arg(sectionLabel(section),
-                                 indices.size() == 1 ? QStringLiteral("entry") : QStringLiteral("entries"),
-                                 indices.join(QStringLiteral(", "))));
+        if (!names.isEmpty())
+            lines.append(names.join(QStringLiteral(", ")));
     }
     lines.append(QStringLiteral("Save them with \"?\" in place of those characters?"));
     return lines.join(QStringLiteral("\r\n"));

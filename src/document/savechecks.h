@@ -16,8 +16,5 @@ LossyEntries lossyEntries(const LanguageRecord &record, const CodePage &codePage
 // The question before such texts are written with "?": one line per
 // section, in grid order with Spare last.
 QString lossyQuestion(const LossyEntries &lossy, int codePageNumber);
-// A section as the save's messages name it: its heading in quotes, or its
-// field name for Spare.
-QString sectionLabel(Section section);
 
 } // namespace orva

@@ -113,11 +113,11 @@ void TranslationOverview::checkAll()
         QString text; // one buffer for every text read
         for (Section section : recordOrder()) {
             const int count = texts.entryCount(section);
-            m_entries += count;
             for (int i = 0; i < count; ++i) {
                 const std::optional<QString> standardText = standardTextOf(m_standard, { section, i });
                 if (!standardText)
                     continue;
+                m_entries += isToTranslate(standardText) ? 1 : 0;
                 texts.readEntry(section, i, text);
                 QList<TextFinding> found = m_checker.checkText(text, *standardText);
                 if (found.isEmpty())

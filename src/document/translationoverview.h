@@ -48,7 +48,7 @@ public:
     // starts again at the other end and says so in wrapped. nullopt when no
     // entry is one, or before the checks ran.
     std::optional<EntryRef> step(std::optional<EntryRef> from, bool warnings, bool forward, bool *wrapped) const;
-    // "412 of 582 translated · 7 warnings", as the status bar shows it;
+    // "412 of 576 translated · 7 warnings", as the status bar shows it;
     // empty before the checks ran.
     QString progressText() const;
 

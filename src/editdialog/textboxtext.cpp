@@ -62,19 +62,4 @@ void setBoxText(QPlainTextEdit &box, QStringView text)
     box.setPlainText(textForBox(text));
 }
 
-QString captionDisplayText(QStringView caption)
-{
-    QString shown;
-    shown.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] != u'&') {
-            shown += caption[i];
-        } else if (i + 1 < caption.size() && caption[i + 1] == u'&') {
-            shown += u'&';
-            ++i;
-        }
-    }
-    return shown;
-}
-
 } // namespace orva

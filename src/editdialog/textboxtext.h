@@ -15,8 +15,4 @@ QString textForBox(QStringView text);
 QString textFromBox(const QPlainTextEdit &box);
 void setBoxText(QPlainTextEdit &box, QStringView text);
 
-// A caption as a label shows it: "&&" is one ampersand, and a single "&"
-// (which would mark an access key) is not shown.
-QString captionDisplayText(QStringView caption);
-
 } // namespace orva

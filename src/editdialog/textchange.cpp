@@ -1,6 +1,7 @@
 #include "textchange.h"
 
 #include "document/editsession.h"
+#include "language/accesskey.h"
 #include "findingsline.h"
 #include "textboxtext.h"
 #include "textspelling.h"
@@ -348,7 +349,7 @@ QRect TextChange::pixelRect(const QRect &twips) const
 
 void TextChange::setCaption(QLabel *label, const QString &caption)
 {
-    label->setText(captionDisplayText(caption));
+    label->setText(shownText(caption));
     // The faces asked for may be missing, and a wider stand-in would cut the
     // caption off at the label's fixed size: set it smaller until it fits.
     QFont font = label->font();

@@ -1,32 +1,13 @@
 #include "interchange.h"
 
+#include "language/accesskey.h"
+
 #include <QHash>
 
 namespace orva {
 
 namespace {
 
-
-struct Ampersands {
-    bool accessKey = false;
-    bool literal = false;
-};
-
-Ampersands ampersandsIn(QStringView text)
-{
-    Ampersands found;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != QLatin1Char('&'))
-            continue;
-        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
-            found.literal = true;
-            ++i;
-        } else if (i + 1 < text.size()) {
-            found.accessKey = true;
-        }
-    }
-    return found;
-}
 
 bool hasBareLineFeed(QStringView text)
 {
@@ -47,11 +28,6 @@ bool holdsPlaceholder(const QString &text)
 QString entryContext(const EntryRef &entry)
 {
     return QStringLiteral("%1/%2").arg(sectionName(entry.section)).arg(entry.index);
-}
-
-QString entryLabel(const EntryRef &entry)
-{
-    return QStringLiteral("%1 %2").arg(sectionName(entry.section)).arg(entry.index);
 }
 
 std::optional<EntryRef> entryFromContext(QStringView context)
@@ -87,17 +63,17 @@ ExchangeSet exchangeUnits(
         const int count = file.entryCount(section);
         for (int i = 0; i < count; ++i) {
             const EntryRef entry { section, i };
-            const QString source = i < standard.entryCount(section) ? standard.entry(section, i) : QString();
-            if (source.isEmpty()) {
+            const std::optional<QString> source = standardTextOf(standard, entry);
+            if (!isToTranslate(source)) {
                 ++set.withoutStandardText;
                 continue;
             }
             const QString text = file.entry(section, i);
-            if (canCarry && (!canCarry(text) || !canCarry(source))) {
+            if (canCarry && (!canCarry(text) || !canCarry(*source))) {
                 set.notCarried.append(entry);
                 continue;
             }
-            set.units.append(ExchangeUnit { entry, entryContext(entry), source, text });
+            set.units.append(ExchangeUnit { entry, entryContext(entry), *source, text });
         }
     }
     return set;
@@ -110,9 +86,9 @@ QStringList conventionNotes(const ExchangeUnit &unit)
         notes.append(QStringLiteral("\"!*!\" is where ORVA inserts data: keep it in the translation."));
     if (unit.source.contains(QLatin1Char('\n')) || unit.text.contains(QLatin1Char('\n')))
         notes.append(QStringLiteral("The line breaks are ORVA's line breaks; a translation may have its own."));
-    const Ampersands source = ampersandsIn(unit.source);
-    const Ampersands text = ampersandsIn(unit.text);
-    if (source.accessKey || text.accessKey)
+    const AccessKeys source = accessKeysOf(unit.source);
+    const AccessKeys text = accessKeysOf(unit.text);
+    if (source.hasKey() || text.hasKey())
         notes.append(QStringLiteral("\"&\" marks the access key, the letter after it; \"&&\" shows one ampersand."));
     else if (source.literal || text.literal)
         notes.append(QStringLiteral("\"&&\" shows one ampersand; a single \"&\" would mark an access key."));

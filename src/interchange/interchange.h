@@ -2,6 +2,7 @@
 
 #include "language/codepage.h"
 #include "language/languagerecord.h"
+#include "language/translated.h"
 
 #include <QList>
 #include <QString>
@@ -22,8 +23,7 @@ struct ExchangeUnit {
     QString source; // the standard English text
     QString text; // the file's text
 
-    // A text that still reads as its standard text counts as untranslated.
-    bool isTranslated() const { return text != source; }
+    bool isTranslated() const { return orva::isTranslated(text, source); }
 };
 
 struct ExchangeSet {
@@ -39,7 +39,6 @@ QString entryContext(const EntryRef &entry);
 // The entry a context names, when it is well formed; whether the entry exists
 // is for the caller to see.
 std::optional<EntryRef> entryFromContext(QStringView context);
-QString entryLabel(const EntryRef &entry); // "Messages 29", as lngtool's messages name entries
 
 // canCarry tells whether the format can hold a text; units whose text or
 // standard text it cannot hold are left out and listed.

@@ -1,5 +1,7 @@
 #include "poexchange.h"
 
+#include "exchangeformat.h"
+
 #include "language/standardtext.h"
 
 namespace orva {
@@ -102,6 +104,28 @@ QList<IncomingTranslation> translationsFromPo(const PoFile &po)
 std::optional<QString> poCodePage(const PoFile &po)
 {
     return po.headerField(kCodePageField);
+}
+
+} // namespace orva
+
+namespace orva {
+
+ExchangeFormat poFormat()
+{
+    ExchangeFormat format;
+    format.name = QStringLiteral("po");
+    format.extension = QStringLiteral("po");
+    format.holder = QStringLiteral("PO");
+    format.lostCharacter = QStringLiteral("a NUL character");
+    format.canCarry = poCanCarry;
+    format.exportUnits = [](const QList<ExchangeUnit> &units, const ExportOptions &options) {
+        return writePo(poFromUnits(units, PoExport { options.language, options.version, options.codePage, options.all }));
+    };
+    format.importTranslations = [](QByteArrayView bytes) {
+        const PoFile po = readPo(bytes);
+        return IncomingFile { poCodePage(po), translationsFromPo(po) };
+    };
+    return format;
 }
 
 } // namespace orva

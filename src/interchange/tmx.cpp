@@ -1,5 +1,7 @@
 #include "tmx.h"
 
+#include "exchangeformat.h"
+
 #include "interchange.h"
 #include "language/standardtext.h"
 #include "xliff.h"
@@ -80,6 +82,22 @@ TmxContent writeTmx(const LanguageRecord &standard, const QList<TmxLanguage> &la
     xml.writeEndElement(); // tmx
     xml.writeEndDocument();
     return content;
+}
+
+} // namespace orva
+
+namespace orva {
+
+ExchangeFormat tmxFormat()
+{
+    ExchangeFormat format;
+    format.name = QStringLiteral("tmx");
+    format.extension = QStringLiteral("tmx");
+    format.holder = QStringLiteral("XML");
+    format.lostCharacter = QStringLiteral("a control character");
+    format.canCarry = xmlCanCarry;
+    format.exportMemory = writeTmx;
+    return format;
 }
 
 } // namespace orva

@@ -1,5 +1,7 @@
 #include "xliff.h"
 
+#include "exchangeformat.h"
+
 #include "language/languageerror.h"
 #include "language/standardtext.h"
 
@@ -210,6 +212,29 @@ XliffContent readXliff(QByteArrayView bytes)
     if (!sawXliff)
         throw LanguageError(QStringLiteral("not an XLIFF file: no root element"));
     return content;
+}
+
+} // namespace orva
+
+namespace orva {
+
+ExchangeFormat xliffFormat()
+{
+    ExchangeFormat format;
+    format.name = QStringLiteral("xliff");
+    format.extension = QStringLiteral("xlf");
+    format.holder = QStringLiteral("XML");
+    format.lostCharacter = QStringLiteral("a control character");
+    format.canCarry = xmlCanCarry;
+    format.exportUnits = [](const QList<ExchangeUnit> &units, const ExportOptions &options) {
+        return writeXliff(
+            units, XliffExport { options.fileName, options.language, options.version, options.codePage, options.all });
+    };
+    format.importTranslations = [](QByteArrayView bytes) {
+        XliffContent xliff = readXliff(bytes);
+        return IncomingFile { xliff.codePage, std::move(xliff.translations) };
+    };
+    return format;
 }
 
 } // namespace orva

@@ -40,11 +40,6 @@ const SectionInfo &info(Section section)
     return kSections[static_cast<std::size_t>(section)];
 }
 
-QString entryName(Section section, int index)
-{
-    return QStringLiteral("%1 %2").arg(sectionName(section)).arg(index);
-}
-
 } // namespace
 
 const std::array<Section, kSectionCount> &recordOrder()
@@ -95,7 +90,7 @@ int LanguageRecord::upperBound(Section section) const
 void LanguageRecord::checkIndex(Section section, int index) const
 {
     if (index < 0 || index >= entryCount(section))
-        throw LanguageError(QStringLiteral("Entry %1 is outside its section").arg(entryName(section, index)),
+        throw LanguageError(QStringLiteral("Entry %1 is outside its section").arg(entryDisplayName({ section, index })),
             EntryRef { section, index });
 }
 

@@ -4,13 +4,11 @@
 #include "toolfiles.h"
 
 #include "language/atomicfile.h"
+#include "interchange/exchangeformat.h"
 #include "interchange/interchange.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
-#include "interchange/poexchange.h"
 #include "language/standardtext.h"
-#include "interchange/tmx.h"
-#include "interchange/xliff.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -23,11 +21,43 @@ namespace orva {
 
 namespace {
 
-const QString kExportPo = QStringLiteral("export-po");
-const QString kImportPo = QStringLiteral("import-po");
-const QString kExportXliff = QStringLiteral("export-xliff");
-const QString kImportXliff = QStringLiteral("import-xliff");
-const QString kExportTmx = QStringLiteral("export-tmx");
+const QString kExport = QStringLiteral("export-");
+const QString kImport = QStringLiteral("import-");
+
+// What a command does, and with which format.
+struct Command {
+    const ExchangeFormat *format = nullptr;
+    bool import = false;
+    bool memory() const { return !import && format->exportMemory; }
+};
+
+std::optional<Command> commandNamed(const QString &name)
+{
+    const bool import = name.startsWith(kImport);
+    if (!import && !name.startsWith(kExport))
+        return std::nullopt;
+    const ExchangeFormat *format = exchangeFormat(QStringView(name).sliced(import ? kImport.size() : kExport.size()));
+    if (!format)
+        return std::nullopt;
+    if (import ? !format->importTranslations : !(format->exportUnits || format->exportMemory))
+        return std::nullopt;
+    return Command { format, import };
+}
+
+// Every command, in the table's order, each format's export before its import.
+QStringList commandNames(const std::function<bool(const Command &)> &takes)
+{
+    QStringList names;
+    for (const ExchangeFormat &format : exchangeFormats()) {
+        for (const bool import : { false, true }) {
+            const QString name = (import ? kImport : kExport) + format.name;
+            const std::optional<Command> command = commandNamed(name);
+            if (command && takes(*command))
+                names.append(name);
+        }
+    }
+    return names;
+}
 
 const QCommandLineOption &outputOption()
 {
@@ -69,18 +99,22 @@ const QCommandLineOption &forceOption()
 struct OptionUse {
     const QCommandLineOption &option;
     QStringList commands; // the commands that take it
-    bool repeatable = false;
+    bool repeatable = false; // given once per file, by the commands that read several
 };
 
 const QList<OptionUse> &optionUses()
 {
+    const auto any = [](const Command &) { return true; };
+    const auto imports = [](const Command &c) { return c.import; };
+    const auto exports = [](const Command &c) { return !c.import; };
+    const auto unitExports = [](const Command &c) { return !c.import && !c.memory(); };
     static const QList<OptionUse> uses = {
-        { outputOption(), { kExportPo, kImportPo, kExportXliff, kImportXliff, kExportTmx } },
-        { intoOption(), { kImportPo, kImportXliff } },
-        { languageOption(), { kExportPo, kExportXliff, kExportTmx }, true },
-        { allOption(), { kExportPo, kExportXliff } },
-        { fuzzyOption(), { kImportPo, kImportXliff } },
-        { forceOption(), { kImportPo, kImportXliff } },
+        { outputOption(), commandNames(any) },
+        { intoOption(), commandNames(imports) },
+        { languageOption(), commandNames(exports), true },
+        { allOption(), commandNames(unitExports) },
+        { fuzzyOption(), commandNames(imports) },
+        { forceOption(), commandNames(imports) },
     };
     return uses;
 }
@@ -144,7 +178,7 @@ public:
     {
     }
 
-    int exportUnits(const QString &command, const QString &path)
+    int exportUnits(const ExchangeFormat &format, const QString &path)
     {
         const QString language
             = m_parser.isSet(languageOption()) ? checkedLanguage(m_parser.value(languageOption())) : QString();
@@ -155,19 +189,13 @@ public:
                                              : CodePage::forLocale(QLocale::system());
         QByteArray after;
         const LanguageRecord record = readRecordFile(path, codePage, &after);
-        const bool po = command == kExportPo;
-        const ExchangeSet set = exchangeUnits(record, standardRecord(), po ? poCanCarry : xmlCanCarry);
+        const ExchangeSet set = exchangeUnits(record, standardRecord(), format.canCarry);
 
         QByteArray bytes;
         try {
-            if (po) {
-                bytes = writePo(poFromUnits(set.units,
-                    PoExport { language, record.version(), codePage.number(), m_parser.isSet(allOption()) }));
-            } else {
-                bytes = writeXliff(set.units,
-                    XliffExport { QFileInfo(path).fileName(), language, record.version(), codePage.number(),
-                        m_parser.isSet(allOption()) });
-            }
+            bytes = format.exportUnits(set.units,
+                ExportOptions { QFileInfo(path).fileName(), language, record.version(), codePage.number(),
+                    m_parser.isSet(allOption()) });
         } catch (const LanguageError &error) {
             failOn(path, error.message());
         }
@@ -188,36 +216,28 @@ public:
         for (const EntryRef &entry : set.notCarried)
             m_err << QStringLiteral("lngtool: warning: %1: %2: %3 cannot hold the text (%4); it was left out and "
                                     "import leaves it as it is\n")
-                         .arg(path, entryLabel(entry), po ? QStringLiteral("PO") : QStringLiteral("XML"),
-                             po ? QStringLiteral("a NUL character") : QStringLiteral("a control character"));
+                         .arg(path, entryDisplayName(entry), format.holder, format.lostCharacter);
         return kLngtoolOk;
     }
 
-    int importUnits(const QString &command, const QString &toolPath)
+    int importUnits(const ExchangeFormat &format, const QString &toolPath)
     {
         if (!m_parser.isSet(intoOption()))
-            fail(QStringLiteral("%1 needs --into FILE, the language file to write the translations into").arg(command));
+            fail(QStringLiteral("%1 needs --into FILE, the language file to write the translations into")
+                     .arg(kImport + format.name));
         const QString into = m_parser.value(intoOption());
         const QString outPath = m_parser.isSet(outputOption()) ? m_parser.value(outputOption()) : into;
         refuseToReplace(toolPath);
         const QByteArray bytes = readWholeFile(toolPath);
 
-        QList<IncomingTranslation> translations;
-        std::optional<QString> namedCodePage;
+        IncomingFile incoming;
         try {
-            if (command == kImportPo) {
-                const PoFile po = readPo(bytes);
-                translations = translationsFromPo(po);
-                namedCodePage = poCodePage(po);
-            } else {
-                XliffContent xliff = readXliff(bytes);
-                translations = std::move(xliff.translations);
-                namedCodePage = xliff.codePage;
-            }
+            incoming = format.importTranslations(bytes);
         } catch (const LanguageError &error) {
             failOn(toolPath, error.message());
         }
-        const CodePage codePage = m_codePage ? *m_codePage : codePageNamed(namedCodePage, toolPath);
+        const QList<IncomingTranslation> &translations = incoming.translations;
+        const CodePage codePage = m_codePage ? *m_codePage : codePageNamed(incoming.codePage, toolPath);
 
         QByteArray after;
         const LanguageRecord record = readRecordFile(into, codePage, &after);
@@ -246,7 +266,7 @@ public:
         for (const EntryRef &entry : lossy.entries)
             m_err << QStringLiteral("lngtool: warning: %1: %2: characters that code page %3 cannot hold were "
                                     "written as \"?\"\n")
-                         .arg(outPath, entryLabel(entry), QString::number(codePage.number()));
+                         .arg(outPath, entryDisplayName(entry), QString::number(codePage.number()));
         m_out << QStringLiteral("%1: %2 translations taken, %3 texts changed\n")
                      .arg(outPath)
                      .arg(outcome.taken)
@@ -254,10 +274,10 @@ public:
         return kLngtoolOk;
     }
 
-    int exportTmx(const QStringList &paths)
+    int exportMemory(const ExchangeFormat &format, const QStringList &paths)
     {
         if (!m_parser.isSet(outputOption()))
-            fail(QStringLiteral("export-tmx needs -o MEMORY.tmx, the file to write"));
+            fail(QStringLiteral("%1 needs -o MEMORY.%2, the file to write").arg(kExport + format.name, format.name));
         const QStringList languages = m_parser.values(languageOption());
         if (languages.size() > paths.size())
             fail(QStringLiteral("--language is given %1 times for %2 files").arg(languages.size()).arg(paths.size()));
@@ -278,15 +298,16 @@ public:
             const CodePage codePage = m_codePage ? *m_codePage : codePageForLanguage(language);
             memory.append(TmxLanguage { language, readRecordFile(paths[i], codePage) });
         }
-        const TmxContent tmx = writeTmx(standardRecord(), memory);
+        const TmxContent tmx = format.exportMemory(standardRecord(), memory);
         for (const QString &path : paths)
             refuseToReplace(path);
         writeFileAtomically(
             m_parser.value(outputOption()), tmx.document, nullptr, FileSystemOps::system(), backupFor(m_parser));
         if (tmx.notCarried > 0)
-            m_err << QStringLiteral("lngtool: warning: %1 texts hold control characters that XML cannot carry and "
+            m_err << QStringLiteral("lngtool: warning: %1 texts hold control characters that %2 cannot carry and "
                                     "were left out\n")
-                         .arg(tmx.notCarried);
+                         .arg(tmx.notCarried)
+                         .arg(format.holder);
         m_out << QStringLiteral("%1: %2 translation units\n").arg(m_parser.value(outputOption())).arg(tmx.unitCount);
         return kLngtoolOk;
     }
@@ -336,7 +357,28 @@ private:
 
 bool isInterchangeCommand(const QString &name)
 {
-    return name == kExportPo || name == kImportPo || name == kExportXliff || name == kImportXliff || name == kExportTmx;
+    return commandNamed(name).has_value();
+}
+
+QList<InterchangeCommand> interchangeCommands()
+{
+    QList<InterchangeCommand> commands;
+    for (const QString &name : commandNames([](const Command &) { return true; })) {
+        const Command command = *commandNamed(name);
+        const ExchangeFormat &format = *command.format;
+        QString usage;
+        if (command.import)
+            usage = QStringLiteral("lngtool %1 %2 --into FILE [-o OUT] [--fuzzy] [--force] [--codepage N]")
+                        .arg(name, format.name.toUpper());
+        else if (command.memory())
+            usage = QStringLiteral("lngtool %1 FILE... -o OUT.%2 [--language LANG]... [--codepage N]")
+                        .arg(name, format.extension);
+        else
+            usage = QStringLiteral("lngtool %1 FILE [-o OUT.%2] [--language LANG] [--all] [--codepage N]")
+                        .arg(name, format.extension);
+        commands.append({ name, usage, command.memory() });
+    }
+    return commands;
 }
 
 QList<QCommandLineOption> interchangeOptions()
@@ -359,7 +401,7 @@ void checkInterchangeOptions(const QString &command, const QCommandLineParser &p
                      .arg(optionName(use.option),
                          names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last));
         }
-        const bool repeatable = use.repeatable && command == kExportTmx;
+        const bool repeatable = use.repeatable && commandNamed(command)->memory();
         if (!repeatable && parser.values(use.option).size() > 1)
             fail(QStringLiteral("%1 is given more than once").arg(optionName(use.option)));
     }
@@ -369,11 +411,12 @@ int runInterchangeCommand(const QString &command, const QStringList &files, cons
     const std::optional<CodePage> &codePage, QTextStream &out, QTextStream &err)
 {
     Interchange interchange(parser, codePage, out, err);
-    if (command == kExportTmx)
-        return interchange.exportTmx(files);
-    if (command == kImportPo || command == kImportXliff)
-        return interchange.importUnits(command, files.front());
-    return interchange.exportUnits(command, files.front());
+    const Command run = *commandNamed(command);
+    if (run.import)
+        return interchange.importUnits(*run.format, files.front());
+    if (run.memory())
+        return interchange.exportMemory(*run.format, files);
+    return interchange.exportUnits(*run.format, files.front());
 }
 
 } // namespace orva

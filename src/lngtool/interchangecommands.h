@@ -14,8 +14,15 @@ class QTextStream;
 namespace orva {
 
 // The commands that carry a language file to translation tools and back:
-// export-po, import-po, export-xliff, import-xliff, export-tmx.
+// export-NAME and import-NAME for each format of exchangeFormats().
 bool isInterchangeCommand(const QString &name);
+// Each command's name and usage line, in the order of the formats' table.
+struct InterchangeCommand {
+    QString name;
+    QString usage;
+    bool moreFiles = false; // one file or more
+};
+QList<InterchangeCommand> interchangeCommands();
 
 // The options only these commands take (-o, --into, --language, --all,
 // --fuzzy, --force).

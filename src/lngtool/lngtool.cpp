@@ -98,18 +98,24 @@ const QList<Command> &commands()
         { QStringLiteral("build"), 2, QStringLiteral("lngtool build JSON OUT [--codepage N]") },
         { QStringLiteral("new"), 1, QStringLiteral("lngtool new OUT [--codepage N]") },
         { QStringLiteral("check"), 1, QStringLiteral("lngtool check FILE [--codepage N] [--format text|json] [--spelling LANG]") },
-        { QStringLiteral("export-po"), 1,
-            QStringLiteral("lngtool export-po FILE [-o OUT.po] [--language LANG] [--all] [--codepage N]") },
-        { QStringLiteral("import-po"), 1,
-            QStringLiteral("lngtool import-po PO --into FILE [-o OUT] [--fuzzy] [--force] [--codepage N]") },
-        { QStringLiteral("export-xliff"), 1,
-            QStringLiteral("lngtool export-xliff FILE [-o OUT.xlf] [--language LANG] [--all] [--codepage N]") },
-        { QStringLiteral("import-xliff"), 1,
-            QStringLiteral("lngtool import-xliff XLIFF --into FILE [-o OUT] [--fuzzy] [--force] [--codepage N]") },
-        { QStringLiteral("export-tmx"), 1,
-            QStringLiteral("lngtool export-tmx FILE... -o OUT.tmx [--language LANG]... [--codepage N]"), true },
     };
-    return list;
+    static const QList<Command> all = [] {
+        QList<Command> commands = list;
+        for (const InterchangeCommand &command : interchangeCommands())
+            commands.append({ command.name, 1, command.usage, command.moreFiles });
+        return commands;
+    }();
+    return all;
+}
+
+// "dump, build, new, check, export-po, ... or export-tmx"
+QString commandList()
+{
+    QStringList names;
+    for (const Command &command : commands())
+        names.append(command.name);
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
 // What the editor's Load does to a record after reading it.
@@ -158,11 +164,6 @@ CheckFormat checkFormatFrom(const QString &option)
     if (option == QLatin1String("json"))
         return CheckFormat::Json;
     fail(QStringLiteral("unknown format \"%1\" (use text or json)").arg(option));
-}
-
-QString entryName(const EntryRef &entry)
-{
-    return entryDisplayName(entry);
 }
 
 // Where the dump goes as it is written: the bytes straight to the stream's
@@ -289,7 +290,7 @@ private:
         if (lossy.version)
             m_err << warning.arg(outPath, QStringLiteral("the version"), QString::number(codePage.number()));
         for (const EntryRef &entry : lossy.entries)
-            m_err << warning.arg(outPath, entryName(entry), QString::number(codePage.number()));
+            m_err << warning.arg(outPath, entryDisplayName(entry), QString::number(codePage.number()));
     }
 
     const QCommandLineParser &m_parser;
@@ -316,12 +317,12 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
 
     QStringList files = parser.positionalArguments();
     if (files.isEmpty())
-        fail(QStringLiteral("no command given (use dump, build, new or check; --help tells more)"));
+        fail(QStringLiteral("no command given (use %1; --help tells more)").arg(commandList()));
     const QString name = files.takeFirst();
     const auto command = std::find_if(
         commands().begin(), commands().end(), [&](const Command &candidate) { return candidate.name == name; });
     if (command == commands().end())
-        fail(QStringLiteral("unknown command \"%1\" (use dump, build, new or check)").arg(name));
+        fail(QStringLiteral("unknown command \"%1\" (use %2)").arg(name, commandList()));
     if (command->moreFiles && files.size() < command->fileCount)
         fail(QStringLiteral("%1 takes at least %2 file name%3 (usage: %4)")
                  .arg(name)

@@ -11,11 +11,33 @@ namespace {
 
 const QString kLastFolderKey = QStringLiteral("FileDialogs/LastFolder");
 
+const QString kOrganisation = QStringLiteral("orvatext");
+const QString kApplication = QStringLiteral("orvatext");
+
+// Earlier releases kept the recent files where QSettings() puts them when no
+// organisation is named.
+void moveEarlierSettings()
+{
+    QSettings earlier(QStringLiteral("Unknown Organization"), kApplication);
+    const QStringList keys = earlier.allKeys();
+    if (keys.isEmpty())
+        return;
+    QSettings settings(kOrganisation, kApplication);
+    for (const QString &key : keys) {
+        if (!settings.contains(key))
+            settings.setValue(key, earlier.value(key));
+    }
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        earlier.clear();
+}
+
 } // namespace
 
 QSettings editorSettings()
 {
-    return QSettings(QStringLiteral("orvatext"), QStringLiteral("orvatext"));
+    moveEarlierSettings();
+    return QSettings(kOrganisation, kApplication);
 }
 
 QString dialogStartFolder(const LanguageDocument &document, const QString &programFolder)

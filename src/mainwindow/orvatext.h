@@ -80,7 +80,7 @@ public:
 
     // Checks, counts and stepping (overviewcommands.cpp).
     TranslationOverview &overview() const { return *m_overview; }
-    // "412 of 582 translated · 7 warnings · code page 1252"
+    // "412 of 576 translated · 7 warnings · code page 1252"
     QString statusText() const;
     // The Warnings panel, made on first use; nullptr before.
     WarningsPanel *warningsPanel() const { return m_warningsPanel; }

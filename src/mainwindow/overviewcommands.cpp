@@ -87,10 +87,10 @@ void ORVATEXT::createSteppingItems(QMenu *mnuTools)
 
 QString ORVATEXT::statusText() const
 {
-    const QString page = QStringLiteral("code page %1").arg(m_codePage.number());
-    if (!m_overview || !m_overview->isChecked())
-        return page;
-    return m_overview->progressText() + QStringLiteral(" \u00b7 ") + page;
+    if (!m_lblProgress)
+        return {};
+    const QString progress = m_lblProgress->isHidden() ? QString() : m_lblProgress->text() + u' ';
+    return progress + m_lblCodePage->text();
 }
 
 void ORVATEXT::updateStatusFields()

@@ -1,5 +1,7 @@
 #include "recentfiles.h"
 
+#include "filelocations.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +26,7 @@ RecentFiles::RecentFiles(QMenu *fileMenu, QObject *parent)
 
 QStringList RecentFiles::files() const
 {
-    return QSettings().value(kKey).toStringList();
+    return editorSettings().value(kKey).toStringList();
 }
 
 void RecentFiles::add(const QString &path)
@@ -42,13 +44,13 @@ void RecentFiles::add(const QString &path)
     // waits for the disk.
     if (list == before)
         return;
-    QSettings().setValue(kKey, list);
+    editorSettings().setValue(kKey, list);
     rebuild();
 }
 
 void RecentFiles::clear()
 {
-    QSettings().remove(kKey);
+    editorSettings().remove(kKey);
     rebuild();
 }
 

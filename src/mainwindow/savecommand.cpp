@@ -109,10 +109,9 @@ bool ORVATEXT::saveTo(const QString &path)
     } catch (const LanguageError &error) {
         QString text;
         if (const auto entry = error.entry()) {
-            text = QStringLiteral("The text of %1 entry %2 is too long for a language file, which holds at most "
+            text = QStringLiteral("The text of %1 is too long for a language file, which holds at most "
                                   "65,535 bytes in a text. Shorten it and save again.")
-                       .arg(sectionLabel(entry->section))
-                       .arg(entry->index);
+                       .arg(entryDisplayName(*entry));
         } else {
             text = QStringLiteral("The language file %1 could not be saved.\r\n%2").arg(path, error.message());
         }

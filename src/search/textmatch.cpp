@@ -2,6 +2,8 @@
 
 #include "casefold.h"
 
+#include "language/accesskey.h"
+
 #include <QLocale>
 
 #include <memory>
@@ -25,24 +27,7 @@ struct Stripped {
 Stripped stripAccelerators(const QString &text)
 {
     Stripped out;
-    out.text.reserve(text.size());
-    out.begin.reserve(text.size());
-    out.end.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == u'&') {
-            // "&&" is one literal ampersand; a single "&" is a mark.
-            if (i + 1 < text.size() && text.at(i + 1) == u'&') {
-                out.text.append(u'&');
-                out.begin.append(i);
-                out.end.append(i + 2);
-                ++i;
-            }
-            continue;
-        }
-        out.text.append(text.at(i));
-        out.begin.append(i);
-        out.end.append(i + 1);
-    }
+    out.text = shownText(text, out.begin, out.end);
     return out;
 }
 

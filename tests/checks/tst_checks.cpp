@@ -306,30 +306,31 @@ void TestChecks::recordFiguresFollowTheEdits()
         int translated;
         int warnings;
     };
-    // The standard record itself: only the six empty texts count as translated.
+    // The standard record itself: nothing is translated; Spare and the five
+    // empty standard texts are not entries to translate.
     const QList<Step> steps = {
-        { "clean translation", Section::Common, 0, QStringLiteral("&Datei"), 7, 0 },
-        { "another", Section::Main, 0, QStringLiteral("&Bestellungen"), 8, 0 },
-        { "lost the access key", Section::Common, 1, QStringLiteral("Hilfe"), 9, 1 },
-        { "back to the standard text", Section::Common, 1, QStringLiteral("&Help"), 8, 0 },
-        { "two slips in one text", Section::Messages, 52, QStringLiteral("Fehler: 日"), 9, 3 },
-        { "emptied", Section::PrintText, 6, QString(), 10, 4 },
-        { "typed into an empty standard entry", Section::Common, 22, QStringLiteral("&A&B"), 10, 5 },
-        { "translated back to the standard text", Section::Main, 0, QStringLiteral("&Orders"), 9, 5 },
-        { "Spare is not checked", Section::Spare, 0, QStringLiteral("&A&B !*!"), 9, 5 },
+        { "clean translation", Section::Common, 0, QStringLiteral("&Datei"), 1, 0 },
+        { "another", Section::Main, 0, QStringLiteral("&Bestellungen"), 2, 0 },
+        { "lost the access key", Section::Common, 1, QStringLiteral("Hilfe"), 3, 1 },
+        { "back to the standard text", Section::Common, 1, QStringLiteral("&Help"), 2, 0 },
+        { "two slips in one text", Section::Messages, 52, QStringLiteral("Fehler: 日"), 3, 3 },
+        { "emptied", Section::PrintText, 6, QString(), 4, 4 },
+        { "typed into an empty standard entry", Section::Common, 22, QStringLiteral("&A&B"), 4, 5 },
+        { "translated back to the standard text", Section::Main, 0, QStringLiteral("&Orders"), 3, 5 },
+        { "Spare is not checked", Section::Spare, 0, QStringLiteral("&A&B !*!"), 3, 5 },
     };
 
     RecordChecks checks = checker.checkRecord(record, standard);
-    QCOMPARE(checks.entries, 582);
+    QCOMPARE(checks.entries, 576);
     QCOMPARE(checks.untranslated, 576);
-    QCOMPARE(checks.translated(), 6);
+    QCOMPARE(checks.translated(), 0);
     QCOMPARE(checks.warnings, 0);
     QCOMPARE(checks.findings.size(), 576);
 
     for (const Step &step : steps) {
         record.setEntry(step.section, step.index, step.text);
         checks = checker.checkRecord(record, standard);
-        QVERIFY2(checks.entries == 582, step.what);
+        QVERIFY2(checks.entries == 576, step.what);
         QVERIFY2(checks.translated() == step.translated,
             qPrintable(QStringLiteral("%1: %2 translated").arg(step.what).arg(checks.translated())));
         QVERIFY2(checks.warnings == step.warnings,
@@ -389,7 +390,9 @@ void TestChecks::recordFindingsInRecordThenIndexOrder()
             "Main 2: codepage: code page 1252 cannot hold \"日\"; saving writes \"?\" for them",
             "Common 1: " + kUntranslatedLine,
             "Common 3: accelerator: the text has no access key \"&\", the standard text has one" }));
-    QCOMPARE(checks.entries, 582 + 2 - 31);
+    // Reports loses 31 entries, one of them the empty Reports 21; the extra
+    // Suppliers entries have no standard text.
+    QCOMPARE(checks.entries, 576 - 30);
     QCOMPARE(checks.untranslated, 1);
     QCOMPARE(checks.warnings, 4);
 }

@@ -119,31 +119,6 @@ private Q_SLOTS:
             QCOMPARE(label(name)->frameShape(), QFrame::Box);
     }
 
-    void captionDisplayText_data()
-    {
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("doubled") << "a '&&' b"
-                                 << "a '&' b";
-        QTest::newRow("two doubled") << "'&&&&'"
-                                     << "'&&'";
-        QTest::newRow("access key") << "&File"
-                                    << "File";
-        QTest::newRow("three") << "&&&x"
-                               << "&x";
-        QTest::newRow("at the end") << "end&"
-                                    << "end";
-        QTest::newRow("none") << "plain !*!"
-                              << "plain !*!";
-    }
-
-    void captionDisplayText()
-    {
-        QFETCH(QString, caption);
-        QFETCH(QString, shown);
-        QCOMPARE(orva::captionDisplayText(caption), shown);
-    }
-
     void labelsShowTheirWholeText_data()
     {
         QTest::addColumn<QString>("name");

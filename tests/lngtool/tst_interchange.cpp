@@ -289,7 +289,7 @@ void TestInterchange::roundTripsByteForByte()
         + ": 8 entries have no standard English text (Spare, entries beyond the editor's, "
           "empty standard texts) and were left out" };
     for (const EntryRef &entry : notCarried(po))
-        expectedErr << "lngtool: warning: " + path("in.lng") + ": " + entryLabel(entry) + ": "
+        expectedErr << "lngtool: warning: " + path("in.lng") + ": " + entryDisplayName(entry) + ": "
                 + (po ? "PO cannot hold the text (a NUL character)" : "XML cannot hold the text (a control character)")
                 + "; it was left out and import leaves it as it is";
     QCOMPARE(lines(result.err), expectedErr);

@@ -580,7 +580,7 @@ void TestLngtool::checkJsonHasTheDocumentedShape()
     QCOMPARE(result.status, kLngtoolFindings);
     QCOMPARE(result.err, QString());
     const QString expected = "{\"file\": \"" + m_dir->path()
-        + "/in \\\"x\\\".lng\", \"codepage\": 1252, \"entries\": 582, \"translated\": 581, \"findings\": ["
+        + "/in \\\"x\\\".lng\", \"codepage\": 1252, \"entries\": 576, \"translated\": 575, \"findings\": ["
           "{\"section\": \"Main\", \"index\": 0, \"check\": \"untranslated\", "
           "\"message\": \"the text is still the standard English text\"}, "
           "{\"section\": \"Common\", \"index\": 3, \"check\": \"accelerator\", "
@@ -596,7 +596,7 @@ void TestLngtool::checkJsonHasTheDocumentedShape()
     fixtures::writeFile(file, fixtures::languageFile(record, fixtures::codePage(1251)));
     const Result clean = run({ "check", file, "--codepage", "1251", "--format", "json" });
     QCOMPARE(clean.status, kLngtoolOk);
-    QVERIFY2(clean.out.contains("\"codepage\": 1251, \"entries\": 582, \"translated\": 580, \"findings\": [{"),
+    QVERIFY2(clean.out.contains("\"codepage\": 1251, \"entries\": 576, \"translated\": 574, \"findings\": [{"),
         qPrintable(clean.out));
     QCOMPARE(clean.out.count("\"check\": \"untranslated\""), 2);
     QCOMPARE(clean.out.count("\"check\": "), 2);
@@ -625,9 +625,10 @@ void TestLngtool::checkJsonListsUntranslatedAndWarnsAboutSizes()
     QCOMPARE(top.keys(), (QStringList { "codepage", "entries", "file", "findings", "translated" }));
     QCOMPARE(top["file"].toString(), path("old.lng"));
     QCOMPARE(top["codepage"].toInt(), 1252);
-    QCOMPARE(top["entries"].toInt(), 582 - 6 + 1);
-    // The five empty standard texts and the two Spare entries.
-    QCOMPARE(top["translated"].toInt(), 7);
+    // Messages lost six entries; Spare and the empty standard texts are no
+    // entries to translate.
+    QCOMPARE(top["entries"].toInt(), 576 - 6);
+    QCOMPARE(top["translated"].toInt(), 0);
 
     // Every untranslated entry, in record order then index order.
     const QJsonArray findings = top["findings"].toArray();
@@ -682,9 +683,11 @@ void TestLngtool::errorsWriteNothing_data()
     const QString inJson = QStringLiteral("lngtool: {dir}/in.json: ");
 
     QTest::newRow("no arguments") << QStringList() << none
-                                  << "lngtool: no command given (use dump, build, new or check; --help tells more)";
+                                  << "lngtool: no command given (use dump, build, new, check, export-po, import-po, export-xliff, "
+                                     "import-xliff or export-tmx; --help tells more)";
     QTest::newRow("unknown command") << QStringList { "frob", "{dir}/good.lng" } << none
-                                     << "lngtool: unknown command \"frob\" (use dump, build, new or check)";
+                                     << "lngtool: unknown command \"frob\" (use dump, build, new, check, export-po, import-po, "
+                                        "export-xliff, import-xliff or export-tmx)";
     QTest::newRow("dump without a file") << QStringList {
         "dump"
     } << none << "lngtool: dump takes 1 file name, not 0 (usage: lngtool dump FILE [--upgrade] [--codepage N])";

@@ -221,8 +221,8 @@ void TestLngtoolProcess::checkJsonGoesOutAsUtf8()
     QCOMPARE(check.status, kLngtoolFindings);
     QCOMPARE(check.err, QByteArray());
     QVERIFY2(check.out.startsWith("{\"file\": \"" + file.toUtf8()
-                 + "\", \"codepage\": 1251, \"entries\": 582, "
-                   "\"translated\": 7, \"findings\": [{"),
+                 + "\", \"codepage\": 1251, \"entries\": 576, "
+                   "\"translated\": 1, \"findings\": [{"),
         check.out.left(200).constData());
     QVERIFY(check.out.contains("{\"section\": \"Main\", \"index\": 0, \"check\": \"accelerator\", "));
     QVERIFY(check.out.endsWith("}]}\n"));

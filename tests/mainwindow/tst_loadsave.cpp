@@ -526,7 +526,7 @@ private Q_SLOTS:
         m_window->grid().setTextMatrix(24, 2, QString(70000, u'x'));
         save(target);
         QCOMPARE(m_prompter.messages.size(), 2);
-        QVERIFY2(m_prompter.messages.last().startsWith(QStringLiteral("The text of \"Messages\" entry 23 is too long")),
+        QVERIFY2(m_prompter.messages.last().startsWith(QStringLiteral("The text of Messages 23 is too long")),
             qPrintable(m_prompter.messages.last()));
         QCOMPARE(readBytes(target), earlier);
         QVERIFY(m_window->grid().isModified());
@@ -557,8 +557,8 @@ private Q_SLOTS:
         m_window->mnuSave_Click();
         QCOMPARE(m_prompter.questions,
             QStringList(QStringLiteral("Code page 1252 cannot hold some of the characters of these entries:\r\n"
-                                       "\"Messages\": entries 3, 7\r\n"
-                                       "\"Print Syles\": entry 0\r\n"
+                                       "Messages 3, Messages 7\r\n"
+                                       "Print Syles 0\r\n"
                                        "Save them with \"?\" in place of those characters?")));
         QVERIFY(m_prompter.messages.isEmpty());
         QCOMPARE(QFile::exists(path(QStringLiteral("lossy.lng"))), answer);

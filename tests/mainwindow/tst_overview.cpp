@@ -125,11 +125,11 @@ private Q_SLOTS:
     {
         load(m_record);
         const TranslationOverview &overview = m_window->overview();
-        QCOMPARE(overview.entries(), 582);
+        QCOMPARE(overview.entries(), 576);
         QCOMPARE(overview.untranslated(), 3);
         QCOMPARE(overview.warnings(), 0);
         QCOMPARE(
-            m_window->statusText(), QStringLiteral("579 of 582 translated \u00b7 0 warnings \u00b7 code page 1252"));
+            m_window->statusText(), QStringLiteral("573 of 576 translated \u00b7 0 warnings \u00b7 code page 1252"));
 
         Grid &grid = m_window->grid();
         // Messages 5 translated; Messages 9 gets a placeholder its standard text lacks.
@@ -138,14 +138,14 @@ private Q_SLOTS:
         QCOMPARE(overview.untranslated(), 2);
         QCOMPARE(overview.warnings(), 1);
         const auto *progress = m_window->findChild<QLabel *>(QStringLiteral("lblProgress"));
-        QCOMPARE(progress->text(), QStringLiteral("580 of 582 translated \u00b7 1 warning \u00b7"));
+        QCOMPARE(progress->text(), QStringLiteral("574 of 576 translated \u00b7 1 warning \u00b7"));
         // A character 1252 cannot hold is one more warning, and none in 1251.
         grid.setTextMatrix(11, 2, m_record.entry(Section::Messages, 10) + QString::fromUtf8("\u0416"));
         QCOMPARE(overview.warnings(), 2);
         m_window->setCodePage(*CodePage::fromNumber(1251));
         QCOMPARE(overview.warnings(), 1);
         QCOMPARE(
-            m_window->statusText(), QStringLiteral("580 of 582 translated \u00b7 1 warning \u00b7 code page 1251"));
+            m_window->statusText(), QStringLiteral("574 of 576 translated \u00b7 1 warning \u00b7 code page 1251"));
         // Back to what it was: the figures come back too.
         grid.setTextMatrix(10, 2, m_record.entry(Section::Messages, 9));
         QCOMPARE(overview.warnings(), 0);

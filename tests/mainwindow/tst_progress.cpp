@@ -130,7 +130,7 @@ private Q_SLOTS:
 
     void init()
     {
-        QSettings().clear();
+        editorSettings().clear();
         m_prompter = {};
         m_window = std::make_unique<ORVATEXT>(m_prompter);
         m_window->setCodePage(latin());

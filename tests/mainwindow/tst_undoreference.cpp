@@ -8,6 +8,7 @@
 #include "language/standardtext.h"
 #include "mainwindow/grid.h"
 #include "mainwindow/gridmodel.h"
+#include "mainwindow/filelocations.h"
 #include "mainwindow/orvatext.h"
 #include "mainwindow/recentfiles.h"
 #include "document/recoverykeeper.h"
@@ -93,7 +94,7 @@ private Q_SLOTS:
 
     void init()
     {
-        QSettings().clear();
+        editorSettings().clear();
         QDir(recoveryFolder()).removeRecursively();
         m_prompter = {};
         m_window = std::make_unique<ORVATEXT>(m_prompter);
@@ -330,6 +331,27 @@ private Q_SLOTS:
         QCOMPARE(m_prompter.messages.size(), 1);
         QVERIFY(m_prompter.messages.first().startsWith(QStringLiteral("The reference file could not be opened.")));
         QCOMPARE(m_window->reference().text(Section::Main, 0), QStringLiteral("cs Main 0"));
+    }
+
+    // Every setting is in the editor's one settings file; the recent files an
+    // earlier release kept under "Unknown Organization" move into it.
+    void settingsLiveInOneNamedFile()
+    {
+        const QString file = writeFile(QStringLiteral("kept.lng"), translated(QStringLiteral("x")));
+        QSettings earlier(QStringLiteral("Unknown Organization"), QStringLiteral("orvatext"));
+        earlier.setValue(QStringLiteral("recentFiles"), QStringList { file });
+        earlier.sync();
+
+        m_window = std::make_unique<ORVATEXT>(m_prompter);
+        QCOMPARE(m_window->recentFiles().files(), QStringList { file });
+        QVERIFY(QSettings(QStringLiteral("Unknown Organization"), QStringLiteral("orvatext")).allKeys().isEmpty());
+        QVERIFY(!editorSettings().fileName().contains(QStringLiteral("Unknown Organization")));
+        QCOMPARE(editorSettings().value(QStringLiteral("recentFiles")).toStringList(), QStringList { file });
+
+        // What the editor writes goes to its own file only.
+        QVERIFY(m_window->loadFile(writeFile(QStringLiteral("new.lng"), translated(QStringLiteral("y")))));
+        QCOMPARE(editorSettings().value(QStringLiteral("recentFiles")).toStringList().size(), 2);
+        QVERIFY(QSettings(QStringLiteral("Unknown Organization"), QStringLiteral("orvatext")).allKeys().isEmpty());
     }
 
     void recentFilesKeepTheLastEight()

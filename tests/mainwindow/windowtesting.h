@@ -8,6 +8,7 @@
 #include "language/standardtext.h"
 #include "mainwindow/fillgridwithtext.h"
 #include "mainwindow/grid.h"
+#include "mainwindow/filelocations.h"
 #include "mainwindow/orvatext.h"
 #include "gridorder/gridorder.h"
 #include "scriptedprompter.h"
@@ -78,7 +79,7 @@ struct WindowFixture {
 
     void init()
     {
-        QSettings().clear();
+        editorSettings().clear();
         QDir(recoveryFolder()).removeRecursively();
         prompter = {};
         window = std::make_unique<ORVATEXT>(prompter);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace orva {
+
+// How a text marks its access key: a single "&" marks the character after it
+// as the key a menu or button underlines; "&&" shows one ampersand. Every
+// part of the editor and lngtool that looks at ampersands reads them here.
+
+struct AccessKeys {
+    // Single "&" marks, a trailing one included.
+    int marks = 0;
+    // The text ends with a single "&", which marks nothing.
+    bool trailingMark = false;
+    // The text holds a "&&".
+    bool literal = false;
+
+    // A mark with a character after it: the text has an access key.
+    bool hasKey() const { return marks > (trailingMark ? 1 : 0); }
+};
+
+AccessKeys accessKeysOf(QStringView text);
+
+// The text as a menu shows it: marks dropped, "&&" as one "&". With spans,
+// begin and end receive for every character shown where it starts and ends
+// in the text as written ("&&" is two characters long there).
+QString shownText(QStringView text);
+QString shownText(QStringView text, QList<qsizetype> &begin, QList<qsizetype> &end);
+
+} // namespace orva

@@ -97,7 +97,7 @@ const QList<Command> &commands()
         { QStringLiteral("dump"), 1, QStringLiteral("lngtool dump FILE [--upgrade] [--codepage N]") },
         { QStringLiteral("build"), 2, QStringLiteral("lngtool build JSON OUT [--codepage N]") },
         { QStringLiteral("new"), 1, QStringLiteral("lngtool new OUT [--codepage N]") },
-        { QStringLiteral("check"), 1, QStringLiteral("lngtool check FILE [--codepage N] [--format text|json] [--spelling LANG]") },
+        { QStringLiteral("check"), 1, QStringLiteral("lngtool check FILE [--codepage N] [--format text|json]") },
     };
     static const QList<Command> all = [] {
         QList<Command> commands = list;

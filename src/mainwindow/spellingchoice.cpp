@@ -32,6 +32,9 @@ void SpellingChoice::setDictionaryFolders(const QStringList &folders)
 {
     m_folders = folders;
     m_language.reset();
+    // Listeners take the new checker at once; the old ones go with the folders.
+    auto old = std::move(m_checkers);
+    m_checkers.clear();
     Q_EMIT languageChanged();
 }
 

@@ -1,4 +1,5 @@
 #include "../mainwindow/scriptedprompter.h"
+#include "../spelling/installeddictionary.h"
 #include "editdialog/textchange.h"
 #include "editdialog/textspelling.h"
 #include "spelling/dictionaries.h"
@@ -16,16 +17,6 @@
 using namespace orva;
 
 namespace {
-
-// A dictionary of the system's, as scripts/setup.sh installs it.
-Dictionary installed(const QString &name)
-{
-    const std::optional<Dictionary> dictionary = findDictionary(installedDictionaries(), name);
-    if (!dictionary)
-        qFatal("The dictionary %s is not installed (Debian package %s)", qPrintable(name),
-            qPrintable(dictionaryPackage(name)));
-    return *dictionary;
-}
 
 QStringList names(const QList<QAction *> &actions)
 {
@@ -99,7 +90,7 @@ private Q_SLOTS:
     {
         m_prompter = {};
         m_data = std::make_unique<QTemporaryDir>();
-        m_checker = std::make_unique<SpellChecker>(installed(QStringLiteral("de_DE")), m_data->filePath("words.txt"));
+        m_checker = std::make_unique<SpellChecker>(testing::installedDictionary(QStringLiteral("de_DE")), m_data->filePath("words.txt"));
         m_dialog = std::make_unique<TextChange>(m_prompter);
         m_dialog->setSpellChecker(m_checker.get());
     }

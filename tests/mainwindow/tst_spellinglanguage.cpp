@@ -6,6 +6,7 @@
 #include "spelling/spellchecker.h"
 
 #include <QMenu>
+#include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -100,6 +101,27 @@ private Q_SLOTS:
         QVERIFY(f.window->textChange().isVisible());
         QCOMPARE(underlinedWords(f.window->textChange()), QStringList());
         QVERIFY(!f.window->spelling().hasLoadedDictionary());
+    }
+
+    void brokenDictionaryIsToldOf()
+    {
+        QTemporaryDir folder;
+        for (const char *name : { "xx_XX.aff", "xx_XX.dic" }) {
+            QFile file(folder.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(name[6] == 'a' ? "SET NO-SUCH-ENCODING-42\n" : "1\nHaus\n");
+        }
+        f.window->spelling().setDictionaryFolders({ folder.path() });
+        QCOMPARE(spellingMenu(*f.window), (QStringList { "xx_XX", "[x] None" }));
+        spellingItem(*f.window, QStringLiteral("xx_XX"))->trigger();
+        QCOMPARE(f.window->statusBar()->currentMessage(),
+            QStringLiteral("The dictionary xx_XX cannot be read: the dictionary's encoding NO-SUCH-ENCODING-42 is not "
+                           "one this system converts"));
+        // Texts are then taken as they are.
+        QVERIFY(f.window->loadFile(f.writeFile(QStringLiteral("xx_XX.lng"), germanRecord())));
+        QCOMPARE(f.window->spelling().language(), QStringLiteral("xx_XX"));
+        f.openEntry(Section::Messages, 3);
+        QCOMPARE(underlinedWords(f.window->textChange()), QStringList());
     }
 
     void guessedFromTheFileName_data()

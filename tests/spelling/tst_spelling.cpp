@@ -1,3 +1,4 @@
+#include "installeddictionary.h"
 #include "spelling/dictionaries.h"
 #include "spelling/spellchecker.h"
 #include "spelling/speller.h"
@@ -25,16 +26,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-// A dictionary of the system's, as scripts/setup.sh installs it.
-Dictionary installed(const QString &name)
-{
-    const std::optional<Dictionary> dictionary = findDictionary(installedDictionaries(), name);
-    if (!dictionary)
-        qFatal("The dictionary %s is not installed (Debian package %s)", qPrintable(name),
-            qPrintable(dictionaryPackage(name)));
-    return *dictionary;
 }
 
 QList<Dictionary> named(const QStringList &names)
@@ -288,7 +279,7 @@ void TestSpelling::unreadableDictionary()
 
 void TestSpelling::checksWithInstalledDictionary()
 {
-    SpellChecker checker(installed(QStringLiteral("de_DE")), QString());
+    SpellChecker checker(testing::installedDictionary(QStringLiteral("de_DE")), QString());
     // Nothing is read until a word is checked.
     QVERIFY(!checker.isLoaded());
     const QString text = QStringLiteral("&Öffnet die Dateii !*! z.B. mit E-Mail und Strg+S");
@@ -311,7 +302,7 @@ void TestSpelling::ignoreAndPersonalWords()
     QTemporaryDir dir;
     const QString list = dir.filePath(QStringLiteral("words/en_US.txt"));
     {
-        SpellChecker checker(installed(QStringLiteral("en_US")), list);
+        SpellChecker checker(testing::installedDictionary(QStringLiteral("en_US")), list);
         QCOMPARE(described(checker.misspelledWords(QStringLiteral("Orva invoices, Zorbl"))),
             QStringLiteral("Orva@0-4 Zorbl@15-20"));
         checker.ignore(QStringLiteral("Zorbl"));
@@ -325,7 +316,7 @@ void TestSpelling::ignoreAndPersonalWords()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("Orva\n"));
     // A later run knows the added word, not the ignored one.
-    SpellChecker later(installed(QStringLiteral("en_US")), list);
+    SpellChecker later(testing::installedDictionary(QStringLiteral("en_US")), list);
     QCOMPARE(described(later.misspelledWords(QStringLiteral("Orva invoices, Zorbl"))), QStringLiteral("Zorbl@15-20"));
 }
 
@@ -333,7 +324,7 @@ void TestSpelling::personalListThatCannotBeWritten()
 {
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("file")), "not a folder");
-    SpellChecker checker(installed(QStringLiteral("en_US")), dir.filePath(QStringLiteral("file/en_US.txt")));
+    SpellChecker checker(testing::installedDictionary(QStringLiteral("en_US")), dir.filePath(QStringLiteral("file/en_US.txt")));
     QString error;
     QVERIFY(!checker.addToDictionary(QStringLiteral("Zorbl"), error));
     QVERIFY(!error.isEmpty());

@@ -51,7 +51,7 @@ QList<Finding> TranslationOverview::allFindings() const
     if (!m_document || !m_checked)
         return all;
     const LanguageRecord &texts = m_document->texts();
-    for (Section section : recordOrder()) {
+    for (Section section : columnOrder()) {
         for (int i = 0; i < texts.entryCount(section); ++i) {
             const auto found = m_findings.constFind(key(section, i));
             if (found == m_findings.constEnd())

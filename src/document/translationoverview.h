@@ -40,7 +40,8 @@ public:
     bool isUntranslated(Section section, int index) const;
     bool hasWarning(Section section, int index) const;
 
-    // Every finding of the document, in record order then index order.
+    // Every finding of the document in the grid's order (column by column,
+    // each from the top), the order Ctrl+K steps through them.
     QList<Finding> allFindings() const;
 
     // The next (previous) entry from the given one, in the order the search

@@ -39,15 +39,6 @@ const std::array<Section, kSectionCount> &columnOrder()
     return order;
 }
 
-bool gridOrderLess(const EntryRef &a, const EntryRef &b)
-{
-    // Spare's column 0 sorts it last.
-    const auto column = [](Section s) { return s == Section::Spare ? kLastSectionColumn + 1 : gridColumnOf(s); };
-    const int columnA = column(a.section);
-    const int columnB = column(b.section);
-    return columnA != columnB ? columnA < columnB : a.index < b.index;
-}
-
 std::optional<EntryRef> findInGridOrder(const LanguageRecord &record, std::optional<EntryRef> from,
     StepDirection direction, const std::function<bool(const EntryRef &)> &matches)
 {

@@ -20,11 +20,6 @@ Section sectionForColumn(int column);
 // Sections in grid-column order (columns 1 to 16), then Spare.
 const std::array<Section, kSectionCount> &columnOrder();
 
-// Whether a comes before b in the grid's order: column by column from left to
-// right, each column's entries from the top down, Spare last. Lists of
-// entries that the translator walks (the Warnings panel, Ctrl+K) use it.
-bool gridOrderLess(const EntryRef &a, const EntryRef &b);
-
 enum class StepDirection { Forward, Backward };
 
 // The nearest entry after from (before it, going backward) for which matches

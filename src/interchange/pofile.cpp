@@ -114,6 +114,7 @@ struct RawMessage {
     QList<QByteArray> extractedComments;
     QList<QByteArray> translatorComments;
     int line = 0;
+    int lastLine = 0; // the message's last line
 
     bool started() const { return context || id; }
 };
@@ -150,6 +151,7 @@ public:
 private:
     void parseLine(QByteArrayView line, int number)
     {
+        m_current.lastLine = number;
         if (line.isEmpty()) {
             m_field = Field::None;
             return;
@@ -309,6 +311,14 @@ public:
                     .arg(charset));
     }
 
+    bool canDecode(QByteArrayView bytes)
+    {
+        const QString text = m_decoder.decode(bytes);
+        const bool decoded = !m_decoder.hasError();
+        m_decoder.resetState();
+        return decoded;
+    }
+
     QString operator()(const QByteArray &bytes, int line)
     {
         QString text = m_decoder.decode(bytes);
@@ -392,14 +402,45 @@ std::optional<QString> PoFile::headerField(QStringView name) const
     return std::nullopt;
 }
 
+// The line of the message whose string the charset cannot decode: a message's
+// strings are decoded whole, and an error names the line of the bad byte
+// (or the message's first line, when a character is split over two lines).
+int lineOfUndecodable(QByteArrayView bytes, const RawMessage &message, Decoder &decode)
+{
+    int number = 0;
+    for (qsizetype pos = 0; pos < bytes.size() && number < message.lastLine;) {
+        qsizetype end = bytes.indexOf('\n', pos);
+        if (end < 0)
+            end = bytes.size();
+        const QByteArrayView line = bytes.sliced(pos, end - pos);
+        pos = end + 1;
+        if (++number < message.line)
+            continue;
+        const qsizetype quote = line.indexOf('"');
+        if (quote < 0)
+            continue;
+        try {
+            if (!decode.canDecode(unquote(line.sliced(quote).trimmed(), number)))
+                return number;
+        } catch (const LanguageError &) {
+        }
+    }
+    return message.line;
+}
+
 PoFile readPo(QByteArrayView bytes)
 {
     const QList<RawMessage> raw = Parser(bytes).parse();
     const auto header = std::find_if(raw.begin(), raw.end(), isHeader);
-    Decoder decode(header != raw.end() ? charsetOf(header->strings.value(0)) : QString());
+    Decoder decoder(header != raw.end() ? charsetOf(header->strings.value(0)) : QString());
 
     PoFile po;
     for (auto it = raw.begin(); it != raw.end(); ++it) {
+        const auto decode = [&](const QByteArray &string, int) {
+            if (!decoder.canDecode(string))
+                decoder(string, lineOfUndecodable(bytes, *it, decoder));
+            return decoder(string, it->line);
+        };
         if (it == header) {
             po.header = decode(it->strings.value(0), it->line);
             continue;

@@ -5,6 +5,8 @@
 #include "language/languageerror.h"
 #include "language/standardtext.h"
 
+#include <QRegularExpression>
+#include <QUtf8StringView>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -66,9 +68,40 @@ QString elementText(QXmlStreamReader &xml)
 {
     const QString name = xml.name().toString();
     const QString text = xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-    if (xml.hasError())
+    if (xml.error() == QXmlStreamReader::UnexpectedElementError)
         fail(xml, QStringLiteral("<%1> holds markup; only plain text can go into a language file").arg(name));
+    if (xml.hasError())
+        fail(xml, xml.errorString());
     return text;
+}
+
+// The encoding the XML declaration names; UTF-8 when it names none.
+QByteArray declaredEncoding(QByteArrayView bytes)
+{
+    static const QRegularExpression declaration(
+        QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
+    const QRegularExpressionMatch match = declaration.match(QLatin1StringView(bytes.first(std::min<qsizetype>(bytes.size(), 200))));
+    return match.hasMatch() ? match.captured(1).toLatin1().toUpper() : QByteArray("UTF-8");
+}
+
+// A file in UTF-8 with a byte that is not: the line of that byte, which the
+// XML reader cannot tell (it reports where its decoding began).
+void checkUtf8(QByteArrayView bytes)
+{
+    if (QUtf8StringView(bytes).isValidUtf8())
+        return;
+    int number = 0;
+    for (qsizetype pos = 0; pos < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', pos);
+        if (end < 0)
+            end = bytes.size();
+        ++number;
+        if (!QUtf8StringView(bytes.sliced(pos, end - pos)).isValidUtf8())
+            throw LanguageError(QStringLiteral("line %1: a byte that is not UTF-8; the file says it is UTF-8 "
+                                               "(save it as UTF-8, or name its encoding in the XML declaration)")
+                                    .arg(number));
+        pos = end + 1;
+    }
 }
 
 } // namespace
@@ -154,6 +187,9 @@ QByteArray writeXliff(const QList<ExchangeUnit> &units, const XliffExport &optio
 
 XliffContent readXliff(QByteArrayView bytes)
 {
+    const QByteArray encoding = declaredEncoding(bytes);
+    if (encoding == "UTF-8" || encoding == "UTF8")
+        checkUtf8(bytes);
     XliffContent content;
     QXmlStreamReader xml(bytes.toByteArray());
     bool inHeader = false;

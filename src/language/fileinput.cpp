@@ -1,5 +1,7 @@
 #include "fileinput.h"
 
+#include <stdexcept>
+
 #include <QFile>
 
 #include <sys/stat.h>
@@ -130,6 +132,36 @@ PieceReadEnd readInPieces(QFile &file, QByteArray &bytes, const PieceWatch &watc
     if (sized)
         reportProgress(progress, size, size);
     return PieceReadEnd::Complete;
+}
+
+QByteArray readWholeFile(
+    const QString &path, Pipes pipes, const InputFailed &failed, const PieceWatch &watch, Progress *progress)
+{
+    const auto fail = [&](InputFailure::Reason reason, InputKind kind, const QString &systemText = {}) {
+        failed({ reason, kind, systemText });
+        // The caller's failed throws; should it not, nothing was read.
+        throw std::logic_error("InputFailed returned");
+    };
+    const InputKind kind = inputKindOf(path);
+    if (kind == InputKind::Folder)
+        fail(InputFailure::Reason::Folder, kind);
+    // A device may never end; opening a pipe waits for whatever writes to it.
+    if (kind == InputKind::Device || kind == InputKind::Socket || (kind == InputKind::Pipe && pipes == Pipes::Refused))
+        fail(InputFailure::Reason::NotAFile, kind);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(InputFailure::Reason::CannotOpen, kind, file.errorString());
+    QByteArray bytes;
+    switch (readInPieces(file, bytes, watch, progress)) {
+    case PieceReadEnd::Complete:
+        break;
+    case PieceReadEnd::Failed:
+        fail(InputFailure::Reason::ReadFailed, kind, file.errorString());
+        break;
+    case PieceReadEnd::OverLimit:
+        fail(InputFailure::Reason::OverLimit, kind);
+    }
+    return bytes;
 }
 
 } // namespace orva

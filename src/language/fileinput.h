@@ -42,4 +42,27 @@ enum class PieceReadEnd {
 // A progress hears of the bytes read and may stop the reading.
 PieceReadEnd readInPieces(QFile &file, QByteArray &bytes, const PieceWatch &watch = {}, Progress *progress = nullptr);
 
+// Why a file could not be read whole; each caller words it for its readers.
+struct InputFailure {
+    enum class Reason {
+        Folder,
+        NotAFile, // a device, a socket, or a pipe where pipes are refused
+        CannotOpen, // missing, or the system refused to open it
+        ReadFailed,
+        OverLimit, // a pipe sent more than kPipeLimit
+    };
+    Reason reason;
+    InputKind kind;
+    QString systemText; // the system's own wording ("Permission denied")
+};
+// Must not return: it throws the caller's error.
+using InputFailed = std::function<void(const InputFailure &)>;
+
+enum class Pipes { Refused, Read };
+
+// The whole of a regular file, or of a pipe up to kPipeLimit when pipes are
+// read; anything else, and any error on the way, goes to failed.
+QByteArray readWholeFile(const QString &path, Pipes pipes, const InputFailed &failed, const PieceWatch &watch = {},
+    Progress *progress = nullptr);
+
 } // namespace orva

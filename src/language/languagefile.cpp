@@ -248,42 +248,36 @@ LanguageRecord readLanguageRecord(QByteArrayView bytes, const CodePage &codePage
 
 namespace {
 
-void openForReading(QFile &file)
+[[noreturn]] void failToRead(const QString &path, const InputFailure &failure)
 {
-    const InputKind kind = inputKindOf(file.fileName());
-    if (kind == InputKind::Folder)
-        throw LanguageError(QStringLiteral("%1 is a folder").arg(file.fileName()))
+    switch (failure.reason) {
+    case InputFailure::Reason::Folder:
+        throw LanguageError(QStringLiteral("%1 is a folder").arg(path))
             .withCause(QStringLiteral("It is a folder, not a file."));
-    // A device or a pipe has no size to check before it is read and may never
-    // end; opening a pipe waits for whatever writes to it.
-    if (kind != InputKind::RegularFile && kind != InputKind::Missing)
-        throw LanguageError(QStringLiteral("%1 is %2, not a file").arg(file.fileName(), inputKindName(kind)))
-            .withCause(QStringLiteral("It is %1, not a file.").arg(inputKindName(kind)));
-    if (!file.open(QIODevice::ReadOnly)) {
+    case InputFailure::Reason::NotAFile:
+    case InputFailure::Reason::OverLimit: // pipes are refused
+        throw LanguageError(QStringLiteral("%1 is %2, not a file").arg(path, inputKindName(failure.kind)))
+            .withCause(QStringLiteral("It is %1, not a file.").arg(inputKindName(failure.kind)));
+    case InputFailure::Reason::CannotOpen:
         // Qt's reason is the system's own wording ("Permission denied").
-        const QString cause
-            = kind != InputKind::Missing ? file.errorString() + u'.' : QStringLiteral("The file does not exist.");
-        throw LanguageError(QStringLiteral("Cannot open %1: %2").arg(file.fileName(), file.errorString()))
-            .withCause(cause);
+        throw LanguageError(QStringLiteral("Cannot open %1: %2").arg(path, failure.systemText))
+            .withCause(failure.kind != InputKind::Missing ? failure.systemText + u'.'
+                                                          : QStringLiteral("The file does not exist."));
+    case InputFailure::Reason::ReadFailed:
+        throw LanguageError(QStringLiteral("Cannot read %1: %2").arg(path, failure.systemText))
+            .withCause(failure.systemText + u'.');
     }
+    throw LanguageError(QStringLiteral("Cannot read %1").arg(path));
 }
 
 } // namespace
 
 QByteArray readLanguageFileBytes(const QString &path, Progress *progress)
 {
-    QFile file(path);
-    openForReading(file);
-    QByteArray bytes;
     StructureWalk walk;
-    const PieceReadEnd end = readInPieces(
-        file, bytes, [&walk](QByteArrayView soFar, qint64 size) { walk.advance(soFar, size); }, progress);
-    if (end == PieceReadEnd::Failed)
-        throw LanguageError(QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString()))
-            .withCause(file.errorString() + u'.');
-    // Only a pipe has a limit, and pipes are refused above.
-    Q_ASSERT(end == PieceReadEnd::Complete);
-    return bytes;
+    // A pipe has no size to check before it is read and may never end.
+    return readWholeFile(path, Pipes::Refused, [&](const InputFailure &failure) { failToRead(path, failure); },
+        [&walk](QByteArrayView soFar, qint64 size) { walk.advance(soFar, size); }, progress);
 }
 
 LanguageRecord readLanguageFile(const QString &path, const CodePage &codePage)

@@ -4,6 +4,7 @@
 #include "toolfiles.h"
 
 #include "language/atomicfile.h"
+#include "language/codepagedetector.h"
 #include "interchange/exchangeformat.h"
 #include "interchange/interchange.h"
 #include "language/languageerror.h"
@@ -189,6 +190,7 @@ public:
                                              : CodePage::forLocale(QLocale::system());
         QByteArray after;
         const LanguageRecord record = readRecordFile(path, codePage, &after);
+        hintAtCodePage(path, record, codePage);
         const ExchangeSet set = exchangeUnits(record, standardRecord(), format.canCarry);
 
         QByteArray bytes;
@@ -228,7 +230,7 @@ public:
         const QString into = m_parser.value(intoOption());
         const QString outPath = m_parser.isSet(outputOption()) ? m_parser.value(outputOption()) : into;
         refuseToReplace(toolPath);
-        const QByteArray bytes = readWholeFile(toolPath);
+        const QByteArray bytes = readToolInput(toolPath);
 
         IncomingFile incoming;
         try {
@@ -241,6 +243,12 @@ public:
 
         QByteArray after;
         const LanguageRecord record = readRecordFile(into, codePage, &after);
+        // Most likely the wrong file, or one cut short: writing it would only
+        // say "0 translations taken".
+        if (translations.isEmpty()) {
+            m_err << QStringLiteral("lngtool: %1: holds no translations; nothing was written\n").arg(toolPath);
+            return kLngtoolFindings;
+        }
         const bool force = m_parser.isSet(forceOption());
         const ImportOutcome outcome = importTranslations(
             record, standardRecord(), translations, codePage, ImportOptions { m_parser.isSet(fuzzyOption()), force });
@@ -250,9 +258,11 @@ public:
                              finding.context.isEmpty() ? QStringLiteral("(no context)") : finding.context,
                              finding.problem);
         if (outcome.fuzzySkipped > 0)
-            m_err << QStringLiteral("lngtool: note: %1: %2 fuzzy translations were skipped (--fuzzy takes them)\n")
-                         .arg(toolPath)
-                         .arg(outcome.fuzzySkipped);
+            m_err << QStringLiteral("lngtool: note: %1: %2 (--fuzzy takes them)\n")
+                         .arg(toolPath,
+                             outcome.fuzzySkipped == 1
+                                 ? QStringLiteral("1 fuzzy translation was skipped")
+                                 : QStringLiteral("%1 fuzzy translations were skipped").arg(outcome.fuzzySkipped));
         if (!outcome.findings.isEmpty() && !force) {
             m_err << QStringLiteral("lngtool: %1: %2 to mend; nothing was written (--force imports all the same)\n")
                          .arg(toolPath,
@@ -297,6 +307,7 @@ public:
             }
             const CodePage codePage = m_codePage ? *m_codePage : codePageForLanguage(language);
             memory.append(TmxLanguage { language, readRecordFile(paths[i], codePage) });
+            hintAtCodePage(paths[i], memory.last().record, codePage);
         }
         const TmxContent tmx = format.exportMemory(standardRecord(), memory);
         for (const QString &path : paths)
@@ -313,6 +324,20 @@ public:
     }
 
 private:
+    // A page that was guessed, not given, may read the texts wrongly: say so
+    // when their bytes read clearly better in another, as the editor does
+    // after a load.
+    void hintAtCodePage(const QString &path, const LanguageRecord &record, const CodePage &codePage) const
+    {
+        if (m_codePage)
+            return;
+        if (const std::optional<CodePage> better = suggestCodePage(record, codePage))
+            m_err << QStringLiteral("lngtool: note: %1: read in code page %2, but the texts look like code page %3 "
+                                    "(%4); give --codepage %3 if that is the file's\n")
+                         .arg(path, QString::number(codePage.number()), QString::number(better->number()),
+                             better->displayName());
+    }
+
     CodePage codePageNamed(const std::optional<QString> &named, const QString &toolPath) const
     {
         if (!named)

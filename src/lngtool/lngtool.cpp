@@ -235,7 +235,7 @@ public:
 
     int build(const QString &jsonPath, const QString &outPath, const CodePage &codePage)
     {
-        const QByteArray json = readWholeFile(jsonPath);
+        const QByteArray json = readToolInput(jsonPath);
         LanguageRecord record;
         try {
             record = recordFromJson(json);

@@ -19,28 +19,27 @@ void failOn(const QString &path, const QString &problem)
     fail(QStringLiteral("%1: %2").arg(path, problem));
 }
 
-QByteArray readWholeFile(const QString &path, const PieceWatch &watch)
+QByteArray readToolInput(const QString &path, const PieceWatch &watch)
 {
-    const InputKind kind = inputKindOf(path);
-    if (kind == InputKind::Folder)
-        failOn(path, QStringLiteral("is a folder, not a file"));
-    // A pipe is read, up to a limit; a device may never end.
-    if (kind == InputKind::Device || kind == InputKind::Socket)
-        failOn(path, QStringLiteral("is %1, not a file").arg(inputKindName(kind)));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        failOn(path, QStringLiteral("cannot read: %1").arg(file.errorString()));
-    QByteArray bytes;
-    switch (readInPieces(file, bytes, watch)) {
-    case PieceReadEnd::Complete:
-        break;
-    case PieceReadEnd::Failed:
-        failOn(path, QStringLiteral("cannot read: %1").arg(file.errorString()));
-    case PieceReadEnd::OverLimit:
-        failOn(path,
-            QStringLiteral("more than %1 MB came through the pipe; copy it to a file first").arg(kPipeLimit >> 20));
-    }
-    return bytes;
+    // A pipe is read, up to a limit.
+    return readWholeFile(
+        path, Pipes::Read,
+        [&](const InputFailure &failure) {
+            switch (failure.reason) {
+            case InputFailure::Reason::Folder:
+                failOn(path, QStringLiteral("is a folder, not a file"));
+            case InputFailure::Reason::NotAFile:
+                failOn(path, QStringLiteral("is %1, not a file").arg(inputKindName(failure.kind)));
+            case InputFailure::Reason::CannotOpen:
+            case InputFailure::Reason::ReadFailed:
+                failOn(path, QStringLiteral("cannot read: %1").arg(failure.systemText));
+            case InputFailure::Reason::OverLimit:
+                failOn(path,
+                    QStringLiteral("more than %1 MB came through the pipe; copy it to a file first")
+                        .arg(kPipeLimit >> 20));
+            }
+        },
+        watch);
 }
 
 const QCommandLineOption &noBackupOption()
@@ -60,7 +59,7 @@ LanguageRecord readRecordFile(const QString &path, const CodePage &codePage, QBy
     // The structure is checked as the bytes come: a file that cannot be a
     // language file is refused at its first impossible length.
     StructureWalk walk;
-    const QByteArray bytes = readWholeFile(path, [&](QByteArrayView soFar, qint64 size) {
+    const QByteArray bytes = readToolInput(path, [&](QByteArrayView soFar, qint64 size) {
         try {
             walk.advance(soFar, size);
         } catch (const LanguageError &error) {

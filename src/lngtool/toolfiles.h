@@ -21,7 +21,7 @@ namespace orva {
 // The whole file, or a failure that says why it cannot be read: a folder,
 // a device, or a pipe that sends more than kPipeLimit. The watch hears of
 // every piece as it arrives and may stop the reading by failing.
-QByteArray readWholeFile(const QString &path, const PieceWatch &watch = {});
+QByteArray readToolInput(const QString &path, const PieceWatch &watch = {});
 // --no-backup: a command that writes over an existing file keeps it as
 // FILE~ first unless this is given.
 const QCommandLineOption &noBackupOption();

@@ -148,10 +148,11 @@ void TestPoFile::refusesMalformedFiles_data()
                                      << "line 7: msgstr[1] out of order";
     QTest::newRow("plain msgstr in a plural") << kHeader + "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr \"c\"\n"
                                               << "line 7: a plural message needs msgstr[0], msgstr[1], ...";
+    // The line of the bad byte, the msgstr's, not the message's first.
     QTest::newRow("invalid UTF-8") << kHeader + "msgid \"a\"\nmsgstr \"\xc3\x28\"\n"
-                                   << "line 5: a string is not valid UTF-8";
+                                   << "line 6: a string is not valid UTF-8";
     QTest::newRow("UTF-8 cut by an escape") << kHeader + "msgid \"a\"\nmsgstr \"\\303\"\n"
-                                            << "line 5: a string is not valid UTF-8";
+                                            << "line 6: a string is not valid UTF-8";
     QTest::newRow("unknown charset")
         << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=X-NONE-17\\n\"\n")
         << "the charset X-NONE-17 is not supported; convert the file with msgconv --to-code=UTF-8";

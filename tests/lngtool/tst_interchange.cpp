@@ -230,6 +230,9 @@ private Q_SLOTS:
 
     void errorsWriteNothing_data();
     void errorsWriteNothing();
+    void anImportWithoutTranslationsWritesNothing_data();
+    void anImportWithoutTranslationsWritesNothing();
+    void exportSaysWhenAnotherCodePageReadsBetter();
 
     void tmxHoldsEveryLanguage();
     void realExecutable();
@@ -802,7 +805,7 @@ void TestInterchange::fuzzyTranslations()
     QCOMPARE(lines(result.err),
         takeFuzzy
             ? QStringList()
-            : QStringList { "lngtool: note: " + file + ": 1 fuzzy translations were skipped (--fuzzy takes them)" });
+            : QStringList { "lngtool: note: " + file + ": 1 fuzzy translation was skipped (--fuzzy takes them)" });
     QCOMPARE(lines(result.out),
         QStringList { path("de.lng")
             + (takeFuzzy ? ": 576 translations taken, 3 texts changed"
@@ -851,6 +854,24 @@ void TestInterchange::errorsWriteNothing_data()
         << QByteArray("<xliff version=\"1.2\"><file><body><trans-unit id=\"Main/0\"><source>&amp;Orders</source>"
                       "<target>&amp;<g id=\"1\">B</g></target></trans-unit></body></file></xliff>")
         << "lngtool: {dir}/in.xlf: line 1: <target> holds markup; only plain text can go into a language file";
+    // A reader names the line that holds the fault, not where its message or
+    // its decoding began.
+    QTest::newRow("PO byte that is not UTF-8 in a msgstr")
+        << importPo
+        << header + "msgctxt \"Main/0\"\nmsgid \"&Orders\"\nmsgstr \"\"\n\"&Bestellungen \xE9\"\n"
+        << "lngtool: {dir}/in.po: line 9: a string is not valid UTF-8";
+    QTest::newRow("XLIFF in Latin-1 that says nothing of it")
+        << importXliff
+        << QByteArray("<?xml version=\"1.0\"?>\n<xliff version=\"1.2\"><file><body>\n"
+                      "<trans-unit id=\"Main/0\"><source>&amp;Orders</source>\n"
+                      "<target>&amp;Bestellungen f\xFCr</target></trans-unit></body></file></xliff>\n")
+        << "lngtool: {dir}/in.xlf: line 4: a byte that is not UTF-8; the file says it is UTF-8 (save it as UTF-8, or "
+           "name its encoding in the XML declaration)";
+    QTest::newRow("XLIFF character XML cannot hold")
+        << importXliff
+        << QByteArray("<xliff version=\"1.2\"><file><body><trans-unit id=\"Main/0\"><source>&amp;Orders</source>"
+                      "<target>&amp;B&#1;</target></trans-unit></body></file></xliff>")
+        << "lngtool: {dir}/in.xlf: line 1: Invalid character reference.";
     QTest::newRow("--all with an import") << QStringList { importPo } + QStringList { "--all" } << header
                                           << "lngtool: --all goes with export-po and export-xliff only";
     QTest::newRow("-o with dump") << QStringList { "dump", "{dir}/de.lng", "-o", "{dir}/x" } << none
@@ -883,6 +904,65 @@ void TestInterchange::errorsWriteNothing_data()
     QTest::newRow("TMX with more languages than files")
         << QStringList { "export-tmx", "{dir}/de.lng", "-o", "{dir}/m.tmx", "--language", "de", "--language", "cs" }
         << none << "lngtool: --language is given 2 times for 1 files";
+}
+
+void TestInterchange::anImportWithoutTranslationsWritesNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("tool");
+    QTest::newRow("PO with only its header")
+        << "import-po"
+        << QByteArray("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                      "\"X-Orva-Codepage: 1252\\n\"\n");
+    QTest::newRow("empty PO") << "import-po" << QByteArray("");
+    QTest::newRow("XLIFF without units")
+        << "import-xliff" << QByteArray("<xliff version=\"1.2\"><file><body></body></file></xliff>");
+}
+
+// The wrong file, or one cut short: nothing to take is an error to see, not
+// "0 translations taken" over a rewritten file.
+void TestInterchange::anImportWithoutTranslationsWritesNothing()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, tool);
+    writeRecord("de.lng", standardRecord(), 1252);
+    const QByteArray before = fixtures::readFile(path("de.lng"));
+    fixtures::writeFile(path("in.tool"), tool);
+
+    for (const QStringList &output : { QStringList(), QStringList { "-o", path("out.lng") } }) {
+        const Result result
+            = run(QStringList { command, path("in.tool"), "--into", path("de.lng"), "--codepage", "1252" } + output);
+        QCOMPARE(result.status, kLngtoolFindings);
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.err, "lngtool: " + path("in.tool") + ": holds no translations; nothing was written\n");
+        QCOMPARE(fixtures::readFile(path("de.lng")), before);
+        QVERIFY(!QFile::exists(path("out.lng")));
+        QVERIFY(!QFile::exists(path("de.lng~")));
+    }
+}
+
+// Without --codepage the page is a guess; a file whose bytes read clearly
+// better in another page gets a note, and --codepage silences it.
+void TestInterchange::exportSaysWhenAnotherCodePageReadsBetter()
+{
+    LanguageRecord record = standardRecord();
+    record.setEntry(Section::Main, 0, QString::fromUtf8("&Заказы"));
+    record.setEntry(Section::Main, 1, QString::fromUtf8("&Счета и оплата"));
+    record.setEntry(Section::Common, 0, QString::fromUtf8("&Файл"));
+    record.setEntry(Section::Common, 1, QString::fromUtf8("&Справка по программе"));
+    writeRecord("ru.lng", record, 1251);
+
+    const Result guessed = run({ "export-po", path("ru.lng"), "-o", path("ru.po") });
+    QCOMPARE(guessed.status, kLngtoolOk);
+    QVERIFY2(lines(guessed.err).contains("lngtool: note: " + path("ru.lng")
+                 + ": read in code page 1252, but the texts look like code page 1251 ("
+                 + CodePage::fromNumber(1251)->displayName() + "); give --codepage 1251 if that is the file's"),
+        qPrintable(guessed.err));
+
+    const Result given = run({ "export-po", path("ru.lng"), "-o", path("ru2.po"), "--codepage", "1251" });
+    QCOMPARE(given.status, kLngtoolOk);
+    QVERIFY2(!given.err.contains("look like"), qPrintable(given.err));
+    QVERIFY(QString::fromUtf8(fixtures::readFile(path("ru2.po"))).contains(QString::fromUtf8("Справка по программе")));
 }
 
 void TestInterchange::errorsWriteNothing()

@@ -237,6 +237,17 @@ private Q_SLOTS:
         }
         QVERIFY(mainItem);
         QCOMPARE(mainItem->text(1), QStringLiteral("2"));
+
+        // The list runs in the order Ctrl+K steps: from the grid's first
+        // cell, each next warning is the list's next row.
+        std::optional<EntryRef> stepped;
+        for (int i = 0; i < list.topLevelItemCount(); ++i) {
+            bool wrapped = false;
+            stepped = m_window->overview().step(stepped, true, true, &wrapped);
+            QVERIFY(stepped);
+            QCOMPARE(list.topLevelItem(i)->text(0), sectionHeading(stepped->section));
+            QCOMPARE(list.topLevelItem(i)->text(1), QString::number(stepped->index));
+        }
         QCOMPARE(mainItem->text(3), QStringLiteral("no key"));
         Q_EMIT list.itemActivated(mainItem, 0);
         QCOMPARE(current(), (EntryRef { Section::Main, 2 }));

@@ -20,6 +20,9 @@ orvatext_packages=(
     # The Debian package: cpack's dependency lookup (dpkg-shlibdeps), the man
     # pages made from --help, and the judge of the package.
     dpkg-dev help2man lintian
+    # Spelling: the Hunspell library, its own program (the judge of
+    # lngtool check --spelling in the tests) and two dictionaries for the tests.
+    libhunspell-dev hunspell hunspell-en-us hunspell-de-de
 )
 
 orvatext_install_missing() {

@@ -4,6 +4,7 @@
 #include "language/accesskey.h"
 #include "findingsline.h"
 #include "textboxtext.h"
+#include "textspelling.h"
 #include "ui/prompter.h"
 #include "ui/twips.h"
 
@@ -110,6 +111,7 @@ TextChange::TextChange(Prompter &prompter)
             return std::nullopt;
         return m_target.ref();
     });
+    m_spelling = new TextSpelling(*m_txtCurrent, *m_txtStandard, m_prompter);
 
     Form_Load();
 }
@@ -117,6 +119,11 @@ TextChange::TextChange(Prompter &prompter)
 void TextChange::setChecks(const LanguageRecord &standard, const CodePage &codePage)
 {
     m_findingsLine->setChecks(standard, codePage);
+}
+
+void TextChange::setSpellChecker(SpellChecker *checker)
+{
+    m_spelling->setChecker(checker);
 }
 
 void TextChange::setCodePage(const CodePage &codePage)

@@ -20,6 +20,8 @@ class EditSession;
 class FindingsLine;
 class LanguageRecord;
 class Prompter;
+class SpellChecker;
+class TextSpelling;
 
 // The modeless window in which one text of the grid is edited: the built-in
 // standard text above, the current text below, notes on the text conventions
@@ -76,6 +78,11 @@ public:
     void setCodePage(const CodePage &codePage);
     FindingsLine &findingsLine() const { return *m_findingsLine; }
 
+    // Underlines the words of the current text that the checker rejects
+    // (textspelling.h); null for no spelling.
+    void setSpellChecker(SpellChecker *checker);
+    TextSpelling &spelling() const { return *m_spelling; }
+
     // Closing from the frame drops the edit: nothing is handed back.
     void reject() override;
 
@@ -121,6 +128,7 @@ private:
     DocumentEntry m_target;
     QString m_filledText;
     EditSession *m_session = nullptr;
+    TextSpelling *m_spelling;
     QLabel *m_lblReference = nullptr;
     QPlainTextEdit *m_txtReference = nullptr;
 };

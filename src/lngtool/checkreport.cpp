@@ -2,6 +2,10 @@
 
 #include "jsonwriter.h"
 
+#include "spelling/spellchecker.h"
+
+#include <algorithm>
+
 namespace orva {
 
 namespace {
@@ -53,6 +57,38 @@ CheckReport checkRecord(const LanguageRecord &record, const LanguageRecord &stan
     return report;
 }
 
+void addSpellingFindings(
+    CheckReport &report, const LanguageRecord &record, const LanguageRecord &standard, SpellChecker &checker)
+{
+    QList<Finding> spelling;
+    for (Section section : recordOrder()) {
+        for (int i = 0; i < record.entryCount(section); ++i) {
+            const EntryRef entry { section, i };
+            const std::optional<QString> standardText = standardTextOf(standard, entry);
+            if (!standardText)
+                continue;
+            for (const SpellingWord &word : checker.misspelledWords(record.entry(section, i), *standardText))
+                spelling.append({ entry, QString(kCheckSpelling),
+                    QStringLiteral("\"%1\" is not in the %2 dictionary").arg(word.word, checker.dictionary().name),
+                    false });
+        }
+    }
+    if (spelling.isEmpty())
+        return;
+    // Both lists are in record then index order; an entry's spelling
+    // findings come after its other findings.
+    const auto &order = recordOrder();
+    auto position = [&](const Finding &finding) {
+        return std::pair(std::find(order.begin(), order.end(), finding.entry.section) - order.begin(),
+            finding.entry.index);
+    };
+    QList<Finding> merged;
+    merged.reserve(report.checks.findings.size() + spelling.size());
+    std::merge(report.checks.findings.cbegin(), report.checks.findings.cend(), spelling.cbegin(), spelling.cend(),
+        std::back_inserter(merged), [&](const Finding &a, const Finding &b) { return position(a) < position(b); });
+    report.checks.findings = std::move(merged);
+}
+
 QString checkReportText(const CheckReport &report)
 {
     QString text;
@@ -64,7 +100,7 @@ QString checkReportText(const CheckReport &report)
                 text += size.message + QLatin1Char('\n');
         }
         for (; finding != end && finding->entry.section == section; ++finding) {
-            if (finding->warning)
+            if (finding->warning || finding->check == kCheckSpelling)
                 text += QStringLiteral("%1: %2: %3\n")
                             .arg(entryDisplayName(finding->entry), finding->check, finding->message);
         }

@@ -10,6 +10,11 @@
 
 namespace orva {
 
+class SpellChecker;
+
+// The name of the spelling findings of check --spelling.
+inline constexpr QLatin1StringView kCheckSpelling("spelling");
+
 struct CheckReport {
     // What loading the file would do to a section's size.
     struct SizeFinding {
@@ -29,6 +34,13 @@ struct CheckReport {
 // Compares a record read from a file with the standard record: the checks of
 // every entry, and sections whose size the upgrade on loading would change.
 CheckReport checkRecord(const LanguageRecord &record, const LanguageRecord &standard, const CodePage &codePage);
+
+// Adds a "spelling" finding for each word of a text that the checker
+// rejects, the word named in the message, after the other findings of the
+// same entry. Texts still equal to their standard English are not checked.
+// Spelling findings are no warnings: they leave hasProblems() as it was.
+void addSpellingFindings(
+    CheckReport &report, const LanguageRecord &record, const LanguageRecord &standard, SpellChecker &checker);
 
 // One line per finding but "untranslated" ("Messages 29: placeholder: ..."),
 // a section's size finding before those of its entries, then the summary.

@@ -12,6 +12,9 @@
 #include "language/merge.h"
 #include "language/standardtext.h"
 
+#include "spelling/dictionaries.h"
+#include "spelling/spellchecker.h"
+
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
@@ -35,13 +38,17 @@ const QString kHelp
                      "                         file, takes the editor's version.\n"
                      "  build JSON OUT         Write the texts of a JSON file as dumped to the language file OUT.\n"
                      "  new OUT                Write the standard English language file to OUT.\n"
-                     "  check FILE [--format text|json]\n"
+                     "  check FILE [--format text|json] [--spelling LANG]\n"
                      "                         Check every text against its standard English text\n"
                      "                         (untranslated, placeholder, accelerator, linebreaks, spaces,\n"
                      "                         ending, codepage, empty) and report sections whose size differs\n"
                      "                         from the editor's; exit 1 when anything but untranslated texts\n"
                      "                         is found. Text lists one finding a line and a summary; JSON\n"
                      "                         lists every finding, untranslated texts included.\n"
+                     "                         --spelling LANG (a Hunspell dictionary such as de_DE) adds a\n"
+                     "                         finding \"spelling\" for each word the dictionary does not know in\n"
+                     "                         texts that differ from the standard English; these do not change\n"
+                     "                         the exit status.\n"
                      "\n"
                      "Working with translation tools (PO for Poedit, Lokalize, Weblate; XLIFF 1.2; TMX 1.4):\n"
                      "  export-po FILE [-o OUT.po] [--language LANG] [--all]\n"
@@ -68,6 +75,7 @@ const QString kHelp
                      "                         export-xliff and export-tmx take that of --language, and the\n"
                      "                         imports the one their file names (X-Orva-Codepage).\n"
                      "  --format text|json     How check reports: text (the default) or JSON.\n"
+                     "  --spelling LANG        The dictionary check spells the texts with (see check).\n"
                      "  --no-backup            Write over an existing file without keeping it first: build,\n"
                      "                         new, the imports and the exports to a file (-o) keep the file\n"
                      "                         they replace as FILE~ otherwise.\n"
@@ -133,6 +141,21 @@ CodePage codePageFrom(const std::optional<QString> &option)
 }
 
 enum class CheckFormat { Text, Json };
+
+// The dictionary of --spelling, found before the file is read.
+Dictionary spellingDictionary(const QString &name)
+{
+    const QList<Dictionary> installed = installedDictionaries();
+    if (const std::optional<Dictionary> dictionary = findDictionary(installed, name))
+        return *dictionary;
+    QStringList names;
+    for (const Dictionary &dictionary : installed)
+        names.append(dictionary.name);
+    fail(QStringLiteral("no spelling dictionary \"%1\" is installed (the Debian package %2 installs it); %3")
+             .arg(name, dictionaryPackage(name, true),
+                 names.isEmpty() ? QStringLiteral("no dictionaries were found")
+                                 : QStringLiteral("found: ") + names.join(QStringLiteral(", "))));
+}
 
 CheckFormat checkFormatFrom(const QString &option)
 {
@@ -232,9 +255,18 @@ public:
         return kLngtoolOk;
     }
 
-    int check(const QString &path, const CodePage &codePage, CheckFormat format)
+    int check(const QString &path, const CodePage &codePage, CheckFormat format, const std::optional<Dictionary> &spelling)
     {
-        const CheckReport report = checkRecord(readRecordFile(path, codePage), standardRecord(), codePage);
+        const LanguageRecord record = readRecordFile(path, codePage);
+        CheckReport report = checkRecord(record, standardRecord(), codePage);
+        if (spelling) {
+            // The translator's own words are the editor's; lngtool goes by
+            // the dictionary alone, so that every run reports the same.
+            SpellChecker checker(*spelling, QString());
+            if (!checker.load())
+                fail(QStringLiteral("cannot read the dictionary %1: %2").arg(spelling->name, checker.loadError()));
+            addSpellingFindings(report, record, standardRecord(), checker);
+        }
         if (format == CheckFormat::Text) {
             m_out << checkReportText(report);
         } else {
@@ -272,8 +304,9 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const QCommandLineOption codePageOption(QStringLiteral("codepage"), QString(), QStringLiteral("N"));
     const QCommandLineOption upgradeOption(QStringLiteral("upgrade"));
     const QCommandLineOption formatOption(QStringLiteral("format"), QString(), QStringLiteral("text|json"));
+    const QCommandLineOption spellingOption(QStringLiteral("spelling"), QString(), QStringLiteral("LANG"));
     const QCommandLineOption helpOption(QStringList { QStringLiteral("h"), QStringLiteral("help") });
-    parser.addOptions({ codePageOption, upgradeOption, formatOption, helpOption, noBackupOption() });
+    parser.addOptions({ codePageOption, upgradeOption, formatOption, spellingOption, helpOption, noBackupOption() });
     parser.addOptions(interchangeOptions());
     if (!parser.parse(QStringList { QStringLiteral("lngtool") } + args))
         fail(parser.errorText());
@@ -308,6 +341,10 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         fail(QStringLiteral("--upgrade goes with dump only (usage: %1)").arg(command->usage));
     if (parser.isSet(formatOption) && name != QLatin1String("check"))
         fail(QStringLiteral("--format goes with check only (usage: %1)").arg(command->usage));
+    if (parser.isSet(spellingOption) && name != QLatin1String("check"))
+        fail(QStringLiteral("--spelling goes with check only (usage: %1)").arg(command->usage));
+    if (parser.values(spellingOption).size() > 1)
+        fail(QStringLiteral("--spelling is given more than once"));
     if (parser.isSet(noBackupOption()) && (name == QLatin1String("dump") || name == QLatin1String("check")))
         fail(QStringLiteral("--no-backup goes with commands that write a file (usage: %1)").arg(command->usage));
     if (parser.values(formatOption).size() > 1)
@@ -332,7 +369,10 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         return tool.build(files[0], files[1], codePage);
     if (name == QLatin1String("new"))
         return tool.create(files[0], codePage);
-    return tool.check(files[0], codePage, format);
+    const std::optional<Dictionary> spelling = parser.isSet(spellingOption)
+        ? std::optional<Dictionary>(spellingDictionary(parser.value(spellingOption)))
+        : std::nullopt;
+    return tool.check(files[0], codePage, format, spelling);
 }
 
 } // namespace

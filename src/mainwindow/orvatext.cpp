@@ -15,6 +15,7 @@
 #include "recentfiles.h"
 #include "replacedialog.h"
 #include "rowresizer.h"
+#include "spellingchoice.h"
 #include "ui/prompter.h"
 #include "ui/twips.h"
 #include "gridorder/gridorder.h"
@@ -106,6 +107,7 @@ TextChange &ORVATEXT::textChange() const
         m_textChange = std::make_unique<TextChange>(m_prompter);
         m_textChange->setChecks(m_standardText, m_codePage);
         m_textChange->setSession(m_session);
+        m_textChange->setSpellChecker(m_spelling->checker());
     }
     return *m_textChange;
 }
@@ -184,6 +186,7 @@ void ORVATEXT::createMenus()
     QAction *replace = addItem(mnuTools, "mnuReplace", QStringLiteral("&Replace..."), &ORVATEXT::mnuReplace_Click);
     replace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     createSteppingItems(mnuTools);
+    createSpellingMenu(mnuTools);
     mnuTools->addSeparator();
     addItem(mnuTools, "mnuOptions", QStringLiteral("&Options..."), &ORVATEXT::mnuOptions_Click);
     QMenu *mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));

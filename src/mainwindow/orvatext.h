@@ -24,6 +24,7 @@ class RecentFiles;
 class RecoveryKeeper;
 class ReferenceLanguage;
 class ReplaceDialog;
+class SpellingChoice;
 class Replacer;
 class Searcher;
 class TranslationOverview;
@@ -116,6 +117,10 @@ public:
     ReplaceDialog &replaceDialog() const;
     Replacer &replacer() const { return *m_replacer; }
     RecentFiles &recentFiles() const { return *m_recentFiles; }
+    // Tools > Spelling Language (spellingcommand.cpp): the dictionary of the
+    // file being edited, and what choosing one in the menu does.
+    SpellingChoice &spelling() const { return *m_spelling; }
+    void chooseSpellingLanguage(const QString &name);
 
 public Q_SLOTS:
     void mnuOpen_Click(); // loadcommand.cpp
@@ -176,6 +181,8 @@ private:
     void offerCodePageSuggestion(); // codepagecommand.cpp
     void createOverview(); // overviewcommands.cpp
     void createSteppingItems(QMenu *mnuTools); // overviewcommands.cpp
+    void createSpellingMenu(QMenu *mnuTools); // spellingcommand.cpp
+    void fillSpellingMenu(); // spellingcommand.cpp
     void updateStatusFields(); // overviewcommands.cpp
     bool step(bool warnings, bool forward); // overviewcommands.cpp
 
@@ -232,6 +239,8 @@ private:
     QToolButton *m_cmdSuggestion = nullptr;
     WarningsPanel *m_warningsPanel = nullptr;
     int m_busy = 0;
+    SpellingChoice *m_spelling = nullptr;
+    QMenu *m_mnuSpelling = nullptr;
 };
 
 } // namespace orva

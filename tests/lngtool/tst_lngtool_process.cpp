@@ -1,5 +1,7 @@
 #include "fixtures.h"
 
+#include "checks/checks.h"
+#include "language/accesskey.h"
 #include "language/standardtext.h"
 #include "lngtool/lngtool.h"
 #include "lngtool/recordjson.h"
@@ -27,6 +29,10 @@ private Q_SLOTS:
     void checkFindingsExitOne();
     void checkJsonGoesOutAsUtf8();
     void badFileExitsTwoWithOneLineOnStandardError();
+    void checkSpellingAgreesWithHunspell();
+    void checkSpellingTextFormat();
+    void unknownDictionaryExitsTwo_data();
+    void unknownDictionaryExitsTwo();
 
 private:
     struct Finished {
@@ -49,6 +55,45 @@ private:
     }
 
     QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    // The words Hunspell's own program rejects in a text as a menu shows it,
+    // the placeholder left out.
+    static QStringList hunspellRejects(const QString &text, const QString &dictionary)
+    {
+        QProcess process;
+        process.start(QStringLiteral("hunspell"), { "-l", "-i", "UTF-8", "-d", dictionary });
+        process.write(shownText(text).replace(kPlaceholder.toString(), QStringLiteral(" ")).toUtf8() + '\n');
+        process.closeWriteChannel();
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+            qWarning("hunspell did not finish normally: %s", qPrintable(process.errorString()));
+        QStringList words = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        // Hunspell names a word with the full stop it checked it with
+        // ("gespeichrt."); lngtool names the word.
+        for (QString &word : words)
+            while (word.endsWith(u'.') && word.size() > 1)
+                word.chop(1);
+        return words;
+    }
+
+    // A file with German texts in Messages, misspelt words among them.
+    LanguageRecord germanRecord()
+    {
+        static const QStringList texts = { QStringLiteral("&Datei"),
+            QStringLiteral("Rechnung !*! wurde gespeichert"), QStringLiteral("Die Rechnnung konnte nicht gedruckt werden"),
+            QStringLiteral("Kunde &hinzufügen"), QStringLiteral("Lieferant löschen?"),
+            QStringLiteral("Bitte gebenn Sie eine Zahl ein"), QStringLiteral("Angebot Nr. !*! für !*!"),
+            QStringLiteral("Ü&bersicht der Bestelungen"), QStringLiteral("Straße und Hausnummer"),
+            QStringLiteral("E-Mail-Adresse"), QStringLiteral("Drucken && Senden"),
+            QStringLiteral("Zeile eins\r\nZeile zwei mit Feler und Fehler\r\nStrg+P drücken"),
+            QStringLiteral("Größe der Schrift, z.B. 12 Punkte usw."),
+            QStringLiteral("Rechnugn Rechnugn"), QStringLiteral("Die Rechnung wurde nicht gespeichrt.") };
+        LanguageRecord record = standardRecord();
+        for (int i = 0; i < texts.size(); ++i)
+            record.setEntry(Section::Messages, i, texts[i]);
+        // Standard English is not checked, whatever the dictionary says of it.
+        record.setEntry(Section::Common, 0, standardRecord().entry(Section::Common, 0));
+        return record;
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -199,6 +244,117 @@ void TestLngtoolProcess::badFileExitsTwoWithOneLineOnStandardError()
     QCOMPARE(usage.status, kLngtoolError);
     QCOMPARE(usage.out, QByteArray());
     QCOMPARE(usage.err.count('\n'), 1);
+}
+
+void TestLngtoolProcess::checkSpellingAgreesWithHunspell()
+{
+    const LanguageRecord record = germanRecord();
+    fixtures::writeFile(path("de.lng"), fixtures::languageFile(record, fixtures::codePage(1252)));
+
+    const Finished plain = lngtool({ "check", path("de.lng"), "--codepage", "1252", "--format", "json" });
+    const Finished check = lngtool(
+        { "check", path("de.lng"), "--codepage", "1252", "--format", "json", "--spelling", "de_DE" });
+    QCOMPARE(check.err, QByteArray());
+    // Spelling findings do not change the exit status.
+    QCOMPARE(check.status, plain.status);
+
+    const QJsonObject report = QJsonDocument::fromJson(check.out).object();
+    const QJsonObject plainReport = QJsonDocument::fromJson(plain.out).object();
+    QCOMPARE(report.value("entries"), plainReport.value("entries"));
+    QCOMPARE(report.value("translated"), plainReport.value("translated"));
+
+    // Per entry, the words in the order found; and the order of all findings.
+    QMap<QString, QStringList> found;
+    QList<std::pair<int, int>> positions;
+    QJsonArray others;
+    const auto &order = recordOrder();
+    for (const QJsonValue &value : report.value("findings").toArray()) {
+        const QJsonObject finding = value.toObject();
+        const QString section = finding.value("section").toString();
+        const int index = finding.value("index").toInt();
+        const auto rank = std::find_if(order.begin(), order.end(), [&](Section s) { return sectionName(s) == section; });
+        QVERIFY2(rank != order.end(), qPrintable(section));
+        positions.append({ int(rank - order.begin()), index });
+        if (finding.value("check").toString() != QLatin1String("spelling")) {
+            others.append(finding);
+            continue;
+        }
+        const QString message = finding.value("message").toString();
+        QVERIFY2(message.endsWith(QLatin1String("\" is not in the de_DE dictionary")), qPrintable(message));
+        found[QStringLiteral("%1 %2").arg(section).arg(index)].append(message.section(u'"', 1, 1));
+    }
+    QVERIFY(std::is_sorted(positions.begin(), positions.end()));
+    // The other findings are those of a check without spelling, in their order.
+    QCOMPARE(others, plainReport.value("findings").toArray());
+
+    QMap<QString, QStringList> expected;
+    for (Section section : recordOrder()) {
+        for (int i = 0; i < record.entryCount(section); ++i) {
+            const std::optional<QString> standard = standardTextOf(standardRecord(), { section, i });
+            if (!standard || *standard == record.entry(section, i))
+                continue;
+            const QStringList rejected = hunspellRejects(record.entry(section, i), QStringLiteral("de_DE"));
+            if (!rejected.isEmpty())
+                expected[QStringLiteral("%1 %2").arg(sectionName(section)).arg(i)] = rejected;
+        }
+    }
+    QCOMPARE(found, expected);
+    // The fixture does what it is for: misspelt words in several texts,
+    // one of them twice, and an access key inside a word.
+    QCOMPARE(found.value("Messages 2"), QStringList { "Rechnnung" });
+    QCOMPARE(found.value("Messages 13"), (QStringList { "Rechnugn", "Rechnugn" }));
+    QCOMPARE(found.value("Messages 7"), QStringList { "Bestelungen" });
+    QCOMPARE(found.value("Messages 14"), QStringList { "gespeichrt" });
+}
+
+void TestLngtoolProcess::checkSpellingTextFormat()
+{
+    fixtures::writeFile(path("de.lng"), fixtures::languageFile(germanRecord(), fixtures::codePage(1252)));
+    const Finished plain = lngtool({ "check", path("de.lng"), "--codepage", "1252" });
+    const Finished check = lngtool({ "check", path("de.lng"), "--codepage", "1252", "--spelling", "de-de" });
+    QCOMPARE(check.status, plain.status);
+    QCOMPARE(check.err, QByteArray());
+    // An entry's spelling findings follow its other findings, one a word.
+    QVERIFY2(check.out.contains("Messages 11: linebreaks: the text has 2 line breaks, the standard text has 0\n"
+                                "Messages 11: spelling: \"Feler\" is not in the de_DE dictionary\n"
+                                "Messages 11: spelling: \"Strg\" is not in the de_DE dictionary\n"
+                                "Messages 13: spelling: \"Rechnugn\" is not in the de_DE dictionary\n"
+                                "Messages 13: spelling: \"Rechnugn\" is not in the de_DE dictionary\n"),
+        check.out.constData());
+    // Every line of the plain report is there, in the same order.
+    QList<QByteArray> lines = check.out.split('\n');
+    lines.removeIf([](const QByteArray &line) { return line.contains(": spelling: "); });
+    QCOMPARE(lines, plain.out.split('\n'));
+}
+
+void TestLngtoolProcess::unknownDictionaryExitsTwo_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("unknown dictionary")
+        << QStringList { "check", "de.lng", "--spelling", "xx_YY" }
+        << QByteArray("lngtool: no spelling dictionary \"xx_YY\" is installed (the Debian package hunspell-xx-yy "
+                      "or hunspell-xx installs it); found: ");
+    QTest::newRow("spelling with another command")
+        << QStringList { "dump", "de.lng", "--spelling", "de_DE" }
+        << QByteArray("lngtool: --spelling goes with check only (usage: lngtool dump FILE");
+    QTest::newRow("given twice") << QStringList { "check", "de.lng", "--spelling", "de_DE", "--spelling", "en_US" }
+                                 << QByteArray("lngtool: --spelling is given more than once\n");
+}
+
+void TestLngtoolProcess::unknownDictionaryExitsTwo()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, message);
+    fixtures::writeFile(path("de.lng"), fixtures::languageFile(germanRecord(), fixtures::codePage(1252)));
+    args[1] = path(args[1]);
+    const Finished run = lngtool(args);
+    QCOMPARE(run.status, kLngtoolError);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.err.startsWith(message), run.err.constData());
+    QCOMPARE(run.err.count('\n'), 1);
+    if (run.err.contains("found: ")) // the dictionaries there are, by name
+        QVERIFY2(run.err.contains("de_DE") && run.err.contains("en_US"), run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestLngtoolProcess)

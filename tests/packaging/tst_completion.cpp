@@ -24,6 +24,7 @@ private:
     QStringList complete(const QString &line);
 
     QTemporaryDir m_dir;
+    QTemporaryDir m_dictionaries;
 };
 
 void TestCompletion::initTestCase()
@@ -37,6 +38,12 @@ void TestCompletion::initTestCase()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
+    // Dictionaries for --spelling, found through DICPATH; a .aff alone is none.
+    QVERIFY(m_dictionaries.isValid());
+    for (const char *name : { "xx_XX.aff", "xx_XX.dic", "xx_YY.aff", "xx_YY.dic", "xx_ZZ.aff" }) {
+        QFile file(m_dictionaries.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
 }
 
 QStringList TestCompletion::complete(const QString &line)
@@ -49,6 +56,9 @@ QStringList TestCompletion::complete(const QString &line)
 
     QProcess bash;
     bash.setWorkingDirectory(m_dir.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DICPATH"), m_dictionaries.path());
+    bash.setProcessEnvironment(environment);
     bash.start(QStringLiteral("bash"),
         QStringList { QStringLiteral("--norc"), QStringLiteral("-c"), script, QStringLiteral("bash"),
             QStringLiteral(COMPLETION_PATH) }
@@ -79,7 +89,8 @@ void TestCompletion::completes_data()
     row("commands by prefix", "lngtool ex", QStringList { "export-po", "export-tmx", "export-xliff" });
     row("options before a command", "lngtool --", QStringList { "--codepage", "--help" });
     row("dump's options", "lngtool dump --", QStringList { "--codepage", "--help", "--upgrade" });
-    row("check's options", "lngtool check de.lng --", QStringList { "--codepage", "--format", "--help" });
+    row("check's options", "lngtool check de.lng --",
+        QStringList { "--codepage", "--format", "--help", "--spelling" });
     row("build's options", "lngtool build --", writing);
     row("new's options", "lngtool new x.lng --", writing);
     row("import-po's options", "lngtool import-po de.po -",
@@ -91,6 +102,8 @@ void TestCompletion::completes_data()
     row("code pages", "lngtool dump de.lng --codepage 125",
         QStringList { "1250", "1251", "1252", "1253", "1254", "1255", "1256", "1257", "1258" });
     row("formats", "lngtool check de.lng --format ", QStringList { "json", "text" });
+    row("dictionaries", "lngtool check de.lng --spelling xx", QStringList { "xx_XX", "xx_YY" });
+    row("the file after a dictionary", "lngtool check --spelling xx_XX ", QStringList { "cs.lng", "de.lng", "folder" });
     row("no guess at a language", "lngtool export-po de.lng --language ", QStringList());
 
     const QStringList languageFiles { "cs.lng", "de.lng", "folder" };

@@ -1,0 +1,122 @@
+#include "spellingchoice.h"
+
+#include "filelocations.h"
+#include "spelling/spellchecker.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace orva {
+
+namespace {
+
+// Absolute file path -> dictionary name ("" for none).
+constexpr char kLanguagesKey[] = "spelling/languages";
+
+QString fileKey(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+SpellingChoice::SpellingChoice(QObject *parent)
+    : QObject(parent)
+{
+}
+
+SpellingChoice::~SpellingChoice() = default;
+
+void SpellingChoice::setDictionaryFolders(const QStringList &folders)
+{
+    m_folders = folders;
+    m_language.reset();
+    // Listeners take the new checker at once; the old ones go with the folders.
+    auto old = std::move(m_checkers);
+    m_checkers.clear();
+    Q_EMIT languageChanged();
+}
+
+QList<Dictionary> SpellingChoice::dictionaries() const
+{
+    return installedDictionaries(m_folders ? *m_folders : dictionaryFolders());
+}
+
+void SpellingChoice::setFile(const QString &path)
+{
+    m_file = path;
+    m_language.reset();
+    Q_EMIT languageChanged();
+}
+
+void SpellingChoice::fileSavedAs(const QString &path)
+{
+    if (path.isEmpty() || (!m_file.isEmpty() && fileKey(path) == fileKey(m_file)))
+        return;
+    const QString name = language();
+    m_file = path;
+    remember(path, name);
+}
+
+QString SpellingChoice::language()
+{
+    if (m_language)
+        return *m_language;
+    if (!m_file.isEmpty()) {
+        const QVariantMap chosen = editorSettings().value(QLatin1String(kLanguagesKey)).toMap();
+        const auto found = chosen.constFind(fileKey(m_file));
+        if (found != chosen.cend()) {
+            m_language = found->toString();
+            return *m_language;
+        }
+    }
+    const std::optional<Dictionary> guessed = guessDictionary(dictionaries(), m_file);
+    m_language = guessed ? guessed->name : QString();
+    return *m_language;
+}
+
+void SpellingChoice::choose(const QString &name)
+{
+    m_language = name;
+    if (!m_file.isEmpty())
+        remember(m_file, name);
+    Q_EMIT languageChanged();
+}
+
+void SpellingChoice::remember(const QString &path, const QString &name)
+{
+    QSettings settings = editorSettings();
+    QVariantMap chosen = settings.value(QLatin1String(kLanguagesKey)).toMap();
+    chosen.insert(fileKey(path), name);
+    settings.setValue(QLatin1String(kLanguagesKey), chosen);
+}
+
+SpellChecker *SpellingChoice::checker()
+{
+    const QString name = language();
+    if (name.isEmpty())
+        return nullptr;
+    const auto known = m_checkers.find(name);
+    if (known != m_checkers.end())
+        return known->second.get();
+    const std::optional<Dictionary> dictionary = findDictionary(dictionaries(), name);
+    if (!dictionary)
+        return nullptr;
+    auto checker = std::make_unique<SpellChecker>(*dictionary, personalWordList(dictionary->name));
+    return m_checkers.emplace(name, std::move(checker)).first->second.get();
+}
+
+bool SpellingChoice::hasLoadedDictionary() const
+{
+    return std::any_of(
+        m_checkers.cbegin(), m_checkers.cend(), [](const auto &checker) { return checker.second->isLoaded(); });
+}
+
+QString SpellingChoice::personalWordList(const QString &name)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/spelling/") + name
+        + QStringLiteral(".txt");
+}
+
+} // namespace orva

@@ -38,6 +38,19 @@ AccessKeys accessKeysOf(QStringView text)
     return keys;
 }
 
+qsizetype accessKeyPosition(QStringView text)
+{
+    qsizetype shown = 0;
+    qsizetype key = -1;
+    readAmpersands(
+        text, [&](QChar, qsizetype, qsizetype) { ++shown; },
+        [&](qsizetype at) {
+            if (key < 0 && at + 1 < text.size())
+                key = shown;
+        });
+    return key;
+}
+
 QString shownText(QStringView text)
 {
     QString shown;

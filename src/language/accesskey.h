@@ -24,6 +24,10 @@ struct AccessKeys {
 
 AccessKeys accessKeysOf(QStringView text);
 
+// Where in the shown text the character stands that the first mark makes
+// the access key: 2 for "Sa&ve"; -1 when no mark is followed by a character.
+qsizetype accessKeyPosition(QStringView text);
+
 // The text as a menu shows it: marks dropped, "&&" as one "&". With spans,
 // begin and end receive for every character shown where it starts and ends
 // in the text as written ("&&" is two characters long there).

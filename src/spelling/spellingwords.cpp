@@ -68,19 +68,10 @@ QList<SpellingWord> spellingWords(QStringView text, QStringView wordCharacters)
 
 QString withAccessKeyOf(QStringView written, const QString &replacement)
 {
-    qsizetype shown = 0;
-    for (qsizetype i = 0; i < written.size(); ++i, ++shown) {
-        if (written[i] != u'&')
-            continue;
-        if (i + 1 < written.size() && written[i + 1] == u'&') {
-            ++i; // "&&" shows one ampersand
-            continue;
-        }
-        if (i + 1 == written.size() || shown >= replacement.size())
-            return replacement;
-        return replacement.left(shown) + u'&' + replacement.mid(shown);
-    }
-    return replacement;
+    const qsizetype key = accessKeyPosition(written);
+    if (key < 0 || key >= replacement.size())
+        return replacement;
+    return replacement.left(key) + u'&' + replacement.mid(key);
 }
 
 } // namespace orva

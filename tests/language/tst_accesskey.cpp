@@ -52,6 +52,25 @@ private Q_SLOTS:
         QCOMPARE(begin[1], 2); // "a", after the mark
     }
 
+    void accessKeyPosition_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("position");
+        QTest::newRow("first letter") << "&Save" << 0;
+        QTest::newRow("inside") << "Sa&ve" << 2;
+        QTest::newRow("after a literal") << "A && &B" << 4;
+        QTest::newRow("the first of two") << "&A&B" << 0;
+        QTest::newRow("trailing mark") << "Save&" << -1;
+        QTest::newRow("none") << "Save && go" << -1;
+    }
+
+    void accessKeyPosition()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, position);
+        QCOMPARE(orva::accessKeyPosition(text), qsizetype(position));
+    }
+
     void accessKeysOf_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,6 +1,8 @@
 #include "orvatext.h"
 
 #include "cellstatus.h"
+#include "statusroom.h"
+#include "windowplacement.h"
 #include "document/documenthistory.h"
 #include "document/editsession.h"
 #include "document/languagedocument.h"
@@ -22,6 +24,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -92,10 +95,14 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     connect(m_history, &DocumentHistory::stepApplied, this, &ORVATEXT::showStepApplied);
     setAcceptDrops(true);
     new CellStatus(*this);
+    // The least needed first: the counts, then the entry's name, then the page.
+    new StatusRoom(*statusBar(),
+        QList<QWidget *> { m_lblProgress, statusBar()->findChild<QWidget *>(QStringLiteral("entryStatus")), m_lblCodePage });
     new RowResizer(*m_grid);
 
     Form_Load();
     setupRecovery();
+    restoreEntriesPanel();
 }
 
 ORVATEXT::~ORVATEXT() = default;
@@ -106,6 +113,10 @@ TextChange &ORVATEXT::textChange() const
         m_textChange = std::make_unique<TextChange>(m_prompter);
         m_textChange->setChecks(m_standardText, m_codePage);
         m_textChange->setSession(m_session);
+        connect(m_textChange.get(), &TextChange::onwardRequested, const_cast<ORVATEXT *>(this), &ORVATEXT::editOnward);
+        // Where the translator put the dialog and the size given it, kept
+        // across entries and runs.
+        rememberPlacement(*m_textChange, QStringLiteral("editDialog/geometry"));
     }
     return *m_textChange;
 }
@@ -184,6 +195,7 @@ void ORVATEXT::createMenus()
     QAction *replace = addItem(mnuTools, "mnuReplace", QStringLiteral("&Replace..."), &ORVATEXT::mnuReplace_Click);
     replace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     createSteppingItems(mnuTools);
+    createEntriesPanelItem(mnuTools);
     mnuTools->addSeparator();
     addItem(mnuTools, "mnuOptions", QStringLiteral("&Options..."), &ORVATEXT::mnuOptions_Click);
     QMenu *mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));

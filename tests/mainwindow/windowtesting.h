@@ -6,6 +6,7 @@
 #include "language/languagefile.h"
 #include "language/languagerecord.h"
 #include "language/standardtext.h"
+#include "mainwindow/filelocations.h"
 #include "mainwindow/fillgridwithtext.h"
 #include "mainwindow/grid.h"
 #include "mainwindow/orvatext.h"
@@ -79,6 +80,7 @@ struct WindowFixture {
     void init()
     {
         QSettings().clear();
+        editorSettings().clear();
         QDir(recoveryFolder()).removeRecursively();
         prompter = {};
         window = std::make_unique<ORVATEXT>(prompter);

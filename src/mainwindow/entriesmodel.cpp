@@ -26,8 +26,8 @@ EntriesModel::EntriesModel(const TranslationOverview &overview, QObject *parent)
 {
     if (m_document) {
         connect(m_document, &LanguageDocument::entryChanged, this, &EntriesModel::entryChanged);
+        // A save makes every text the file's: none is changed any more.
         connect(m_document, &LanguageDocument::saved, this, &EntriesModel::allStatesChanged);
-        connect(m_document, &LanguageDocument::modifiedChanged, this, &EntriesModel::allStatesChanged);
     }
     // The findings follow the text; a load, a reading in another code page
     // and another page for the checks come as one reset.

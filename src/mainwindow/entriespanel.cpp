@@ -65,9 +65,12 @@ EntriesPanel::EntriesPanel(TranslationOverview &overview, QWidget *parent)
     m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 4);
     m_list->horizontalHeader()->setStretchLastSection(true);
-    m_list->setColumnWidth(EntriesModel::EntryColumn, m_list->fontMetrics().horizontalAdvance(QStringLiteral("Main Settings 000")) + 12);
-    m_list->setColumnWidth(EntriesModel::EnglishColumn, 220);
-    m_list->setColumnWidth(EntriesModel::TextColumn, 220);
+    // Room for "Main Settings 100", and for the start of both texts.
+    const QFontMetrics metrics = m_list->fontMetrics();
+    m_list->setColumnWidth(EntriesModel::EntryColumn, metrics.horizontalAdvance(QStringLiteral("Main Settings 000")) + 12);
+    const int textWidth = metrics.averageCharWidth() * 24;
+    m_list->setColumnWidth(EntriesModel::EnglishColumn, textWidth);
+    m_list->setColumnWidth(EntriesModel::TextColumn, textWidth);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &EntriesPanel::currentRowChanged);
     connect(m_list, &QTableView::activated, this, &EntriesPanel::rowActivated);

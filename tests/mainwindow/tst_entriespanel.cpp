@@ -249,7 +249,10 @@ private Q_SLOTS:
         loadGerman();
         openPanel();
         const EntryRef entry { Section::Messages, 29 };
-        panel().list().setFocus();
+        // The filter box has the keyboard as the panel opens; Down goes on to the list.
+        QTRY_COMPARE(QApplication::focusWidget(), &panel().filterBox());
+        QTest::keyClick(&panel().filterBox(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), &panel().list());
         panel().list().setCurrentIndex(
             panel().filter().mapFromSource(panel().entries().index(*panel().entries().rowOf(entry), 0)));
         QTest::keyClick(&panel().list(), Qt::Key_Return);

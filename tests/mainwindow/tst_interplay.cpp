@@ -180,19 +180,33 @@ class TestInterplay : public QObject {
             QFAIL(qPrintable(feature));
     }
 
-    void typeAndClose()
+    // A new text typed into the open entry, opened first if the dialog
+    // shows another one or none; the model hears of it once it is closed.
+    QString typeIntoTheOpenEntry(const char *word)
     {
         TextChange &dialog = window().textChange();
         if (!dialog.isVisible() || dialog.target().ref() != EntryRef { kOpenSection, kOpenIndex })
             f.openEntry(kOpenSection, kOpenIndex);
         // "ł" is in 1250 only: saved in 1252 it is written as "?".
-        const QString text = QStringLiteral("Typed %1 \u0142 29").arg(++m_typed);
+        const QString text = QStringLiteral("%1 %2 \u0142 29").arg(QLatin1String(word)).arg(++m_typed);
         dialog.setCurrentText(text);
-        dialog.cmdClose_Click();
-        QVERIFY(!dialog.isVisible());
+        return text;
+    }
+
+    void closedAsTyped(const QString &text)
+    {
         m_model.change([&](const LanguageRecord &, QHash<int, QString> &typed) {
             typed.insert(key(kOpenSection, kOpenIndex), text);
         });
+    }
+
+    void typeAndClose()
+    {
+        TextChange &dialog = window().textChange();
+        const QString text = typeIntoTheOpenEntry("Typed");
+        dialog.cmdClose_Click();
+        QVERIFY(!dialog.isVisible());
+        closedAsTyped(text);
     }
 
     // Ctrl+Enter: the text typed is closed as Close closes it, and the
@@ -200,14 +214,9 @@ class TestInterplay : public QObject {
     void typeAndGoOn()
     {
         TextChange &dialog = window().textChange();
-        if (!dialog.isVisible() || dialog.target().ref() != EntryRef { kOpenSection, kOpenIndex })
-            f.openEntry(kOpenSection, kOpenIndex);
-        const QString text = QStringLiteral("Next %1 \u0142 29").arg(++m_typed);
-        dialog.setCurrentText(text);
+        const QString text = typeIntoTheOpenEntry("Next");
         window().editOnward(TextChange::Onward::NextUntranslated);
-        m_model.change([&](const LanguageRecord &, QHash<int, QString> &typed) {
-            typed.insert(key(kOpenSection, kOpenIndex), text);
-        });
+        closedAsTyped(text);
         const bool leftInEnglish = m_model.texts().entry(kLeftSection, kLeftIndex)
             == standardRecord().entry(kLeftSection, kLeftIndex);
         QCOMPARE(dialog.isVisible(), leftInEnglish);

@@ -6,10 +6,20 @@
 #include <QLineEdit>
 #include <QShortcut>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orva {
+
+namespace {
+
+// Up to this many rows the filter follows each keystroke (a few
+// milliseconds for the standard file's 581); beyond, it waits for a pause.
+constexpr int kRowsFilteredAtOnce = 20'000;
+constexpr int kTypingPauseMs = 250;
+
+} // namespace
 
 EntriesPanel::EntriesPanel(TranslationOverview &overview, QWidget *parent)
     : QDockWidget(QStringLiteral("Entries"), parent)
@@ -18,6 +28,7 @@ EntriesPanel::EntriesPanel(TranslationOverview &overview, QWidget *parent)
     , m_filterBox(new QLineEdit)
     , m_kinds(new QButtonGroup(this))
     , m_list(new QTableView)
+    , m_filterDelay(new QTimer(this))
 {
     setObjectName(QStringLiteral("EntriesPanel"));
     m_filter->setSourceModel(m_entries);
@@ -25,7 +36,19 @@ EntriesPanel::EntriesPanel(TranslationOverview &overview, QWidget *parent)
     m_filterBox->setObjectName(QStringLiteral("txtEntriesFilter"));
     m_filterBox->setPlaceholderText(QStringLiteral("Filter English and texts"));
     m_filterBox->setClearButtonEnabled(true);
-    connect(m_filterBox, &QLineEdit::textChanged, m_filter, &EntriesFilter::setPattern);
+    // A list of a few thousand rows is filtered at each keystroke; a longer
+    // one once typing pauses, so that no keystroke waits for the list.
+    m_filterDelay->setSingleShot(true);
+    m_filterDelay->setInterval(kTypingPauseMs);
+    connect(m_filterDelay, &QTimer::timeout, this, [this] { m_filter->setPattern(m_filterBox->text()); });
+    connect(m_filterBox, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (m_entries->rowCount() > kRowsFilteredAtOnce) {
+            m_filterDelay->start();
+            return;
+        }
+        m_filterDelay->stop();
+        m_filter->setPattern(text);
+    });
 
     auto *kinds = new QHBoxLayout;
     kinds->setSpacing(2);
@@ -64,13 +87,14 @@ EntriesPanel::EntriesPanel(TranslationOverview &overview, QWidget *parent)
     // Every row one line high: the view need not measure thousands of texts.
     m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 4);
-    m_list->horizontalHeader()->setStretchLastSection(true);
+    // The text takes the room the panel is given; the others keep theirs.
+    m_list->horizontalHeader()->setSectionResizeMode(EntriesModel::TextColumn, QHeaderView::Stretch);
     // Room for "Main Settings 100", and for the start of both texts.
     const QFontMetrics metrics = m_list->fontMetrics();
     m_list->setColumnWidth(EntriesModel::EntryColumn, metrics.horizontalAdvance(QStringLiteral("Main Settings 000")) + 12);
     const int textWidth = metrics.averageCharWidth() * 24;
     m_list->setColumnWidth(EntriesModel::EnglishColumn, textWidth);
-    m_list->setColumnWidth(EntriesModel::TextColumn, textWidth);
+    m_list->setColumnWidth(EntriesModel::StateColumn, metrics.horizontalAdvance(QStringLiteral("untranslated, changed")) + 12);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &EntriesPanel::currentRowChanged);
     connect(m_list, &QTableView::activated, this, &EntriesPanel::rowActivated);

@@ -8,6 +8,7 @@
 class QButtonGroup;
 class QLineEdit;
 class QTableView;
+class QTimer;
 
 namespace orva {
 
@@ -52,6 +53,7 @@ private:
     QLineEdit *m_filterBox;
     QButtonGroup *m_kinds;
     QTableView *m_list;
+    QTimer *m_filterDelay;
     bool m_showing = false;
 };
 

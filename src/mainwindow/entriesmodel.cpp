@@ -173,8 +173,9 @@ EntriesFilter::EntriesFilter(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
     setSortRole(EntriesModel::SortRole);
+    // Texts of any language in one order, whatever the desktop's locale:
+    // without regard to case, character by character.
     setSortCaseSensitivity(Qt::CaseInsensitive);
-    setSortLocaleAware(true);
     // A row edited out of the kind shown leaves the list at once.
     setDynamicSortFilter(true);
 }

@@ -243,6 +243,41 @@ private Q_SLOTS:
         QCOMPARE(panel().selectedEntry(), std::optional<EntryRef>(EntryRef { Section::Messages, 30 }));
     }
 
+    // A click on a heading sorts by it; Entry sorts in the grid's order, not
+    // as text ("Common 10" after "Common 9").
+    void columnsSort_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<Qt::SortOrder>("order");
+        QTest::newRow("Text, ascending") << int(EntriesModel::TextColumn) << Qt::AscendingOrder;
+        QTest::newRow("Standard English, descending") << int(EntriesModel::EnglishColumn) << Qt::DescendingOrder;
+        QTest::newRow("State, descending") << int(EntriesModel::StateColumn) << Qt::DescendingOrder;
+        QTest::newRow("Entry, descending") << int(EntriesModel::EntryColumn) << Qt::DescendingOrder;
+    }
+
+    void columnsSort()
+    {
+        QFETCH(int, column);
+        QFETCH(Qt::SortOrder, order);
+        loadGerman();
+        openPanel();
+        panel().list().sortByColumn(column, order);
+        const EntriesFilter &filter = panel().filter();
+        QCOMPARE(filter.rowCount(), panel().entries().rowCount());
+        for (int row = 1; row < filter.rowCount(); ++row) {
+            const int before = filter.mapToSource(filter.index(row - 1, 0)).row();
+            const int after = filter.mapToSource(filter.index(row, 0)).row();
+            if (column == EntriesModel::EntryColumn) {
+                QVERIFY(before > after);
+                continue;
+            }
+            const QString a = panel().entries().index(before, column).data().toString();
+            const QString b = panel().entries().index(after, column).data().toString();
+            const int compared = QString::compare(a, b, Qt::CaseInsensitive);
+            QVERIFY2(order == Qt::AscendingOrder ? compared <= 0 : compared >= 0, qPrintable(a + QStringLiteral(" / ") + b));
+        }
+    }
+
     // Enter on a row edits its entry, as a double-click on its cell does.
     void enterEditsTheEntry()
     {

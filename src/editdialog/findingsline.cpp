@@ -81,9 +81,9 @@ void FindingsLine::refresh()
     const QString line = parts.join(QStringLiteral(" \u00b7 "));
     setText(line);
     setToolTip(parts.join(QLatin1Char('\n')));
-    const bool shown = !line.isEmpty();
-    if (shown != isVisible() || shown)
-        setVisible(shown);
+    // Asked of the line itself, not of the dialog around it: a dialog that
+    // is hidden between two entries must not keep an emptied line shown.
+    setVisible(!line.isEmpty());
     place();
 }
 
@@ -108,7 +108,7 @@ void FindingsLine::markCharacters(const QString &boxText)
 // Inside the box's frame, below its text area, which gives up the room.
 void FindingsLine::place()
 {
-    if (!isVisible()) {
+    if (isHidden()) {
         setBottomMargin(m_box, 0);
         return;
     }

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace orva {
 
@@ -113,6 +114,7 @@ TextChange::TextChange(Prompter &prompter)
     });
     m_spelling = new TextSpelling(*m_txtCurrent, *m_txtStandard, m_prompter);
 
+    addOnwardKeys();
     Form_Load();
 }
 
@@ -220,6 +222,16 @@ void TextChange::focusCurrentText()
 
 void TextChange::cmdClose_Click()
 {
+    acceptText(true);
+}
+
+bool TextChange::acceptKeepingShown()
+{
+    return acceptText(false);
+}
+
+bool TextChange::acceptText(bool hideDialog)
+{
     QString text = currentText();
     // Only what the person typed is written: an untouched text may have
     // been changed underneath meanwhile, and writing it back would undo that.
@@ -228,7 +240,7 @@ void TextChange::cmdClose_Click()
         m_prompter.showMessage(this, QString::fromLatin1(kPlaceholderLost));
         // Back to the text to mend it: typing goes there, not to Close.
         m_txtCurrent->setFocus();
-        return;
+        return false;
     }
     // Only CR LF pairs go; a CR or LF standing alone at the end stays.
     const qsizetype length = text.size();
@@ -236,7 +248,8 @@ void TextChange::cmdClose_Click()
         text.chop(2);
     if (text.size() != length)
         setCurrentText(text);
-    hide();
+    if (hideDialog)
+        hide();
     if (m_session) {
         if (touched)
             m_session->close(text);
@@ -244,6 +257,29 @@ void TextChange::cmdClose_Click()
             m_session->end();
     }
     Q_EMIT textAccepted(m_target, text);
+    return true;
+}
+
+void TextChange::addOnwardKeys()
+{
+    // Keys with Ctrl or Alt held are no typing, so the text box leaves them
+    // to these shortcuts; Enter alone still starts a new line.
+    const struct {
+        QKeyCombination keys;
+        Onward onward;
+    } keys[] = {
+        { Qt::CTRL | Qt::Key_Return, Onward::NextUntranslated },
+        { Qt::CTRL | Qt::Key_Enter, Onward::NextUntranslated },
+        { Qt::CTRL | Qt::SHIFT | Qt::Key_Return, Onward::PreviousUntranslated },
+        { Qt::CTRL | Qt::SHIFT | Qt::Key_Enter, Onward::PreviousUntranslated },
+        { Qt::ALT | Qt::Key_Down, Onward::NextInColumn },
+        { Qt::ALT | Qt::Key_Up, Onward::PreviousInColumn },
+    };
+    for (const auto &key : keys) {
+        auto *shortcut = new QShortcut(QKeySequence(key.keys), this);
+        const Onward onward = key.onward;
+        connect(shortcut, &QShortcut::activated, this, [this, onward] { Q_EMIT onwardRequested(onward); });
+    }
 }
 
 void TextChange::reject()

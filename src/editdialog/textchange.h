@@ -31,6 +31,13 @@ class TextChange : public QDialog {
     Q_OBJECT
 
 public:
+    // Where the keys that close a text and open another one lead: the next
+    // or previous untranslated entry in the grid's order (Ctrl+Enter,
+    // Ctrl+Shift+Enter), or the entry below or above in the same column
+    // (Alt+Down, Alt+Up).
+    enum class Onward { NextUntranslated, PreviousUntranslated, NextInColumn, PreviousInColumn };
+    Q_ENUM(Onward)
+
     explicit TextChange(Prompter &prompter);
 
     // Texts in the grid's form, line breaks as CR LF.
@@ -86,8 +93,15 @@ public:
     // Closing from the frame drops the edit: nothing is handed back.
     void reject() override;
 
+    // What Close does, except that the dialog stays shown for the next
+    // entry: false when the text is refused (the placeholder is missing).
+    bool acceptKeepingShown();
+
 Q_SIGNALS:
     void textAccepted(const orva::DocumentEntry &entry, const QString &text);
+    // One of the keys that close the text and open another was pressed; the
+    // window decides which entry follows and closes the text first.
+    void onwardRequested(orva::TextChange::Onward onward);
 
 public Q_SLOTS:
     void cmdClose_Click();
@@ -98,6 +112,8 @@ protected:
 
 private:
     void Form_Load();
+    bool acceptText(bool hide);
+    void addOnwardKeys();
     // The entry's text changed underneath and nothing was typed: shown.
     void followText(const QString &text);
     void showEntryLine();

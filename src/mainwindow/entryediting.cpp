@@ -5,6 +5,8 @@
 #include "ui/prompter.h"
 #include "gridorder/gridorder.h"
 
+#include <QStatusBar>
+
 namespace orva {
 
 void ORVATEXT::Grid_KeyDown(int key, Qt::KeyboardModifiers)
@@ -64,6 +66,53 @@ void ORVATEXT::Grid_dblclick()
     const bool hasPlaceholder = text.contains(kPlaceholder);
     dialog.setHasSpecialText(hasPlaceholder);
     dialog.setSpecialTextNoteVisible(hasPlaceholder);
+}
+
+} // namespace orva
+
+namespace orva {
+
+// Done and next: the text is closed as Close closes it, refusals included,
+// and the dialog, where the translator put it, shows the entry the key leads
+// to. The untranslated entries are found as Ctrl+J finds them, with its note.
+void ORVATEXT::editOnward(TextChange::Onward onward)
+{
+    TextChange &dialog = textChange();
+    if (!dialog.isVisible() || !m_document->isCurrent(dialog.target()))
+        return;
+    const EntryRef from = dialog.target().ref();
+    std::optional<EntryRef> to;
+    switch (onward) {
+    case TextChange::Onward::NextInColumn:
+    case TextChange::Onward::PreviousInColumn: {
+        const int index = from.index + (onward == TextChange::Onward::NextInColumn ? 1 : -1);
+        // Past either end of the column the text stays open: nothing to go to.
+        if (index < 0 || index >= m_standardText.entryCount(from.section)) {
+            statusBar()->showMessage(index < 0 ? QStringLiteral("This is the first text of %1.")
+                                                     .arg(sectionDisplayName(from.section))
+                                               : QStringLiteral("This is the last text of %1.")
+                                                     .arg(sectionDisplayName(from.section)),
+                3000);
+            return;
+        }
+        if (!dialog.acceptKeepingShown())
+            return;
+        to = EntryRef { from.section, index };
+        break;
+    }
+    case TextChange::Onward::NextUntranslated:
+    case TextChange::Onward::PreviousUntranslated:
+        if (!dialog.acceptKeepingShown())
+            return;
+        // From the entry just closed, which may be translated now.
+        to = stepFrom(from, false, onward == TextChange::Onward::NextUntranslated);
+        break;
+    }
+    if (!to || !showEntryCell(to->section, to->index)) {
+        dialog.hide();
+        return;
+    }
+    Grid_dblclick();
 }
 
 } // namespace orva

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
@@ -18,8 +20,23 @@ namespace {
 // state has a mark of its own shape as well: a triangle with "!" for a
 // warning, a hollow circle for a text still in English, and italics for a
 // text changed since the load.
-const QColor kWarningBackground(255, 222, 204);
-const QColor kUntranslatedBackground(255, 246, 199);
+// The backgrounds are the palette's own base tinted towards a hue, so that a
+// dark style gets dark tints under its light text.
+const QColor kWarningHue(255, 120, 40);
+const QColor kUntranslatedHue(255, 215, 0);
+constexpr double kWarningTint = 0.2;
+constexpr double kUntranslatedTint = 0.22;
+constexpr double kDarkBaseShare = 0.6;
+
+QColor tinted(const QColor &hue, double amount)
+{
+    const QColor base = QGuiApplication::palette().color(QPalette::Base);
+    // On a dark base the same share of a bright hue would wash out the
+    // light text: a lighter touch keeps it readable.
+    const double share = base.lightness() < 128 ? amount * kDarkBaseShare : amount;
+    auto mix = [share](int from, int to) { return int(from + (to - from) * share + 0.5); };
+    return QColor(mix(base.red(), hue.red()), mix(base.green(), hue.green()), mix(base.blue(), hue.blue()));
+}
 
 QPixmap warningMark()
 {
@@ -117,9 +134,9 @@ QVariant GridModel::cellState(const EntryRef &entry, int role) const
     switch (role) {
     case Qt::BackgroundRole:
         if (overview.hasWarning(entry.section, entry.index))
-            return kWarningBackground;
+            return tinted(kWarningHue, kWarningTint);
         if (overview.isUntranslated(entry.section, entry.index))
-            return kUntranslatedBackground;
+            return tinted(kUntranslatedHue, kUntranslatedTint);
         return {};
     case Qt::DecorationRole:
         if (overview.hasWarning(entry.section, entry.index))

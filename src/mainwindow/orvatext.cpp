@@ -1,6 +1,8 @@
 #include "orvatext.h"
 
 #include "cellstatus.h"
+#include "statusroom.h"
+#include "windowplacement.h"
 #include "document/documenthistory.h"
 #include "document/editsession.h"
 #include "document/languagedocument.h"
@@ -23,6 +25,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -93,10 +96,14 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     connect(m_history, &DocumentHistory::stepApplied, this, &ORVATEXT::showStepApplied);
     setAcceptDrops(true);
     new CellStatus(*this);
+    // The least needed first: the counts, then the entry's name, then the page.
+    new StatusRoom(*statusBar(),
+        QList<QWidget *> { m_lblProgress, statusBar()->findChild<QWidget *>(QStringLiteral("entryStatus")), m_lblCodePage });
     new RowResizer(*m_grid);
 
     Form_Load();
     setupRecovery();
+    restoreEntriesPanel();
 }
 
 ORVATEXT::~ORVATEXT() = default;
@@ -108,6 +115,10 @@ TextChange &ORVATEXT::textChange() const
         m_textChange->setChecks(m_standardText, m_codePage);
         m_textChange->setSession(m_session);
         m_textChange->setSpellChecker(m_spelling->checker());
+        connect(m_textChange.get(), &TextChange::onwardRequested, const_cast<ORVATEXT *>(this), &ORVATEXT::editOnward);
+        // Where the translator put the dialog and the size given it, kept
+        // across entries and runs.
+        rememberPlacement(*m_textChange, QStringLiteral("editDialog/geometry"));
     }
     return *m_textChange;
 }
@@ -187,6 +198,7 @@ void ORVATEXT::createMenus()
     replace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     createSteppingItems(mnuTools);
     createSpellingMenu(mnuTools);
+    createEntriesPanelItem(mnuTools);
     mnuTools->addSeparator();
     addItem(mnuTools, "mnuOptions", QStringLiteral("&Options..."), &ORVATEXT::mnuOptions_Click);
     QMenu *mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));

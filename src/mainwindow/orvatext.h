@@ -3,11 +3,13 @@
 #include "language/codepage.h"
 #include "language/languagerecord.h"
 #include "language/progress.h"
+#include "editdialog/textchange.h"
 
 #include <QMainWindow>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -17,6 +19,7 @@ namespace orva {
 
 class DocumentHistory;
 class EditSession;
+class EntriesPanel;
 class Grid;
 class LanguageDocument;
 class LanguageError;
@@ -31,7 +34,6 @@ class TranslationOverview;
 class WarningsPanel;
 struct DocumentEntry;
 class Prompter;
-class TextChange;
 
 // The editor's main window: a menu bar over the grid that shows every text
 // of the language being edited, one column per section, one row per entry.
@@ -84,6 +86,8 @@ public:
     QString statusText() const;
     // The Warnings panel, made on first use; nullptr before.
     WarningsPanel *warningsPanel() const { return m_warningsPanel; }
+    // The Entries panel, made on first use; nullptr before.
+    EntriesPanel *entriesPanel() const { return m_entriesPanel; }
 
     // Where the next search starts, and its pattern.
     const QString &searchText() const;
@@ -143,11 +147,16 @@ public Q_SLOTS:
     void mnuNextWarning_Click();
     void mnuPreviousWarning_Click();
     void mnuWarningsPanel_Click();
+    // Tools > Entries Panel: entriespanelcommand.cpp
+    void mnuEntriesPanel_Click();
     // Makes the entry's cell current and shows it.
     void goToEntry(orva::Section section, int index);
 
     // Opening an entry for editing: entryediting.cpp
     void Grid_dblclick();
+    // Closes the text in the edit dialog, as Close does, and opens the entry
+    // the key leads to.
+    void editOnward(orva::TextChange::Onward onward);
     void Grid_KeyDown(int key, Qt::KeyboardModifiers shift);
 
 protected:
@@ -185,6 +194,20 @@ private:
     void fillSpellingMenu(); // spellingcommand.cpp
     void updateStatusFields(); // overviewcommands.cpp
     bool step(bool warnings, bool forward); // overviewcommands.cpp
+    // The entry step() goes to from the given one, with the status bar's
+    // note of a wrap or of none found.
+    std::optional<EntryRef> stepFrom(std::optional<EntryRef> from, bool warnings, bool forward);
+    // Makes the entry's cell current and scrolls it into view, leaving the
+    // keyboard where it is; false for an entry the grid has no cell for.
+    bool showEntryCell(Section section, int index); // overviewcommands.cpp
+    // The Entries panel: entriespanelcommand.cpp
+    void createEntriesPanelItem(QMenu *mnuTools);
+    void restoreEntriesPanel();
+    void showEntriesPanel(bool focus);
+    void showGridEntryInPanel();
+    // A dock takes its room from the client area: the grid, placed by hand,
+    // follows it from then on (overviewcommands.cpp).
+    void watchClientArea();
 
     // Shared by the Load and Save commands: loadcommand.cpp
     static QString languageFileFilter();
@@ -238,6 +261,8 @@ private:
     QLabel *m_lblCodePage = nullptr;
     QToolButton *m_cmdSuggestion = nullptr;
     WarningsPanel *m_warningsPanel = nullptr;
+    EntriesPanel *m_entriesPanel = nullptr;
+    bool m_watchingClientArea = false;
     int m_busy = 0;
     SpellingChoice *m_spelling = nullptr;
     QMenu *m_mnuSpelling = nullptr;

@@ -107,14 +107,20 @@ void ORVATEXT::updateStatusFields()
 
 void ORVATEXT::goToEntry(Section section, int index)
 {
+    if (showEntryCell(section, index))
+        m_grid->setFocus();
+}
+
+bool ORVATEXT::showEntryCell(Section section, int index)
+{
     const int col = gridColumnOf(section);
     const int row = index + 1;
     if (col < kFirstSectionColumn || col >= m_grid->Cols() || row < 1 || row >= m_grid->Rows())
-        return;
+        return false;
     m_grid->setRow(row);
     m_grid->setCol(col);
     m_grid->scrollTo(m_grid->currentIndex());
-    m_grid->setFocus();
+    return true;
 }
 
 // From the current cell to the next (previous) entry that is untranslated or
@@ -128,20 +134,28 @@ bool ORVATEXT::step(bool warnings, bool forward)
     const int col = m_grid->Col();
     if (col >= kFirstSectionColumn && col <= kLastSectionColumn)
         from = EntryRef { sectionForColumn(col), m_grid->Row() - 1 };
+    const std::optional<EntryRef> found = stepFrom(from, warnings, forward);
+    if (!found)
+        return false;
+    goToEntry(found->section, found->index);
+    return true;
+}
+
+std::optional<EntryRef> ORVATEXT::stepFrom(std::optional<EntryRef> from, bool warnings, bool forward)
+{
     bool wrapped = false;
     const std::optional<EntryRef> found = m_overview->step(from, warnings, forward, &wrapped);
     if (!found) {
         statusBar()->showMessage(
             warnings ? QStringLiteral("No text has a warning.") : QStringLiteral("Every text is translated."), 3000);
-        return false;
+        return std::nullopt;
     }
     if (wrapped) {
         statusBar()->showMessage(
             forward ? QStringLiteral("Continued from the first text.") : QStringLiteral("Continued from the last text."),
             3000);
     }
-    goToEntry(found->section, found->index);
-    return true;
+    return found;
 }
 
 void ORVATEXT::mnuNextUntranslated_Click()
@@ -164,6 +178,16 @@ void ORVATEXT::mnuPreviousWarning_Click()
     step(true, false);
 }
 
+void ORVATEXT::watchClientArea()
+{
+    if (m_watchingClientArea)
+        return;
+    m_watchingClientArea = true;
+    // The dock takes its room from the client area, not from the window:
+    // the grid, placed by hand, ends where the client area now does.
+    new ResizeWatcher(centralWidget(), [this] { Form_Resize(); });
+}
+
 // Made on first use, so that start-up builds nothing it may never show.
 void ORVATEXT::mnuWarningsPanel_Click()
 {
@@ -178,9 +202,11 @@ void ORVATEXT::mnuWarningsPanel_Click()
         connect(m_warningsPanel, &WarningsPanel::entryActivated, this, &ORVATEXT::goToEntry);
         connect(m_warningsPanel, &WarningsPanel::leaveRequested, this, [this] { m_grid->setFocus(); });
         addDockWidget(Qt::BottomDockWidgetArea, m_warningsPanel);
-        // The dock takes its room from the client area, not from the window:
-        // the grid, placed by hand, ends where the client area now does.
-        new ResizeWatcher(centralWidget(), [this] { Form_Resize(); });
+        watchClientArea();
+        m_warningsPanel->show();
+        // The list's own wish would leave the grid one row at the starting
+        // size: the grid keeps two thirds of the height.
+        resizeDocks({ m_warningsPanel }, { centralWidget()->height() / 3 }, Qt::Vertical);
     }
     m_warningsPanel->show();
     m_warningsPanel->raise();

@@ -136,6 +136,7 @@ private Q_SLOTS:
     void cyrillicFromTheCommandLine();
     void editsSurviveUnderTheOpenDialog();
     void keptEditsOfTwoEditorsAreEachOffered();
+    void threeTranslatedWithCtrlEnterOnly();
 
 private:
     // Each step fails the test with what was on screen instead; the caller
@@ -834,6 +835,58 @@ void TestE2eEditor::keptEditsOfTwoEditorsAreEachOffered()
     QTRY_VERIFY_WITH_TIMEOUT(readFile(paths[other]) == expectedBytes[other], kStepMs);
     QCOMPARE(readFile(paths[restored]), expectedBytes[restored]);
     QTRY_VERIFY_WITH_TIMEOUT(recoveryFiles().isEmpty(), kStepMs);
+
+    clock.next("Quit asks nothing");
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));
+    STEP(expectExitWithoutQuestion());
+}
+
+// The translator's loop on the keyboard: Ctrl+J to the first text left in
+// English, Enter, then for each text type its translation and press
+// Ctrl+Enter, which closes it and opens the next one left, three columns
+// apart; after the last the dialog closes. Ctrl+S writes the three.
+void TestE2eEditor::threeTranslatedWithCtrlEnterOnly()
+{
+    StepClock clock;
+    LanguageRecord record = standardRecord();
+    record.setVersion(editorVersionText());
+    const QList<EntryRef> left { { Section::Common, 3 }, { Section::Messages, 10 }, { Section::Reports, 5 } };
+    for (Section section : recordOrder()) {
+        for (int i = 0; i < record.entryCount(section); ++i) {
+            if (!left.contains(EntryRef { section, i }))
+                record.setEntry(section, i, QStringLiteral("de %1 %2").arg(sectionName(section)).arg(i));
+        }
+    }
+    const QString path = m_dir->filePath(QStringLiteral("de.lng"));
+    QVERIFY(writeLanguageFile(path, record, westernCodePage()).isEmpty());
+    LanguageRecord expected = record;
+    const QStringList typed { QStringLiteral("Eins uebersetzt"), QStringLiteral("Zwei uebersetzt"),
+        QStringLiteral("Drei uebersetzt") };
+    for (int i = 0; i < left.size(); ++i)
+        expected.setEntry(left[i].section, left[i].index, typed[i]);
+
+    clock.next("start with the file, Ctrl+J, Enter");
+    STEP(startEditor({ QStringLiteral("--codepage"), QStringLiteral("1252"), path }));
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+Home"), QStringLiteral("ctrl+j"), QStringLiteral("Return") }));
+    const QString editDialog = expectWindow(kEditTitle);
+    if (QTest::currentTestFailed())
+        return;
+
+    clock.next("three texts, each ended with Ctrl+Enter");
+    STEP(focusAndKey(editDialog, { QStringLiteral("ctrl+a") }));
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        STEP(m_x->type(typed[i]));
+        STEP(m_x->key({ QStringLiteral("ctrl+Return") }));
+        // The next text comes with the cursor in it: select it to type over it.
+        if (i + 1 < typed.size())
+            STEP(m_x->key({ QStringLiteral("ctrl+a") }));
+    }
+    STEP(expectHidden(editDialog));
+
+    clock.next("Ctrl+S");
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+s") }));
+    const QByteArray expectedBytes = writeLanguageRecord(expected, westernCodePage());
+    QTRY_VERIFY2_WITH_TIMEOUT(readFile(path) == expectedBytes, qPrintable(firstDifference(path, expected)), kStepMs);
 
     clock.next("Quit asks nothing");
     STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));

@@ -1,5 +1,5 @@
 // Every feature that changes texts against every other: the dialog's Close,
-// undo and redo, Replace All, a change of code page, a restore of kept
+// its done-and-next key (Ctrl+Enter), undo and redo, Replace All, a change of code page, a restore of kept
 // edits, a revert to the file's backup, a load and a save. After each step the texts must be those a
 // translator meant (a model of the features' meaning, kept beside the
 // window), and the window must say "modified" exactly when a save would
@@ -46,6 +46,9 @@ int key(Section section, int index)
 // text that code page 1252 misreads.
 constexpr Section kOpenSection = Section::Messages;
 constexpr int kOpenIndex = 29;
+// The one entry of the file still in English.
+constexpr Section kLeftSection = Section::Reports;
+constexpr int kLeftIndex = 2;
 
 // A Czech file in 1250, of the editor's version and sizes: its bytes are what
 // a save of untouched texts writes back.
@@ -54,6 +57,8 @@ LanguageRecord czechRecord()
     LanguageRecord record = translated(QStringLiteral("cs"));
     record.setEntry(kOpenSection, kOpenIndex, QStringLiteral("Žluťoučký kůň 29"));
     record.setEntry(Section::Main, 3, QStringLiteral("Čeština 29"));
+    // Left in English: where done-and-next goes on to.
+    record.setEntry(kLeftSection, kLeftIndex, standardRecord().entry(kLeftSection, kLeftIndex));
     return record;
 }
 
@@ -153,6 +158,8 @@ class TestInterplay : public QObject {
     {
         if (feature == QLatin1String("close"))
             typeAndClose();
+        else if (feature == QLatin1String("next"))
+            typeAndGoOn();
         else if (feature == QLatin1String("undo"))
             undoOrRedo(true);
         else if (feature == QLatin1String("redo"))
@@ -173,19 +180,50 @@ class TestInterplay : public QObject {
             QFAIL(qPrintable(feature));
     }
 
-    void typeAndClose()
+    // A new text typed into the open entry, opened first if the dialog
+    // shows another one or none; the model hears of it once it is closed.
+    QString typeIntoTheOpenEntry(const char *word)
     {
         TextChange &dialog = window().textChange();
         if (!dialog.isVisible() || dialog.target().ref() != EntryRef { kOpenSection, kOpenIndex })
             f.openEntry(kOpenSection, kOpenIndex);
         // "ł" is in 1250 only: saved in 1252 it is written as "?".
-        const QString text = QStringLiteral("Typed %1 \u0142 29").arg(++m_typed);
+        const QString text = QStringLiteral("%1 %2 \u0142 29").arg(QLatin1String(word)).arg(++m_typed);
         dialog.setCurrentText(text);
-        dialog.cmdClose_Click();
-        QVERIFY(!dialog.isVisible());
+        return text;
+    }
+
+    void closedAsTyped(const QString &text)
+    {
         m_model.change([&](const LanguageRecord &, QHash<int, QString> &typed) {
             typed.insert(key(kOpenSection, kOpenIndex), text);
         });
+    }
+
+    void typeAndClose()
+    {
+        TextChange &dialog = window().textChange();
+        const QString text = typeIntoTheOpenEntry("Typed");
+        dialog.cmdClose_Click();
+        QVERIFY(!dialog.isVisible());
+        closedAsTyped(text);
+    }
+
+    // Ctrl+Enter: the text typed is closed as Close closes it, and the
+    // dialog shows the entry still in English, untouched.
+    void typeAndGoOn()
+    {
+        TextChange &dialog = window().textChange();
+        const QString text = typeIntoTheOpenEntry("Next");
+        window().editOnward(TextChange::Onward::NextUntranslated);
+        closedAsTyped(text);
+        const bool leftInEnglish = m_model.texts().entry(kLeftSection, kLeftIndex)
+            == standardRecord().entry(kLeftSection, kLeftIndex);
+        QCOMPARE(dialog.isVisible(), leftInEnglish);
+        if (leftInEnglish) {
+            QCOMPARE(dialog.target().ref(), (EntryRef { kLeftSection, kLeftIndex }));
+            QVERIFY(!dialog.isEdited());
+        }
     }
 
     void undoOrRedo(bool undo)
@@ -319,7 +357,7 @@ private Q_SLOTS:
     void featuresInPairs_data()
     {
         QTest::addColumn<QStringList>("steps");
-        const QStringList features { QStringLiteral("close"), QStringLiteral("undo"), QStringLiteral("redo"),
+        const QStringList features { QStringLiteral("close"), QStringLiteral("next"), QStringLiteral("undo"), QStringLiteral("redo"),
             QStringLiteral("replaceAll"), QStringLiteral("codepage"), QStringLiteral("restore"), QStringLiteral("load"),
             QStringLiteral("save"), QStringLiteral("revert") };
         for (const QString &first : features) {
@@ -337,6 +375,8 @@ private Q_SLOTS:
         QTest::newRow("close, codepage, save, codepage") << QStringList { "close", "codepage", "save", "codepage" };
         QTest::newRow("close, save, revert, undo, redo") << QStringList { "close", "save", "revert", "undo", "redo" };
         QTest::newRow("codepage, revert, codepage, undo") << QStringList { "codepage", "revert", "codepage", "undo" };
+        QTest::newRow("next, next, undo, redo") << QStringList { "next", "next", "undo", "redo" };
+        QTest::newRow("next, codepage, next, undo") << QStringList { "next", "codepage", "next", "undo" };
     }
 
     // Each sequence starts on the Czech file read as 1252, with one text

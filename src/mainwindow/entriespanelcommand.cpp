@@ -1,0 +1,102 @@
+#include "orvatext.h"
+
+#include "entriespanel.h"
+#include "filelocations.h"
+#include "grid.h"
+#include "gridorder/gridorder.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+
+namespace orva {
+
+namespace {
+
+const QString kEntriesPanelShownKey = QStringLiteral("EntriesPanel/Shown");
+
+} // namespace
+
+void ORVATEXT::createEntriesPanelItem(QMenu *mnuTools)
+{
+    QAction *item = mnuTools->addAction(QStringLiteral("&Entries Panel"));
+    item->setObjectName(QStringLiteral("mnuEntriesPanel"));
+    item->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    connect(item, &QAction::triggered, this, &ORVATEXT::mnuEntriesPanel_Click);
+}
+
+// Shown at start-up only when it was shown as the last run ended; made
+// there and then, so that a run without it pays nothing for it.
+void ORVATEXT::restoreEntriesPanel()
+{
+    if (editorSettings().value(kEntriesPanelShownKey, false).toBool())
+        showEntriesPanel(false);
+}
+
+// Tools > Entries Panel: opens the panel with the filter box ready for
+// typing, or closes it again.
+void ORVATEXT::mnuEntriesPanel_Click()
+{
+    if (m_entriesPanel && m_entriesPanel->isVisible()) {
+        m_entriesPanel->hide();
+        m_grid->setFocus();
+        return;
+    }
+    showEntriesPanel(true);
+}
+
+void ORVATEXT::showEntriesPanel(bool focus)
+{
+    if (!m_entriesPanel) {
+        m_entriesPanel = new EntriesPanel(*m_overview, this);
+        connect(m_entriesPanel, &EntriesPanel::entryChosen, this,
+            [this](Section section, int index) { showEntryCell(section, index); });
+        // The same path as a double-click on the entry's cell.
+        connect(m_entriesPanel, &EntriesPanel::entryActivated, this, [this](Section section, int index) {
+            if (showEntryCell(section, index))
+                Grid_dblclick();
+        });
+        connect(m_entriesPanel, &EntriesPanel::leaveRequested, this, [this] { m_grid->setFocus(); });
+        connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, m_entriesPanel,
+            [this] { showGridEntryInPanel(); });
+        // The list may have lost its row to a filter or a load; the grid's
+        // cell is shown again whenever the rows change.
+        connect(&m_entriesPanel->filter(), &QAbstractItemModel::layoutChanged, m_entriesPanel,
+            [this] { showGridEntryInPanel(); });
+        connect(&m_entriesPanel->filter(), &QAbstractItemModel::modelReset, m_entriesPanel,
+            [this] { showGridEntryInPanel(); });
+        connect(&m_entriesPanel->filter(), &QAbstractItemModel::rowsInserted, m_entriesPanel,
+            [this] { showGridEntryInPanel(); });
+        connect(m_entriesPanel, &QDockWidget::visibilityChanged, this, [this](bool) {
+            // Hidden with the window as the program ends, it stays remembered as shown.
+            if (!isVisible() && !m_entriesPanel->isVisible())
+                return;
+            editorSettings().setValue(kEntriesPanelShownKey, m_entriesPanel->isVisible());
+        });
+        addDockWidget(Qt::RightDockWidgetArea, m_entriesPanel);
+        watchClientArea();
+        m_entriesPanel->show();
+        // The grid keeps the larger part of the window.
+        resizeDocks({ m_entriesPanel }, { width() * 2 / 5 }, Qt::Horizontal);
+        showGridEntryInPanel();
+    }
+    m_entriesPanel->show();
+    m_entriesPanel->raise();
+    editorSettings().setValue(kEntriesPanelShownKey, true);
+    if (focus)
+        m_entriesPanel->filterBox().setFocus();
+}
+
+void ORVATEXT::showGridEntryInPanel()
+{
+    if (!m_entriesPanel)
+        return;
+    const int col = m_grid->Col();
+    if (col < kFirstSectionColumn || col > kLastSectionColumn)
+        return;
+    m_entriesPanel->showEntry({ sectionForColumn(col), m_grid->Row() - 1 });
+}
+
+} // namespace orva

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace orva {
+
+// Gives the window the place and size it had when it was last hidden, in this
+// run or an earlier one, and keeps them under key in the editor's settings
+// each time it is hidden. A place off every screen of now is not restored.
+void rememberPlacement(QWidget &window, const QString &key);
+
+} // namespace orva

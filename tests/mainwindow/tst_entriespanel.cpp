@@ -1,0 +1,372 @@
+// Tools > Entries Panel: the list of entries with a standard text, its
+// filters, its selection tied to the grid's current cell both ways, and the
+// rows following every change of the texts.
+
+#include "document/documenthistory.h"
+#include "document/languagedocument.h"
+#include "document/translationoverview.h"
+#include "mainwindow/entriespanel.h"
+#include "mainwindow/replacedialog.h"
+#include "windowtesting.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QToolButton>
+#include <QUndoStack>
+
+using namespace orva;
+using namespace orva::testing;
+
+Q_DECLARE_METATYPE(orva::EntryRef)
+
+namespace {
+
+using Kind = EntriesFilter::Kind;
+
+// A German file with a few entries of each kind: still in English, with a
+// warning (the placeholder lost), and the accelerators the filter must look
+// through.
+LanguageRecord germanRecord()
+{
+    LanguageRecord record = translated(QStringLiteral("de"));
+    const LanguageRecord standard = standardRecord();
+    for (const EntryRef &entry : { EntryRef { Section::Common, 3 }, EntryRef { Section::Reports, 5 } })
+        record.setEntry(entry.section, entry.index, standard.entry(entry.section, entry.index));
+    record.setEntry(Section::Common, 0, QStringLiteral("&Datei"));
+    record.setEntry(Section::Messages, 29, QStringLiteral("Die Da&tei fehlt"));
+    record.setEntry(Section::Invoice, 7, QStringLiteral("Rechnungsdatei"));
+    return record;
+}
+
+QList<EntryRef> shownEntries(const EntriesPanel &panel)
+{
+    QList<EntryRef> entries;
+    const EntriesFilter &filter = panel.filter();
+    for (int row = 0; row < filter.rowCount(); ++row)
+        entries.append(panel.entries().entryAt(filter.mapToSource(filter.index(row, 0)).row()));
+    return entries;
+}
+
+} // namespace
+
+class TestEntriesPanel : public QObject {
+    Q_OBJECT
+
+    WindowFixture f;
+
+    ORVATEXT &window() const { return *f.window; }
+    EntriesPanel &panel() const { return *f.window->entriesPanel(); }
+
+    void openPanel()
+    {
+        QVERIFY(!window().entriesPanel());
+        window().findChild<QAction *>(QStringLiteral("mnuEntriesPanel"))->trigger();
+        QVERIFY(window().entriesPanel());
+        QVERIFY(panel().isVisible());
+    }
+
+    void loadGerman()
+    {
+        QVERIFY(window().loadFile(f.writeFile(QStringLiteral("de.lng"), germanRecord())));
+    }
+
+    // The row of the entry as the list shows it: its four columns.
+    QStringList rowOf(const EntryRef &entry) const
+    {
+        const std::optional<int> row = panel().entries().rowOf(entry);
+        if (!row)
+            return {};
+        QStringList columns;
+        for (int column = 0; column < EntriesModel::ColumnCount; ++column)
+            columns.append(panel().entries().index(*row, column).data().toString());
+        return columns;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { WindowFixture::initTestCase(); }
+    void init()
+    {
+        f.init();
+        window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    }
+    void cleanup() { f.cleanup(); }
+
+    // One row for each entry with a standard text that has a cell, in the
+    // grid's order, named as the status bar names it.
+    void everyEntryWithAStandardText()
+    {
+        openPanel();
+        QCOMPARE(panel().entries().rowCount(), 0);
+        loadGerman();
+        const LanguageRecord standard = standardRecord();
+        QList<EntryRef> expected;
+        // Spare and the entries the application leaves blank are no entries
+        // to translate: the list has the status bar's count.
+        for (Section section : columnOrder()) {
+            if (section == Section::Spare)
+                continue;
+            for (int i = 0; i < standard.entryCount(section); ++i) {
+                if (!standard.entry(section, i).isEmpty())
+                    expected.append({ section, i });
+            }
+        }
+        QCOMPARE(shownEntries(panel()), expected);
+        QCOMPARE(expected.size(), window().overview().entries());
+        QCOMPARE(rowOf({ Section::Messages, 29 }),
+            QStringList({ QStringLiteral("Messages 29"), standard.entry(Section::Messages, 29),
+                QStringLiteral("Die Da&tei fehlt"), QStringLiteral("placeholder") }));
+        QCOMPARE(rowOf({ Section::Common, 3 }).at(3), QStringLiteral("untranslated"));
+        QVERIFY(panel().windowTitle().contains(QString::number(expected.size())));
+    }
+
+    void filters_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QList<EntryRef>>("expected");
+        // The filter looks through access keys and case, as Search does.
+        QTest::newRow("text, across an access key and case")
+            << QStringLiteral("DATEI") << Kind::All
+            << QList<EntryRef> { { Section::Common, 0 }, { Section::Messages, 29 }, { Section::Invoice, 7 } };
+        QTest::newRow("an access key typed is looked through too")
+            << QStringLiteral("Dat&ei") << Kind::All
+            << QList<EntryRef> { { Section::Common, 0 }, { Section::Messages, 29 }, { Section::Invoice, 7 } };
+        QTest::newRow("untranslated") << QString() << Kind::Untranslated
+                                      << QList<EntryRef> { { Section::Common, 3 }, { Section::Reports, 5 } };
+        QTest::newRow("untranslated and a word of their English")
+            << standardRecord().entry(Section::Reports, 5).remove(QLatin1Char('&')).left(6) << Kind::Untranslated
+            << QList<EntryRef> { { Section::Reports, 5 } };
+        QTest::newRow("nothing changed yet") << QString() << Kind::Changed << QList<EntryRef> {};
+        QTest::newRow("no match") << QStringLiteral("zzqq") << Kind::All << QList<EntryRef> {};
+    }
+
+    void filters()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(Kind, kind);
+        QFETCH(QList<EntryRef>, expected);
+        loadGerman();
+        openPanel();
+        QTest::keyClicks(&panel().filterBox(), pattern);
+        static const char *const buttons[]
+            = { "cmdShowAll", "cmdShowUntranslated", "cmdShowWarnings", "cmdShowChanged" };
+        panel().findChild<QToolButton *>(QString::fromLatin1(buttons[int(kind)]))->click();
+        QCOMPARE(panel().filter().kind(), kind);
+        const QList<EntryRef> shown = shownEntries(panel());
+        if (kind == Kind::Untranslated && pattern.isEmpty()) {
+            QCOMPARE(shown.size(), window().overview().untranslated());
+        }
+        // The English of every row is the standard one: an untranslated
+        // entry of the standard texts may also hold the pattern.
+        for (const EntryRef &entry : expected)
+            QVERIFY2(shown.contains(entry), qPrintable(entryDisplayName(entry)));
+        for (const EntryRef &entry : shown) {
+            if (expected.contains(entry))
+                continue;
+            // Any other row shown holds the pattern in its English.
+            QVERIFY2(!pattern.isEmpty(), qPrintable(entryDisplayName(entry)));
+            MatchOptions options;
+            options.ignoreAmpersand = true;
+            QVERIFY2(!findMatches(standardRecord().entry(entry.section, entry.index), pattern, options).isEmpty(),
+                qPrintable(entryDisplayName(entry)));
+        }
+    }
+
+    // Warnings follow the checks: a text that loses its placeholder shows.
+    void warningsAndChangedFollowAnEdit()
+    {
+        const LanguageRecord standard = standardRecord();
+        int index = 0;
+        while (index < standard.entryCount(Section::Messages) && (index == 29
+                   || !standard.entry(Section::Messages, index).contains(QLatin1String("!*!"))))
+            ++index;
+        QVERIFY(index < standard.entryCount(Section::Messages));
+        const EntryRef held { Section::Messages, index };
+        const QString english = standard.entry(held.section, held.index);
+        LanguageRecord record = germanRecord();
+        record.setEntry(held.section, held.index, english);
+        QVERIFY(window().loadFile(f.writeFile(QStringLiteral("de.lng"), record)));
+        openPanel();
+        panel().showKind(Kind::Warnings);
+        const QList<EntryRef> before = shownEntries(panel());
+        QVERIFY(!before.contains(held));
+        window().document().setText(held.section, held.index, QString(english).replace(QLatin1String("!*!"), QLatin1String("X")));
+        QVERIFY(shownEntries(panel()).contains(held));
+        QCOMPARE(shownEntries(panel()).size(), before.size() + 1);
+        QCOMPARE(rowOf(held).at(3), QStringLiteral("placeholder, changed"));
+        panel().showKind(Kind::Changed);
+        QCOMPARE(shownEntries(panel()), QList<EntryRef>({ held }));
+        // A save makes it the file's text: no longer changed.
+        window().mnuSaveFile_Click();
+        QVERIFY(!window().document().isModified());
+        QVERIFY(shownEntries(panel()).isEmpty());
+        QCOMPARE(rowOf(held).at(3), QStringLiteral("placeholder"));
+    }
+
+    // Choosing a row makes its cell current; a cell made current chooses its row.
+    void selectionBothWays_data()
+    {
+        QTest::addColumn<EntryRef>("entry");
+        QTest::newRow("first column") << EntryRef { Section::Common, 3 };
+        QTest::newRow("middle column") << EntryRef { Section::Messages, 29 };
+        QTest::newRow("last column") << EntryRef { Section::Reports, 5 };
+    }
+
+    void selectionBothWays()
+    {
+        QFETCH(EntryRef, entry);
+        loadGerman();
+        openPanel();
+        const QModelIndex row
+            = panel().filter().mapFromSource(panel().entries().index(*panel().entries().rowOf(entry), 0));
+        panel().list().setFocus();
+        panel().list().setCurrentIndex(row);
+        QCOMPARE(window().grid().Row(), entry.index + 1);
+        QCOMPARE(window().grid().Col(), gridColumnOf(entry.section));
+        // The keyboard stays in the list for the next row.
+        QVERIFY(panel().list().hasFocus());
+
+        window().grid().setRow(2);
+        window().grid().setCol(1);
+        QCOMPARE(panel().selectedEntry(), std::optional<EntryRef>(EntryRef { Section::Common, 1 }));
+        window().grid().setRow(entry.index + 1);
+        window().grid().setCol(gridColumnOf(entry.section));
+        QCOMPARE(panel().selectedEntry(), std::optional<EntryRef>(entry));
+
+        // A cell the filter hides leaves no row chosen; the filter cleared,
+        // the row of the current cell is chosen again.
+        panel().showKind(Kind::Untranslated);
+        window().grid().setRow(31);
+        window().grid().setCol(gridColumnOf(Section::Messages));
+        QVERIFY(!panel().selectedEntry());
+        panel().showKind(Kind::All);
+        QCOMPARE(panel().selectedEntry(), std::optional<EntryRef>(EntryRef { Section::Messages, 30 }));
+    }
+
+    // A click on a heading sorts by it; Entry sorts in the grid's order, not
+    // as text ("Common 10" after "Common 9").
+    void columnsSort_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<Qt::SortOrder>("order");
+        QTest::newRow("Text, ascending") << int(EntriesModel::TextColumn) << Qt::AscendingOrder;
+        QTest::newRow("Standard English, descending") << int(EntriesModel::EnglishColumn) << Qt::DescendingOrder;
+        QTest::newRow("State, descending") << int(EntriesModel::StateColumn) << Qt::DescendingOrder;
+        QTest::newRow("Entry, descending") << int(EntriesModel::EntryColumn) << Qt::DescendingOrder;
+    }
+
+    void columnsSort()
+    {
+        QFETCH(int, column);
+        QFETCH(Qt::SortOrder, order);
+        loadGerman();
+        openPanel();
+        panel().list().sortByColumn(column, order);
+        const EntriesFilter &filter = panel().filter();
+        QCOMPARE(filter.rowCount(), panel().entries().rowCount());
+        for (int row = 1; row < filter.rowCount(); ++row) {
+            const int before = filter.mapToSource(filter.index(row - 1, 0)).row();
+            const int after = filter.mapToSource(filter.index(row, 0)).row();
+            if (column == EntriesModel::EntryColumn) {
+                QVERIFY(before > after);
+                continue;
+            }
+            const QString a = panel().entries().index(before, column).data().toString();
+            const QString b = panel().entries().index(after, column).data().toString();
+            const int compared = QString::compare(a, b, Qt::CaseInsensitive);
+            QVERIFY2(order == Qt::AscendingOrder ? compared <= 0 : compared >= 0, qPrintable(a + QStringLiteral(" / ") + b));
+        }
+    }
+
+    // Enter on a row edits its entry, as a double-click on its cell does.
+    void enterEditsTheEntry()
+    {
+        loadGerman();
+        openPanel();
+        const EntryRef entry { Section::Messages, 29 };
+        // The filter box has the keyboard as the panel opens; Down goes on to the list.
+        QTRY_COMPARE(QApplication::focusWidget(), &panel().filterBox());
+        QTest::keyClick(&panel().filterBox(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), &panel().list());
+        panel().list().setCurrentIndex(
+            panel().filter().mapFromSource(panel().entries().index(*panel().entries().rowOf(entry), 0)));
+        QTest::keyClick(&panel().list(), Qt::Key_Return);
+        QVERIFY(window().textChange().isVisible());
+        QCOMPARE(window().textChange().target().ref(), entry);
+        QCOMPARE(window().textChange().currentText(), QStringLiteral("Die Da&tei fehlt"));
+    }
+
+    // The rows follow the texts through an edit, Undo, Redo, Replace All, a
+    // reading in another code page and a load, changed rows only, without a
+    // new list for any of them but the load and the reading.
+    void rowsFollowEveryChange()
+    {
+        loadGerman();
+        openPanel();
+        QTest::keyClicks(&panel().filterBox(), QStringLiteral("datei"));
+        const EntryRef edited { Section::Messages, 29 };
+        QSignalSpy resets(&panel().entries(), &QAbstractItemModel::modelReset);
+
+        f.editThroughDialog(edited.section, edited.index, QStringLiteral("Die Akte fehlt"));
+        QCOMPARE(rowOf(edited).at(2), QStringLiteral("Die Akte fehlt"));
+        QVERIFY(!shownEntries(panel()).contains(edited));
+        window().history().stack().undo();
+        QCOMPARE(rowOf(edited).at(2), QStringLiteral("Die Da&tei fehlt"));
+        QVERIFY(shownEntries(panel()).contains(edited));
+        window().history().stack().redo();
+        QVERIFY(!shownEntries(panel()).contains(edited));
+        window().history().stack().undo();
+
+        ReplaceDialog &replace = window().replaceDialog();
+        replace.findBox().setText(QStringLiteral("Datei"));
+        replace.replaceBox().setText(QStringLiteral("Mappe"));
+        replace.findChild<QPushButton *>(QStringLiteral("cmdReplaceAll"))->click();
+        QVERIFY(rowOf({ Section::Invoice, 7 }).at(2).startsWith(QStringLiteral("Rechnungs")));
+        QCOMPARE(rowOf({ Section::Common, 0 }).at(2), QStringLiteral("&Mappe"));
+        QCOMPARE(resets.count(), 0);
+        // No text holds "datei" any more, only English ones may.
+        for (const EntryRef &entry : shownEntries(panel()))
+            QVERIFY(!window().document().text(entry.section, entry.index).contains(QLatin1String("atei")));
+        window().history().stack().undo();
+        QCOMPARE(rowOf({ Section::Common, 0 }).at(2), QStringLiteral("&Datei"));
+        QVERIFY(shownEntries(panel()).contains(EntryRef { Section::Common, 0 }));
+
+        // Another code page reads the file again: the rows follow.
+        LanguageRecord czech = germanRecord();
+        czech.setEntry(Section::Invoice, 7, QStringLiteral("Soubor \u0159\u00e1dek"));
+        const QString path = f.writeFile(QStringLiteral("cs.lng"), czech, *CodePage::fromNumber(1250));
+        QVERIFY(window().loadFile(path));
+        QCOMPARE(rowOf({ Section::Invoice, 7 }).at(2), window().document().text(Section::Invoice, 7));
+        window().setCodePageChoice(1250);
+        QCOMPARE(rowOf({ Section::Invoice, 7 }).at(2), QStringLiteral("Soubor \u0159\u00e1dek"));
+        // The filter typed stays through it all.
+        QCOMPARE(panel().filterBox().text(), QStringLiteral("datei"));
+        QVERIFY(shownEntries(panel()).contains(EntryRef { Section::Common, 0 }));
+    }
+
+    // Off until chosen; shown again at the next start if it was shown as
+    // the last run ended, and not made at all otherwise.
+    void visibilityIsRemembered()
+    {
+        QVERIFY(!window().entriesPanel());
+        openPanel();
+        f.restart();
+        QVERIFY(window().entriesPanel());
+        window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        QVERIFY(window().entriesPanel()->isVisible());
+        // The same key closes it and gives the grid the keyboard.
+        window().findChild<QAction *>(QStringLiteral("mnuEntriesPanel"))->trigger();
+        QVERIFY(!window().entriesPanel()->isVisible());
+        f.restart();
+        QVERIFY(!window().entriesPanel());
+    }
+};
+
+QTEST_MAIN(TestEntriesPanel)
+#include "tst_entriespanel.moc"

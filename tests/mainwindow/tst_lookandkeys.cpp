@@ -1,0 +1,202 @@
+// What a new translator meets at the window's starting size and with a dark
+// style: the grid keeps its rows beside a panel, status-bar notes are read
+// whole, the edit dialog's findings strip goes with its findings, the dialog
+// cannot be made so small that Close covers the notes, and the cells'
+// marks are drawn from the palette.
+
+#include "document/languagedocument.h"
+#include "document/translationoverview.h"
+#include "editdialog/findingsline.h"
+#include "mainwindow/replacedialog.h"
+#include "mainwindow/warningspanel.h"
+#include "windowtesting.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+
+using namespace orva;
+using namespace orva::testing;
+
+namespace {
+
+// Relative luminance, as the contrast of colours is reckoned.
+double luminance(const QColor &colour)
+{
+    auto channel = [](double value) {
+        value /= 255.0;
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) + 0.0722 * channel(colour.blue());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+class TestLookAndKeys : public QObject {
+    Q_OBJECT
+
+    WindowFixture f;
+
+    ORVATEXT &window() const { return *f.window; }
+
+    void showAndLoad(const LanguageRecord &record)
+    {
+        window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        QVERIFY(window().loadFile(f.writeFile(QStringLiteral("de.lng"), record)));
+    }
+
+    // The grid's rows of texts that can be seen whole.
+    int wholeRowsShown() const
+    {
+        const Grid &grid = window().grid();
+        const int height = grid.viewport()->height();
+        int rows = 0;
+        // The model's row 0 is the grid's row 1, the first entry.
+        for (int row = 0; row < grid.model()->rowCount() && grid.rowViewportPosition(row) + grid.rowHeight(row) <= height;
+             ++row)
+            ++rows;
+        return rows;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { WindowFixture::initTestCase(); }
+    void init() { f.init(); }
+    void cleanup() { f.cleanup(); }
+
+    void panelsLeaveTheGridItsRows_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("Warnings panel") << QStringLiteral("mnuWarningsPanel");
+        QTest::newRow("Entries panel") << QStringLiteral("mnuEntriesPanel");
+    }
+
+    void panelsLeaveTheGridItsRows()
+    {
+        QFETCH(QString, item);
+        showAndLoad(translated(QStringLiteral("de")));
+        const int before = wholeRowsShown();
+        const int columnsBefore = window().grid().viewport()->width();
+        QVERIFY(before >= 2);
+        window().findChild<QAction *>(item)->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY2(wholeRowsShown() >= 2, qPrintable(QString::number(wholeRowsShown())));
+        // A panel beside the grid leaves it more than half the width.
+        QVERIFY(window().grid().viewport()->width() > columnsBefore / 2);
+    }
+
+    // At the starting width a note such as Replace All's is read whole, the
+    // fields beside it making room; they come back once it is gone.
+    void statusNotesFitTheStartingWidth()
+    {
+        showAndLoad(translated(QStringLiteral("de")));
+        auto *progress = window().statusBar()->findChild<QLabel *>(QStringLiteral("lblProgress"));
+        QVERIFY(progress && !progress->text().isEmpty());
+        ReplaceDialog &replace = window().replaceDialog();
+        replace.findBox().setText(QStringLiteral("de "));
+        replace.replaceBox().setText(QStringLiteral("de: "));
+        replace.findChild<QPushButton *>(QStringLiteral("cmdReplaceAll"))->click();
+        replace.hide();
+        const QString note = window().statusBar()->currentMessage();
+        QVERIFY2(note.startsWith(QStringLiteral("Replaced ")), qPrintable(note));
+        QStatusBar &bar = *window().statusBar();
+        QCoreApplication::processEvents();
+        int fields = 0;
+        for (QWidget *field : bar.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (field->isVisible())
+                fields += field->width();
+        }
+        QVERIFY2(bar.width() - fields >= bar.fontMetrics().horizontalAdvance(note),
+            qPrintable(QStringLiteral("%1 of %2 pixels taken").arg(fields).arg(bar.width())));
+        bar.clearMessage();
+        QCoreApplication::processEvents();
+        QVERIFY(progress->width() >= progress->sizeHint().width());
+    }
+
+    // A text with findings, closed, then a text without: the strip goes.
+    void findingsStripGoesWithItsFindings()
+    {
+        showAndLoad(translated(QStringLiteral("de")));
+        f.editThroughDialog(Section::Messages, 6, QStringLiteral("Zapisz \u0105"));
+        TextChange &dialog = window().textChange();
+        QVERIFY(!dialog.isVisible());
+        f.openEntry(Section::Messages, 7);
+        QVERIFY(dialog.isVisible());
+        FindingsLine &line = dialog.findingsLine();
+        QVERIFY(line.isHidden());
+        auto *box = dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtCurrent"));
+        QCOMPARE(box->viewport()->geometry().bottom(), box->contentsRect().bottom());
+        // Closing a text with findings and opening it again shows them again.
+        f.editThroughDialog(Section::Messages, 7, QStringLiteral("Zapisz \u0142"));
+        f.openEntry(Section::Messages, 7);
+        QVERIFY(line.isVisible());
+        QVERIFY(!line.text().isEmpty());
+    }
+
+    void closeNeverCoversTheNotes_data()
+    {
+        QTest::addColumn<bool>("withReference");
+        QTest::newRow("two boxes") << false;
+        QTest::newRow("with a reference box") << true;
+    }
+
+    void closeNeverCoversTheNotes()
+    {
+        QFETCH(bool, withReference);
+        showAndLoad(translated(QStringLiteral("de")));
+        if (withReference)
+            QVERIFY(window().loadReference(f.writeFile(QStringLiteral("fr.lng"), translated(QStringLiteral("fr")))));
+        f.openEntry(Section::Messages, 29);
+        TextChange &dialog = window().textChange();
+        dialog.resize(1, 1);
+        QCoreApplication::processEvents();
+        auto *close = dialog.findChild<QPushButton *>(QStringLiteral("cmdClose"));
+        for (const char *name : { "lblSpecialText", "lblnotes", "lblAmperstand", "txtCurrent", "txtStandard" }) {
+            auto *control = dialog.findChild<QWidget *>(QString::fromLatin1(name));
+            QVERIFY2(!control->isVisible() || !close->geometry().intersects(control->geometry()), name);
+        }
+        QVERIFY(dialog.rect().contains(close->geometry()));
+    }
+
+    // A dark palette gets dark marks: the text stays readable on them.
+    void marksFollowADarkPalette()
+    {
+        const QPalette before = QApplication::palette();
+        QPalette dark = before;
+        dark.setColor(QPalette::Base, QColor(0x2d, 0x2d, 0x2d));
+        dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+        QApplication::setPalette(dark);
+        LanguageRecord record = translated(QStringLiteral("de"));
+        record.setEntry(Section::Messages, 6, standardRecord().entry(Section::Messages, 6));
+        record.setEntry(Section::Messages, 7, QString());
+        showAndLoad(record);
+        QVERIFY(window().overview().isUntranslated(Section::Messages, 6));
+        QVERIFY(window().overview().hasWarning(Section::Messages, 7));
+        const Grid &grid = window().grid();
+        // The model's rows are the entries' indexes.
+        for (const int row : { 6, 7 }) {
+            const QColor background = grid.model()->index(row, 2).data(Qt::BackgroundRole).value<QColor>();
+            QVERIFY(background.isValid());
+            QVERIFY2(contrast(background, dark.color(QPalette::Text)) >= 7.0, qPrintable(background.name()));
+            QVERIFY(background != dark.color(QPalette::Base));
+        }
+        QApplication::setPalette(before);
+        const QColor light = grid.model()->index(6, 2).data(Qt::BackgroundRole).value<QColor>();
+        QVERIFY2(contrast(light, before.color(QPalette::Text)) >= 7.0, qPrintable(light.name()));
+    }
+};
+
+QTEST_MAIN(TestLookAndKeys)
+#include "tst_lookandkeys.moc"

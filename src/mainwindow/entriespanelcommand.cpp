@@ -78,8 +78,9 @@ void ORVATEXT::showEntriesPanel(bool focus)
         addDockWidget(Qt::RightDockWidgetArea, m_entriesPanel);
         watchClientArea();
         m_entriesPanel->show();
-        // The grid keeps the larger part of the window.
-        resizeDocks({ m_entriesPanel }, { width() * 2 / 5 }, Qt::Horizontal);
+        // The list and the grid share the window: the list's four columns
+        // need about half of it for the texts to show.
+        resizeDocks({ m_entriesPanel }, { width() / 2 }, Qt::Horizontal);
         showGridEntryInPanel();
     }
     m_entriesPanel->show();

@@ -1,5 +1,7 @@
 #include "orvatext.h"
 
+#include "entriespanel.h"
+
 #include "cellstatus.h"
 #include "statusroom.h"
 #include "windowplacement.h"
@@ -106,7 +108,16 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     restoreEntriesPanel();
 }
 
-ORVATEXT::~ORVATEXT() = default;
+ORVATEXT::~ORVATEXT()
+{
+    // The Entries panel answers its signals with this window's members; it
+    // goes first, and the hiding that comes with its end is not the
+    // translator's choice to close it.
+    if (m_entriesPanel) {
+        m_entriesPanel->disconnect(this);
+        delete m_entriesPanel;
+    }
+}
 
 TextChange &ORVATEXT::textChange() const
 {

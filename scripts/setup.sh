@@ -23,6 +23,8 @@ orvatext_packages=(
     # Spelling: the Hunspell library, its own program (the judge of
     # lngtool check --spelling in the tests) and two dictionaries for the tests.
     libhunspell-dev hunspell hunspell-en-us hunspell-de-de
+    # Translation memories are kept in SQLite, through Qt SQL's driver.
+    libqt6sql6-sqlite
 )
 
 orvatext_install_missing() {

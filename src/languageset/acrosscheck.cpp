@@ -4,6 +4,7 @@
 #include "language/accesskey.h"
 #include "language/translated.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace orva {
@@ -128,6 +129,12 @@ TextEnding textEnding(QStringView text)
     case u'!':
     case 0xFF01: // full-width exclamation mark
         return TextEnding::Exclamation;
+    case u';':
+        // Greek asks with a semicolon, which code page 1253 writes for the
+        // Greek question mark.
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Greek; })
+            ? TextEnding::Question
+            : TextEnding::Other;
     default:
         return TextEnding::Other;
     }

@@ -26,7 +26,7 @@ inline constexpr int kAcrossLeastTranslated = 3;
 // How a text ends, by its last character that is no blank or line break: the
 // classes the ending check across languages compares. "…" ends as "..." does;
 // the full-width forms of CJK texts and the Arabic and Greek question marks
-// end as their Western marks do. A text that ends in "!*!" ends in data, not
+// (a semicolon after Greek text) end as their Western marks do. A text that ends in "!*!" ends in data, not
 // in a mark: Other.
 enum class TextEnding { Colon, Period, Ellipsis, Question, Exclamation, Other };
 TextEnding textEnding(QStringView text);

@@ -50,15 +50,15 @@ const QString kHelp
                      "                         finding \"spelling\" for each word the dictionary does not know in\n"
                      "                         texts that differ from the standard English; these do not change\n"
                      "                         the exit status.\n"
-                     "  check --across FILE... [--format text|json]\n"
-                     "                         Compare the files' texts of each entry with each other, every\n"
-                     "                         file a language of one release: among the files that have the\n"
-                     "                         entry translated (at least three), report each that differs from\n"
-                     "                         what more than half of them have: the number of \"!*!\"\n"
-                     "                         (across-placeholder), an access key (across-accelerator), the\n"
-                     "                         number of line breaks (across-linebreaks), the closing mark \":\",\n"
-                     "                         \".\", \"...\", \"?\" or \"!\" (across-ending); and each file that leaves\n"
-                     "                         an entry untranslated that more than half of the others translate\n"
+                     "                         check --across FILE... [--format text|json] compares the files'\n"
+                     "                         texts of each entry with each other, every file a language of\n"
+                     "                         one release: among the files that have the entry translated (at\n"
+                     "                         least three), it reports each that differs from what more than\n"
+                     "                         half of them have: the number of \"!*!\" (across-placeholder), an\n"
+                     "                         access key (across-accelerator), the number of line breaks\n"
+                     "                         (across-linebreaks), the closing mark \":\", \".\", \"...\", \"?\" or\n"
+                     "                         \"!\" (across-ending); and each file that leaves an entry\n"
+                     "                         untranslated that more than half of the others translate\n"
                      "                         (across-untranslated). Text lists one finding a line after the\n"
                      "                         file's name; JSON lists the files and the findings. Exit 1 when\n"
                      "                         anything is found; a file that does not read is reported, the\n"
@@ -375,7 +375,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     if (upgrade && name != QLatin1String("dump"))
         fail(QStringLiteral("--upgrade goes with dump only (usage: %1)").arg(command->usage));
     if (parser.isSet(formatOption) && name != QLatin1String("check") && name != QLatin1String("status"))
-        fail(QStringLiteral("--format goes with check and status only (usage: %1)").arg(command->usage));
+        // The wording stays as it was before status took --format too.
+        fail(QStringLiteral("--format goes with check only (usage: %1)").arg(command->usage));
     if (parser.isSet(spellingOption) && name != QLatin1String("check"))
         fail(QStringLiteral("--spelling goes with check only (usage: %1)").arg(command->usage));
     if (parser.isSet(spellingOption) && across)

@@ -130,7 +130,8 @@ int runTool(const QStringList &args, qsizetype &written)
 // lngtool status --format json over the 50 files, each in the page its bytes suggest.
 void BM_Status50(benchmark::State &state)
 {
-    const QStringList args = QStringList { QStringLiteral("status"), QStringLiteral("--format"), QStringLiteral("json") }
+    const QStringList args
+        = QStringList { QStringLiteral("status"), QStringLiteral("--format"), QStringLiteral("json") }
         + languageFiles();
     qsizetype written = 0;
     for (auto _ : state) {
@@ -144,7 +145,7 @@ void BM_Status50(benchmark::State &state)
 void BM_Status50GivenPage(benchmark::State &state)
 {
     const QStringList args = QStringList { QStringLiteral("status"), QStringLiteral("--format"), QStringLiteral("json"),
-                                 QStringLiteral("--codepage"), QStringLiteral("1252") }
+        QStringLiteral("--codepage"), QStringLiteral("1252") }
         + languageFiles();
     qsizetype written = 0;
     for (auto _ : state) {
@@ -157,9 +158,9 @@ void BM_Status50GivenPage(benchmark::State &state)
 // lngtool check --across --format json over the 50 files.
 void BM_CheckAcross50(benchmark::State &state)
 {
-    const QStringList args = QStringList { QStringLiteral("check"), QStringLiteral("--across"),
-                                 QStringLiteral("--format"), QStringLiteral("json") }
-        + languageFiles();
+    const QStringList args = QStringList {
+        QStringLiteral("check"), QStringLiteral("--across"), QStringLiteral("--format"), QStringLiteral("json")
+    } + languageFiles();
     qsizetype written = 0;
     for (auto _ : state) {
         if (runTool(args, written) != kLngtoolFindings)

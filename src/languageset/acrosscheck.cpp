@@ -69,7 +69,8 @@ QString lineBreaksText(int count, bool majority)
         return majority ? QStringLiteral("none") : QStringLiteral("no line break");
     if (majority)
         return QString::number(count);
-    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? QStringLiteral("line break") : QStringLiteral("line breaks"));
+    return QStringLiteral("%1 %2").arg(count).arg(
+        count == 1 ? QStringLiteral("line break") : QStringLiteral("line breaks"));
 }
 
 QString accessKeyText(bool hasKey, bool majority)
@@ -189,8 +190,8 @@ QList<AcrossFinding> checkAcross(
                     continue;
                 }
                 standing[member] = Standing::Compared;
-                traits[member] = { placeholderCount(text), accessKeysOf(text).hasKey(), lineBreakCount(text),
-                    textEnding(text) };
+                traits[member]
+                    = { placeholderCount(text), accessKeysOf(text).hasKey(), lineBreakCount(text), textEnding(text) };
                 compared.append(member);
             }
 

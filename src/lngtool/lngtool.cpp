@@ -375,7 +375,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     if (upgrade && name != QLatin1String("dump"))
         fail(QStringLiteral("--upgrade goes with dump only (usage: %1)").arg(command->usage));
     if (parser.isSet(formatOption) && name != QLatin1String("check") && name != QLatin1String("status"))
-        // The wording stays as it was before status took --format too.
+        // status takes --format too; the message names check alone, as scripts may match it.
         fail(QStringLiteral("--format goes with check only (usage: %1)").arg(command->usage));
     if (parser.isSet(spellingOption) && name != QLatin1String("check"))
         fail(QStringLiteral("--spelling goes with check only (usage: %1)").arg(command->usage));

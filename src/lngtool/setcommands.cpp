@@ -139,9 +139,8 @@ QByteArray statusJson(const QList<SetMember> &members, const QList<std::optional
         json += i == 0 ? "{" : ", {";
         json += "\"file\": " + jsonString(members[i].path);
         if (const std::optional<MemberStatus> &status = statuses[i])
-            json += ", \"codepage\": " + QByteArray::number(status->codePage.number())
-                + ", \"entries\": " + QByteArray::number(status->entries)
-                + ", \"translated\": " + QByteArray::number(status->translated)
+            json += ", \"codepage\": " + QByteArray::number(status->codePage.number()) + ", \"entries\": "
+                + QByteArray::number(status->entries) + ", \"translated\": " + QByteArray::number(status->translated)
                 + ", \"untranslated\": " + QByteArray::number(status->untranslated)
                 + ", \"warnings\": " + QByteArray::number(status->warnings);
         else
@@ -177,7 +176,8 @@ int runCheckAcross(
     const qsizetype read = std::count_if(records.begin(), records.end(), [](const auto *record) { return record; });
     if (read < kAcrossLeastTranslated)
         err << QStringLiteral("lngtool: note: %1; a text is compared once at least %2 languages have it translated\n")
-                   .arg(read == 1 ? QStringLiteral("only 1 file reads") : QStringLiteral("only %1 files read").arg(read))
+                   .arg(
+                       read == 1 ? QStringLiteral("only 1 file reads") : QStringLiteral("only %1 files read").arg(read))
                    .arg(kAcrossLeastTranslated);
     const QList<AcrossFinding> findings = checkAcross(records, standardRecord());
 

@@ -34,9 +34,9 @@ QByteArray statusJson(const QList<SetMember> &members, const QList<std::optional
 // The commands; a file that does not read is reported and the others still
 // are, with exit status 2. status exits 0 otherwise; check --across exits 1
 // when anything is found, 0 when nothing is.
-int runStatus(const QStringList &files, const std::optional<CodePage> &codePage, bool json, QTextStream &out,
-    QTextStream &err);
-int runCheckAcross(const QStringList &files, const std::optional<CodePage> &codePage, bool json, QTextStream &out,
-    QTextStream &err);
+int runStatus(
+    const QStringList &files, const std::optional<CodePage> &codePage, bool json, QTextStream &out, QTextStream &err);
+int runCheckAcross(
+    const QStringList &files, const std::optional<CodePage> &codePage, bool json, QTextStream &out, QTextStream &err);
 
 } // namespace orva

@@ -104,8 +104,7 @@ void TestAcrossCheck::findings_data()
     row("no value held by more than half", { "A !*!", "B !*! !*!", "C", "D !*! !*! !*!", "E !*!" }, {});
     row("two translated files", { "Wert !*!", "Valeur", kStandard, kStandard }, {});
     row("three translated files", { "Wert !*!", "Valeur !*!", "Valor", kStandard },
-        { "2 across-placeholder", "3 across-untranslated" },
-        R"(the text has no "!*!" where 2 of 3 languages have 1)");
+        { "2 across-placeholder", "3 across-untranslated" }, R"(the text has no "!*!" where 2 of 3 languages have 1)");
     row("a single file", { "Wert !*!" }, {});
     row("no files", {}, {});
 
@@ -145,8 +144,7 @@ void TestAcrossCheck::findings_data()
     row("every member's findings, in member order", { "Wert", "Valeur !*!", "Valor !*!", "Waarde !*!", "Varde" },
         { "0 across-placeholder", "4 across-placeholder" });
 
-    row("untranslated: a majority of the others", { "Wert", "Valeur", "Valor", kStandard },
-        { "3 across-untranslated" },
+    row("untranslated: a majority of the others", { "Wert", "Valeur", "Valor", kStandard }, { "3 across-untranslated" },
         "the text is still the standard English text where 3 of 3 other languages have it translated");
     row("untranslated: half of the others", { "Wert", "Valeur", "Valor", kStandard, kStandard, kStandard, kStandard },
         {});

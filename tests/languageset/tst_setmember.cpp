@@ -26,9 +26,8 @@ QStringList samples(int codePage)
     if (codePage == 932)
         return { "ファイル", "ファイルを保存", "請求書を開く", "顧客", "仕入先", "製品", "請求書を印刷 !*!",
             "この顧客を削除してもよろしいですか?", "注文番号", "お支払い合計", "設定", "終了" };
-    return { "Datei", "Datei speichern", "Rechnung öffnen", "Kunden", "Lieferanten", "Produkte",
-        "Rechnung drucken !*!", "Möchten Sie diesen Kunden wirklich löschen?", "Bestellnummer", "Gesamtbetrag",
-        "Einstellungen", "Beenden" };
+    return { "Datei", "Datei speichern", "Rechnung öffnen", "Kunden", "Lieferanten", "Produkte", "Rechnung drucken !*!",
+        "Möchten Sie diesen Kunden wirklich löschen?", "Bestellnummer", "Gesamtbetrag", "Einstellungen", "Beenden" };
 }
 
 // The standard record with the first Messages translated by the samples.
@@ -104,7 +103,8 @@ void TestSetMember::givenPageOverrides()
     QVERIFY(member.record);
     QCOMPARE(member.codePage.number(), 1252);
     // The Cyrillic bytes read as Western letters.
-    QCOMPARE(member.record->entry(Section::Messages, 0), fixtures::codePage(1252).decode(fixtures::codePage(1251).encode(u"Файл")));
+    QCOMPARE(member.record->entry(Section::Messages, 0),
+        fixtures::codePage(1252).decode(fixtures::codePage(1251).encode(u"Файл")));
     QCOMPARE(readSetMemberBytes(file, bytes, fixtures::codePage(1252)).codePage.number(), 1252);
 }
 

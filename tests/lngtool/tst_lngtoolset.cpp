@@ -72,9 +72,9 @@ QStringList samples(int codePage)
             "この顧客を削除してもよろしいですか?", "注文番号", "お支払い合計", "設定", "終了" };
     // German with findings of its own: a lost "!*!", an extra line break,
     // a character the page cannot hold.
-    return { "Datei", "Datei speichern", "Rechnung öffnen", "Kunden", "Lieferanten", "Produkte",
-        "Rechnung drucken", "Möchten Sie diesen Kunden\r\nwirklich löschen?", "Bestellnummer", "Gesamtbetrag Ω",
-        "Einstellungen", "Beenden" };
+    return { "Datei", "Datei speichern", "Rechnung öffnen", "Kunden", "Lieferanten", "Produkte", "Rechnung drucken",
+        "Möchten Sie diesen Kunden\r\nwirklich löschen?", "Bestellnummer", "Gesamtbetrag Ω", "Einstellungen",
+        "Beenden" };
 }
 
 } // namespace
@@ -111,7 +111,8 @@ void TestLngtoolSet::initTestCase()
     writeTranslated(QStringLiteral("ru.lng"), 1251);
     writeTranslated(QStringLiteral("ja.lng"), 932);
     writeTranslated(QStringLiteral("de.lng"), 1252);
-    fixtures::writeFile(path(QStringLiteral("en.lng")), fixtures::languageFile(standardRecord(), fixtures::codePage(1252)));
+    fixtures::writeFile(
+        path(QStringLiteral("en.lng")), fixtures::languageFile(standardRecord(), fixtures::codePage(1252)));
     // Messages shorter than the editor's: the figures count what the file has.
     LanguageRecord older = standardRecord();
     older.resizeSection(Section::Messages, 20);
@@ -168,8 +169,7 @@ void TestLngtoolSet::statusEqualsCheck()
     const QJsonArray files = json(status.out).value("files").toArray();
     QCOMPARE(files.size(), 1);
     const QJsonObject figures = files[0].toObject();
-    QCOMPARE(figures.keys(),
-        QStringList({ "codepage", "entries", "file", "translated", "untranslated", "warnings" }));
+    QCOMPARE(figures.keys(), QStringList({ "codepage", "entries", "file", "translated", "untranslated", "warnings" }));
     QCOMPARE(figures.value("file").toString(), path(file));
     QCOMPARE(figures.value("codepage").toInt(), codePage);
 
@@ -209,7 +209,8 @@ void TestLngtoolSet::statusText()
         const QJsonObject figures = objects[i].toObject();
         const QStringList expected { files[i], QString::number(figures.value("codepage").toInt()),
             QString::number(figures.value("entries").toInt()), QString::number(figures.value("translated").toInt()),
-            QString::number(figures.value("untranslated").toInt()), QString::number(figures.value("warnings").toInt()) };
+            QString::number(figures.value("untranslated").toInt()),
+            QString::number(figures.value("warnings").toInt()) };
         QCOMPARE(table[i + 1].simplified().split(u' '), expected);
         QVERIFY(table[i + 1].startsWith(files[i] + u' '));
         int k = 0;
@@ -256,7 +257,8 @@ void TestLngtoolSet::statusWithBrokenFiles()
         QCOMPARE(object.contains("entries"), reads);
     }
     QCOMPARE(objects[2].toObject().value("error").toString(), QStringLiteral("is a folder, not a file"));
-    QCOMPARE(objects[0].toObject(), json(run({ "status", "--format", "json", path("ru.lng") }).out)["files"][0].toObject());
+    QCOMPARE(
+        objects[0].toObject(), json(run({ "status", "--format", "json", path("ru.lng") }).out)["files"][0].toObject());
 }
 
 void TestLngtoolSet::statusCodePageOverrides()
@@ -284,15 +286,18 @@ void TestLngtoolSet::across_data()
                                                "have 1" };
     QTest::newRow("two against two") << QStringList { "Wert !*!", "Valeur !*!", "Valor", "Waarde" } << kLngtoolOk
                                      << QStringList();
-    QTest::newRow("two translated") << QStringList { "Wert !*!", "Valeur", standardRecord().entry(tableEntry().section, tableEntry().index) }
+    QTest::newRow("two translated") << QStringList { "Wert !*!", "Valeur",
+        standardRecord().entry(tableEntry().section, tableEntry().index) }
                                     << kLngtoolOk << QStringList();
     QTest::newRow("one file") << QStringList { "Wert !*!" } << kLngtoolOk << QStringList();
     QTest::newRow("every check")
         << QStringList { "&Name\r\n!*!:", "&Nom\r\n!*!:", "&Nombre\r\n!*!:", "Naam.",
                standardRecord().entry(tableEntry().section, tableEntry().index) }
         << kLngtoolFindings
-        << QStringList { "{3}: " + entry + ": across-placeholder: the text has no \"!*!\" where 3 of 4 languages have 1",
-               "{3}: " + entry + ": across-accelerator: the text has no access key \"&\" where 3 of 4 languages have one",
+        << QStringList { "{3}: " + entry
+                   + ": across-placeholder: the text has no \"!*!\" where 3 of 4 languages have 1",
+               "{3}: " + entry
+                   + ": across-accelerator: the text has no access key \"&\" where 3 of 4 languages have one",
                "{3}: " + entry + ": across-linebreaks: the text has no line break where 3 of 4 languages have 1",
                "{3}: " + entry + ": across-ending: the text ends with \".\" where 3 of 4 languages end with \":\"",
                "{4}: " + entry
@@ -398,9 +403,8 @@ void TestLngtoolSet::acrossRefuses_data()
     QTest::newRow("status with no-backup") << QStringList { "status", "a.lng", "--no-backup" }
                                            << "lngtool: --no-backup goes with commands that write a file (usage: "
                                               "lngtool status FILE... [--codepage N] [--format text|json])";
-    QTest::newRow("status with an unknown page")
-        << QStringList { "status", "a.lng", "--codepage", "1" }
-        << "lngtool: unknown code page \"1\" (use 874, 1250 to 1258, 932, 936, 949 or 950)";
+    QTest::newRow("status with an unknown page") << QStringList { "status", "a.lng", "--codepage",
+        "1" } << "lngtool: unknown code page \"1\" (use 874, 1250 to 1258, 932, 936, 949 or 950)";
 }
 
 void TestLngtoolSet::acrossRefuses()

@@ -1,3 +1,4 @@
+#include "../language/fifowriter.h"
 #include "../lngtool/fixtures.h"
 
 #include "languageset/setmember.h"
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void failuresGiveReasons_data();
     void failuresGiveReasons();
     void statusIsTheCheckersFigures();
+    void refusesPipes();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -185,6 +187,17 @@ void TestSetMember::statusIsTheCheckersFigures()
     QCOMPARE(status->translated, samples(1251).size() + 2);
     QCOMPARE(status->entries, status->translated + status->untranslated);
     QVERIFY(status->warnings > 0);
+}
+
+// The editor's reader refuses a pipe, which may never end, with its reason.
+void TestSetMember::refusesPipes()
+{
+    const QByteArray bytes = fixtures::languageFile(standardRecord(), fixtures::codePage(1252));
+    const testing::FifoWriter pipe(path(QStringLiteral("pipe.lng")), bytes, '\0', bytes.size());
+    QVERIFY(pipe.isMade());
+    const SetMember member = readSetMember(path(QStringLiteral("pipe.lng")), std::nullopt, fixtures::codePage(1252));
+    QVERIFY(!member.record);
+    QCOMPARE(member.error, QStringLiteral("It is a pipe, not a file."));
 }
 
 QTEST_GUILESS_MAIN(TestSetMember)

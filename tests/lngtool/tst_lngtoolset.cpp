@@ -1,3 +1,4 @@
+#include "../language/fifowriter.h"
 #include "fixtures.h"
 
 #include "language/standardtext.h"
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void statusText();
     void statusWithBrokenFiles();
     void statusCodePageOverrides();
+    void statusReadsPipes();
     void across_data();
     void across();
     void acrossJsonOrder();
@@ -270,6 +272,29 @@ void TestLngtoolSet::statusCodePageOverrides()
     QCOMPARE(files[1].toObject().value("codepage").toInt(), 1252);
     const Result check = run({ "check", "--format", "json", "--codepage", "1252", path("ru.lng") });
     QCOMPARE(files[0].toObject().value("translated").toInt(), json(check.out).value("translated").toInt());
+}
+
+// lngtool reads a pipe as any input; a pipe of zeros without end is refused
+// at its first impossible length, the other files still reported.
+void TestLngtoolSet::statusReadsPipes()
+{
+    const QByteArray bytes = fixtures::readFile(path("ja.lng"));
+    const testing::FifoWriter pipe(path("ja.pipe"), bytes, '\0', bytes.size());
+    QVERIFY(pipe.isMade());
+    const testing::FifoWriter zeros(path("zeros.pipe"), QByteArray(), '\0', -1);
+    QVERIFY(zeros.isMade());
+    const Result result = run({ "status", "--format", "json", path("ja.pipe"), path("zeros.pipe"), path("ru.lng") });
+    QCOMPARE(result.status, kLngtoolError);
+    const QJsonArray files = json(result.out).value("files").toArray();
+    QCOMPARE(files.size(), 3);
+    QJsonObject fromPipe = files[0].toObject();
+    QJsonObject fromFile = json(run({ "status", "--format", "json", path("ja.lng") }).out)["files"][0].toObject();
+    QCOMPARE(fromPipe.take("file").toString(), path("ja.pipe"));
+    fromFile.remove("file");
+    QCOMPARE(fromPipe, fromFile);
+    QVERIFY2(files[1].toObject().value("error").toString().startsWith("not a language file: "),
+        qPrintable(result.out));
+    QVERIFY(files[2].toObject().contains("entries"));
 }
 
 void TestLngtoolSet::across_data()

@@ -178,6 +178,16 @@ const QList<Check> &defaultChecks()
     return checks;
 }
 
+int placeholderCount(QStringView text)
+{
+    return countOf(text, kPlaceholder);
+}
+
+int lineBreakCount(QStringView text)
+{
+    return countOf(text, kLineBreak);
+}
+
 bool hasWarning(const QList<TextFinding> &findings)
 {
     return std::any_of(findings.begin(), findings.end(), [](const TextFinding &f) { return f.warning; });

@@ -66,6 +66,11 @@ struct Finding {
     bool operator==(const Finding &) const = default;
 };
 
+// What the placeholder and linebreaks checks count in a text: its "!*!" and
+// its line breaks ("\r\n"), occurrences that do not overlap.
+int placeholderCount(QStringView text);
+int lineBreakCount(QStringView text);
+
 bool hasWarning(const QList<TextFinding> &findings);
 bool isUntranslated(const QList<TextFinding> &findings);
 

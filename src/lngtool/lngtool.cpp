@@ -3,6 +3,7 @@
 #include "checkreport.h"
 #include "interchangecommands.h"
 #include "recordjson.h"
+#include "setcommands.h"
 
 #include "toolfiles.h"
 
@@ -49,6 +50,26 @@ const QString kHelp
                      "                         finding \"spelling\" for each word the dictionary does not know in\n"
                      "                         texts that differ from the standard English; these do not change\n"
                      "                         the exit status.\n"
+                     "                         check --across FILE... [--format text|json] compares the files'\n"
+                     "                         texts of each entry with each other, every file a language of\n"
+                     "                         one release: among the files that have the entry translated (at\n"
+                     "                         least three), it reports each that differs from what more than\n"
+                     "                         half of them have: the number of \"!*!\" (across-placeholder), an\n"
+                     "                         access key (across-accelerator), the number of line breaks\n"
+                     "                         (across-linebreaks), the closing mark \":\", \".\", \"...\", \"?\" or\n"
+                     "                         \"!\" (across-ending); and each file that leaves an entry\n"
+                     "                         untranslated that more than half of the others translate\n"
+                     "                         (across-untranslated). Text lists one finding a line after the\n"
+                     "                         file's name; JSON lists the files and the findings. Exit 1 when\n"
+                     "                         anything is found; a file that does not read is reported, the\n"
+                     "                         others are still compared, and the exit status is 2.\n"
+                     "  status FILE... [--format text|json]\n"
+                     "                         The figures of each file as check and the editor's status bar\n"
+                     "                         count them: code page, entries to translate, translated,\n"
+                     "                         untranslated, warnings; a table with a total in text, one object\n"
+                     "                         a file in JSON. A file that does not read gets its reason in its\n"
+                     "                         row (\"error\" in JSON), the others are still reported, and the\n"
+                     "                         exit status is 2.\n"
                      "\n"
                      "Working with translation tools (PO for Poedit, Lokalize, Weblate; XLIFF 1.2; TMX 1.4):\n"
                      "  export-po FILE [-o OUT.po] [--language LANG] [--all]\n"
@@ -74,7 +95,11 @@ const QString kHelp
                      "                         Without it, the code page of the system's locale; export-po,\n"
                      "                         export-xliff and export-tmx take that of --language, and the\n"
                      "                         imports the one their file names (X-Orva-Codepage).\n"
+                     "                         status and check --across read each file without it in the code\n"
+                     "                         page its texts look like, else in the locale's.\n"
                      "  --format text|json     How check reports: text (the default) or JSON.\n"
+                     "                         status reports in either as well.\n"
+                     "  --across               check compares the files given with each other (see check).\n"
                      "  --spelling LANG        The dictionary check spells the texts with (see check).\n"
                      "  --no-backup            Write over an existing file without keeping it first: build,\n"
                      "                         new, the imports and the exports to a file (-o) keep the file\n"
@@ -98,6 +123,8 @@ const QList<Command> &commands()
         { QStringLiteral("build"), 2, QStringLiteral("lngtool build JSON OUT [--codepage N]") },
         { QStringLiteral("new"), 1, QStringLiteral("lngtool new OUT [--codepage N]") },
         { QStringLiteral("check"), 1, QStringLiteral("lngtool check FILE [--codepage N] [--format text|json]") },
+        { QStringLiteral("status"), 1, QStringLiteral("lngtool status FILE... [--codepage N] [--format text|json]"),
+            true },
     };
     static const QList<Command> all = [] {
         QList<Command> commands = list;
@@ -305,8 +332,10 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const QCommandLineOption upgradeOption(QStringLiteral("upgrade"));
     const QCommandLineOption formatOption(QStringLiteral("format"), QString(), QStringLiteral("text|json"));
     const QCommandLineOption spellingOption(QStringLiteral("spelling"), QString(), QStringLiteral("LANG"));
+    const QCommandLineOption acrossOption(QStringLiteral("across"));
     const QCommandLineOption helpOption(QStringList { QStringLiteral("h"), QStringLiteral("help") });
-    parser.addOptions({ codePageOption, upgradeOption, formatOption, spellingOption, helpOption, noBackupOption() });
+    parser.addOptions(
+        { codePageOption, upgradeOption, formatOption, spellingOption, acrossOption, helpOption, noBackupOption() });
     parser.addOptions(interchangeOptions());
     if (!parser.parse(QStringList { QStringLiteral("lngtool") } + args))
         fail(parser.errorText());
@@ -323,13 +352,19 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         commands().begin(), commands().end(), [&](const Command &candidate) { return candidate.name == name; });
     if (command == commands().end())
         fail(QStringLiteral("unknown command \"%1\" (use %2)").arg(name, commandList()));
+    const bool across = parser.isSet(acrossOption);
+    if (across && name != QLatin1String("check"))
+        fail(QStringLiteral("--across goes with check only (usage: %1)").arg(command->usage));
+    const QString acrossUsage = QStringLiteral("lngtool check --across FILE... [--codepage N] [--format text|json]");
+    if (across && files.isEmpty())
+        fail(QStringLiteral("check --across takes at least 1 file name (usage: %1)").arg(acrossUsage));
     if (command->moreFiles && files.size() < command->fileCount)
         fail(QStringLiteral("%1 takes at least %2 file name%3 (usage: %4)")
                  .arg(name)
                  .arg(command->fileCount)
                  .arg(command->fileCount == 1 ? QString() : QStringLiteral("s"))
                  .arg(command->usage));
-    if (!command->moreFiles && files.size() != command->fileCount)
+    if (!command->moreFiles && !across && files.size() != command->fileCount)
         fail(QStringLiteral("%1 takes %2 file name%3, not %4 (usage: %5)")
                  .arg(name)
                  .arg(command->fileCount)
@@ -339,13 +374,17 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const bool upgrade = parser.isSet(upgradeOption);
     if (upgrade && name != QLatin1String("dump"))
         fail(QStringLiteral("--upgrade goes with dump only (usage: %1)").arg(command->usage));
-    if (parser.isSet(formatOption) && name != QLatin1String("check"))
+    if (parser.isSet(formatOption) && name != QLatin1String("check") && name != QLatin1String("status"))
+        // status takes --format too; the message names check alone, as scripts may match it.
         fail(QStringLiteral("--format goes with check only (usage: %1)").arg(command->usage));
     if (parser.isSet(spellingOption) && name != QLatin1String("check"))
         fail(QStringLiteral("--spelling goes with check only (usage: %1)").arg(command->usage));
+    if (parser.isSet(spellingOption) && across)
+        fail(QStringLiteral("--spelling goes with check of one file, not with --across (usage: %1)").arg(acrossUsage));
     if (parser.values(spellingOption).size() > 1)
         fail(QStringLiteral("--spelling is given more than once"));
-    if (parser.isSet(noBackupOption()) && (name == QLatin1String("dump") || name == QLatin1String("check")))
+    if (parser.isSet(noBackupOption())
+        && (name == QLatin1String("dump") || name == QLatin1String("check") || name == QLatin1String("status")))
         fail(QStringLiteral("--no-backup goes with commands that write a file (usage: %1)").arg(command->usage));
     if (parser.values(formatOption).size() > 1)
         fail(QStringLiteral("--format is given more than once"));
@@ -354,6 +393,15 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     if (parser.values(codePageOption).size() > 1)
         fail(QStringLiteral("--codepage is given more than once"));
     checkInterchangeOptions(name, parser);
+    if (name == QLatin1String("status") || across) {
+        // Without --codepage, each file is read in the code page its texts
+        // look like: the files of a folder are of as many languages.
+        const std::optional<CodePage> codePage = parser.isSet(codePageOption)
+            ? std::optional<CodePage>(codePageFrom(parser.value(codePageOption)))
+            : std::nullopt;
+        const bool json = format == CheckFormat::Json;
+        return across ? runCheckAcross(files, codePage, json, out, err) : runStatus(files, codePage, json, out, err);
+    }
     if (isInterchangeCommand(name))
         return runInterchangeCommand(name, files, parser,
             parser.isSet(codePageOption) ? std::optional<CodePage>(codePageFrom(parser.value(codePageOption)))

@@ -19,27 +19,27 @@ void failOn(const QString &path, const QString &problem)
     fail(QStringLiteral("%1: %2").arg(path, problem));
 }
 
+QString toolInputProblem(const InputFailure &failure)
+{
+    switch (failure.reason) {
+    case InputFailure::Reason::Folder:
+        return QStringLiteral("is a folder, not a file");
+    case InputFailure::Reason::NotAFile:
+        return QStringLiteral("is %1, not a file").arg(inputKindName(failure.kind));
+    case InputFailure::Reason::CannotOpen:
+    case InputFailure::Reason::ReadFailed:
+        return QStringLiteral("cannot read: %1").arg(failure.systemText);
+    case InputFailure::Reason::OverLimit:
+        return QStringLiteral("more than %1 MB came through the pipe; copy it to a file first").arg(kPipeLimit >> 20);
+    }
+    return QStringLiteral("cannot read");
+}
+
 QByteArray readToolInput(const QString &path, const PieceWatch &watch)
 {
     // A pipe is read, up to a limit.
     return readWholeFile(
-        path, Pipes::Read,
-        [&](const InputFailure &failure) {
-            switch (failure.reason) {
-            case InputFailure::Reason::Folder:
-                failOn(path, QStringLiteral("is a folder, not a file"));
-            case InputFailure::Reason::NotAFile:
-                failOn(path, QStringLiteral("is %1, not a file").arg(inputKindName(failure.kind)));
-            case InputFailure::Reason::CannotOpen:
-            case InputFailure::Reason::ReadFailed:
-                failOn(path, QStringLiteral("cannot read: %1").arg(failure.systemText));
-            case InputFailure::Reason::OverLimit:
-                failOn(path,
-                    QStringLiteral("more than %1 MB came through the pipe; copy it to a file first")
-                        .arg(kPipeLimit >> 20));
-            }
-        },
-        watch);
+        path, Pipes::Read, [&](const InputFailure &failure) { failOn(path, toolInputProblem(failure)); }, watch);
 }
 
 const QCommandLineOption &noBackupOption()

@@ -22,6 +22,9 @@ namespace orva {
 // a device, or a pipe that sends more than kPipeLimit. The watch hears of
 // every piece as it arrives and may stop the reading by failing.
 QByteArray readToolInput(const QString &path, const PieceWatch &watch = {});
+// Why readToolInput could not read a file, without the file's name
+// ("is a folder, not a file").
+QString toolInputProblem(const InputFailure &failure);
 // --no-backup: a command that writes over an existing file keeps it as
 // FILE~ first unless this is given.
 const QCommandLineOption &noBackupOption();

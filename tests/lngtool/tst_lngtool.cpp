@@ -683,10 +683,10 @@ void TestLngtool::errorsWriteNothing_data()
     const QString inJson = QStringLiteral("lngtool: {dir}/in.json: ");
 
     QTest::newRow("no arguments") << QStringList() << none
-                                  << "lngtool: no command given (use dump, build, new, check, export-po, import-po, export-xliff, "
+                                  << "lngtool: no command given (use dump, build, new, check, status, export-po, import-po, export-xliff, "
                                      "import-xliff or export-tmx; --help tells more)";
     QTest::newRow("unknown command") << QStringList { "frob", "{dir}/good.lng" } << none
-                                     << "lngtool: unknown command \"frob\" (use dump, build, new, check, export-po, import-po, "
+                                     << "lngtool: unknown command \"frob\" (use dump, build, new, check, status, export-po, import-po, "
                                         "export-xliff, import-xliff or export-tmx)";
     QTest::newRow("dump without a file") << QStringList {
         "dump"

@@ -79,7 +79,7 @@ void TestCompletion::completes_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("expected");
     const QStringList commands { "build", "check", "dump", "export-po", "export-tmx", "export-xliff", "import-po",
-        "import-xliff", "new" };
+        "import-xliff", "new", "status" };
     const QStringList writing { "--codepage", "--help", "--no-backup" };
     const auto row = [](const char *name, const char *line, const QStringList &expected) {
         QTest::newRow(name) << QString::fromUtf8(line) << expected;
@@ -90,7 +90,9 @@ void TestCompletion::completes_data()
     row("options before a command", "lngtool --", QStringList { "--codepage", "--help" });
     row("dump's options", "lngtool dump --", QStringList { "--codepage", "--help", "--upgrade" });
     row("check's options", "lngtool check de.lng --",
-        QStringList { "--codepage", "--format", "--help", "--spelling" });
+        QStringList { "--across", "--codepage", "--format", "--help", "--spelling" });
+    row("status's options", "lngtool status de.lng cs.lng --", QStringList { "--codepage", "--format", "--help" });
+    row("files for status", "lngtool status de.lng ", QStringList { "cs.lng", "de.lng", "folder" });
     row("build's options", "lngtool build --", writing);
     row("new's options", "lngtool new x.lng --", writing);
     row("import-po's options", "lngtool import-po de.po -",

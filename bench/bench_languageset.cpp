@@ -1,0 +1,226 @@
+// A folder of 50 languages, each the standard file translated in its own code
+// page with its own slips (a lost "!*!", access key or closing mark, an
+// entry left in English): lngtool status and check --across over all of them,
+// as the command runs them (reading every file, guessing its code page,
+// writing the JSON to a string), and the checks across languages alone on
+// records already read, for the whole folder and for one file as the
+// editor's Warnings panel asks.
+#include "checks/checks.h"
+#include "language/accesskey.h"
+#include "language/codepage.h"
+#include "language/languagefile.h"
+#include "language/standardtext.h"
+#include "languageset/acrosscheck.h"
+#include "languageset/setmember.h"
+#include "lngtool/lngtool.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+using namespace orva;
+
+namespace {
+
+constexpr int kLanguages = 50;
+
+struct Language {
+    int codePage;
+    QString word;
+};
+
+// A word of each page's own script, so that every file's bytes tell its page.
+const QList<Language> &languages()
+{
+    static const QList<Language> list = {
+        { 1250, QString::fromUtf8("Zażółć gęślą") },
+        { 1251, QString::fromUtf8("Сохранить счёт") },
+        { 1252, QString::fromUtf8("Rechnung öffnen") },
+        { 1253, QString::fromUtf8("Αποθήκευση αρχείου") },
+        { 1254, QString::fromUtf8("Faturayı yazdır") },
+        { 1255, QString::fromUtf8("שמור קובץ") },
+        { 1256, QString::fromUtf8("حفظ الملف") },
+        { 1257, QString::fromUtf8("Išsaugoti sąskaitą") },
+        { 932, QString::fromUtf8("請求書を保存") },
+        { 936, QString::fromUtf8("保存发票") },
+        { 949, QString::fromUtf8("송장 저장") },
+        { 950, QString::fromUtf8("儲存發票") },
+    };
+    return list;
+}
+
+// The standard text's conventions kept, most of the time.
+QString translation(const QString &standard, const QString &word, int language, int index)
+{
+    const int slip = (language * 31 + index * 7) % 97;
+    QString text;
+    if (accessKeysOf(standard).hasKey() && slip != 1)
+        text += u'&';
+    text += word + u' ' + QString::number(index);
+    for (int i = 0; i < lineBreakCount(standard); ++i)
+        text += QStringLiteral("\r\n") + word;
+    for (int i = 0; i < placeholderCount(standard) - (slip == 2 ? 1 : 0); ++i)
+        text += QStringLiteral(" !*!");
+    switch (textEnding(standard)) {
+    case TextEnding::Colon:
+        text += slip == 3 ? QString() : QStringLiteral(":");
+        break;
+    case TextEnding::Ellipsis:
+        text += slip == 4 ? QStringLiteral("…") : QStringLiteral("...");
+        break;
+    case TextEnding::Period:
+        text += u'.';
+        break;
+    case TextEnding::Question:
+        text += u'?';
+        break;
+    case TextEnding::Exclamation:
+        text += u'!';
+        break;
+    case TextEnding::Other:
+        break;
+    }
+    return text;
+}
+
+// The 50 files, written once into a folder that lasts as long as the program.
+const QStringList &languageFiles()
+{
+    static QTemporaryDir dir;
+    static const QStringList files = [] {
+        QStringList paths;
+        const LanguageRecord &standard = standardRecord();
+        for (int language = 0; language < kLanguages; ++language) {
+            const Language &page = languages()[language % languages().size()];
+            LanguageRecord record = standard;
+            for (Section section : recordOrder()) {
+                for (int i = 0; i < record.entryCount(section); ++i) {
+                    const QString text = standard.entry(section, i);
+                    // A share of each language's entries is still English.
+                    if (section != Section::Spare && !text.isEmpty() && (language + i * 3) % 11 != 0)
+                        record.setEntry(section, i, translation(text, page.word, language, i));
+                }
+            }
+            paths.append(dir.filePath(QStringLiteral("lang%1.lng").arg(language)));
+            const QByteArray bytes = writeLanguageRecord(record, *CodePage::fromNumber(page.codePage));
+            QFile file(paths.last());
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                std::abort();
+        }
+        return paths;
+    }();
+    return files;
+}
+
+int runTool(const QStringList &args, qsizetype &written)
+{
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    const int status = runLngtool(args, outStream, errStream);
+    written = out.size();
+    return status;
+}
+
+// lngtool status --format json over the 50 files, each in the page its bytes suggest.
+void BM_Status50(benchmark::State &state)
+{
+    const QStringList args
+        = QStringList { QStringLiteral("status"), QStringLiteral("--format"), QStringLiteral("json") }
+        + languageFiles();
+    qsizetype written = 0;
+    for (auto _ : state) {
+        if (runTool(args, written) != kLngtoolOk)
+            std::abort();
+    }
+    benchmark::DoNotOptimize(written);
+}
+
+// The same with --codepage: no guessing, every file read in one page.
+void BM_Status50GivenPage(benchmark::State &state)
+{
+    const QStringList args = QStringList { QStringLiteral("status"), QStringLiteral("--format"), QStringLiteral("json"),
+        QStringLiteral("--codepage"), QStringLiteral("1252") }
+        + languageFiles();
+    qsizetype written = 0;
+    for (auto _ : state) {
+        if (runTool(args, written) != kLngtoolOk)
+            std::abort();
+    }
+    benchmark::DoNotOptimize(written);
+}
+
+// lngtool check --across --format json over the 50 files.
+void BM_CheckAcross50(benchmark::State &state)
+{
+    const QStringList args = QStringList {
+        QStringLiteral("check"), QStringLiteral("--across"), QStringLiteral("--format"), QStringLiteral("json")
+    } + languageFiles();
+    qsizetype written = 0;
+    for (auto _ : state) {
+        if (runTool(args, written) != kLngtoolFindings)
+            std::abort();
+    }
+    state.counters["json_KB"] = double(written) / 1e3;
+}
+
+QList<SetMember> readMembers()
+{
+    QList<SetMember> members;
+    for (const QString &path : languageFiles())
+        members.append(readSetMember(path, std::nullopt, *CodePage::fromNumber(1252)));
+    return members;
+}
+
+QList<const LanguageRecord *> recordsOf(const QList<SetMember> &members)
+{
+    QList<const LanguageRecord *> records;
+    for (const SetMember &member : members)
+        records.append(member.record ? &*member.record : nullptr);
+    return records;
+}
+
+// The checks across languages alone, the 50 records read.
+void BM_AcrossOnly50(benchmark::State &state)
+{
+    const QList<SetMember> members = readMembers();
+    const QList<const LanguageRecord *> records = recordsOf(members);
+    qsizetype found = 0;
+    for (auto _ : state)
+        found = checkAcross(records, standardRecord()).size();
+    state.counters["findings"] = double(found);
+}
+
+// One file's findings against the 49 others: the open file in the editor.
+void BM_AcrossOneOf50(benchmark::State &state)
+{
+    const QList<SetMember> members = readMembers();
+    const QList<const LanguageRecord *> records = recordsOf(members);
+    qsizetype found = 0;
+    for (auto _ : state)
+        found = checkAcross(records, standardRecord(), 0).size();
+    state.counters["findings"] = double(found);
+}
+
+// Reading the 50 files for comparing, each in the page its bytes suggest.
+void BM_ReadMembers50(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readMembers());
+}
+
+} // namespace
+
+BENCHMARK(BM_Status50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Status50GivenPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckAcross50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMembers50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AcrossOnly50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AcrossOneOf50)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,261 @@
+#include "acrosscheck.h"
+
+#include "checks/checks.h"
+#include "language/accesskey.h"
+#include "language/translated.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace orva {
+
+namespace {
+
+// What the checks compare of one text.
+struct Traits {
+    int placeholders = 0;
+    bool accessKey = false;
+    int lineBreaks = 0;
+    TextEnding ending = TextEnding::Other;
+};
+
+// Where one record stands on an entry.
+enum class Standing {
+    Absent, // no record, or a record without the entry's section
+    Missing, // the section ends before the entry
+    Untranslated,
+    Empty, // translated as an empty text: the "empty" check's concern
+    Compared,
+};
+
+struct Majority {
+    int value;
+    int count;
+};
+
+// The value a strict majority of the compared records hold, if any (the
+// majority vote: one pass finds the only candidate, a second counts it).
+std::optional<Majority> majorityOf(const QList<int> &compared, const std::function<int(int)> &valueOf)
+{
+    int candidate = 0;
+    int lead = 0;
+    for (int member : compared) {
+        const int value = valueOf(member);
+        if (lead == 0) {
+            candidate = value;
+            lead = 1;
+        } else {
+            lead += value == candidate ? 1 : -1;
+        }
+    }
+    int count = 0;
+    for (int member : compared)
+        count += valueOf(member) == candidate ? 1 : 0;
+    if (2 * count <= compared.size())
+        return std::nullopt;
+    return Majority { candidate, count };
+}
+
+QString placeholdersText(int count, bool majority)
+{
+    if (count == 0)
+        return majority ? QStringLiteral("none") : QStringLiteral("no \"!*!\"");
+    return majority ? QString::number(count) : QStringLiteral("%1 \"!*!\"").arg(count);
+}
+
+QString lineBreaksText(int count, bool majority)
+{
+    if (count == 0)
+        return majority ? QStringLiteral("none") : QStringLiteral("no line break");
+    if (majority)
+        return QString::number(count);
+    return QStringLiteral("%1 %2").arg(count).arg(
+        count == 1 ? QStringLiteral("line break") : QStringLiteral("line breaks"));
+}
+
+QString accessKeyText(bool hasKey, bool majority)
+{
+    if (majority)
+        return hasKey ? QStringLiteral("one") : QStringLiteral("none");
+    return hasKey ? QStringLiteral("an access key \"&\"") : QStringLiteral("no access key \"&\"");
+}
+
+QString endingText(TextEnding ending)
+{
+    switch (ending) {
+    case TextEnding::Colon:
+        return QStringLiteral("with \":\"");
+    case TextEnding::Period:
+        return QStringLiteral("with \".\"");
+    case TextEnding::Ellipsis:
+        return QStringLiteral("with \"...\"");
+    case TextEnding::Question:
+        return QStringLiteral("with \"?\"");
+    case TextEnding::Exclamation:
+        return QStringLiteral("with \"!\"");
+    case TextEnding::Other:
+        break;
+    }
+    return QStringLiteral("without punctuation");
+}
+
+QString ofLanguages(const Majority &majority, qsizetype languages)
+{
+    return QStringLiteral("%1 of %2 languages").arg(majority.count).arg(languages);
+}
+
+} // namespace
+
+TextEnding textEnding(QStringView text)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    if (text.isEmpty() || text.endsWith(kPlaceholder))
+        return TextEnding::Other;
+    if (text.endsWith(u"...") || text.endsWith(u'\u2026'))
+        return TextEnding::Ellipsis;
+    switch (text.back().unicode()) {
+    case u':':
+    case 0xFF1A: // full-width colon
+        return TextEnding::Colon;
+    case u'.':
+    case 0x3002: // ideographic full stop
+    case 0xFF0E: // full-width full stop
+        return TextEnding::Period;
+    case u'?':
+    case 0x037E: // Greek question mark
+    case 0x061F: // Arabic question mark
+    case 0xFF1F: // full-width question mark
+        return TextEnding::Question;
+    case u'!':
+    case 0xFF01: // full-width exclamation mark
+        return TextEnding::Exclamation;
+    case u';':
+        // Greek asks with a semicolon, which code page 1253 writes for the
+        // Greek question mark.
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Greek; })
+            ? TextEnding::Question
+            : TextEnding::Other;
+    default:
+        return TextEnding::Other;
+    }
+}
+
+QList<AcrossFinding> checkAcross(
+    const QList<const LanguageRecord *> &records, const LanguageRecord &standard, std::optional<int> onlyMember)
+{
+    const qsizetype count = records.size();
+    if (onlyMember && (*onlyMember < 0 || *onlyMember >= count || !records[*onlyMember]))
+        return {};
+    // Each member's findings in record order; joined in member order at the end.
+    QList<QList<AcrossFinding>> found(count);
+    QList<Standing> standing(count);
+    QList<Traits> traits(count);
+    QList<int> compared;
+    QString text; // one buffer for every text read
+
+    const auto reportsOn = [&](int member) { return !onlyMember || *onlyMember == member; };
+
+    for (Section section : recordOrder()) {
+        for (int index = 0; index < standard.entryCount(section); ++index) {
+            const EntryRef entry { section, index };
+            const std::optional<QString> standardText = standardTextOf(standard, entry);
+            if (!isToTranslate(standardText))
+                continue;
+            if (onlyMember && index >= records[*onlyMember]->entryCount(section))
+                continue;
+
+            int withSection = 0;
+            int translated = 0;
+            compared.clear();
+            for (int member = 0; member < count; ++member) {
+                const LanguageRecord *record = records[member];
+                if (!record || !record->hasEntries(section)) {
+                    standing[member] = Standing::Absent;
+                    continue;
+                }
+                ++withSection;
+                if (index >= record->entryCount(section)) {
+                    standing[member] = Standing::Missing;
+                    continue;
+                }
+                record->readEntry(section, index, text);
+                if (!isTranslated(text, *standardText)) {
+                    standing[member] = Standing::Untranslated;
+                    continue;
+                }
+                ++translated;
+                if (text.isEmpty()) {
+                    standing[member] = Standing::Empty;
+                    continue;
+                }
+                standing[member] = Standing::Compared;
+                traits[member]
+                    = { placeholderCount(text), accessKeysOf(text).hasKey(), lineBreakCount(text), textEnding(text) };
+                compared.append(member);
+            }
+
+            // Untranslated here while most of the others have it translated.
+            if (translated >= kAcrossLeastTranslated) {
+                const int others = withSection - 1;
+                if (2 * translated > others) {
+                    for (int member = 0; member < count; ++member) {
+                        if (standing[member] == Standing::Untranslated && reportsOn(member))
+                            found[member].append({ member, entry, QString(kCheckAcrossUntranslated),
+                                QStringLiteral("the text is still the standard English text where %1 of %2 other "
+                                               "languages have it translated")
+                                    .arg(translated)
+                                    .arg(others) });
+                    }
+                }
+            }
+
+            if (compared.size() < kAcrossLeastTranslated)
+                continue;
+            if (onlyMember && standing[*onlyMember] != Standing::Compared)
+                continue;
+            const std::optional<Majority> placeholders
+                = majorityOf(compared, [&](int member) { return traits[member].placeholders; });
+            const std::optional<Majority> accessKey
+                = majorityOf(compared, [&](int member) { return int(traits[member].accessKey); });
+            const std::optional<Majority> lineBreaks
+                = majorityOf(compared, [&](int member) { return traits[member].lineBreaks; });
+            const std::optional<Majority> ending
+                = majorityOf(compared, [&](int member) { return int(traits[member].ending); });
+            const qsizetype languages = compared.size();
+            for (int member : compared) {
+                if (!reportsOn(member))
+                    continue;
+                const Traits &own = traits[member];
+                QList<AcrossFinding> &list = found[member];
+                if (placeholders && own.placeholders != placeholders->value)
+                    list.append({ member, entry, QString(kCheckAcrossPlaceholder),
+                        QStringLiteral("the text has %1 where %2 have %3")
+                            .arg(placeholdersText(own.placeholders, false), ofLanguages(*placeholders, languages),
+                                placeholdersText(placeholders->value, true)) });
+                if (accessKey && int(own.accessKey) != accessKey->value)
+                    list.append({ member, entry, QString(kCheckAcrossAccelerator),
+                        QStringLiteral("the text has %1 where %2 have %3")
+                            .arg(accessKeyText(own.accessKey, false), ofLanguages(*accessKey, languages),
+                                accessKeyText(accessKey->value != 0, true)) });
+                if (lineBreaks && own.lineBreaks != lineBreaks->value)
+                    list.append({ member, entry, QString(kCheckAcrossLineBreaks),
+                        QStringLiteral("the text has %1 where %2 have %3")
+                            .arg(lineBreaksText(own.lineBreaks, false), ofLanguages(*lineBreaks, languages),
+                                lineBreaksText(lineBreaks->value, true)) });
+                if (ending && int(own.ending) != ending->value)
+                    list.append({ member, entry, QString(kCheckAcrossEnding),
+                        QStringLiteral("the text ends %1 where %2 end %3")
+                            .arg(endingText(own.ending), ofLanguages(*ending, languages),
+                                endingText(TextEnding(ending->value))) });
+            }
+        }
+    }
+
+    QList<AcrossFinding> findings;
+    for (QList<AcrossFinding> &list : found)
+        findings.append(std::move(list));
+    return findings;
+}
+
+} // namespace orva

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "language/codepage.h"
+#include "language/languagerecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace orva {
+
+// One file of a folder of languages, read for comparing with the others. The
+// record is read as it is in the file: nothing is added or dropped, as lngtool
+// check reads it.
+struct SetMember {
+    QString path;
+    std::optional<LanguageRecord> record; // none when the file does not read
+    CodePage codePage; // the page it was read in
+    QString error; // why it does not read, in a person's words
+};
+
+// Reads the file in the given code page; without one, in the code page its
+// bytes suggest (suggestCodePage against fallback), else in fallback. A
+// folder, a pipe or a file that is no language file gives a member without a
+// record whose error says why. Never throws.
+SetMember readSetMember(const QString &path, const std::optional<CodePage> &codePage,
+    const CodePage &fallback = CodePage::forSystemLocale());
+// The same from bytes already read; path only names the member.
+SetMember readSetMemberBytes(const QString &path, const QByteArray &bytes, const std::optional<CodePage> &codePage,
+    const CodePage &fallback = CodePage::forSystemLocale());
+
+} // namespace orva

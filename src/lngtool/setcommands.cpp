@@ -1,0 +1,219 @@
+#include "setcommands.h"
+
+#include "jsonwriter.h"
+#include "lngtool.h"
+#include "toolfiles.h"
+
+#include "language/fileinput.h"
+#include "language/languageerror.h"
+#include "language/languagefile.h"
+#include "language/standardtext.h"
+#include "languageset/acrosscheck.h"
+
+#include <QTextStream>
+
+#include <algorithm>
+#include <new>
+
+namespace orva {
+
+namespace {
+
+QString notALanguageFile(const QString &cause)
+{
+    return QStringLiteral("not a language file: %1").arg(cause);
+}
+
+QList<SetMember> readMembers(const QStringList &files, const std::optional<CodePage> &codePage, QTextStream &err)
+{
+    QList<SetMember> members;
+    members.reserve(files.size());
+    for (const QString &file : files) {
+        members.append(readToolMember(file, codePage));
+        if (!members.last().record)
+            err << QStringLiteral("lngtool: %1: %2\n").arg(file, members.last().error);
+    }
+    return members;
+}
+
+bool anyFailed(const QList<SetMember> &members)
+{
+    return std::any_of(members.begin(), members.end(), [](const SetMember &member) { return !member.record; });
+}
+
+} // namespace
+
+SetMember readToolMember(const QString &path, const std::optional<CodePage> &codePage)
+{
+    const CodePage fallback = CodePage::forSystemLocale();
+    QByteArray bytes;
+    try {
+        // As check reads: a file that cannot be a language file is refused
+        // at its first impossible length, before the rest is read.
+        StructureWalk walk;
+        bytes = readWholeFile(
+            path, Pipes::Read, [](const InputFailure &failure) { throw LanguageError(toolInputProblem(failure)); },
+            [&walk](QByteArrayView soFar, qint64 size) {
+                try {
+                    walk.advance(soFar, size);
+                } catch (const LanguageError &error) {
+                    throw LanguageError(notALanguageFile(error.cause()));
+                }
+            });
+    } catch (const LanguageError &error) {
+        return { path, std::nullopt, codePage.value_or(fallback), error.message() };
+    } catch (const std::bad_alloc &) {
+        return { path, std::nullopt, codePage.value_or(fallback), QStringLiteral("not enough memory to read it") };
+    }
+    SetMember member = readSetMemberBytes(path, bytes, codePage, fallback);
+    if (!member.record)
+        member.error = notALanguageFile(member.error);
+    return member;
+}
+
+QString statusText(const QList<SetMember> &members, const QList<std::optional<MemberStatus>> &statuses)
+{
+    const QStringList headings { QStringLiteral("File"), QStringLiteral("Code page"), QStringLiteral("Entries"),
+        QStringLiteral("Translated"), QStringLiteral("Untranslated"), QStringLiteral("Warnings") };
+    constexpr int kColumns = 6;
+    // Cells as text, the file first; an empty row stands for a file that does not read.
+    QList<QStringList> rows;
+    MemberStatus total { CodePage::forSystemLocale() };
+    for (const std::optional<MemberStatus> &status : statuses) {
+        if (!status) {
+            rows.append(QStringList());
+            continue;
+        }
+        rows.append({ QString(), QString::number(status->codePage.number()), QString::number(status->entries),
+            QString::number(status->translated), QString::number(status->untranslated),
+            QString::number(status->warnings) });
+        total.entries += status->entries;
+        total.translated += status->translated;
+        total.untranslated += status->untranslated;
+        total.warnings += status->warnings;
+    }
+    const bool withTotal = members.size() > 1;
+    QStringList totalRow { QStringLiteral("Total"), QString(), QString::number(total.entries),
+        QString::number(total.translated), QString::number(total.untranslated), QString::number(total.warnings) };
+
+    QList<qsizetype> widths;
+    for (const QString &heading : headings)
+        widths.append(heading.size());
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        widths[0] = std::max(widths[0], members[i].path.size());
+        for (int column = 1; column < rows[i].size(); ++column)
+            widths[column] = std::max(widths[column], rows[i][column].size());
+    }
+    if (withTotal) {
+        for (int column = 0; column < kColumns; ++column)
+            widths[column] = std::max(widths[column], totalRow[column].size());
+    }
+
+    // The file name to the left, the figures to the right of their columns.
+    const auto line = [&](const QStringList &cells) {
+        QString text = cells[0].leftJustified(widths[0]);
+        for (int column = 1; column < kColumns; ++column)
+            text += QStringLiteral("  ") + cells[column].rightJustified(widths[column]);
+        return text + QLatin1Char('\n');
+    };
+    QString text = line(headings);
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        if (rows[i].isEmpty()) {
+            text += members[i].path.leftJustified(widths[0]) + QStringLiteral("  ") + members[i].error
+                + QLatin1Char('\n');
+            continue;
+        }
+        rows[i][0] = members[i].path;
+        text += line(rows[i]);
+    }
+    if (withTotal)
+        text += line(totalRow);
+    return text;
+}
+
+QByteArray statusJson(const QList<SetMember> &members, const QList<std::optional<MemberStatus>> &statuses)
+{
+    // Written by hand, as check's JSON: QJsonObject would sort the keys.
+    QByteArray json = "{\"files\": [";
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        json += i == 0 ? "{" : ", {";
+        json += "\"file\": " + jsonString(members[i].path);
+        if (const std::optional<MemberStatus> &status = statuses[i])
+            json += ", \"codepage\": " + QByteArray::number(status->codePage.number()) + ", \"entries\": "
+                + QByteArray::number(status->entries) + ", \"translated\": " + QByteArray::number(status->translated)
+                + ", \"untranslated\": " + QByteArray::number(status->untranslated)
+                + ", \"warnings\": " + QByteArray::number(status->warnings);
+        else
+            json += ", \"error\": " + jsonString(members[i].error);
+        json += "}";
+    }
+    return json + "]}\n";
+}
+
+int runStatus(
+    const QStringList &files, const std::optional<CodePage> &codePage, bool json, QTextStream &out, QTextStream &err)
+{
+    const QList<SetMember> members = readMembers(files, codePage, err);
+    QList<std::optional<MemberStatus>> statuses;
+    statuses.reserve(members.size());
+    for (const SetMember &member : members)
+        statuses.append(memberStatus(member, standardRecord()));
+    if (json)
+        out << QString::fromUtf8(statusJson(members, statuses));
+    else
+        out << statusText(members, statuses);
+    return anyFailed(members) ? kLngtoolError : kLngtoolOk;
+}
+
+int runCheckAcross(
+    const QStringList &files, const std::optional<CodePage> &codePage, bool json, QTextStream &out, QTextStream &err)
+{
+    const QList<SetMember> members = readMembers(files, codePage, err);
+    QList<const LanguageRecord *> records;
+    records.reserve(members.size());
+    for (const SetMember &member : members)
+        records.append(member.record ? &*member.record : nullptr);
+    const qsizetype read = std::count_if(records.begin(), records.end(), [](const auto *record) { return record; });
+    if (read < kAcrossLeastTranslated)
+        err << QStringLiteral("lngtool: note: %1; a text is compared once at least %2 languages have it translated\n")
+                   .arg(
+                       read == 1 ? QStringLiteral("only 1 file reads") : QStringLiteral("only %1 files read").arg(read))
+                   .arg(kAcrossLeastTranslated);
+    const QList<AcrossFinding> findings = checkAcross(records, standardRecord());
+
+    if (!json) {
+        QString text;
+        for (const AcrossFinding &finding : findings)
+            text += QStringLiteral("%1: %2: %3: %4\n")
+                        .arg(members[finding.member].path, entryDisplayName(finding.entry), finding.check,
+                            finding.message);
+        out << text;
+    } else {
+        QByteArray json = "{\"files\": [";
+        for (qsizetype i = 0; i < members.size(); ++i) {
+            json += i == 0 ? "{" : ", {";
+            json += "\"file\": " + jsonString(members[i].path);
+            if (members[i].record)
+                json += ", \"codepage\": " + QByteArray::number(members[i].codePage.number());
+            else
+                json += ", \"error\": " + jsonString(members[i].error);
+            json += "}";
+        }
+        json += "], \"findings\": [";
+        bool first = true;
+        for (const AcrossFinding &finding : findings) {
+            json += first ? "{" : ", {";
+            first = false;
+            json += "\"file\": " + jsonString(members[finding.member].path)
+                + ", \"section\": " + jsonString(sectionName(finding.entry.section))
+                + ", \"index\": " + QByteArray::number(finding.entry.index)
+                + ", \"check\": " + jsonString(finding.check) + ", \"message\": " + jsonString(finding.message) + "}";
+        }
+        out << QString::fromUtf8(json + "]}\n");
+    }
+    if (anyFailed(members))
+        return kLngtoolError;
+    return findings.isEmpty() ? kLngtoolOk : kLngtoolFindings;
+}
+
+} // namespace orva

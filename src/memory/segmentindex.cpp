@@ -1,0 +1,177 @@
+#include "segmentindex.h"
+
+#include "similarity.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace orva {
+
+namespace {
+
+// How many of the keys that share the most trigrams with the English looked
+// for are compared word by word.
+constexpr int kShortlist = 48;
+
+// The distinct character trigrams of a key, padded with a space at either
+// end so that a key of one character has one and the first and last words
+// weigh as much as the others.
+std::vector<quint64> trigramsOf(const QString &key)
+{
+    std::vector<quint64> trigrams;
+    const QString padded = QLatin1Char(' ') + key + QLatin1Char(' ');
+    if (padded.size() < 3)
+        return trigrams;
+    trigrams.reserve(padded.size() - 2);
+    for (qsizetype i = 0; i + 2 < padded.size(); ++i) {
+        trigrams.push_back(quint64(padded[i].unicode()) << 32 | quint64(padded[i + 1].unicode()) << 16
+            | quint64(padded[i + 2].unicode()));
+    }
+    std::sort(trigrams.begin(), trigrams.end());
+    trigrams.erase(std::unique(trigrams.begin(), trigrams.end()), trigrams.end());
+    return trigrams;
+}
+
+struct Match {
+    int key;
+    int percent;
+    int distance;
+};
+
+} // namespace
+
+void SegmentIndex::add(const Segment &segment)
+{
+    const int segmentNumber = int(m_segments.size());
+    m_segments.append(segment);
+    const QString key = matchKey(segment.english);
+    auto known = m_keyNumbers.constFind(key);
+    if (known != m_keyNumbers.cend()) {
+        m_keys[std::size_t(known.value())].segments.push_back(segmentNumber);
+        return;
+    }
+    const int keyNumber = int(m_keys.size());
+    m_keyNumbers.insert(key, keyNumber);
+    KeyEntry entry;
+    for (const QString &word : matchWords(key)) {
+        auto it = m_words.constFind(word);
+        if (it == m_words.cend())
+            it = m_words.insert(word, int(m_words.size()));
+        entry.words.push_back(it.value());
+    }
+    entry.segments.push_back(segmentNumber);
+    const std::vector<quint64> trigrams = trigramsOf(key);
+    entry.trigrams = int(trigrams.size());
+    for (quint64 trigram : trigrams)
+        m_postings[trigram].push_back(keyNumber);
+    m_keys.push_back(std::move(entry));
+}
+
+void SegmentIndex::add(const QList<Segment> &segments)
+{
+    m_segments.reserve(m_segments.size() + segments.size());
+    for (const Segment &segment : segments)
+        add(segment);
+}
+
+QList<Suggestion> SegmentIndex::lookup(
+    QStringView english, int limit, int minPercent, std::optional<EntryRef> excluded) const
+{
+    QList<Suggestion> suggestions;
+    if (limit <= 0 || m_keys.empty())
+        return suggestions;
+    const QString key = matchKey(english);
+    QList<Match> matches;
+    const int exactKey = m_keyNumbers.value(key, -1);
+    if (exactKey >= 0)
+        matches.append(Match { exactKey, 100, 0 });
+
+    if (minPercent < 100) {
+        // Words no segment has are numbered below zero, each its own.
+        std::vector<int> words;
+        int unknown = -1;
+        for (const QString &word : matchWords(key))
+            words.push_back(m_words.value(word, unknown--));
+        const qsizetype wordCount = qsizetype(words.size());
+
+        // Keys by the trigrams they share with this one.
+        const std::vector<quint64> trigrams = trigramsOf(key);
+        std::vector<quint32> shared(m_keys.size(), 0);
+        std::vector<int> touched;
+        for (quint64 trigram : trigrams) {
+            const auto it = m_postings.constFind(trigram);
+            if (it == m_postings.cend())
+                continue;
+            for (int keyNumber : it.value()) {
+                if (shared[std::size_t(keyNumber)]++ == 0)
+                    touched.push_back(keyNumber);
+            }
+        }
+        // A key whose word count alone keeps it under minPercent is none;
+        // of the others, those most alike by trigrams (Jaccard) go on.
+        const auto reachable = [&](const KeyEntry &entry) {
+            const qsizetype longer = std::max(wordCount, qsizetype(entry.words.size()));
+            const qsizetype gap = std::abs(wordCount - qsizetype(entry.words.size()));
+            return similarityPercent(int(gap), longer, longer) >= minPercent;
+        };
+        std::erase_if(touched, [&](int keyNumber) {
+            return keyNumber == exactKey || !reachable(m_keys[std::size_t(keyNumber)]);
+        });
+        const auto likeness = [&](int keyNumber) {
+            const double common = shared[std::size_t(keyNumber)];
+            return common / (double(trigrams.size()) + m_keys[std::size_t(keyNumber)].trigrams - common);
+        };
+        const auto more = [&](int a, int b) {
+            const double la = likeness(a);
+            const double lb = likeness(b);
+            return la != lb ? la > lb : a < b;
+        };
+        const std::size_t shortlist = std::min<std::size_t>(touched.size(), std::max(kShortlist, limit * 4));
+        std::partial_sort(touched.begin(), touched.begin() + qsizetype(shortlist), touched.end(), more);
+        for (std::size_t i = 0; i < shortlist; ++i) {
+            const KeyEntry &entry = m_keys[std::size_t(touched[i])];
+            const qsizetype longer = std::max(wordCount, qsizetype(entry.words.size()));
+            // The most words that may differ for minPercent.
+            int bound = int(longer);
+            while (bound > 0 && similarityPercent(bound, longer, longer) < minPercent)
+                --bound;
+            const int distance = editDistance(words, entry.words, bound);
+            if (distance > bound)
+                continue;
+            const int percent = similarityPercent(distance, wordCount, qsizetype(entry.words.size()));
+            if (percent >= minPercent)
+                matches.append(Match { touched[i], percent, distance });
+        }
+    }
+
+    std::sort(matches.begin(), matches.end(), [](const Match &a, const Match &b) {
+        if (a.percent != b.percent)
+            return a.percent > b.percent;
+        if (a.distance != b.distance)
+            return a.distance < b.distance;
+        return a.key < b.key;
+    });
+    for (const Match &match : std::as_const(matches)) {
+        const qsizetype firstOfKey = suggestions.size();
+        for (int segmentNumber : m_keys[std::size_t(match.key)].segments) {
+            const Segment &segment = m_segments[segmentNumber];
+            if (excluded && segment.entry == excluded)
+                continue;
+            const auto same = std::find_if(suggestions.begin() + firstOfKey, suggestions.end(),
+                [&](const Suggestion &s) { return s.translation == segment.translation; });
+            if (same != suggestions.end()) {
+                ++same->sources;
+                continue;
+            }
+            suggestions.append(
+                Suggestion { segment.english, segment.translation, segment.origin, segment.entry, match.percent, 1 });
+        }
+        if (suggestions.size() >= limit)
+            break;
+    }
+    suggestions.resize(std::min<qsizetype>(suggestions.size(), limit));
+    return suggestions;
+}
+
+} // namespace orva

@@ -12,7 +12,13 @@ namespace {
 
 // How many of the keys that share the most trigrams with the English looked
 // for are compared word by word.
-constexpr int kShortlist = 48;
+constexpr int kShortlist = 400;
+// A trigram more than one key in kCommonShare holds (and more than
+// kCommonFloor) is common; common trigrams are counted only until
+// kRareEnough trigrams have been.
+constexpr std::size_t kCommonShare = 20;
+constexpr std::size_t kCommonFloor = 500;
+constexpr int kRareEnough = 3;
 
 // The distinct character trigrams of a key, padded with a space at either
 // end so that a key of one character has one and the first and last words
@@ -95,15 +101,27 @@ QList<Suggestion> SegmentIndex::lookup(
             words.push_back(m_words.value(word, unknown--));
         const qsizetype wordCount = qsizetype(words.size());
 
-        // Keys by the trigrams they share with this one.
+        // Keys by the trigrams they share with this one, the rarer trigrams
+        // first. A trigram that a good part of all keys hold (" th", "the")
+        // tells little about which are alike and would cost the most to
+        // count: it is left out once a few rarer ones have been counted.
         const std::vector<quint64> trigrams = trigramsOf(key);
-        std::vector<quint32> shared(m_keys.size(), 0);
-        std::vector<int> touched;
+        QList<const std::vector<int> *> lists;
         for (quint64 trigram : trigrams) {
             const auto it = m_postings.constFind(trigram);
-            if (it == m_postings.cend())
-                continue;
-            for (int keyNumber : it.value()) {
+            if (it != m_postings.cend())
+                lists.append(&it.value());
+        }
+        std::sort(lists.begin(), lists.end(), [](const auto *a, const auto *b) { return a->size() < b->size(); });
+        const std::size_t common = std::max<std::size_t>(kCommonFloor, m_keys.size() / kCommonShare);
+        std::vector<quint32> shared(m_keys.size(), 0);
+        std::vector<int> touched;
+        int counted = 0;
+        for (const std::vector<int> *list : std::as_const(lists)) {
+            if (list->size() > common && counted >= kRareEnough)
+                break;
+            ++counted;
+            for (int keyNumber : *list) {
                 if (shared[std::size_t(keyNumber)]++ == 0)
                     touched.push_back(keyNumber);
             }
@@ -118,19 +136,20 @@ QList<Suggestion> SegmentIndex::lookup(
         std::erase_if(touched, [&](int keyNumber) {
             return keyNumber == exactKey || !reachable(m_keys[std::size_t(keyNumber)]);
         });
-        const auto likeness = [&](int keyNumber) {
-            const double common = shared[std::size_t(keyNumber)];
-            return common / (double(trigrams.size()) + m_keys[std::size_t(keyNumber)].trigrams - common);
-        };
-        const auto more = [&](int a, int b) {
-            const double la = likeness(a);
-            const double lb = likeness(b);
-            return la != lb ? la > lb : a < b;
-        };
-        const std::size_t shortlist = std::min<std::size_t>(touched.size(), std::max(kShortlist, limit * 4));
-        std::partial_sort(touched.begin(), touched.begin() + qsizetype(shortlist), touched.end(), more);
+        // Jaccard likeness over the trigrams counted; a key's trigrams that
+        // were not counted weigh as if none of them were shared.
+        std::vector<std::pair<float, int>> ranked;
+        ranked.reserve(touched.size());
+        for (int keyNumber : touched) {
+            const float both = float(shared[std::size_t(keyNumber)]);
+            ranked.emplace_back(
+                -both / (float(trigrams.size()) + float(m_keys[std::size_t(keyNumber)].trigrams) - both), keyNumber);
+        }
+        const std::size_t shortlist = std::min<std::size_t>(ranked.size(), std::max(kShortlist, limit * 4));
+        std::partial_sort(ranked.begin(), ranked.begin() + qsizetype(shortlist), ranked.end());
         for (std::size_t i = 0; i < shortlist; ++i) {
-            const KeyEntry &entry = m_keys[std::size_t(touched[i])];
+            const int keyNumber = ranked[i].second;
+            const KeyEntry &entry = m_keys[std::size_t(keyNumber)];
             const qsizetype longer = std::max(wordCount, qsizetype(entry.words.size()));
             // The most words that may differ for minPercent.
             int bound = int(longer);
@@ -141,7 +160,7 @@ QList<Suggestion> SegmentIndex::lookup(
                 continue;
             const int percent = similarityPercent(distance, wordCount, qsizetype(entry.words.size()));
             if (percent >= minPercent)
-                matches.append(Match { touched[i], percent, distance });
+                matches.append(Match { keyNumber, percent, distance });
         }
     }
 

@@ -22,6 +22,8 @@ struct Segment {
     // The entry of the open file it is the text of, if it is one: the entry
     // being edited is no suggestion for itself.
     std::optional<EntryRef> entry;
+
+    bool operator==(const Segment &) const = default;
 };
 
 struct Suggestion {
@@ -31,6 +33,8 @@ struct Suggestion {
     std::optional<EntryRef> entry; // of that segment, when it is an entry of the open file
     int percent = 0; // 100: the same key (matchKey); else matchPercent
     int sources = 1; // how many segments gave this translation of this English
+
+    bool operator==(const Suggestion &) const = default;
 };
 
 // Segments, ready to be looked up by the English they translate: exactly by

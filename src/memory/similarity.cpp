@@ -23,7 +23,8 @@ bool isWordCharacter(char32_t c)
 
 QString matchKey(QStringView english)
 {
-    return shownText(english).simplified().toCaseFolded();
+    // Upper-casing first folds what has no one-character fold: "ß" is "ss".
+    return shownText(english).simplified().toUpper().toCaseFolded();
 }
 
 QStringList matchWords(QStringView key)

@@ -14,7 +14,8 @@ namespace orva {
 
 // The English as matching sees it: access keys read out ("Sa&ve" is "Save",
 // "&&" one "&"), every run of white space (a CR LF line break included) one
-// space, no space at either end, case folded. Two texts with the same key are
+// space, no space at either end, case folded ("STRASSE" and "Straße" are
+// one). Two texts with the same key are
 // an exact match: where the access key goes and the case of a word are the
 // translator's to decide anyway, so a text that differs from another only in
 // those takes the other's translation as it is (Fill Exact Matches does).

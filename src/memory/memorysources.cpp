@@ -46,6 +46,12 @@ QList<Segment> readNamed(const QString &path, Read read)
     }
 }
 
+// A text emptied on purpose is translated, yet nothing to suggest.
+bool isMemoryTranslation(const QString &text, const QString &english)
+{
+    return !text.isEmpty() && isTranslated(text, english);
+}
+
 } // namespace
 
 QList<Segment> suggestionsFromRecord(const LanguageRecord &record, const LanguageRecord &standard, const QString &origin)
@@ -59,7 +65,7 @@ QList<Segment> suggestionsFromRecord(const LanguageRecord &record, const Languag
             if (!isToTranslate(english))
                 continue;
             record.readEntry(section, i, text);
-            if (isTranslated(text, *english))
+            if (isMemoryTranslation(text, *english))
                 segments.append(Segment { *english, text, origin + QStringLiteral(", ") + entryDisplayName(entry), entry });
         }
     }
@@ -85,7 +91,7 @@ QList<Segment> segmentsFromTmx(QByteArrayView bytes, const QString &language, co
         if (!source)
             continue;
         const std::optional<QString> translation = unit.text(language);
-        if (translation && isTranslated(*translation, source->text))
+        if (translation && isMemoryTranslation(*translation, source->text))
             segments.append(Segment { source->text, *translation, origin, std::nullopt });
     }
     return segments;
@@ -97,7 +103,7 @@ QList<Segment> segmentsFromPo(QByteArrayView bytes, const QString &origin)
     for (const IncomingTranslation &translation : translationsFromPo(readPo(bytes))) {
         if (translation.fuzzy || translation.plural)
             continue;
-        if (isTranslated(translation.target, translation.source))
+        if (isMemoryTranslation(translation.target, translation.source))
             segments.append(Segment { translation.source, translation.target, origin, std::nullopt });
     }
     return segments;

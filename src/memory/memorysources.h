@@ -12,8 +12,8 @@ namespace orva {
 
 // What each kind of translation memory gives: for every English text it
 // holds a translation of in the language, one segment. Only translations
-// count, as the editor counts them (isTranslated): an empty text, or one that
-// reads as its English, is none.
+// count, as the editor counts them (isTranslated), and of them only those
+// with text: an empty text, or one that reads as its English, is none.
 
 // The entries of a record, translated, each a segment naming its entry:
 // origin and the entry's name ("this file, Messages 12"). For suggestions

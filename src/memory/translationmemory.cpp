@@ -53,6 +53,12 @@ QString setAsideName(const QString &path)
     return name;
 }
 
+// A null string is bound as NULL; the columns hold text, maybe empty.
+QString notNull(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 qint64 modifiedTime(const QFileInfo &info)
 {
     return info.lastModified().toMSecsSinceEpoch();
@@ -175,7 +181,7 @@ QList<MemoryFile> TranslationMemories::files() const
 
 MemoryFile TranslationMemories::add(const QString &path, const QString &language)
 {
-    return store(QFileInfo(path).absoluteFilePath(), language);
+    return store(QDir::cleanPath(QFileInfo(path).absoluteFilePath()), language);
 }
 
 // Reads the file and keeps what it gave, in place of what it gave before.
@@ -192,39 +198,52 @@ MemoryFile TranslationMemories::store(const QString &path, const QString &langua
     file.segments = int(segments.size());
 
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    db.transaction();
+    QString error;
     QSqlQuery query(db);
+    // Runs the prepared query; the first failure is kept and ends the rest.
+    const auto run = [&]() {
+        if (!error.isEmpty())
+            return false;
+        if (query.exec())
+            return true;
+        error = query.lastError().text();
+        return false;
+    };
+    if (!db.transaction())
+        error = db.lastError().text();
     query.prepare(QStringLiteral("INSERT INTO memory_files (path, language, problem, segments, modified, size) "
                                  "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(path) DO UPDATE SET language = excluded.language, "
                                  "problem = excluded.problem, segments = excluded.segments, "
                                  "modified = excluded.modified, size = excluded.size"));
-    query.addBindValue(path);
-    query.addBindValue(language);
-    query.addBindValue(file.problem);
+    query.addBindValue(notNull(path));
+    query.addBindValue(notNull(language));
+    query.addBindValue(notNull(file.problem));
     query.addBindValue(file.segments);
     // A file that is gone is read again once it is back, whatever its time.
     query.addBindValue(info.exists() ? modifiedTime(info) : qint64(0));
     query.addBindValue(info.exists() ? info.size() : qint64(-1));
-    bool done = query.exec();
+    run();
     query.prepare(QStringLiteral("SELECT id FROM memory_files WHERE path = ?"));
-    query.addBindValue(path);
-    done = done && query.exec() && query.next();
-    const qint64 id = done ? query.value(0).toLongLong() : -1;
+    query.addBindValue(notNull(path));
+    const qint64 id = run() && query.next() ? query.value(0).toLongLong() : -1;
     query.finish();
     query.prepare(QStringLiteral("DELETE FROM memory_segments WHERE file = ?"));
     query.addBindValue(id);
-    done = done && query.exec();
+    run();
     query.prepare(QStringLiteral("INSERT INTO memory_segments (file, english, translation) VALUES (?, ?, ?)"));
-    for (qsizetype i = 0; done && i < segments.size(); ++i) {
+    for (qsizetype i = 0; error.isEmpty() && i < segments.size(); ++i) {
         query.bindValue(0, id);
-        query.bindValue(1, segments[i].english);
-        query.bindValue(2, segments[i].translation);
-        done = query.exec();
+        query.bindValue(1, notNull(segments[i].english));
+        query.bindValue(2, notNull(segments[i].translation));
+        run();
     }
-    if (done && db.commit())
+    query.finish();
+    if (error.isEmpty() && db.commit())
         return file;
-    noteFailure(QDir::toNativeSeparators(path), query.lastError().isValid() ? query.lastError().text() : db.lastError().text());
+    if (error.isEmpty())
+        error = db.lastError().text();
     db.rollback();
+    noteFailure(QDir::toNativeSeparators(path), error);
     file.problem = m_problem;
     file.segments = 0;
     return file;
@@ -236,7 +255,7 @@ void TranslationMemories::remove(const QString &path)
     QSqlQuery query(db);
     // The segments go with their file (ON DELETE CASCADE).
     query.prepare(QStringLiteral("DELETE FROM memory_files WHERE path = ?"));
-    query.addBindValue(QFileInfo(path).absoluteFilePath());
+    query.addBindValue(notNull(QDir::cleanPath(QFileInfo(path).absoluteFilePath())));
     if (!query.exec())
         noteFailure(QDir::toNativeSeparators(path), query.lastError().text());
 }

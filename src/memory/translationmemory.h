@@ -13,6 +13,8 @@ struct MemoryFile {
     QString language; // a language tag, "de" or "de-DE"
     QString problem; // empty, or why its segments are not used
     int segments = 0;
+
+    bool operator==(const MemoryFile &) const = default;
 };
 
 // The translator's memories, kept between runs in an SQLite database: the

@@ -12,13 +12,16 @@ namespace {
 
 // How many of the keys that share the most trigrams with the English looked
 // for are compared word by word.
-constexpr int kShortlist = 400;
+constexpr int kShortlist = 64;
 // A trigram more than one key in kCommonShare holds (and more than
 // kCommonFloor) is common; common trigrams are counted only until
 // kRareEnough trigrams have been.
-constexpr std::size_t kCommonShare = 20;
+constexpr std::size_t kCommonShare = 10;
 constexpr std::size_t kCommonFloor = 500;
 constexpr int kRareEnough = 3;
+// Past kRareEnough trigrams, counting stops before the keys counted in all
+// would pass this many: a look-up among any number of segments stays quick.
+constexpr std::size_t kPostingBudget = 120'000;
 
 // The distinct character trigrams of a key, padded with a space at either
 // end so that a key of one character has one and the first and last words
@@ -114,11 +117,15 @@ QList<Suggestion> SegmentIndex::lookup(
         }
         std::sort(lists.begin(), lists.end(), [](const auto *a, const auto *b) { return a->size() < b->size(); });
         const std::size_t common = std::max<std::size_t>(kCommonFloor, m_keys.size() / kCommonShare);
-        std::vector<quint32> shared(m_keys.size(), 0);
+        // One byte a key keeps the counts in the processor's cache; no more
+        // trigrams are counted than a byte holds.
+        std::vector<quint8> shared(m_keys.size(), 0);
         std::vector<int> touched;
         int counted = 0;
+        std::size_t visited = 0;
         for (const std::vector<int> *list : std::as_const(lists)) {
-            if (list->size() > common && counted >= kRareEnough)
+            visited += list->size();
+            if ((counted >= kRareEnough && (list->size() > common || visited > kPostingBudget)) || counted == 255)
                 break;
             ++counted;
             for (int keyNumber : *list) {

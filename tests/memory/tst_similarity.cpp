@@ -228,8 +228,9 @@ private Q_SLOTS:
         QCOMPARE(others[0].sources, 2);
     }
 
-    // On a corpus small enough that every candidate is compared, the index
-    // finds what comparing every segment finds, in the same order.
+    // On a corpus small enough that every candidate is compared word by word
+    // (fewer keys than the index compares per look-up), the index finds what
+    // comparing every segment finds, in the same order.
     void agreesWithComparingEverySegment()
     {
         const QStringList words = QStringLiteral("save open close file files the this all print invoice "
@@ -245,12 +246,12 @@ private Q_SLOTS:
             return chosen.join(QLatin1Char(' '));
         };
         QList<Segment> segments;
-        for (int i = 0; i < 400; ++i)
+        for (int i = 0; i < 60; ++i)
             segments.append(segment(sentence(), QString::number(i)));
         SegmentIndex index;
         index.add(segments);
 
-        for (int round = 0; round < 100; ++round) {
+        for (int round = 0; round < 400; ++round) {
             const QString english = sentence();
             struct Expected {
                 QString translation;

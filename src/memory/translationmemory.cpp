@@ -21,6 +21,10 @@ namespace {
 // The layout of the database; a database of a later layout is left alone.
 constexpr int kSchemaVersion = 1;
 
+// SQLite's result codes for a file that is no database, or a damaged one.
+constexpr int kCorrupt = 11; // SQLITE_CORRUPT
+constexpr int kNotADatabase = 26; // SQLITE_NOTADB
+
 const char *const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS memory_files ("
     " id INTEGER PRIMARY KEY,"
@@ -73,34 +77,35 @@ TranslationMemories::TranslationMemories(const QString &databasePath)
     const QFileInfo info(databasePath);
     QDir().mkpath(info.absolutePath());
     QString error;
-    if (open(databasePath, error))
+    const Opening opening = open(databasePath, error);
+    if (opening == Opening::Opened)
         return;
     close();
     const QString shown = QDir::toNativeSeparators(databasePath);
-    if (error == QLatin1String("newer")) {
-        m_problem = QStringLiteral("The translation memories in %1 were kept by a later version of the editor; they "
-                                   "are left as they are, and memories added now are kept only until the editor "
-                                   "closes.")
-                        .arg(shown);
-    } else if (info.isFile() && info.size() > 0) {
+    const QString forTheSession = QStringLiteral("Memories added now are kept only until the editor closes.");
+    if (opening == Opening::LaterLayout) {
+        m_problem = QStringLiteral("The translation memories in %1 were kept by a later version of the editor and are "
+                                   "left as they are. %2")
+                        .arg(shown, forTheSession);
+    } else if (opening == Opening::NotADatabase && info.isFile()) {
         const QString aside = setAsideName(databasePath);
         if (QFile::rename(databasePath, aside)) {
             m_problem = QStringLiteral("The translation memory database %1 could not be read (%2). It was kept as %3, "
                                        "and a new, empty one was started.")
                             .arg(shown, error, QDir::toNativeSeparators(aside));
-            if (open(databasePath, error))
+            if (open(databasePath, error) == Opening::Opened)
                 return;
             close();
-            m_problem += QLatin1Char(' ');
+            m_problem += QLatin1Char(' ') + forTheSession;
         } else {
-            m_problem = QStringLiteral("The translation memory database %1 could not be read (%2), nor set aside. ")
-                            .arg(shown, error);
+            m_problem = QStringLiteral("The translation memory database %1 could not be read (%2), nor set aside. %3")
+                            .arg(shown, error, forTheSession);
         }
-        m_problem += QStringLiteral("Memories added now are kept only until the editor closes.");
     } else {
-        m_problem = QStringLiteral("The translation memory database %1 cannot be opened (%2). Memories added now are "
-                                   "kept only until the editor closes.")
-                        .arg(shown, error);
+        // Locked by another editor, or a folder that cannot be written:
+        // nothing wrong with the file itself, so it is left alone.
+        m_problem = QStringLiteral("The translation memory database %1 cannot be opened (%2). %3")
+                        .arg(shown, error, forTheSession);
     }
     open(QStringLiteral(":memory:"), error);
 }
@@ -110,44 +115,44 @@ TranslationMemories::~TranslationMemories()
     close();
 }
 
-bool TranslationMemories::open(const QString &path, QString &error)
+TranslationMemories::Opening TranslationMemories::open(const QString &path, QString &error)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(path);
+    // Another editor writing its memories holds the lock a moment only.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
     if (!db.open()) {
         error = db.lastError().text();
-        return false;
+        return Opening::Failed;
     }
     QSqlQuery query(db);
-    // SQLite opens any file; the first read finds out whether it is a database.
-    if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next()) {
-        error = query.lastError().text();
-        return false;
-    }
+    // SQLite opens any file; the first read finds out whether it is a
+    // database, and the check whether its pages are sound.
+    const auto failed = [&] {
+        const QSqlError sqlError = query.lastError();
+        error = sqlError.text();
+        const QString code = sqlError.nativeErrorCode();
+        return code == QString::number(kNotADatabase) || code == QString::number(kCorrupt) ? Opening::NotADatabase
+                                                                                             : Opening::Failed;
+    };
+    if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next())
+        return failed();
     if (query.value(0).toString() != QLatin1String("ok")) {
         error = query.value(0).toString();
-        return false;
+        return Opening::NotADatabase;
     }
-    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
-        error = query.lastError().text();
-        return false;
-    }
-    if (query.value(0).toInt() > kSchemaVersion) {
-        error = QStringLiteral("newer");
-        return false;
-    }
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return failed();
+    if (query.value(0).toInt() > kSchemaVersion)
+        return Opening::LaterLayout;
     for (const char *statement : kSchema) {
-        if (!query.exec(QString::fromLatin1(statement))) {
-            error = query.lastError().text();
-            return false;
-        }
+        if (!query.exec(QString::fromLatin1(statement)))
+            return failed();
     }
     if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion))
-        || !query.exec(QStringLiteral("PRAGMA foreign_keys = ON"))) {
-        error = query.lastError().text();
-        return false;
-    }
-    return true;
+        || !query.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
+        return failed();
+    return Opening::Opened;
 }
 
 void TranslationMemories::close()

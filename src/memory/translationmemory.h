@@ -22,9 +22,10 @@ struct MemoryFile {
 // session looks up the segments without reading the files again.
 //
 // Nothing here stops the editor: a file that is missing or does not read is
-// listed with its problem and gives no segments; a database that is not one
-// is set aside and a new one started; one that cannot be written at all is
-// replaced by one in memory for the session. Each object has a connection
+// listed with its problem and gives no segments; a database that is not one,
+// or is damaged, is set aside and a new one started; one that cannot be
+// opened (locked, in a folder that cannot be written, of a later version) is
+// left alone, and one in memory serves for the session. Each object has a connection
 // of its own; use it from the thread that made it.
 class TranslationMemories {
 public:
@@ -57,7 +58,9 @@ public:
     SegmentIndex indexFor(const QString &language) const;
 
 private:
-    bool open(const QString &path, QString &error);
+    enum class Opening { Opened, NotADatabase, LaterLayout, Failed };
+
+    Opening open(const QString &path, QString &error);
     void close();
     MemoryFile store(const QString &path, const QString &language);
     void noteFailure(const QString &what, const QString &error);

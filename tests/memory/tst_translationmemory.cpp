@@ -386,6 +386,33 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(path(QStringLiteral("plain"))), QByteArray("a file, not a folder"));
     }
 
+    // A database another editor holds locked is sound: it is left alone.
+    void leavesALockedDatabaseAlone()
+    {
+        {
+            TranslationMemories(databasePath()).add(path(QStringLiteral("messages.po")), QStringLiteral("de"));
+        }
+        const QByteArray bytes = fileBytes(databasePath());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+            db.setDatabaseName(databasePath());
+            QVERIFY(db.open());
+            QSqlQuery lock(db);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+            TranslationMemories memories(databasePath());
+            QVERIFY(!memories.problem().isEmpty());
+            QVERIFY2(!memories.problem().contains(QLatin1String(".broken")), qPrintable(memories.problem()));
+            QCOMPARE(memories.add(path(QStringLiteral("memory.tmx")), QStringLiteral("de")).segments, 3);
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+        QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral(".broken")));
+        QCOMPARE(fileBytes(databasePath()), bytes);
+        QCOMPARE(TranslationMemories(databasePath()).files().size(), 1);
+    }
+
     // A database of a later layout is left as it is.
     void leavesALaterDatabaseAlone()
     {

@@ -190,14 +190,38 @@ QList<Suggestion> SegmentIndex::lookup(
                 ++same->sources;
                 continue;
             }
-            suggestions.append(
-                Suggestion { segment.english, segment.translation, segment.origin, segment.entry, match.percent, 1 });
+            suggestions.append(Suggestion {
+                segment.english, segment.translation, segment.origin, segment.entry, match.percent, match.distance, 1 });
         }
         if (suggestions.size() >= limit)
             break;
     }
     suggestions.resize(std::min<qsizetype>(suggestions.size(), limit));
     return suggestions;
+}
+
+QList<Suggestion> lookupIn(const QList<const SegmentIndex *> &indexes, QStringView english, int limit, int minPercent,
+    std::optional<EntryRef> excluded)
+{
+    QList<Suggestion> all;
+    for (const SegmentIndex *index : indexes) {
+        QList<Suggestion> found = index->lookup(english, limit, minPercent, excluded);
+        for (Suggestion &suggestion : found) {
+            const QString key = matchKey(suggestion.english);
+            const auto same = std::find_if(all.begin(), all.end(), [&](const Suggestion &s) {
+                return s.translation == suggestion.translation && matchKey(s.english) == key;
+            });
+            if (same != all.end())
+                same->sources += suggestion.sources;
+            else
+                all.append(std::move(suggestion));
+        }
+    }
+    std::stable_sort(all.begin(), all.end(), [](const Suggestion &a, const Suggestion &b) {
+        return a.percent != b.percent ? a.percent > b.percent : a.distance < b.distance;
+    });
+    all.resize(std::min<qsizetype>(all.size(), std::max(limit, 0)));
+    return all;
 }
 
 } // namespace orva

@@ -32,6 +32,7 @@ struct Suggestion {
     QString origin; // of the first segment that gave this translation
     std::optional<EntryRef> entry; // of that segment, when it is an entry of the open file
     int percent = 0; // 100: the same key (matchKey); else matchPercent
+    int distance = 0; // words that differ from the English looked up (wordDistance)
     int sources = 1; // how many segments gave this translation of this English
 
     bool operator==(const Suggestion &) const = default;
@@ -73,5 +74,13 @@ private:
     // For every trigram, the keys that hold it, each once, in ascending order.
     QHash<quint64, std::vector<int>> m_postings;
 };
+
+// The suggestions of several indexes as one list, as lookup orders them
+// (between indexes, ties go to the earlier one): the file being translated
+// and the memories each have an index, and only the file's changes as it is
+// edited. The same translation of the same key from two indexes is one
+// suggestion, with the first one's origin and the sources of both.
+QList<Suggestion> lookupIn(const QList<const SegmentIndex *> &indexes, QStringView english, int limit = 5,
+    int minPercent = 50, std::optional<EntryRef> excluded = std::nullopt);
 
 } // namespace orva

@@ -228,6 +228,38 @@ private Q_SLOTS:
         QCOMPARE(others[0].sources, 2);
     }
 
+    // The open file's index and the memories' as one list.
+    void lookUpInSeveralIndexes()
+    {
+        const EntryRef edited { Section::Messages, 4 };
+        SegmentIndex file;
+        file.add({ segment(QStringLiteral("Save the file"), QStringLiteral("Datei speichern"),
+                       QStringLiteral("this file, Messages 4"), edited),
+            segment(QStringLiteral("Save all files"), QStringLiteral("Alle Dateien speichern"),
+                QStringLiteral("this file, Main 2"), EntryRef { Section::Main, 2 }) });
+        SegmentIndex memories;
+        memories.add({ segment(QStringLiteral("Save the files"), QStringLiteral("Die Dateien speichern")),
+            segment(QStringLiteral("Sa&ve the file"), QStringLiteral("Datei speichern"), QStringLiteral("old/de.lng")),
+            segment(QStringLiteral("Save a file"), QStringLiteral("Eine Datei speichern")) });
+
+        const QList<Suggestion> found = lookupIn({ &file, &memories }, u"Save the file", 5, 30);
+        QCOMPARE(translations(found),
+            (QStringList { "Datei speichern", "Die Dateien speichern", "Eine Datei speichern", "Alle Dateien speichern" }));
+        QCOMPARE(percentsOf(found), (QList<int> { 100, 67, 67, 33 }));
+        QCOMPARE(found[0].origin, QStringLiteral("this file, Messages 4"));
+        QCOMPARE(found[0].sources, 2);
+        QCOMPARE(found[1].distance, 1);
+        QCOMPARE(found[3].distance, 2);
+
+        // Without the entry being edited, the memory's copy stands alone.
+        const QList<Suggestion> others = lookupIn({ &file, &memories }, u"Save the file", 2, 50, edited);
+        QCOMPARE(translations(others), (QStringList { "Datei speichern", "Die Dateien speichern" }));
+        QCOMPARE(others[0].origin, QStringLiteral("old/de.lng"));
+        QCOMPARE(others[0].sources, 1);
+        QCOMPARE(lookupIn({ &file, &memories }, u"Save the file", 0), QList<Suggestion>());
+        QCOMPARE(lookupIn({}, u"Save the file"), QList<Suggestion>());
+    }
+
     // On a corpus small enough that every candidate is compared word by word
     // (fewer keys than the index compares per look-up), the index finds what
     // comparing every segment finds, in the same order.

@@ -33,7 +33,7 @@ const QStringList &wordList()
         "field fields value values text texts window windows button list lists item items line lines due paid "
         "unpaid overdue current previous next first last default custom standard backup restore import export "
         "cannot could should must will would please check enter choose create update remove add show hide")
-                                        .split(QLatin1Char(' '));
+                                         .split(QLatin1Char(' '));
     return words;
 }
 
@@ -54,7 +54,10 @@ QString sentence(std::mt19937 &random)
         chosen[0].insert(0, QLatin1Char('&'));
     QString text = chosen.join(QLatin1Char(' '));
     const int end = percent(random);
-    text += end < 50 ? QStringLiteral(".") : end < 65 ? QStringLiteral("?") : end < 80 ? QStringLiteral(":") : QString();
+    text += end < 50 ? QStringLiteral(".")
+        : end < 65   ? QStringLiteral("?")
+        : end < 80   ? QStringLiteral(":")
+                     : QString();
     if (percent(random) < 5)
         text += QStringLiteral("\r\n") + chosen.mid(1).join(QLatin1Char(' '));
     return text;
@@ -72,8 +75,8 @@ const Corpus &corpus()
         std::mt19937 random(20261217);
         for (int i = 0; i < kSegments; ++i) {
             const QString english = sentence(random);
-            c.segments.append(Segment { english, QStringLiteral("Übersetzung %1").arg(i),
-                QStringLiteral("memory.tmx"), std::nullopt });
+            c.segments.append(Segment {
+                english, QStringLiteral("Übersetzung %1").arg(i), QStringLiteral("memory.tmx"), std::nullopt });
         }
         c.index.add(c.segments);
         return c;

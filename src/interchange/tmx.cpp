@@ -198,8 +198,7 @@ TmxMemory readTmx(QByteArrayView bytes)
                 variant = TmxVariant { languageAttribute(xml.attributes()), QString() };
             } else if (name == QLatin1String("seg") && variant) {
                 variant->text = languageFileText(segText(xml));
-            } else if (name == QLatin1String("note") || name == QLatin1String("prop")
-                || name == QLatin1String("ude")) {
+            } else if (name == QLatin1String("note") || name == QLatin1String("prop") || name == QLatin1String("ude")) {
                 // Comments, properties and user-defined characters, never text.
                 xml.skipCurrentElement();
             }

@@ -1,7 +1,7 @@
 #include "memorysources.h"
 
-#include "interchange/pofile.h"
 #include "interchange/poexchange.h"
+#include "interchange/pofile.h"
 #include "interchange/tmx.h"
 #include "language/codepage.h"
 #include "language/codepagedetector.h"
@@ -33,16 +33,14 @@ QByteArray fileBytes(const QString &path)
 }
 
 // Reads the file with the reader; a malformed file is told with its name.
-template<typename Read>
-QList<Segment> readNamed(const QString &path, Read read)
+template <typename Read> QList<Segment> readNamed(const QString &path, Read read)
 {
     const QByteArray bytes = fileBytes(path);
     try {
         return read(bytes);
     } catch (const LanguageError &error) {
         throw LanguageError(QStringLiteral("%1: %2").arg(path, error.message()))
-            .withCause(QStringLiteral("%1 does not read: %2.")
-                           .arg(QDir::toNativeSeparators(path), error.cause()));
+            .withCause(QStringLiteral("%1 does not read: %2.").arg(QDir::toNativeSeparators(path), error.cause()));
     }
 }
 
@@ -54,7 +52,8 @@ bool isMemoryTranslation(const QString &text, const QString &english)
 
 } // namespace
 
-QList<Segment> suggestionsFromRecord(const LanguageRecord &record, const LanguageRecord &standard, const QString &origin)
+QList<Segment> suggestionsFromRecord(
+    const LanguageRecord &record, const LanguageRecord &standard, const QString &origin)
 {
     QList<Segment> segments;
     QString text;
@@ -66,7 +65,8 @@ QList<Segment> suggestionsFromRecord(const LanguageRecord &record, const Languag
                 continue;
             record.readEntry(section, i, text);
             if (isMemoryTranslation(text, *english))
-                segments.append(Segment { *english, text, origin + QStringLiteral(", ") + entryDisplayName(entry), entry });
+                segments.append(
+                    Segment { *english, text, origin + QStringLiteral(", ") + entryDisplayName(entry), entry });
         }
     }
     return segments;
@@ -161,7 +161,8 @@ QList<Segment> readMemoryFile(const QString &path, const QString &language)
     if (segments.isEmpty())
         throw LanguageError(QStringLiteral("%1: no translations into %2").arg(path, language))
             .withCause(QStringLiteral("%1 holds no translations into %2.")
-                           .arg(QDir::toNativeSeparators(path), language.isEmpty() ? QStringLiteral("any language") : language));
+                           .arg(QDir::toNativeSeparators(path),
+                               language.isEmpty() ? QStringLiteral("any language") : language));
     return segments;
 }
 

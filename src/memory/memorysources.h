@@ -18,7 +18,8 @@ namespace orva {
 // The entries of a record, translated, each a segment naming its entry:
 // origin and the entry's name ("this file, Messages 12"). For suggestions
 // from the file being translated itself.
-QList<Segment> suggestionsFromRecord(const LanguageRecord &record, const LanguageRecord &standard, const QString &origin);
+QList<Segment> suggestionsFromRecord(
+    const LanguageRecord &record, const LanguageRecord &standard, const QString &origin);
 
 // A TMX memory: of every unit, the English variant (the one the source
 // language names when that is English, else the first English one) and the

@@ -140,9 +140,8 @@ QList<Suggestion> SegmentIndex::lookup(
             const qsizetype gap = std::abs(wordCount - qsizetype(entry.words.size()));
             return similarityPercent(int(gap), longer, longer) >= minPercent;
         };
-        std::erase_if(touched, [&](int keyNumber) {
-            return keyNumber == exactKey || !reachable(m_keys[std::size_t(keyNumber)]);
-        });
+        std::erase_if(touched,
+            [&](int keyNumber) { return keyNumber == exactKey || !reachable(m_keys[std::size_t(keyNumber)]); });
         // Jaccard likeness over the trigrams counted; a key's trigrams that
         // were not counted weigh as if none of them were shared.
         std::vector<std::pair<float, int>> ranked;
@@ -190,8 +189,8 @@ QList<Suggestion> SegmentIndex::lookup(
                 ++same->sources;
                 continue;
             }
-            suggestions.append(Suggestion {
-                segment.english, segment.translation, segment.origin, segment.entry, match.percent, match.distance, 1 });
+            suggestions.append(Suggestion { segment.english, segment.translation, segment.origin, segment.entry,
+                match.percent, match.distance, 1 });
         }
         if (suggestions.size() >= limit)
             break;

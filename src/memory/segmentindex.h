@@ -56,8 +56,8 @@ public:
     // segments were added. Segments with the same key and translation are
     // one suggestion. The segment of the excluded entry, if any, is passed
     // over. A minPercent of 100 looks up exact matches only.
-    QList<Suggestion> lookup(QStringView english, int limit = 5, int minPercent = 50,
-        std::optional<EntryRef> excluded = std::nullopt) const;
+    QList<Suggestion> lookup(
+        QStringView english, int limit = 5, int minPercent = 50, std::optional<EntryRef> excluded = std::nullopt) const;
 
 private:
     // The segments of one key, with what the look-ups compare.

@@ -126,8 +126,7 @@ int matchPercent(QStringView englishA, QStringView englishB)
     const QString keyB = matchKey(englishB);
     if (keyA == keyB)
         return 100;
-    return similarityPercent(
-        wordDistance(englishA, englishB), matchWords(keyA).size(), matchWords(keyB).size());
+    return similarityPercent(wordDistance(englishA, englishB), matchWords(keyA).size(), matchWords(keyB).size());
 }
 
 } // namespace orva

@@ -133,7 +133,7 @@ TranslationMemories::Opening TranslationMemories::open(const QString &path, QStr
         error = sqlError.text();
         const QString code = sqlError.nativeErrorCode();
         return code == QString::number(kNotADatabase) || code == QString::number(kCorrupt) ? Opening::NotADatabase
-                                                                                             : Opening::Failed;
+                                                                                           : Opening::Failed;
     };
     if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next())
         return failed();
@@ -216,10 +216,11 @@ MemoryFile TranslationMemories::store(const QString &path, const QString &langua
     };
     if (!db.transaction())
         error = db.lastError().text();
-    query.prepare(QStringLiteral("INSERT INTO memory_files (path, language, problem, segments, modified, size) "
-                                 "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(path) DO UPDATE SET language = excluded.language, "
-                                 "problem = excluded.problem, segments = excluded.segments, "
-                                 "modified = excluded.modified, size = excluded.size"));
+    query.prepare(
+        QStringLiteral("INSERT INTO memory_files (path, language, problem, segments, modified, size) "
+                       "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(path) DO UPDATE SET language = excluded.language, "
+                       "problem = excluded.problem, segments = excluded.segments, "
+                       "modified = excluded.modified, size = excluded.size"));
     query.addBindValue(notNull(path));
     query.addBindValue(notNull(language));
     query.addBindValue(notNull(file.problem));
@@ -280,8 +281,8 @@ void TranslationMemories::refresh()
         if (!query.exec(QStringLiteral("SELECT path, language, modified, size FROM memory_files ORDER BY id")))
             return;
         while (query.next()) {
-            known.append(Known {
-                query.value(0).toString(), query.value(1).toString(), query.value(2).toLongLong(), query.value(3).toLongLong() });
+            known.append(Known { query.value(0).toString(), query.value(1).toString(), query.value(2).toLongLong(),
+                query.value(3).toLongLong() });
         }
     }
     for (const Known &file : std::as_const(known)) {

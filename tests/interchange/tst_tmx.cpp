@@ -64,8 +64,8 @@ private Q_SLOTS:
         LanguageRecord french = standard;
         french.setEntry(withBreak.section, withBreak.index, QStringLiteral("Fran\u00e7ais"));
 
-        const TmxMemory memory = readTmx(writeTmx(standard,
-            { TmxLanguage { QStringLiteral("de-DE"), record }, TmxLanguage { QStringLiteral("fr"), french } })
+        const TmxMemory memory = readTmx(writeTmx(
+            standard, { TmxLanguage { QStringLiteral("de-DE"), record }, TmxLanguage { QStringLiteral("fr"), french } })
                                              .document);
         QCOMPARE(memory.sourceLanguage, QStringLiteral("en"));
         QCOMPARE(memory.units.size(), 1);
@@ -125,8 +125,8 @@ there</seg></tuv></tu>
                                       << QStringLiteral("line 6: ");
         QTest::newRow("broken inline code")
             << tmxDocument("<tu><tuv xml:lang=\"de\">\n<seg>a <ph>b</seg></tuv></tu>\n") << QStringLiteral("line 6: ");
-        QTest::newRow("undeclared entity") << tmxDocument("\n\n<tu><tuv xml:lang=\"de\"><seg>&nbsp;</seg></tuv></tu>\n")
-                                           << QStringLiteral("line 7: ");
+        QTest::newRow("undeclared entity")
+            << tmxDocument("\n\n<tu><tuv xml:lang=\"de\"><seg>&nbsp;</seg></tuv></tu>\n") << QStringLiteral("line 7: ");
         QTest::newRow("cut short") << tmxDocument("<tu><tuv xml:lang=\"de\"><seg>Text</seg></tuv></tu>\n").chopped(20)
                                    << QStringLiteral("line ");
         QTest::newRow("another root") << QByteArray("<?xml version=\"1.0\"?>\n<xliff version=\"1.2\"/>")

@@ -50,16 +50,16 @@ private Q_SLOTS:
             << QStringList { "first", "line", "second", "line" };
         QTest::newRow("placeholder") << QStringLiteral("Delete !*! items?") << QStringLiteral("delete !*! items?")
                                      << QStringList { "delete", "!*!", "items", "?" };
-        QTest::newRow("placeholder inside a word")
-            << QStringLiteral("Page!*!of!*!") << QStringLiteral("page!*!of!*!")
-            << QStringList { "page", "!*!", "of", "!*!" };
-        QTest::newRow("punctuation, each a word") << QStringLiteral("Total: 100%...") << QStringLiteral("total: 100%...")
-                                                  << QStringList { "total", ":", "100", "%", ".", ".", "." };
-        QTest::newRow("lone exclamation marks") << QStringLiteral("!* !") << QStringLiteral("!* !")
-                                                << QStringList { "!", "*", "!" };
-        QTest::newRow("case folding beyond ASCII") << QStringLiteral("STRASSE Stra\u00dfe \u00c4NDERN")
-                                                   << QStringLiteral("strasse strasse \u00e4ndern")
-                                                   << QStringList { "strasse", "strasse", "\u00e4ndern" };
+        QTest::newRow("placeholder inside a word") << QStringLiteral("Page!*!of!*!") << QStringLiteral("page!*!of!*!")
+                                                   << QStringList { "page", "!*!", "of", "!*!" };
+        QTest::newRow("punctuation, each a word")
+            << QStringLiteral("Total: 100%...") << QStringLiteral("total: 100%...")
+            << QStringList { "total", ":", "100", "%", ".", ".", "." };
+        QTest::newRow("lone exclamation marks")
+            << QStringLiteral("!* !") << QStringLiteral("!* !") << QStringList { "!", "*", "!" };
+        QTest::newRow("case folding beyond ASCII")
+            << QStringLiteral("STRASSE Stra\u00dfe \u00c4NDERN") << QStringLiteral("strasse strasse \u00e4ndern")
+            << QStringList { "strasse", "strasse", "\u00e4ndern" };
         QTest::newRow("combining mark stays in its word")
             << QStringLiteral("Cafe\u0301 open") << QStringLiteral("cafe\u0301 open")
             << QStringList { "cafe\u0301", "open" };
@@ -87,14 +87,14 @@ private Q_SLOTS:
         QTest::newRow("access key only") << QStringLiteral("Save") << QStringLiteral("Sa&ve") << 0 << 100;
         QTest::newRow("case only") << QStringLiteral("Save") << QStringLiteral("SAVE") << 0 << 100;
         QTest::newRow("line breaks only") << QStringLiteral("One\r\nTwo") << QStringLiteral("One  Two ") << 0 << 100;
-        QTest::newRow("one word of three") << QStringLiteral("Save the file") << QStringLiteral("Save this file") << 1
-                                           << 67;
+        QTest::newRow("one word of three")
+            << QStringLiteral("Save the file") << QStringLiteral("Save this file") << 1 << 67;
         QTest::newRow("placeholder kept, one word of four")
             << QStringLiteral("Delete !*! items?") << QStringLiteral("Delete !*! entries?") << 1 << 75;
         QTest::newRow("placeholder against its characters")
             << QStringLiteral("Total !*!") << QStringLiteral("Total ! * !") << 3 << 25;
-        QTest::newRow("a word inserted") << QStringLiteral("Print invoices") << QStringLiteral("Print all invoices") << 1
-                                         << 67;
+        QTest::newRow("a word inserted") << QStringLiteral("Print invoices") << QStringLiteral("Print all invoices")
+                                         << 1 << 67;
         QTest::newRow("punctuation added") << QStringLiteral("Save") << QStringLiteral("Save.") << 1 << 50;
         QTest::newRow("order") << QStringLiteral("a b c d") << QStringLiteral("b a c d") << 2 << 50;
         QTest::newRow("nothing shared") << QStringLiteral("Open") << QStringLiteral("Close the window") << 3 << 0;
@@ -193,7 +193,8 @@ private Q_SLOTS:
         QCOMPARE(percentsOf(all), (QList<int> { 100, 90, 90, 80, 60, 60, 50, 40 }));
         QCOMPARE(all[1].sources, 2);
         QCOMPARE(all[1].origin, QStringLiteral("m.tmx"));
-        QCOMPARE(translations(index.lookup(english)), (QStringList { "100", "90", "90, same key", "80", "60, 4 different" }));
+        QCOMPARE(translations(index.lookup(english)),
+            (QStringList { "100", "90", "90, same key", "80", "60, 4 different" }));
         QCOMPARE(translations(index.lookup(english, 2)), (QStringList { "100", "90" }));
         QCOMPARE(translations(index.lookup(english, 10, 70)), (QStringList { "100", "90", "90, same key", "80" }));
         QCOMPARE(index.lookup(english, 0), QList<Suggestion>());
@@ -206,8 +207,8 @@ private Q_SLOTS:
         const EntryRef edited { Section::Messages, 12 };
         const EntryRef other { Section::Main, 3 };
         SegmentIndex index;
-        index.add({ segment(QStringLiteral("&Open"), QStringLiteral("\u00d6ffnen"), QStringLiteral("this file, Messages 12"),
-                        edited),
+        index.add({ segment(QStringLiteral("&Open"), QStringLiteral("\u00d6ffnen"),
+                        QStringLiteral("this file, Messages 12"), edited),
             segment(QStringLiteral("Open"), QStringLiteral("\u00d6ffnen"), QStringLiteral("this file, Main 3"), other),
             segment(QStringLiteral("OPEN"), QStringLiteral("&\u00d6ffnen"), QStringLiteral("old/German.lng")),
             segment(QStringLiteral("Open"), QStringLiteral("\u00d6ffnen"), QStringLiteral("memory.tmx")) });
@@ -244,7 +245,8 @@ private Q_SLOTS:
 
         const QList<Suggestion> found = lookupIn({ &file, &memories }, u"Save the file", 5, 30);
         QCOMPARE(translations(found),
-            (QStringList { "Datei speichern", "Die Dateien speichern", "Eine Datei speichern", "Alle Dateien speichern" }));
+            (QStringList {
+                "Datei speichern", "Die Dateien speichern", "Eine Datei speichern", "Alle Dateien speichern" }));
         QCOMPARE(percentsOf(found), (QList<int> { 100, 67, 67, 33 }));
         QCOMPARE(found[0].origin, QStringLiteral("this file, Messages 4"));
         QCOMPARE(found[0].sources, 2);
@@ -295,7 +297,8 @@ private Q_SLOTS:
             for (int i = 0; i < segments.size(); ++i) {
                 const int percent = matchPercent(english, segments[i].english);
                 if (percent >= 40)
-                    expected.append({ segments[i].translation, percent, wordDistance(english, segments[i].english), i });
+                    expected.append(
+                        { segments[i].translation, percent, wordDistance(english, segments[i].english), i });
             }
             std::stable_sort(expected.begin(), expected.end(), [](const Expected &a, const Expected &b) {
                 return a.percent != b.percent ? a.percent > b.percent : a.distance < b.distance;

@@ -150,7 +150,8 @@ private Q_SLOTS:
         QCOMPARE(bestTranslation(index, englishOf(m_placeholder)), QStringLiteral("!*! Eintr\u00e4ge"));
         // PO: line breaks as CR LF; fuzzy, plural, empty and unchanged
         // messages give nothing.
-        QCOMPARE(bestTranslation(index, QStringLiteral("Line one\r\nLine two")), QStringLiteral("Zeile eins\r\nZeile zwei"));
+        QCOMPARE(
+            bestTranslation(index, QStringLiteral("Line one\r\nLine two")), QStringLiteral("Zeile eins\r\nZeile zwei"));
         QCOMPARE(index.lookup(u"Line one\r\nLine two").first().origin, origin(QStringLiteral("messages.po")));
         for (const char *none : { "Fuzzy", "One file", "Untranslated", "Same" })
             QCOMPARE(bestTranslation(index, QString::fromLatin1(none)), QStringLiteral("(none)"));
@@ -224,12 +225,15 @@ private Q_SLOTS:
     // others work.
     void skipsWhatDoesNotRead()
     {
-        writeFile(path(QStringLiteral("broken.tmx")), "<?xml version=\"1.0\"?>\n<tmx version=\"1.4\"><body>\n<tu><tuv>\n</tmx>");
+        writeFile(path(QStringLiteral("broken.tmx")),
+            "<?xml version=\"1.0\"?>\n<tmx version=\"1.4\"><body>\n<tu><tuv>\n</tmx>");
         writeFile(path(QStringLiteral("italian.tmx")),
             "<tmx version=\"1.4\"><body><tu><tuv xml:lang=\"en\"><seg>Open</seg></tuv>"
             "<tuv xml:lang=\"it\"><seg>Apri</seg></tuv></tu></body></tmx>");
         writeFile(path(QStringLiteral("broken.po")), "msgid \"unterminated\nmsgstr \"\"\n");
-        writeFile(path(QStringLiteral("short.lng")), "\x10\x00" "1.5");
+        writeFile(path(QStringLiteral("short.lng")),
+            "\x10\x00"
+            "1.5");
         writeFile(path(QStringLiteral("notes.txt")), "Open = \u00d6ffnen");
         QDir().mkpath(path(QStringLiteral("folder.tmx")));
 
@@ -276,7 +280,8 @@ private Q_SLOTS:
         writeFile(po, sameSize);
         setModified(po, modified);
         memories.refresh();
-        QCOMPARE(bestTranslation(memories.indexFor(QStringLiteral("de")), invoice), QStringLiteral("Rechnung speichern"));
+        QCOMPARE(
+            bestTranslation(memories.indexFor(QStringLiteral("de")), invoice), QStringLiteral("Rechnung speichern"));
 
         // A later time: read again.
         setModified(po, modified.addSecs(10));
@@ -357,7 +362,6 @@ private Q_SLOTS:
         TranslationMemories later(databasePath());
         QCOMPARE(later.problem(), QString());
         QCOMPARE(later.files().size(), 1);
-
     }
 
     // A second broken database goes beside the first one set aside.

@@ -2,8 +2,6 @@
 
 #include "similarity.h"
 
-#include <QSet>
-
 #include <algorithm>
 
 namespace orva {

@@ -4,10 +4,14 @@
 // the editor pays once per language.
 #include "memory/segmentindex.h"
 #include "memory/similarity.h"
+#include "memory/translationmemory.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <random>
 
@@ -160,6 +164,66 @@ void BM_BuildIndex(benchmark::State &state)
 }
 BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same segments as a PO memory of 100,000 messages: adding it (reading
+// the file and keeping its segments in the database), and what a session
+// pays once per language to look them up, the segments read from the
+// database into an index.
+struct PoMemory {
+    QTemporaryDir folder;
+    QString path;
+};
+
+const PoMemory &poMemory()
+{
+    static const PoMemory *made = [] {
+        auto *memory = new PoMemory;
+        memory->path = memory->folder.filePath(QStringLiteral("memory.po"));
+        QByteArray po = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+        const auto quoted = [](const QString &text) {
+            return QString(text).replace(QLatin1String("\r\n"), QLatin1String("\\n")).toUtf8();
+        };
+        for (const Segment &segment : corpus().segments)
+            po += "msgid \"" + quoted(segment.english) + "\"\nmsgstr \"" + quoted(segment.translation) + "\"\n\n";
+        QFile file(memory->path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(po) != po.size())
+            qFatal("cannot write %s", qPrintable(memory->path));
+        return memory;
+    }();
+    return *made;
+}
+
+void BM_AddMemory(benchmark::State &state)
+{
+    const PoMemory &memory = poMemory();
+    int round = 0;
+    for (auto _ : state) {
+        TranslationMemories memories(memory.folder.filePath(QStringLiteral("add-%1.sqlite").arg(round++)));
+        benchmark::DoNotOptimize(memories.add(memory.path, QStringLiteral("de")));
+    }
+}
+BENCHMARK(BM_AddMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_IndexFromDatabase(benchmark::State &state)
+{
+    const PoMemory &memory = poMemory();
+    TranslationMemories memories(memory.folder.filePath(QStringLiteral("index.sqlite")));
+    const MemoryFile added = memories.add(memory.path, QStringLiteral("de"));
+    for (auto _ : state) {
+        const SegmentIndex index = memories.indexFor(QStringLiteral("de"));
+        benchmark::DoNotOptimize(index);
+    }
+    state.counters["segments"] = added.segments;
+}
+BENCHMARK(BM_IndexFromDatabase)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // Qt SQL finds its SQLite driver through the application's plugin paths.
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -19,7 +19,7 @@ constexpr std::size_t kCommonFloor = 500;
 constexpr int kRareEnough = 3;
 // Past kRareEnough trigrams, counting stops before the keys counted in all
 // would pass this many: a look-up among any number of segments stays quick.
-constexpr std::size_t kPostingBudget = 120'000;
+constexpr std::size_t kPostingBudget = 50'000;
 
 // The distinct character trigrams of a key, padded with a space at either
 // end so that a key of one character has one and the first and last words

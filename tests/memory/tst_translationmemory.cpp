@@ -442,6 +442,57 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral(".broken")));
     }
 
+    // Which variant of a unit is the English and which the translation.
+    void takesTheEnglishAndTheLanguageOfEachUnit_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("unit");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("translation");
+        const QByteArray variants = R"(<tuv xml:lang="en-US"><seg>Color</seg></tuv>
+            <tuv xml:lang="en-GB"><seg>Colour</seg></tuv><tuv xml:lang="de-CH"><seg>Farbe</seg></tuv>
+            <tuv xml:lang="de-DE"><seg>Die Farbe</seg></tuv>)";
+        QTest::newRow("source language named") << QByteArray(R"(<header srclang="en-GB"/>)") << "<tu>" + variants
+                                               << QStringLiteral("Colour") << QStringLiteral("Farbe");
+        QTest::newRow("the unit's own source language")
+            << QByteArray(R"(<header srclang="en-GB"/>)") << R"(<tu srclang="EN-us">)" + variants
+            << QStringLiteral("Color") << QStringLiteral("Farbe");
+        QTest::newRow("any source language") << QByteArray(R"(<header srclang="*all*"/>)") << "<tu>" + variants
+                                             << QStringLiteral("Color") << QStringLiteral("Farbe");
+        QTest::newRow("a source language not English")
+            << QByteArray(R"(<header srclang="de-DE"/>)") << "<tu>" + variants << QStringLiteral("Color")
+            << QStringLiteral("Farbe");
+        QTest::newRow("no English") << QByteArray(R"(<header srclang="de"/>)")
+                                    << QByteArray(R"(<tu><tuv xml:lang="de"><seg>Farbe</seg></tuv>)") << QString()
+                                    << QString();
+        QTest::newRow("the English only")
+            << QByteArray("<header/>") << QByteArray(R"(<tu><tuv xml:lang="en"><seg>Color</seg></tuv>)") << QString()
+            << QString();
+        QTest::newRow("translation empty")
+            << QByteArray("<header/>")
+            << QByteArray(R"(<tu><tuv xml:lang="en"><seg>Color</seg></tuv><tuv xml:lang="de"><seg/></tuv>)")
+            << QString() << QString();
+        QTest::newRow("translation reads as the English")
+            << QByteArray("<header/>")
+            << QByteArray(R"(<tu><tuv xml:lang="en"><seg>Status</seg></tuv><tuv xml:lang="de"><seg>Status</seg></tuv>)")
+            << QString() << QString();
+    }
+    void takesTheEnglishAndTheLanguageOfEachUnit()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, unit);
+        QFETCH(QString, english);
+        QFETCH(QString, translation);
+        const QByteArray tmx = "<tmx version=\"1.4\">" + header + "<body>" + unit + "</tu></body></tmx>";
+        const QList<Segment> segments = segmentsFromTmx(tmx, QStringLiteral("de"), QStringLiteral("m.tmx"));
+        if (english.isEmpty()) {
+            QCOMPARE(segments, QList<Segment>());
+        } else {
+            QCOMPARE(
+                segments, (QList<Segment> { Segment { english, translation, QStringLiteral("m.tmx"), std::nullopt } }));
+        }
+    }
+
     // The open file's translated entries, each naming its entry, so that
     // the entry being edited can be passed over.
     void suggestsFromTheOpenFile()

@@ -19,7 +19,7 @@ constexpr std::size_t kCommonFloor = 500;
 constexpr int kRareEnough = 3;
 // Past kRareEnough trigrams, counting stops before the keys counted in all
 // would pass this many: a look-up among any number of segments stays quick.
-constexpr std::size_t kPostingBudget = 50'000;
+constexpr std::size_t kPostingBudget = 120'000;
 
 // The distinct character trigrams of a key, padded with a space at either
 // end so that a key of one character has one and the first and last words
@@ -133,10 +133,18 @@ QList<Suggestion> SegmentIndex::lookup(
         }
         // A key whose word count alone keeps it under minPercent is none;
         // of the others, those most alike by trigrams (Jaccard) go on.
+        // Keys of few word counts are many: each count is judged once.
+        std::vector<qint8> reachableCounts;
         const auto reachable = [&](const KeyEntry &entry) {
-            const qsizetype longer = std::max(wordCount, qsizetype(entry.words.size()));
-            const qsizetype gap = std::abs(wordCount - qsizetype(entry.words.size()));
-            return similarityPercent(int(gap), longer, longer) >= minPercent;
+            const std::size_t count = entry.words.size();
+            if (count >= reachableCounts.size())
+                reachableCounts.resize(count + 1, -1);
+            if (reachableCounts[count] < 0) {
+                const qsizetype longer = std::max(wordCount, qsizetype(count));
+                const qsizetype gap = std::abs(wordCount - qsizetype(count));
+                reachableCounts[count] = similarityPercent(int(gap), longer, longer) >= minPercent ? 1 : 0;
+            }
+            return reachableCounts[count] == 1;
         };
         std::erase_if(touched,
             [&](int keyNumber) { return keyNumber == exactKey || !reachable(m_keys[std::size_t(keyNumber)]); });

@@ -31,11 +31,12 @@ QString scratchFolder();
 
 // The language file reader (lngcheck.h).
 const FuzzTarget &languageRecordTarget();
-// The PO and XLIFF readers and the import, and the TMX writer
+// The PO and XLIFF readers and the import, the TMX writer and the TMX reader
 // (interchangecheck.h).
 const FuzzTarget &poTarget();
 const FuzzTarget &xliffTarget();
 const FuzzTarget &tmxTarget();
+const FuzzTarget &tmxReadTarget();
 // The recovery file reader (recoverycheck.h).
 const FuzzTarget &recoveryTarget();
 // The settings the editor reads at start (settingscheck.h).

@@ -1,5 +1,5 @@
-// The readers of files that come back from translation tools (PO, XLIFF)
-// and the TMX writer, under the fuzzer. See fuzztarget.h.
+// The readers of files that come back from translation tools (PO, XLIFF),
+// the TMX writer and the TMX reader, under the fuzzer. See fuzztarget.h.
 
 #include "fuzztarget.h"
 #include "lngcheck.h"
@@ -183,11 +183,12 @@ QString checkXliff(QByteArrayView file)
 
 // TMX -----------------------------------------------------------------------
 //
-// There is no TMX reader: lngtool writes translation memories from language
-// files. What a hostile file can do there is hand the writer any texts. The
-// input is a byte that picks the language tag, one that picks the code page,
-// then texts in that page separated by NUL bytes, which become the file's
-// first entries in record order.
+// lngtool writes translation memories from language files. What a hostile
+// file can do there is hand the writer any texts. The input is a byte that
+// picks the language tag, one that picks the code page, then texts in that
+// page separated by NUL bytes, which become the file's first entries in
+// record order. The TMX reader (for the editor's translation memories) gets
+// any bytes in a target of its own, below.
 
 const QStringList &tmxLanguages()
 {
@@ -241,7 +242,9 @@ QList<SeedInput> tmxSeeds()
 // The document must be well-formed XML with one tu per unit counted; each tu
 // holds the English text and the translation of its entry, which read back
 // as the texts given (line breaks as the writer maps them); texts that XML
-// cannot hold are counted, not written.
+// cannot hold are counted, not written. The TMX reader reads every unit back
+// with the texts as given, except where the writer's line breaks cannot
+// tell: a text with lone line feeds and no CR LF, or a CR before a CR LF.
 QString checkTmx(QByteArrayView input)
 {
     if (input.size() < 2)
@@ -311,6 +314,78 @@ QString checkTmx(QByteArrayView input)
             .arg(xml.lineNumber());
     if (units != expected.size())
         return QStringLiteral("the memory holds %1 tu elements for %2 units").arg(units).arg(expected.size());
+
+    TmxMemory memory;
+    try {
+        memory = readTmx(tmx.document);
+    } catch (const LanguageError &error) {
+        return QStringLiteral("the TMX reader refuses the memory: %1").arg(error.message());
+    }
+    if (memory.units.size() != expected.size())
+        return QStringLiteral("the TMX reader finds %1 units of %2").arg(memory.units.size()).arg(expected.size());
+    const auto tellsLineBreaks = [](const QString &text) {
+        const bool loneLineFeed = toToolString(text).bareLineFeeds;
+        return !(loneLineFeed && !text.contains(QLatin1String("\r\n"))) && !text.contains(QLatin1String("\r\r\n"));
+    };
+    for (const TmxUnit &unit : std::as_const(memory.units)) {
+        const std::optional<EntryRef> entry = entryFromContext(unit.id);
+        if (!entry)
+            return QStringLiteral("the TMX reader finds a unit named %1").arg(unit.id);
+        const QString source = standard.entry(entry->section, entry->index);
+        const QString text = record.entry(entry->section, entry->index);
+        if (tellsLineBreaks(source) && unit.text(u"en") != source)
+            return QStringLiteral("the TMX reader reads the English of %1 otherwise").arg(unit.id);
+        if (tellsLineBreaks(text) && unit.text(language) != text)
+            return QStringLiteral("the TMX reader reads the translation of %1 otherwise").arg(unit.id);
+    }
+    return {};
+}
+
+// TMX reader ------------------------------------------------------------------
+//
+// Any bytes as a translation memory the translator adds to the editor. A
+// refusal is a LanguageError that names the line, or says the file is no
+// TMX; a memory read has units with at least one variant each and their
+// lines in the file.
+
+QList<SeedInput> tmxReadSeeds()
+{
+    const LanguageRecord record = translatedRecord();
+    return {
+        { QStringLiteral("written"),
+            writeTmx(sampleStandard(), { TmxLanguage { QStringLiteral("de"), record } }).document },
+        { QStringLiteral("foreign"),
+            QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tmx version=\"1.4\">\n"
+                       "<header srclang=\"en-US\" segtype=\"sentence\"><note>n</note><ude name=\"u\"/></header>\n"
+                       "<body><tu tuid=\"1\"><prop type=\"x\">p</prop>\n"
+                       "<tuv xml:lang=\"en-US\"><seg>Print <bpt i=\"1\">&lt;b&gt;</bpt>all<ept i=\"1\">&lt;/b&gt;</ept>"
+                       "<ph><sub>s</sub></ph></seg></tuv>\n"
+                       "<tuv lang=\"de\"><seg>Alle <hi>drucken</hi>&#13;&#10;!*!</seg></tuv></tu></body></tmx>\n") },
+        { QStringLiteral("latin1"),
+            QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><tmx><body><tu><tuv xml:lang=\"fr\">"
+                       "<seg>Fran\xe7"
+                       "ais</seg></tuv></tu></body></tmx>") },
+        { QStringLiteral("broken"), QByteArray("<tmx><body><tu><tuv><seg>a</tuv></tu></body></tmx>") },
+    };
+}
+
+QString checkTmxRead(QByteArrayView input)
+{
+    TmxMemory memory;
+    try {
+        memory = readTmx(input.toByteArray());
+    } catch (const LanguageError &error) {
+        if (!error.message().startsWith(QLatin1String("line "))
+            && !error.message().startsWith(QLatin1String("not a TMX")))
+            return QStringLiteral("the refusal names no line: %1").arg(error.message());
+        return {};
+    }
+    for (const TmxUnit &unit : std::as_const(memory.units)) {
+        if (unit.variants.isEmpty())
+            return QStringLiteral("a unit without variants at line %1").arg(unit.line);
+        if (unit.line < 1)
+            return QStringLiteral("a unit at line %1").arg(unit.line);
+    }
     return {};
 }
 
@@ -337,6 +412,12 @@ const FuzzTarget &xliffTarget()
 const FuzzTarget &tmxTarget()
 {
     static const FuzzTarget target { "tmx", tmxSeeds, prepareInterchange, checkTmx };
+    return target;
+}
+
+const FuzzTarget &tmxReadTarget()
+{
+    static const FuzzTarget target { "tmx_read", tmxReadSeeds, prepareInterchange, checkTmxRead };
     return target;
 }
 

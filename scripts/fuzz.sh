@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, ASan, UBSan) in build-fuzz/, makes
 # their seed corpora with the project's own code and fuzzes every reader in
-# one time budget: the language file, PO, XLIFF, the TMX writer, the
-# recovery file and the settings the editor reads at start.
+# one time budget: the language file, PO, XLIFF, the TMX writer and reader,
+# the recovery file and the settings the editor reads at start.
 #
 # ORVATEXT_FUZZ_SECONDS (60) is the whole run's time; the targets share it,
 # as many at once as there are processors. Any crash, sanitizer report,
@@ -14,7 +14,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ORVATEXT_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${ORVATEXT_FUZZ_SECONDS:-60}
-read -r -a targets <<<"${ORVATEXT_FUZZ_TARGETS:-language_record po xliff tmx recovery settings}"
+read -r -a targets <<<"${ORVATEXT_FUZZ_TARGETS:-language_record po xliff tmx tmx_read recovery settings}"
 
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

@@ -3,9 +3,11 @@
 #include "exchangeformat.h"
 
 #include "interchange.h"
+#include "language/languageerror.h"
 #include "language/standardtext.h"
 #include "xliff.h"
 
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace orva {
@@ -82,6 +84,141 @@ TmxContent writeTmx(const LanguageRecord &standard, const QList<TmxLanguage> &la
     xml.writeEndElement(); // tmx
     xml.writeEndDocument();
     return content;
+}
+
+namespace {
+
+[[noreturn]] void failAt(const QXmlStreamReader &xml, const QString &problem)
+{
+    throw LanguageError(QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(problem));
+}
+
+// TMX 1.4 names a tuv's language with xml:lang, earlier versions with lang.
+QString languageAttribute(const QXmlStreamAttributes &attributes)
+{
+    QStringView tag = attributes.value(QStringLiteral("xml:lang"));
+    if (tag.isEmpty())
+        tag = attributes.value(QStringLiteral("lang"));
+    return tag.trimmed().toString();
+}
+
+QStringView primarySubtag(QStringView tag)
+{
+    tag = tag.trimmed();
+    for (qsizetype i = 0; i < tag.size(); ++i) {
+        if (tag[i] == u'-' || tag[i] == u'_')
+            return tag.first(i);
+    }
+    return tag;
+}
+
+// The text of the seg the reader stands at the start of, up to its end tag:
+// character data, that of <hi> (which marks text up) included; the elements
+// holding native codes (<bpt>, <ept>, <it>, <ph>, <ut>) and their sub-flows
+// are passed over whole.
+QString segText(QXmlStreamReader &xml)
+{
+    QString text;
+    int highlights = 0;
+    for (;;) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+            text += xml.text();
+            break;
+        case QXmlStreamReader::StartElement:
+            if (xml.name() == QLatin1String("hi"))
+                ++highlights;
+            else
+                xml.skipCurrentElement();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (highlights == 0)
+                return text;
+            --highlights;
+            break;
+        case QXmlStreamReader::Invalid:
+            failAt(xml, xml.errorString());
+        default:
+            break;
+        }
+        if (xml.hasError())
+            failAt(xml, xml.errorString());
+    }
+}
+
+// writeTmx writes CR LF as "\n" unless the text has line feeds of its own;
+// such a text goes out unchanged, its CR LF pairs as "&#13;" and a line feed.
+QString languageFileText(const QString &segment)
+{
+    return fromToolString(segment, segment.contains(QLatin1String("\r\n")));
+}
+
+} // namespace
+
+bool sameLanguage(QStringView a, QStringView b)
+{
+    const QStringView primaryA = primarySubtag(a);
+    return !primaryA.isEmpty() && primaryA.compare(primarySubtag(b), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QString> TmxUnit::text(QStringView language) const
+{
+    for (const TmxVariant &variant : variants) {
+        if (sameLanguage(variant.language, language))
+            return variant.text;
+    }
+    return std::nullopt;
+}
+
+TmxMemory readTmx(QByteArrayView bytes)
+{
+    TmxMemory memory;
+    QXmlStreamReader xml(bytes.toByteArray());
+    bool sawRoot = false;
+    std::optional<TmxUnit> unit;
+    std::optional<TmxVariant> variant;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = xml.name();
+            if (!sawRoot) {
+                if (name != QLatin1String("tmx"))
+                    failAt(xml, QStringLiteral("not a TMX file: the root element is <%1>").arg(name));
+                sawRoot = true;
+            } else if (name == QLatin1String("header")) {
+                memory.sourceLanguage = xml.attributes().value(QStringLiteral("srclang")).trimmed().toString();
+            } else if (name == QLatin1String("tu")) {
+                unit = TmxUnit();
+                unit->id = xml.attributes().value(QStringLiteral("tuid")).toString();
+                unit->line = int(xml.lineNumber());
+                unit->sourceLanguage = xml.attributes().value(QStringLiteral("srclang")).trimmed().toString();
+                if (unit->sourceLanguage.isEmpty())
+                    unit->sourceLanguage = memory.sourceLanguage;
+            } else if (name == QLatin1String("tuv") && unit) {
+                variant = TmxVariant { languageAttribute(xml.attributes()), QString() };
+            } else if (name == QLatin1String("seg") && variant) {
+                variant->text = languageFileText(segText(xml));
+            } else if (name == QLatin1String("note") || name == QLatin1String("prop") || name == QLatin1String("ude")) {
+                // Comments, properties and user-defined characters, never text.
+                xml.skipCurrentElement();
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (xml.name() == QLatin1String("tuv") && unit && variant) {
+                unit->variants.append(*variant);
+                variant.reset();
+            } else if (xml.name() == QLatin1String("tu") && unit) {
+                if (!unit->variants.isEmpty())
+                    memory.units.append(*unit);
+                unit.reset();
+                variant.reset();
+            }
+        }
+    }
+    if (xml.hasError())
+        failAt(xml, xml.errorString());
+    if (!sawRoot)
+        throw LanguageError(QStringLiteral("not a TMX file: no root element"));
+    return memory;
 }
 
 } // namespace orva

@@ -1,0 +1,529 @@
+#include "interchange/tmx.h"
+#include "language/codepage.h"
+#include "language/languagefile.h"
+#include "language/standardtext.h"
+#include "language/translated.h"
+#include "memory/memorysources.h"
+#include "memory/translationmemory.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orva;
+
+namespace {
+
+// The first entry of the standard record whose text holds the part.
+EntryRef firstEntryWith(const LanguageRecord &standard, QStringView part)
+{
+    for (Section section : recordOrder()) {
+        for (int i = 0; i < standard.entryCount(section); ++i) {
+            const QString text = standard.entry(section, i);
+            if (text.contains(part) && isToTranslate(text))
+                return EntryRef { section, i };
+        }
+    }
+    qFatal("no standard text holds the part");
+}
+
+QString englishOf(const EntryRef &entry)
+{
+    return standardRecord().entry(entry.section, entry.index);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.errorString()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void setModified(const QString &path, const QDateTime &time)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+QByteArray poFile(const QList<std::pair<QByteArray, QByteArray>> &messages)
+{
+    QByteArray po = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Language: de\\n\"\n\n";
+    for (const auto &[id, string] : messages)
+        po += "msgid \"" + id + "\"\nmsgstr \"" + string + "\"\n\n";
+    return po;
+}
+
+// Looks the English up and gives the first suggestion's translation.
+QString bestTranslation(const SegmentIndex &index, const QString &english)
+{
+    const QList<Suggestion> found = index.lookup(english, 1, 100);
+    return found.isEmpty() ? QStringLiteral("(none)") : found.first().translation;
+}
+
+} // namespace
+
+class TestTranslationMemory : public QObject {
+    Q_OBJECT
+
+    LanguageRecord m_standard = standardRecord();
+    EntryRef m_accessKey;
+    EntryRef m_lineBreak;
+    EntryRef m_placeholder;
+    LanguageRecord m_german;
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString databasePath() const { return path(QStringLiteral("db/memories.sqlite")); }
+    QString origin(const QString &name) const { return QDir(m_dir.path()).dirName() + QLatin1Char('/') + name; }
+
+    // A German language file, a TMX holding German and French and a PO file.
+    void writeMemories()
+    {
+        writeLanguageFile(path(QStringLiteral("German.lng")), m_german, *CodePage::fromNumber(1252));
+        LanguageRecord french = m_standard;
+        french.setEntry(m_accessKey.section, m_accessKey.index, QStringLiteral("&Fran\u00e7ais"));
+        writeFile(path(QStringLiteral("memory.tmx")),
+            writeTmx(m_standard,
+                { TmxLanguage { QStringLiteral("de-DE"), m_german }, TmxLanguage { QStringLiteral("fr"), french } })
+                .document);
+        writeFile(path(QStringLiteral("messages.po")),
+            poFile({ { "Save the invoice", "Rechnung speichern" }, { "Line one\\nLine two", "Zeile eins\\nZeile zwei" },
+                { "Untranslated", "" }, { "Same", "Same" } })
+                + "#, fuzzy\nmsgid \"Fuzzy\"\nmsgstr \"Unscharf\"\n\n"
+                + "msgid \"One file\"\nmsgid_plural \"Many files\"\nmsgstr[0] \"Eine Datei\"\nmsgstr[1] \"Dateien\"\n");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_accessKey = firstEntryWith(m_standard, u"&");
+        m_lineBreak = firstEntryWith(m_standard, u"\r\n");
+        m_placeholder = firstEntryWith(m_standard, kPlaceholder);
+        m_german = m_standard;
+        m_german.setEntry(m_accessKey.section, m_accessKey.index, QStringLiteral("&\u00d6ffnen"));
+        m_german.setEntry(m_lineBreak.section, m_lineBreak.index, QStringLiteral("Erste Zeile\r\nZweite Zeile"));
+        m_german.setEntry(m_placeholder.section, m_placeholder.index, QStringLiteral("!*! Eintr\u00e4ge"));
+    }
+
+    void init()
+    {
+        QDir(path(QStringLiteral("db"))).removeRecursively();
+        writeMemories();
+    }
+
+    void readsEachKind()
+    {
+        TranslationMemories memories(databasePath());
+        QCOMPARE(memories.problem(), QString());
+        const MemoryFile lng = memories.add(path(QStringLiteral("German.lng")), QStringLiteral("de"));
+        QCOMPARE(lng.problem, QString());
+        QCOMPARE(lng.segments, 3);
+        QCOMPARE(memories.add(path(QStringLiteral("memory.tmx")), QStringLiteral("de-DE")).segments, 3);
+        QCOMPARE(memories.add(path(QStringLiteral("messages.po")), QStringLiteral("de")).segments, 2);
+
+        const QList<MemoryFile> files = memories.files();
+        QCOMPARE(files.size(), 3);
+        QCOMPARE(files[0].path, QFileInfo(path(QStringLiteral("German.lng"))).absoluteFilePath());
+        QCOMPARE(files[1].language, QStringLiteral("de-DE"));
+        QCOMPARE(files[2].problem, QString());
+
+        const SegmentIndex index = memories.indexFor(QStringLiteral("de"));
+        QCOMPARE(index.segmentCount(), 8);
+        const QList<Suggestion> open = index.lookup(englishOf(m_accessKey));
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(open.first().translation, QStringLiteral("&\u00d6ffnen"));
+        QCOMPARE(open.first().origin, origin(QStringLiteral("German.lng")));
+        QCOMPARE(open.first().sources, 2);
+        QCOMPARE(bestTranslation(index, englishOf(m_lineBreak)), QStringLiteral("Erste Zeile\r\nZweite Zeile"));
+        QCOMPARE(bestTranslation(index, englishOf(m_placeholder)), QStringLiteral("!*! Eintr\u00e4ge"));
+        // PO: line breaks as CR LF; fuzzy, plural, empty and unchanged
+        // messages give nothing.
+        QCOMPARE(
+            bestTranslation(index, QStringLiteral("Line one\r\nLine two")), QStringLiteral("Zeile eins\r\nZeile zwei"));
+        QCOMPARE(index.lookup(u"Line one\r\nLine two").first().origin, origin(QStringLiteral("messages.po")));
+        for (const char *none : { "Fuzzy", "One file", "Untranslated", "Same" })
+            QCOMPARE(bestTranslation(index, QString::fromLatin1(none)), QStringLiteral("(none)"));
+
+        const SegmentIndex french = memories.indexFor(QStringLiteral("fr"));
+        QCOMPARE(french.segmentCount(), 0); // the TMX was added for German
+    }
+
+    void choosesMemoriesByLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("segments");
+        QTest::newRow("primary") << QStringLiteral("de") << 2;
+        QTest::newRow("region") << QStringLiteral("de-CH") << 2;
+        QTest::newRow("case and gettext style") << QStringLiteral("DE_at") << 2;
+        QTest::newRow("other") << QStringLiteral("fr") << 1;
+        QTest::newRow("none such") << QStringLiteral("it") << 0;
+        QTest::newRow("empty") << QString() << 0;
+        QTest::newRow("a prefix only") << QStringLiteral("d") << 0;
+    }
+    void choosesMemoriesByLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, segments);
+        TranslationMemories memories(databasePath());
+        QCOMPARE(memories.add(path(QStringLiteral("memory.tmx")), QStringLiteral("de-DE")).segments, 3);
+        memories.add(path(QStringLiteral("messages.po")), QStringLiteral("de_AT"));
+        // The same file again, named another way, is now French.
+        QCOMPARE(memories.add(path(QStringLiteral("db/../memory.tmx")), QStringLiteral("fr")).segments, 1);
+        QCOMPARE(memories.files().size(), 2);
+        QCOMPARE(memories.files().first().language, QStringLiteral("fr"));
+        QCOMPARE(memories.indexFor(language).segmentCount(), segments);
+    }
+
+    // A new object on the same database has the files and their segments
+    // without reading the files; refresh then finds them gone.
+    void keptBetweenSessions()
+    {
+        {
+            TranslationMemories first(databasePath());
+            first.add(path(QStringLiteral("German.lng")), QStringLiteral("de"));
+            first.add(path(QStringLiteral("messages.po")), QStringLiteral("de"));
+        }
+        QVERIFY(QFile::remove(path(QStringLiteral("German.lng"))));
+        TranslationMemories second(databasePath());
+        QCOMPARE(second.problem(), QString());
+        const QList<MemoryFile> files = second.files();
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(files[0].segments, 3);
+        QCOMPARE(files[0].problem, QString());
+        QCOMPARE(bestTranslation(second.indexFor(QStringLiteral("de")), englishOf(m_accessKey)),
+            QStringLiteral("&\u00d6ffnen"));
+
+        second.refresh();
+        const QList<MemoryFile> refreshed = second.files();
+        QVERIFY2(refreshed[0].problem.contains(QLatin1String("missing")), qPrintable(refreshed[0].problem));
+        QCOMPARE(refreshed[0].segments, 0);
+        QCOMPARE(refreshed[1].problem, QString());
+        const SegmentIndex index = second.indexFor(QStringLiteral("de"));
+        QCOMPARE(bestTranslation(index, englishOf(m_accessKey)), QStringLiteral("(none)"));
+        QCOMPARE(bestTranslation(index, QStringLiteral("Save the invoice")), QStringLiteral("Rechnung speichern"));
+
+        // Back on disk, it is read again.
+        writeLanguageFile(path(QStringLiteral("German.lng")), m_german, *CodePage::fromNumber(1252));
+        second.refresh();
+        QCOMPARE(second.files()[0].problem, QString());
+        QCOMPARE(second.files()[0].segments, 3);
+    }
+
+    // Files that do not read are listed with why, and give nothing; the
+    // others work.
+    void skipsWhatDoesNotRead()
+    {
+        writeFile(path(QStringLiteral("broken.tmx")),
+            "<?xml version=\"1.0\"?>\n<tmx version=\"1.4\"><body>\n<tu><tuv>\n</tmx>");
+        writeFile(path(QStringLiteral("italian.tmx")),
+            "<tmx version=\"1.4\"><body><tu><tuv xml:lang=\"en\"><seg>Open</seg></tuv>"
+            "<tuv xml:lang=\"it\"><seg>Apri</seg></tuv></tu></body></tmx>");
+        writeFile(path(QStringLiteral("broken.po")), "msgid \"unterminated\nmsgstr \"\"\n");
+        writeFile(path(QStringLiteral("short.lng")),
+            "\x10\x00"
+            "1.5");
+        writeFile(path(QStringLiteral("notes.txt")), "Open = \u00d6ffnen");
+        QDir().mkpath(path(QStringLiteral("folder.tmx")));
+
+        TranslationMemories memories(databasePath());
+        memories.add(path(QStringLiteral("memory.tmx")), QStringLiteral("de"));
+        const QList<std::pair<QString, QString>> bad = {
+            { QStringLiteral("broken.tmx"), QStringLiteral("line 4") },
+            { QStringLiteral("italian.tmx"), QStringLiteral("no translations into de") },
+            { QStringLiteral("broken.po"), QStringLiteral("line ") },
+            { QStringLiteral("short.lng"), QStringLiteral("short.lng") },
+            { QStringLiteral("notes.txt"), QStringLiteral("not a TMX, PO or language file") },
+            { QStringLiteral("absent.po"), QStringLiteral("missing") },
+            { QStringLiteral("folder.tmx"), QStringLiteral("missing") },
+        };
+        for (const auto &[name, problem] : bad) {
+            const MemoryFile file = memories.add(path(name), QStringLiteral("de"));
+            QVERIFY2(file.problem.contains(problem), qPrintable(name + QLatin1String(": ") + file.problem));
+            QCOMPARE(file.segments, 0);
+        }
+        const QList<MemoryFile> files = memories.files();
+        QCOMPARE(files.size(), 1 + bad.size());
+        QCOMPARE(files[0].problem, QString());
+        for (qsizetype i = 1; i < files.size(); ++i)
+            QVERIFY(!files[i].problem.isEmpty());
+        const SegmentIndex index = memories.indexFor(QStringLiteral("de"));
+        QCOMPARE(index.segmentCount(), 3);
+        QCOMPARE(bestTranslation(index, englishOf(m_accessKey)), QStringLiteral("&\u00d6ffnen"));
+    }
+
+    void refreshReadsChangedFilesOnly()
+    {
+        const QString po = path(QStringLiteral("messages.po"));
+        const QByteArray original = fileBytes(po);
+        TranslationMemories memories(databasePath());
+        memories.add(po, QStringLiteral("de"));
+        memories.add(path(QStringLiteral("memory.tmx")), QStringLiteral("de"));
+        const QDateTime modified = QFileInfo(po).lastModified();
+        const QString invoice = QStringLiteral("Save the invoice");
+
+        // Other bytes of the same size and time: taken as unchanged.
+        QByteArray sameSize = poFile({ { "Save the invoice", "Rechnung sichern" } });
+        sameSize += "# " + QByteArray(original.size() - sameSize.size() - 3, 'x') + "\n";
+        QCOMPARE(sameSize.size(), original.size());
+        writeFile(po, sameSize);
+        setModified(po, modified);
+        memories.refresh();
+        QCOMPARE(
+            bestTranslation(memories.indexFor(QStringLiteral("de")), invoice), QStringLiteral("Rechnung speichern"));
+
+        // A later time: read again.
+        setModified(po, modified.addSecs(10));
+        memories.refresh();
+        QCOMPARE(bestTranslation(memories.indexFor(QStringLiteral("de")), invoice), QStringLiteral("Rechnung sichern"));
+        QCOMPARE(memories.files()[0].segments, 1);
+
+        // Broken now: its problem and no segments; the TMX stays.
+        writeFile(po, "msgid \"broken\n");
+        memories.refresh();
+        const QList<MemoryFile> files = memories.files();
+        QVERIFY2(files[0].problem.contains(QLatin1String("line 1")), qPrintable(files[0].problem));
+        QCOMPARE(files[0].segments, 0);
+        QCOMPARE(files[1].problem, QString());
+        const SegmentIndex index = memories.indexFor(QStringLiteral("de"));
+        QCOMPARE(bestTranslation(index, invoice), QStringLiteral("(none)"));
+        QCOMPARE(bestTranslation(index, englishOf(m_accessKey)), QStringLiteral("&\u00d6ffnen"));
+    }
+
+    void removeDropsTheSegments()
+    {
+        TranslationMemories memories(databasePath());
+        memories.add(path(QStringLiteral("messages.po")), QStringLiteral("de"));
+        memories.add(path(QStringLiteral("memory.tmx")), QStringLiteral("de"));
+        memories.remove(path(QStringLiteral("memory.tmx")));
+        memories.remove(path(QStringLiteral("never-added.tmx")));
+        QCOMPARE(memories.files().size(), 1);
+        QCOMPARE(memories.problem(), QString());
+        const SegmentIndex index = memories.indexFor(QStringLiteral("de"));
+        QCOMPARE(index.segmentCount(), 2);
+        QCOMPARE(bestTranslation(index, englishOf(m_accessKey)), QStringLiteral("(none)"));
+        QCOMPARE(TranslationMemories(databasePath()).indexFor(QStringLiteral("de")).segmentCount(), 2);
+    }
+
+    // A language file in a code page other than the locale's is read in the
+    // one its bytes suggest.
+    void readsLanguageFilesInTheirCodePage()
+    {
+        LanguageRecord russian = m_standard;
+        const QStringList texts = { QStringLiteral("&Открыть файл счетов"),
+            QStringLiteral("Добавить строку\r\nИзменить номер"), QStringLiteral("!*! записей будет удалено") };
+        russian.setEntry(m_accessKey.section, m_accessKey.index, texts[0]);
+        russian.setEntry(m_lineBreak.section, m_lineBreak.index, texts[1]);
+        russian.setEntry(m_placeholder.section, m_placeholder.index, texts[2]);
+        writeLanguageFile(path(QStringLiteral("Russian.lng")), russian, *CodePage::fromNumber(1251));
+        QVERIFY(CodePage::forSystemLocale().number() != 1251);
+
+        TranslationMemories memories(databasePath());
+        QCOMPARE(memories.add(path(QStringLiteral("Russian.lng")), QStringLiteral("ru")).segments, 3);
+        const SegmentIndex index = memories.indexFor(QStringLiteral("ru"));
+        QCOMPARE(bestTranslation(index, englishOf(m_accessKey)), texts[0]);
+        QCOMPARE(bestTranslation(index, englishOf(m_lineBreak)), texts[1]);
+        QCOMPARE(bestTranslation(index, englishOf(m_placeholder)), texts[2]);
+    }
+
+    // A database file that is not one is kept aside, bytes untouched, and a
+    // new one serves this and later sessions.
+    void setsABrokenDatabaseAside_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("text") << QByteArray("these are not the tables you are looking for\n").repeated(100);
+        QByteArray header("SQLite format 3\0", 16);
+        QTest::newRow("SQLite header, then noise") << header + QByteArray(4080, '\x5a');
+    }
+    void setsABrokenDatabaseAside()
+    {
+        QFETCH(QByteArray, bytes);
+        QDir().mkpath(path(QStringLiteral("db")));
+        writeFile(databasePath(), bytes);
+        {
+            TranslationMemories memories(databasePath());
+            QVERIFY2(memories.problem().contains(QDir::toNativeSeparators(databasePath() + QStringLiteral(".broken"))),
+                qPrintable(memories.problem()));
+            QCOMPARE(memories.files(), QList<MemoryFile>());
+            QCOMPARE(memories.add(path(QStringLiteral("messages.po")), QStringLiteral("de")).segments, 2);
+        }
+        QCOMPARE(fileBytes(databasePath() + QStringLiteral(".broken")), bytes);
+        TranslationMemories later(databasePath());
+        QCOMPARE(later.problem(), QString());
+        QCOMPARE(later.files().size(), 1);
+    }
+
+    // A second broken database goes beside the first one set aside.
+    void keepsEveryBrokenDatabase()
+    {
+        QDir().mkpath(path(QStringLiteral("db")));
+        writeFile(databasePath(), QByteArray("first").repeated(200));
+        TranslationMemories(databasePath()).add(path(QStringLiteral("messages.po")), QStringLiteral("de"));
+        writeFile(databasePath(), QByteArray("second").repeated(200));
+        TranslationMemories memories(databasePath());
+        QVERIFY2(memories.problem().contains(QLatin1String(".broken-2")), qPrintable(memories.problem()));
+        QCOMPARE(fileBytes(databasePath() + QStringLiteral(".broken")), QByteArray("first").repeated(200));
+        QCOMPARE(fileBytes(databasePath() + QStringLiteral(".broken-2")), QByteArray("second").repeated(200));
+    }
+
+    // Where no database can be made, the memories work for the session.
+    void worksWithoutADatabaseFile()
+    {
+        writeFile(path(QStringLiteral("plain")), "a file, not a folder");
+        TranslationMemories memories(path(QStringLiteral("plain/memories.sqlite")));
+        QVERIFY(!memories.problem().isEmpty());
+        QCOMPARE(memories.add(path(QStringLiteral("messages.po")), QStringLiteral("de")).segments, 2);
+        QCOMPARE(memories.files().size(), 1);
+        QCOMPARE(bestTranslation(memories.indexFor(QStringLiteral("de")), QStringLiteral("Save the invoice")),
+            QStringLiteral("Rechnung speichern"));
+        QCOMPARE(fileBytes(path(QStringLiteral("plain"))), QByteArray("a file, not a folder"));
+    }
+
+    // A database another editor holds locked is sound: it is left alone.
+    void leavesALockedDatabaseAlone()
+    {
+        {
+            TranslationMemories(databasePath()).add(path(QStringLiteral("messages.po")), QStringLiteral("de"));
+        }
+        const QByteArray bytes = fileBytes(databasePath());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+            db.setDatabaseName(databasePath());
+            QVERIFY(db.open());
+            QSqlQuery lock(db);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+            TranslationMemories memories(databasePath());
+            QVERIFY(!memories.problem().isEmpty());
+            QVERIFY2(!memories.problem().contains(QLatin1String(".broken")), qPrintable(memories.problem()));
+            QCOMPARE(memories.add(path(QStringLiteral("memory.tmx")), QStringLiteral("de")).segments, 3);
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+        QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral(".broken")));
+        QCOMPARE(fileBytes(databasePath()), bytes);
+        QCOMPARE(TranslationMemories(databasePath()).files().size(), 1);
+    }
+
+    // A database of a later layout is left as it is.
+    void leavesALaterDatabaseAlone()
+    {
+        QDir().mkpath(path(QStringLiteral("db")));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("later"));
+            db.setDatabaseName(databasePath());
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("CREATE TABLE memory_files (anything)")));
+            QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = 99")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("later"));
+        const QByteArray bytes = fileBytes(databasePath());
+
+        {
+            TranslationMemories memories(databasePath());
+            QVERIFY2(memories.problem().contains(QLatin1String("later version")), qPrintable(memories.problem()));
+            QCOMPARE(memories.add(path(QStringLiteral("messages.po")), QStringLiteral("de")).segments, 2);
+        }
+        QCOMPARE(fileBytes(databasePath()), bytes);
+        QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral(".broken")));
+    }
+
+    // Which variant of a unit is the English and which the translation.
+    void takesTheEnglishAndTheLanguageOfEachUnit_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("unit");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("translation");
+        const QByteArray variants = R"(<tuv xml:lang="en-US"><seg>Color</seg></tuv>
+            <tuv xml:lang="en-GB"><seg>Colour</seg></tuv><tuv xml:lang="de-CH"><seg>Farbe</seg></tuv>
+            <tuv xml:lang="de-DE"><seg>Die Farbe</seg></tuv>)";
+        QTest::newRow("source language named") << QByteArray(R"(<header srclang="en-GB"/>)") << "<tu>" + variants
+                                               << QStringLiteral("Colour") << QStringLiteral("Farbe");
+        QTest::newRow("the unit's own source language")
+            << QByteArray(R"(<header srclang="en-GB"/>)") << R"(<tu srclang="EN-us">)" + variants
+            << QStringLiteral("Color") << QStringLiteral("Farbe");
+        QTest::newRow("any source language") << QByteArray(R"(<header srclang="*all*"/>)") << "<tu>" + variants
+                                             << QStringLiteral("Color") << QStringLiteral("Farbe");
+        QTest::newRow("a source language not English")
+            << QByteArray(R"(<header srclang="de-DE"/>)") << "<tu>" + variants << QStringLiteral("Color")
+            << QStringLiteral("Farbe");
+        QTest::newRow("no English") << QByteArray(R"(<header srclang="de"/>)")
+                                    << QByteArray(R"(<tu><tuv xml:lang="de"><seg>Farbe</seg></tuv>)") << QString()
+                                    << QString();
+        QTest::newRow("the English only")
+            << QByteArray("<header/>") << QByteArray(R"(<tu><tuv xml:lang="en"><seg>Color</seg></tuv>)") << QString()
+            << QString();
+        QTest::newRow("translation empty")
+            << QByteArray("<header/>")
+            << QByteArray(R"(<tu><tuv xml:lang="en"><seg>Color</seg></tuv><tuv xml:lang="de"><seg/></tuv>)")
+            << QString() << QString();
+        QTest::newRow("translation reads as the English")
+            << QByteArray("<header/>")
+            << QByteArray(R"(<tu><tuv xml:lang="en"><seg>Status</seg></tuv><tuv xml:lang="de"><seg>Status</seg></tuv>)")
+            << QString() << QString();
+    }
+    void takesTheEnglishAndTheLanguageOfEachUnit()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, unit);
+        QFETCH(QString, english);
+        QFETCH(QString, translation);
+        const QByteArray tmx = "<tmx version=\"1.4\">" + header + "<body>" + unit + "</tu></body></tmx>";
+        const QList<Segment> segments = segmentsFromTmx(tmx, QStringLiteral("de"), QStringLiteral("m.tmx"));
+        if (english.isEmpty()) {
+            QCOMPARE(segments, QList<Segment>());
+        } else {
+            QCOMPARE(
+                segments, (QList<Segment> { Segment { english, translation, QStringLiteral("m.tmx"), std::nullopt } }));
+        }
+    }
+
+    // The open file's translated entries, each naming its entry, so that
+    // the entry being edited can be passed over.
+    void suggestsFromTheOpenFile()
+    {
+        const QList<Segment> segments = suggestionsFromRecord(m_german, m_standard, QStringLiteral("this file"));
+        QCOMPARE(segments.size(), 3);
+        for (const Segment &segment : segments) {
+            QVERIFY(segment.entry);
+            QCOMPARE(segment.english, englishOf(*segment.entry));
+            QCOMPARE(segment.translation, m_german.entry(segment.entry->section, segment.entry->index));
+            QCOMPARE(segment.origin, QStringLiteral("this file, ") + entryDisplayName(*segment.entry));
+        }
+        SegmentIndex index;
+        index.add(segments);
+        QCOMPARE(bestTranslation(index, englishOf(m_accessKey)), QStringLiteral("&\u00d6ffnen"));
+        QCOMPARE(index.lookup(englishOf(m_accessKey), 5, 100, m_accessKey), QList<Suggestion>());
+
+        // A text that reads as its English is no suggestion.
+        LanguageRecord unchanged = m_german;
+        unchanged.setEntry(m_lineBreak.section, m_lineBreak.index, englishOf(m_lineBreak));
+        QCOMPARE(suggestionsFromRecord(unchanged, m_standard, QStringLiteral("this file")).size(), 2);
+
+        // A record with fewer sections and entries than the standard.
+        LanguageRecord shorter;
+        shorter.createSection(m_accessKey.section, m_accessKey.index);
+        shorter.setEntry(m_accessKey.section, m_accessKey.index, QStringLiteral("&\u00d6ffnen"));
+        const QList<Segment> one = suggestionsFromRecord(shorter, m_standard, QStringLiteral("old.lng"));
+        QCOMPARE(one.size(), 1);
+        QCOMPARE(one.first().entry, std::optional<EntryRef>(m_accessKey));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTranslationMemory)
+#include "tst_translationmemory.moc"

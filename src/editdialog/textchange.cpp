@@ -115,6 +115,7 @@ TextChange::TextChange(Prompter &prompter)
     m_spelling = new TextSpelling(*m_txtCurrent, *m_txtStandard, m_prompter);
 
     addOnwardKeys();
+    addSuggestionKeys();
     Form_Load();
 }
 
@@ -326,8 +327,9 @@ void TextChange::layoutControls()
     // bottom edge. A reference box, when shown, stands below the current
     // text and the dialog's starting height includes it.
     const int reference = referenceHeight();
+    const int suggestions = suggestionsHeight();
     const int dx = width() - m_designSize.width();
-    const int dy = height() - m_designSize.height() - reference;
+    const int dy = height() - m_designSize.height() - reference - suggestions;
     const int boxes = reference > 0 ? 3 : 2;
     const int upperDy = dy / boxes;
     const int middleDy = reference > 0 ? dy / boxes : dy - upperDy;
@@ -344,8 +346,13 @@ void TextChange::layoutControls()
         place(note, dx, 0, 0, 0);
     if (reference > 0)
         placeReference(upperDy + middleDy, dx, dy - upperDy - middleDy);
-    place(m_cmdClose, dx, dy + reference, 0, 0);
-    place(m_entryLine, 0, dy + reference, dx, 0);
+    // The suggestions keep their height below the boxes.
+    if (suggestions > 0) {
+        const QWidget *above = reference > 0 ? static_cast<QWidget *>(m_txtReference) : m_txtCurrent;
+        placeSuggestions(above->geometry().bottom() + 1, m_txtCurrent->width());
+    }
+    place(m_cmdClose, dx, dy + reference + suggestions, 0, 0);
+    place(m_entryLine, 0, dy + reference + suggestions, dx, 0);
 }
 
 QLabel *TextChange::makeLabel(const char *name, const QRect &twips, const char *family, double points)

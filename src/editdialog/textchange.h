@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/languagedocument.h"
+#include "memory/segmentindex.h"
 
 #include <QDialog>
 #include <QHash>
@@ -12,6 +13,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QTreeWidget;
 
 namespace orva {
 
@@ -90,6 +92,19 @@ public:
     void setSpellChecker(SpellChecker *checker);
     TextSpelling &spelling() const { return *m_spelling; }
 
+    // A list below the boxes of up to five translations of similar English
+    // texts, best first; while it is shown, Ctrl+1 to Ctrl+5 or a
+    // double-click puts one in the text box (suggestionsbox.cpp). Shown, it
+    // makes the dialog taller only as far as it must; it stays from text to
+    // text, saying when a text has none, so the dialog keeps its size.
+    void setSuggestionsShown(bool shown);
+    bool hasSuggestionsBox() const;
+    void setSuggestions(const QList<Suggestion> &suggestions);
+    const QList<Suggestion> &suggestions() const { return m_suggestions; }
+    void useSuggestion(int index);
+    // Replaces the text in the box as one edit, which the box's own undo
+    // takes back; the text is handed back by Close as any typed text.
+    void putText(const QString &text);
     // Closing from the frame drops the edit: nothing is handed back.
     void reject() override;
 
@@ -114,6 +129,10 @@ private:
     void Form_Load();
     bool acceptText(bool hide);
     void addOnwardKeys();
+    void addSuggestionKeys(); // suggestionsbox.cpp
+    int suggestionsHeight() const; // suggestionsbox.cpp
+    void fillSuggestions(); // suggestionsbox.cpp
+    void placeSuggestions(int top, int width); // suggestionsbox.cpp
     // The entry's text changed underneath and nothing was typed: shown.
     void followText(const QString &text);
     void showEntryLine();
@@ -147,6 +166,9 @@ private:
     TextSpelling *m_spelling;
     QLabel *m_lblReference = nullptr;
     QPlainTextEdit *m_txtReference = nullptr;
+    QList<Suggestion> m_suggestions;
+    QLabel *m_lblSuggestions = nullptr;
+    QTreeWidget *m_lstSuggestions = nullptr;
 };
 
 } // namespace orva

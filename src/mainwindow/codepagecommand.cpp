@@ -1,5 +1,7 @@
 #include "orvatext.h"
 
+#include "languageset/languagefolder.h"
+
 #include "document/languagedocument.h"
 #include "document/referencelanguage.h"
 #include "editdialog/textchange.h"
@@ -115,6 +117,8 @@ void ORVATEXT::codePageChanged()
         m_overview->setCodePage(m_codePage);
     if (m_textChange)
         m_textChange->setCodePage(m_codePage);
+    if (m_languageFolder)
+        m_languageFolder->setFallbackCodePage(m_codePage);
     updateStatusFields();
 }
 

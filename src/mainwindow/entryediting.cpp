@@ -60,6 +60,7 @@ void ORVATEXT::Grid_dblclick()
     // by then, and only while the file it belongs to is still the one loaded.
     dialog.setTarget(entry);
     showReferenceIn(dialog, dialog.target());
+    showSuggestionsIn(dialog, dialog.target());
     dialog.show();
     dialog.raise();
     dialog.focusCurrentText();

@@ -1,6 +1,8 @@
 #include "orvatext.h"
 
 #include "entriespanel.h"
+#include "languagespanel.h"
+#include "memory/translationmemory.h"
 
 #include "cellstatus.h"
 #include "statusroom.h"
@@ -106,6 +108,7 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     Form_Load();
     setupRecovery();
     restoreEntriesPanel();
+    restoreLanguagesPanel();
 }
 
 ORVATEXT::~ORVATEXT()
@@ -117,6 +120,10 @@ ORVATEXT::~ORVATEXT()
         m_entriesPanel->disconnect(this);
         delete m_entriesPanel;
     }
+    if (m_languagesPanel) {
+        m_languagesPanel->disconnect(this);
+        delete m_languagesPanel;
+    }
 }
 
 TextChange &ORVATEXT::textChange() const
@@ -127,6 +134,7 @@ TextChange &ORVATEXT::textChange() const
         m_textChange->setSession(m_session);
         m_textChange->setSpellChecker(m_spelling->checker());
         connect(m_textChange.get(), &TextChange::onwardRequested, const_cast<ORVATEXT *>(this), &ORVATEXT::editOnward);
+        m_textChange->setSuggestionsShown(suggestionsShown());
         // Where the translator put the dialog and the size given it, kept
         // across entries and runs.
         rememberPlacement(*m_textChange, QStringLiteral("editDialog/geometry"));
@@ -210,6 +218,8 @@ void ORVATEXT::createMenus()
     createSteppingItems(mnuTools);
     createSpellingMenu(mnuTools);
     createEntriesPanelItem(mnuTools);
+    createLanguagesPanelItem(mnuTools);
+    createMemoryItems(mnuTools);
     mnuTools->addSeparator();
     addItem(mnuTools, "mnuOptions", QStringLiteral("&Options..."), &ORVATEXT::mnuOptions_Click);
     QMenu *mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));

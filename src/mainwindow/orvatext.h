@@ -20,6 +20,13 @@ namespace orva {
 class DocumentHistory;
 class EditSession;
 class EntriesPanel;
+class LanguageFolder;
+class LanguagesPanel;
+class MemoryDialog;
+class TranslationMemories;
+struct Finding;
+struct Suggestion;
+class SegmentIndex;
 class Grid;
 class LanguageDocument;
 class LanguageError;
@@ -89,6 +96,43 @@ public:
     // The Entries panel, made on first use; nullptr before.
     EntriesPanel *entriesPanel() const { return m_entriesPanel; }
 
+    // The Languages panel, made on first use; nullptr before
+    // (languagespanelcommand.cpp). Its folder is the open file's, or the one
+    // chosen from the panel, remembered across runs.
+    LanguagesPanel *languagesPanel() const { return m_languagesPanel; }
+    LanguageFolder &languageFolder();
+    void chooseLanguagesFolder(const QString &folder);
+    // A text for the open edit dialog's box, as one edit there.
+    void copyIntoEditDialog(const QString &text);
+    // The open file's differences from the folder's other languages.
+    QList<Finding> acrossFindings();
+
+    // Translation memories and suggestions (memorycommands.cpp). The
+    // memories are opened on first use.
+    TranslationMemories &memories();
+    // The Translation Memories dialog, wired to the window.
+    std::unique_ptr<MemoryDialog> makeMemoryDialog();
+    // Where they are kept: memories.sqlite in the editor's data folder.
+    static QString memoryDatabase();
+    // The language whose memories serve the open file: chosen in the
+    // Translation Memories dialog for the file, else the spelling language's,
+    // else the locale's ("de", "pt-BR").
+    QString memoryLanguage();
+    void setMemoryLanguage(const QString &language);
+    // Tools > Show Suggestions: the edit dialog's list of suggestions, off
+    // until chosen (or until a memory is added), remembered across runs.
+    static bool suggestionsShown();
+    void setSuggestionsShown(bool shown);
+    // Up to five suggestions for an entry, best first: the file's own
+    // translations of equal or similar English, and the memories'.
+    QList<Suggestion> suggestionsFor(const EntryRef &entry);
+    // Tools > Fill Exact Matches: every untranslated entry whose English has
+    // an exact match takes its translation, in one undo step. Returns how
+    // many entries were filled.
+    int fillExactMatches();
+    // The memories changed: the suggestions are looked up anew.
+    void memoriesChanged();
+
     // Where the next search starts, and its pattern.
     const QString &searchText() const;
     qint32 searchCol() const;
@@ -149,6 +193,11 @@ public Q_SLOTS:
     void mnuWarningsPanel_Click();
     // Tools > Entries Panel: entriespanelcommand.cpp
     void mnuEntriesPanel_Click();
+    // Tools > Languages Panel: languagespanelcommand.cpp
+    void mnuLanguagesPanel_Click();
+    // Tools > Translation Memories..., Fill Exact Matches: memorycommands.cpp
+    void mnuTranslationMemories_Click();
+    void mnuFillExactMatches_Click();
     // Makes the entry's cell current and shows it.
     void goToEntry(orva::Section section, int index);
 
@@ -205,6 +254,20 @@ private:
     void restoreEntriesPanel();
     void showEntriesPanel(bool focus);
     void showGridEntryInPanel();
+    // The Languages panel: languagespanelcommand.cpp
+    void createLanguagesPanelItem(QMenu *mnuTools);
+    void restoreLanguagesPanel();
+    void showLanguagesPanel();
+    void showGridEntryInLanguages();
+    void followOpenFileInFolder();
+    // Memories and suggestions: memorycommands.cpp
+    void createMemoryItems(QMenu *mnuTools);
+    void showSuggestionsIn(TextChange &dialog, const DocumentEntry &entry);
+    // The memories' index of the memory language; null while no memory was
+    // ever added.
+    const SegmentIndex *memoryIndex();
+    QList<Suggestion> lookUpSuggestions(
+        const SegmentIndex &own, const QString &english, const EntryRef &entry, int minPercent);
     // A dock takes its room from the client area: the grid, placed by hand,
     // follows it from then on (overviewcommands.cpp).
     void watchClientArea();
@@ -262,10 +325,21 @@ private:
     QToolButton *m_cmdSuggestion = nullptr;
     WarningsPanel *m_warningsPanel = nullptr;
     EntriesPanel *m_entriesPanel = nullptr;
+    LanguageFolder *m_languageFolder = nullptr;
+    LanguagesPanel *m_languagesPanel = nullptr;
+    QString m_chosenLanguagesFolder;
+    std::unique_ptr<TranslationMemories> m_memories;
+    // The memories' segments of the memory language, indexed on first look-up.
+    struct MemoryIndex {
+        QString language;
+        std::shared_ptr<const SegmentIndex> index;
+    };
+    std::optional<MemoryIndex> m_memoryIndex;
     bool m_watchingClientArea = false;
     int m_busy = 0;
     SpellingChoice *m_spelling = nullptr;
     QMenu *m_mnuSpelling = nullptr;
+    QAction *m_showSuggestions = nullptr;
 };
 
 } // namespace orva

@@ -5,6 +5,7 @@
 #include "gridmodel.h"
 #include "document/translationoverview.h"
 #include "gridorder/gridorder.h"
+#include "languageset/languagefolder.h"
 #include "warningspanel.h"
 
 #include <QAction>
@@ -201,6 +202,9 @@ void ORVATEXT::mnuWarningsPanel_Click()
         m_warningsPanel = new WarningsPanel(*m_overview, this);
         connect(m_warningsPanel, &WarningsPanel::entryActivated, this, &ORVATEXT::goToEntry);
         connect(m_warningsPanel, &WarningsPanel::leaveRequested, this, [this] { m_grid->setFocus(); });
+        m_warningsPanel->setAcrossSource([this] { return acrossFindings(); });
+        connect(m_document, &LanguageDocument::entryChanged, m_warningsPanel, &WarningsPanel::acrossTextsChanged);
+        m_warningsPanel->setAcrossAvailable(m_languageFolder && !m_languageFolder->folder().isEmpty());
         addDockWidget(Qt::BottomDockWidgetArea, m_warningsPanel);
         watchClientArea();
         m_warningsPanel->show();

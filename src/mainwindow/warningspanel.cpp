@@ -2,6 +2,7 @@
 
 #include "document/languagedocument.h"
 #include "document/translationoverview.h"
+#include "gridorder/gridorder.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -9,6 +10,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orva {
 
@@ -23,11 +26,18 @@ WarningsPanel::WarningsPanel(TranslationOverview &overview, QWidget *parent)
     : QDockWidget(QStringLiteral("Warnings"), parent)
     , m_overview(overview)
     , m_showUntranslated(new QCheckBox(QStringLiteral("Show &untranslated texts too")))
+    , m_showAcross(new QCheckBox(QStringLiteral("Show differences &across languages")))
     , m_list(new QTreeWidget)
 {
     setObjectName(QStringLiteral("WarningsPanel"));
     m_showUntranslated->setObjectName(QStringLiteral("chkUntranslated"));
     connect(m_showUntranslated, &QCheckBox::toggled, this, &WarningsPanel::refill);
+    m_showAcross->setObjectName(QStringLiteral("chkAcross"));
+    m_showAcross->setToolTip(QStringLiteral(
+        "Where most of the other language files of the Languages panel's folder agree on a \"!*!\", an access key, "
+        "line breaks, the closing punctuation or on translating an entry, and this file does not"));
+    m_showAcross->hide();
+    connect(m_showAcross, &QCheckBox::toggled, this, &WarningsPanel::refill);
     m_list->setObjectName(QStringLiteral("lstWarnings"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
@@ -39,6 +49,7 @@ WarningsPanel::WarningsPanel(TranslationOverview &overview, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->addWidget(m_showUntranslated);
+    layout->addWidget(m_showAcross);
     layout->addWidget(m_list);
     setWidget(content);
     connect(m_list, &QTreeWidget::itemActivated, this, &WarningsPanel::itemActivated);
@@ -76,7 +87,17 @@ void WarningsPanel::refill()
     m_list->clear();
     const LanguageDocument *document = m_overview.document();
     QList<QTreeWidgetItem *> items;
-    for (const Finding &finding : m_overview.allFindings()) {
+    QList<Finding> findings = m_overview.allFindings();
+    if (m_acrossSource && m_showAcross->isVisibleTo(this) && m_showAcross->isChecked()) {
+        // In the grid's order with the file's own findings, as Ctrl+K steps.
+        findings += m_acrossSource();
+        std::stable_sort(findings.begin(), findings.end(), [](const Finding &a, const Finding &b) {
+            const int columnA = gridColumnOf(a.entry.section);
+            const int columnB = gridColumnOf(b.entry.section);
+            return columnA != columnB ? columnA < columnB : a.entry.index < b.entry.index;
+        });
+    }
+    for (const Finding &finding : std::as_const(findings)) {
         if (!finding.warning && !m_showUntranslated->isChecked())
             continue;
         const QString heading = sectionHeading(finding.entry.section);
@@ -92,6 +113,24 @@ void WarningsPanel::refill()
     }
     m_list->addTopLevelItems(items);
     setWindowTitle(QStringLiteral("Warnings (%1)").arg(m_overview.warnings()));
+}
+
+void WarningsPanel::setAcrossSource(std::function<QList<Finding>()> source)
+{
+    m_acrossSource = std::move(source);
+}
+
+void WarningsPanel::setAcrossAvailable(bool available)
+{
+    m_showAcross->setVisible(available);
+    if (m_showAcross->isChecked())
+        scheduleRefill();
+}
+
+void WarningsPanel::acrossTextsChanged()
+{
+    if (m_showAcross->isVisibleTo(this) && m_showAcross->isChecked())
+        scheduleRefill();
 }
 
 void WarningsPanel::itemActivated(QTreeWidgetItem *item)

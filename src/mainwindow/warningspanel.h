@@ -2,7 +2,11 @@
 
 #include "language/languagerecord.h"
 
+#include "checks/checks.h"
+
 #include <QDockWidget>
+
+#include <functional>
 
 class QCheckBox;
 class QTreeWidget;
@@ -24,6 +28,14 @@ public:
 
     QTreeWidget &list() const { return *m_list; }
     QCheckBox &untranslatedShown() const { return *m_showUntranslated; }
+    // The findings of the open file against the other languages of a
+    // folder, shown beside the others when the box is ticked; the box is
+    // there only while such a folder is known.
+    QCheckBox &acrossShown() const { return *m_showAcross; }
+    void setAcrossSource(std::function<QList<Finding>()> source);
+    void setAcrossAvailable(bool available);
+    // A text changed: its differences across languages may have too.
+    void acrossTextsChanged();
 
 Q_SIGNALS:
     void entryActivated(orva::Section section, int index);
@@ -39,6 +51,8 @@ private:
 
     TranslationOverview &m_overview;
     QCheckBox *m_showUntranslated;
+    QCheckBox *m_showAcross;
+    std::function<QList<Finding>()> m_acrossSource;
     QTreeWidget *m_list;
     bool m_stale = true;
     bool m_refillQueued = false;

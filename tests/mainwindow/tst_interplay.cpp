@@ -1,6 +1,6 @@
 // Every feature that changes texts against every other: the dialog's Close,
-// its done-and-next key (Ctrl+Enter), undo and redo, Replace All, a change of code page, a restore of kept
-// edits, a revert to the file's backup, a load and a save. After each step the texts must be those a
+// its done-and-next key (Ctrl+Enter), undo and redo, Replace All, Fill Exact Matches, a change of code
+// page, a restore of kept edits, a revert to the file's backup, a load and a save. After each step the texts must be those a
 // translator meant (a model of the features' meaning, kept beside the
 // window), and the window must say "modified" exactly when a save would
 // write other bytes than the file on disk holds.
@@ -12,6 +12,10 @@
 #include "document/referencelanguage.h"
 #include "document/savechecks.h"
 #include "language/merge.h"
+#include "language/translated.h"
+#include "mainwindow/memorydialog.h"
+#include "memory/similarity.h"
+#include "memory/translationmemory.h"
 #include "mainwindow/backupoptions.h"
 #include "mainwindow/replacedialog.h"
 #include "gridorder/gridorder.h"
@@ -49,6 +53,10 @@ constexpr int kOpenIndex = 29;
 // The one entry of the file still in English.
 constexpr Section kLeftSection = Section::Reports;
 constexpr int kLeftIndex = 2;
+
+// The translation memory's one text: the English of the entry left in
+// English, in Czech that only 1250 holds.
+const QString kRemembered = QStringLiteral("Vyplněno ł 29");
 
 // A Czech file in 1250, of the editor's version and sizes: its bytes are what
 // a save of untouched texts writes back.
@@ -166,6 +174,8 @@ class TestInterplay : public QObject {
             undoOrRedo(false);
         else if (feature == QLatin1String("replaceAll"))
             replaceAll();
+        else if (feature == QLatin1String("fill"))
+            fillExactMatches();
         else if (feature == QLatin1String("codepage"))
             changeCodePage();
         else if (feature == QLatin1String("save"))
@@ -253,6 +263,37 @@ class TestInterplay : public QObject {
                     QString text = now.entry(section, i);
                     if (text.contains(QLatin1String("29")))
                         typed.insert(key(section, i), text.replace(QLatin1String("29"), QLatin1String("29+")));
+                }
+            }
+        });
+    }
+
+    // Tools > Fill Exact Matches: every entry still in English whose English
+    // the file translates elsewhere, or the memory, takes that translation.
+    void fillExactMatches()
+    {
+        window().mnuFillExactMatches_Click();
+        const LanguageRecord standard = standardRecord();
+        m_model.change([&](const LanguageRecord &now, QHash<int, QString> &typed) {
+            QHash<QString, QString> translations;
+            for (Section section : recordOrder()) {
+                for (int i = 0; i < standard.entryCount(section); ++i) {
+                    const std::optional<QString> english = standardTextOf(standard, { section, i });
+                    if (isToTranslate(english) && isTranslated(now.entry(section, i), *english))
+                        translations.insert(matchKey(*english), now.entry(section, i));
+                }
+            }
+            const QString remembered = matchKey(standard.entry(kLeftSection, kLeftIndex));
+            for (Section section : recordOrder()) {
+                for (int i = 0; i < standard.entryCount(section); ++i) {
+                    const std::optional<QString> english = standardTextOf(standard, { section, i });
+                    if (!isToTranslate(english) || isTranslated(now.entry(section, i), *english))
+                        continue;
+                    const QString key = matchKey(*english);
+                    if (translations.contains(key))
+                        typed.insert(::key(section, i), translations.value(key));
+                    else if (key == remembered && document().path() == m_czech)
+                        typed.insert(::key(section, i), kRemembered);
                 }
             }
         });
@@ -350,6 +391,18 @@ private Q_SLOTS:
         m_czech = f.writeFile(QStringLiteral("cs.lng"), czechRecord(), page(1250));
         m_french = f.writeFile(QStringLiteral("fr.lng"), translated(QStringLiteral("fr")), page(1252));
         m_typed = 0;
+        // A Czech memory that knows the entry left in English.
+        QFile::remove(ORVATEXT::memoryDatabase());
+        QFile memory(f.dir->filePath(QStringLiteral("cs.po")));
+        QVERIFY(memory.open(QIODevice::WriteOnly));
+        memory.write(QStringLiteral("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                    "msgid \"%1\"\nmsgstr \"%2\"\n")
+                         .arg(standardRecord().entry(kLeftSection, kLeftIndex), kRemembered)
+                         .toUtf8());
+        memory.close();
+        MemoryDialog dialog(window().memories(), QStringLiteral("cs"), &window());
+        dialog.addFiles({ memory.fileName() });
+        QCOMPARE(window().memories().files().value(0).problem, QString());
     }
 
     void cleanup() { f.cleanup(); }
@@ -358,8 +411,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("steps");
         const QStringList features { QStringLiteral("close"), QStringLiteral("next"), QStringLiteral("undo"), QStringLiteral("redo"),
-            QStringLiteral("replaceAll"), QStringLiteral("codepage"), QStringLiteral("restore"), QStringLiteral("load"),
-            QStringLiteral("save"), QStringLiteral("revert") };
+            QStringLiteral("replaceAll"), QStringLiteral("fill"), QStringLiteral("codepage"), QStringLiteral("restore"),
+            QStringLiteral("load"), QStringLiteral("save"), QStringLiteral("revert") };
         for (const QString &first : features) {
             for (const QString &second : features) {
                 QTest::newRow(qPrintable(first + QLatin1String(", ") + second)) << QStringList { first, second };
@@ -377,6 +430,8 @@ private Q_SLOTS:
         QTest::newRow("codepage, revert, codepage, undo") << QStringList { "codepage", "revert", "codepage", "undo" };
         QTest::newRow("next, next, undo, redo") << QStringList { "next", "next", "undo", "redo" };
         QTest::newRow("next, codepage, next, undo") << QStringList { "next", "codepage", "next", "undo" };
+        QTest::newRow("fill, codepage, undo, redo") << QStringList { "fill", "codepage", "undo", "redo" };
+        QTest::newRow("fill, save, codepage, fill") << QStringList { "fill", "save", "codepage", "fill" };
     }
 
     // Each sequence starts on the Czech file read as 1252, with one text
@@ -386,6 +441,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, steps);
         openTheCzechFile();
+        window().setMemoryLanguage(QStringLiteral("cs"));
         f.editThroughDialog(Section::Common, 1, QStringLiteral("Typed before 29"));
         m_model.change([](const LanguageRecord &, QHash<int, QString> &typed) {
             typed.insert(key(Section::Common, 1), QStringLiteral("Typed before 29"));

@@ -77,6 +77,10 @@ struct WindowFixture {
 
     static void initTestCase()
     {
+        // The data folder (kept edits, memories, word lists) under a home of
+        // each program's own, for the same reason as the settings below.
+        static QTemporaryDir home;
+        qputenv("HOME", QFile::encodeName(home.path()));
         QStandardPaths::setTestModeEnabled(true);
         // The editor's settings file has a fixed name; each test program
         // keeps its own, so that programs run side by side do not clear

@@ -1,0 +1,165 @@
+#include "orvatext.h"
+
+#include "editdialog/textchange.h"
+#include "document/editsession.h"
+#include "document/languagedocument.h"
+#include "filelocations.h"
+#include "grid.h"
+#include "gridorder/gridorder.h"
+#include "languageset/acrosscheck.h"
+#include "languageset/languagefolder.h"
+#include "languagespanel.h"
+#include "warningspanel.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+namespace orva {
+
+namespace {
+
+const QString kLanguagesPanelShownKey = QStringLiteral("LanguagesPanel/Shown");
+const QString kLanguagesFolderKey = QStringLiteral("LanguagesPanel/Folder");
+
+} // namespace
+
+void ORVATEXT::createLanguagesPanelItem(QMenu *mnuTools)
+{
+    QAction *item = mnuTools->addAction(QStringLiteral("&Languages Panel"));
+    item->setObjectName(QStringLiteral("mnuLanguagesPanel"));
+    item->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    connect(item, &QAction::triggered, this, &ORVATEXT::mnuLanguagesPanel_Click);
+}
+
+void ORVATEXT::restoreLanguagesPanel()
+{
+    if (editorSettings().value(kLanguagesPanelShownKey, false).toBool())
+        showLanguagesPanel();
+}
+
+void ORVATEXT::mnuLanguagesPanel_Click()
+{
+    if (m_languagesPanel && m_languagesPanel->isVisible()) {
+        m_languagesPanel->hide();
+        m_grid->setFocus();
+        return;
+    }
+    showLanguagesPanel();
+    m_languagesPanel->list().setFocus();
+}
+
+LanguageFolder &ORVATEXT::languageFolder()
+{
+    if (!m_languageFolder) {
+        m_languageFolder = new LanguageFolder(this);
+        m_languageFolder->setFallbackCodePage(m_codePage);
+        // The folder of the file being edited, unless the translator chose
+        // another one in an earlier run.
+        m_chosenLanguagesFolder = editorSettings().value(kLanguagesFolderKey).toString();
+        followOpenFileInFolder();
+        connect(m_document, &LanguageDocument::loaded, m_languageFolder, [this] { followOpenFileInFolder(); });
+        connect(m_document, &LanguageDocument::saved, m_languageFolder, [this] { followOpenFileInFolder(); });
+        // The Warnings panel's box for the differences across languages
+        // is there while there is a folder, and its list follows the files.
+        connect(m_languageFolder, &LanguageFolder::changed, this, [this] {
+            if (m_warningsPanel)
+                m_warningsPanel->setAcrossAvailable(!m_languageFolder->folder().isEmpty());
+        });
+        if (m_warningsPanel)
+            m_warningsPanel->setAcrossAvailable(!m_languageFolder->folder().isEmpty());
+    }
+    return *m_languageFolder;
+}
+
+void ORVATEXT::followOpenFileInFolder()
+{
+    const QString open = m_document->isLoaded() ? m_document->path() : QString();
+    const QString folder = !m_chosenLanguagesFolder.isEmpty() ? m_chosenLanguagesFolder
+        : open.isEmpty()                                       ? QString()
+                                                               : QFileInfo(open).absolutePath();
+    m_languageFolder->setFolder(folder, open);
+}
+
+void ORVATEXT::chooseLanguagesFolder(const QString &folder)
+{
+    LanguageFolder &languages = languageFolder();
+    m_chosenLanguagesFolder = folder;
+    editorSettings().setValue(kLanguagesFolderKey, folder);
+    followOpenFileInFolder();
+    (void)languages;
+}
+
+void ORVATEXT::showLanguagesPanel()
+{
+    if (!m_languagesPanel) {
+        m_languagesPanel = new LanguagesPanel(languageFolder(), this);
+        connect(m_languagesPanel, &LanguagesPanel::folderRequested, this, [this] {
+            const QString start = m_languageFolder->folder();
+            const QString folder = QFileDialog::getExistingDirectory(this,
+                QStringLiteral("Folder of Language Files to Compare With"), start);
+            if (!folder.isEmpty())
+                chooseLanguagesFolder(folder);
+        });
+        connect(m_languagesPanel, &LanguagesPanel::textChosen, this, &ORVATEXT::copyIntoEditDialog);
+        connect(m_languagesPanel, &LanguagesPanel::leaveRequested, this, [this] { m_grid->setFocus(); });
+        connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, m_languagesPanel,
+            [this] { showGridEntryInLanguages(); });
+        connect(m_languagesPanel, &QDockWidget::visibilityChanged, this, [this](bool) {
+            // Hidden with the window as the program ends, it stays remembered as shown.
+            if (!isVisible() && !m_languagesPanel->isVisible())
+                return;
+            editorSettings().setValue(kLanguagesPanelShownKey, m_languagesPanel->isVisible());
+        });
+        addDockWidget(Qt::RightDockWidgetArea, m_languagesPanel);
+        watchClientArea();
+        showGridEntryInLanguages();
+    }
+    m_languagesPanel->show();
+    m_languagesPanel->raise();
+    editorSettings().setValue(kLanguagesPanelShownKey, true);
+}
+
+void ORVATEXT::showGridEntryInLanguages()
+{
+    if (!m_languagesPanel)
+        return;
+    const int col = m_grid->Col();
+    if (col < kFirstSectionColumn || col > kLastSectionColumn || m_grid->Row() < 1) {
+        m_languagesPanel->showEntry(std::nullopt);
+        return;
+    }
+    m_languagesPanel->showEntry(EntryRef { sectionForColumn(col), m_grid->Row() - 1 });
+}
+
+// Another language's text into the open edit dialog, as one edit the
+// translator may take back there; without an open text nothing changes.
+void ORVATEXT::copyIntoEditDialog(const QString &text)
+{
+    if (!m_textChange || !m_textChange->isVisible() || !m_session->isOpen()) {
+        statusBar()->showMessage(QStringLiteral("Open a text for editing to copy a translation into it."), 5000);
+        return;
+    }
+    m_textChange->putText(text);
+    m_textChange->raise();
+    m_textChange->activateWindow();
+}
+
+QList<Finding> ORVATEXT::acrossFindings()
+{
+    if (!m_languageFolder || m_languageFolder->folder().isEmpty() || !m_document->isLoaded())
+        return {};
+    QList<const LanguageRecord *> records { &m_document->texts() };
+    for (const SetMember &member : m_languageFolder->members())
+        records.append(member.record ? &*member.record : nullptr);
+    QList<Finding> findings;
+    for (const AcrossFinding &finding : checkAcross(records, m_standardText, 0))
+        findings.append({ finding.entry, finding.check, finding.message, true });
+    return findings;
+}
+
+} // namespace orva

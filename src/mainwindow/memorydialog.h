@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace orva {
+
+class TranslationMemories;
+
+// Tools > Translation Memories...: the TMX, PO and language files whose
+// translations the suggestions draw on, each with its language and how many
+// texts it gave, or why it gave none; and the language of the open file,
+// whose memories serve it.
+class MemoryDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    MemoryDialog(TranslationMemories &memories, const QString &language, QWidget *parent = nullptr);
+
+    QTreeWidget &list() const { return *m_list; }
+    QString language() const;
+    // What Add... does once the files are chosen: each is read now, for the
+    // language in the box.
+    void addFiles(const QStringList &paths);
+    // Remove: the memories selected in the list.
+    void removeSelected();
+    // Reread: files changed on disk since they were read are read again.
+    void reread();
+
+Q_SIGNALS:
+    void memoriesChanged();
+    void languageChanged(const QString &language);
+
+private:
+    void refill();
+    void chooseFiles();
+
+    TranslationMemories &m_memories;
+    QLineEdit *m_language;
+    QTreeWidget *m_list;
+    QPushButton *m_remove;
+};
+
+} // namespace orva

@@ -79,8 +79,9 @@ void ORVATEXT::showEntriesPanel(bool focus)
         watchClientArea();
         m_entriesPanel->show();
         // The list and the grid share the window: the list's four columns
-        // need about half of it for the texts to show.
-        resizeDocks({ m_entriesPanel }, { width() / 2 }, Qt::Horizontal);
+        // need about half of it for the texts to show, and the grid keeps
+        // the other half for its texts beside its row numbers.
+        resizeDocks({ m_entriesPanel }, { (width() - m_grid->columnWidth(0)) / 2 }, Qt::Horizontal);
         showGridEntryInPanel();
     }
     m_entriesPanel->show();

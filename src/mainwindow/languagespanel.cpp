@@ -80,6 +80,11 @@ void LanguagesPanel::showEntry(std::optional<EntryRef> entry)
     scheduleRefill();
 }
 
+QSize LanguagesPanel::sizeHint() const
+{
+    return { fontMetrics().averageCharWidth() * 60, QDockWidget::sizeHint().height() };
+}
+
 void LanguagesPanel::showEvent(QShowEvent *event)
 {
     QDockWidget::showEvent(event);

@@ -29,6 +29,8 @@ public:
     QTreeWidget &list() const { return *m_list; }
     // The entry whose texts are shown; none for a cell that is no entry.
     void showEntry(std::optional<EntryRef> entry);
+    // Room for a file's name, its code page and a sentence.
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     // Folder... was pressed.

@@ -19,6 +19,8 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace orva {
 
 namespace {
@@ -30,7 +32,7 @@ const QString kLanguagesFolderKey = QStringLiteral("LanguagesPanel/Folder");
 
 void ORVATEXT::createLanguagesPanelItem(QMenu *mnuTools)
 {
-    QAction *item = mnuTools->addAction(QStringLiteral("&Languages Panel"));
+    QAction *item = mnuTools->addAction(QStringLiteral("Languages &Panel"));
     item->setObjectName(QStringLiteral("mnuLanguagesPanel"));
     item->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
     connect(item, &QAction::triggered, this, &ORVATEXT::mnuLanguagesPanel_Click);
@@ -117,11 +119,24 @@ void ORVATEXT::showLanguagesPanel()
         });
         addDockWidget(Qt::RightDockWidgetArea, m_languagesPanel);
         watchClientArea();
+        m_languagesPanel->show();
+        widenLanguagesPanel();
         showGridEntryInLanguages();
     }
     m_languagesPanel->show();
     m_languagesPanel->raise();
     editorSettings().setValue(kLanguagesPanelShownKey, true);
+}
+
+// Wide enough for a sentence of each language beside its file's name: two
+// fifths of the window. A panel made while the window is small (at start-up,
+// before the window has its size) is widened once the window is large enough.
+void ORVATEXT::widenLanguagesPanel()
+{
+    const int wanted = std::max(width() * 2 / 5, m_languagesPanel->sizeHint().width());
+    m_widenLanguagesPanel = !isVisible() || wanted * 2 > width();
+    if (!m_widenLanguagesPanel)
+        resizeDocks({ m_languagesPanel }, { wanted }, Qt::Horizontal);
 }
 
 void ORVATEXT::showGridEntryInLanguages()

@@ -36,7 +36,7 @@ void ORVATEXT::createMemoryItems(QMenu *mnuTools)
     QAction *memories = mnuTools->addAction(QStringLiteral("Translation &Memories..."));
     memories->setObjectName(QStringLiteral("mnuTranslationMemories"));
     connect(memories, &QAction::triggered, this, &ORVATEXT::mnuTranslationMemories_Click);
-    m_showSuggestions = mnuTools->addAction(QStringLiteral("Show S&uggestions"));
+    m_showSuggestions = mnuTools->addAction(QStringLiteral("Show Sugges&tions"));
     m_showSuggestions->setObjectName(QStringLiteral("mnuShowSuggestions"));
     m_showSuggestions->setCheckable(true);
     m_showSuggestions->setChecked(suggestionsShown());

@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -261,13 +262,16 @@ void ORVATEXT::Form_Resize()
     if (isMinimized())
         return;
     const QSize outer = frameGeometry().size();
-    const float width = float(pixelsToTwipsX(*this, outer.width())) - kGridWidthMargin;
+    float width = float(pixelsToTwipsX(*this, outer.width())) - kGridWidthMargin;
     float height = float(pixelsToTwipsY(*this, outer.height())) - kGridHeightMargin;
     // Where the margin is less than the menu bar, the status bar and a dock
     // take, the grid's bottom edge and its scroll bar would be hidden behind
-    // them: the grid ends where the client area does.
-    if (const QWidget *client = centralWidget(); client && statusBar()->isVisible())
+    // them: the grid ends where the client area does. So does its right
+    // edge beside a dock, or the current cell could stand behind the dock.
+    if (const QWidget *client = centralWidget(); client && statusBar()->isVisible()) {
         height = std::min(height, float(pixelsToTwipsY(*this, client->height()) - kGridTop));
+        width = std::min(width, float(pixelsToTwipsX(*this, client->width()) - kGridLeft));
+    }
     if (width > 0)
         m_grid->setWidth(int(width));
     if (height > 0)
@@ -298,6 +302,8 @@ void ORVATEXT::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     Form_Resize();
+    if (m_widenLanguagesPanel && m_languagesPanel)
+        widenLanguagesPanel();
 }
 
 void ORVATEXT::showEvent(QShowEvent *event)

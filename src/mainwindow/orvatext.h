@@ -259,6 +259,7 @@ private:
     void restoreLanguagesPanel();
     void showLanguagesPanel();
     void showGridEntryInLanguages();
+    void widenLanguagesPanel();
     void followOpenFileInFolder();
     // Memories and suggestions: memorycommands.cpp
     void createMemoryItems(QMenu *mnuTools);
@@ -328,6 +329,7 @@ private:
     LanguageFolder *m_languageFolder = nullptr;
     LanguagesPanel *m_languagesPanel = nullptr;
     QString m_chosenLanguagesFolder;
+    bool m_widenLanguagesPanel = false;
     std::unique_ptr<TranslationMemories> m_memories;
     // The memories' segments of the memory language, indexed on first look-up.
     struct MemoryIndex {

@@ -81,6 +81,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("item");
         QTest::newRow("Warnings panel") << QStringLiteral("mnuWarningsPanel");
         QTest::newRow("Entries panel") << QStringLiteral("mnuEntriesPanel");
+        QTest::newRow("Languages panel") << QStringLiteral("mnuLanguagesPanel");
     }
 
     void panelsLeaveTheGridItsRows()
@@ -94,7 +95,14 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY2(wholeRowsShown() >= 2, qPrintable(QString::number(wholeRowsShown())));
         // A panel beside the grid leaves it more than half the width.
-        QVERIFY(window().grid().viewport()->width() > columnsBefore / 2);
+        QVERIFY2(window().grid().viewport()->width() > columnsBefore / 2,
+            qPrintable(QStringLiteral("%1 of %2").arg(window().grid().viewport()->width()).arg(columnsBefore)));
+        // The grid ends where the client area does: no cell, the current one
+        // included, stands behind the panel.
+        const Grid &grid = window().grid();
+        const int gridRight = grid.mapTo(&window(), QPoint(grid.width() - 1, 0)).x();
+        QVERIFY2(gridRight <= window().centralWidget()->geometry().right(),
+            qPrintable(QStringLiteral("%1 beyond %2").arg(gridRight).arg(window().centralWidget()->geometry().right())));
     }
 
     // At the starting width a note such as Replace All's is read whole, the

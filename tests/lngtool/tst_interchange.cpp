@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "inprocess.h"
 
 #include "interchange/interchange.h"
 #include "language/languagefile.h"
@@ -21,29 +22,9 @@ using namespace orva;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Result run(const QStringList &args)
-{
-    Result result;
-    QTextStream out(&result.out);
-    QTextStream err(&result.err);
-    result.status = runLngtool(args, out, err);
-    return result;
-}
-
-QStringList lines(const QString &text)
-{
-    QStringList list = text.split(QLatin1Char('\n'));
-    if (!list.isEmpty() && list.last().isEmpty())
-        list.removeLast();
-    return list;
-}
-
+using inprocess::Result;
+using inprocess::run;
+using inprocess::lines;
 // The independent judges: gettext, Translate Toolkit and xmllint. They are
 // part of the project's packages, so a missing one is a failure, not a skip.
 QString judge(const QString &name)

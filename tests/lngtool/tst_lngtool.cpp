@@ -1,5 +1,6 @@
 #include "../language/fifowriter.h"
 #include "fixtures.h"
+#include "inprocess.h"
 
 #include "language/languagefile.h"
 #include "language/standardtext.h"
@@ -22,21 +23,9 @@ using namespace orva;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Result run(const QStringList &args)
-{
-    Result result;
-    QTextStream out(&result.out);
-    QTextStream err(&result.err);
-    result.status = runLngtool(args, out, err);
-    return result;
-}
-
+using inprocess::Result;
+using inprocess::run;
+using inprocess::lines;
 // The dumped record, read back from JSON independently of lngtool's reader.
 LanguageRecord recordFromDump(const QString &dump)
 {
@@ -54,14 +43,6 @@ LanguageRecord recordFromDump(const QString &dump)
         record.setEntries(recordOrder()[i], texts);
     }
     return record;
-}
-
-QStringList lines(const QString &text)
-{
-    QStringList list = text.split(QLatin1Char('\n'));
-    if (!list.isEmpty() && list.last().isEmpty())
-        list.removeLast();
-    return list;
 }
 
 QStringList standardTexts(Section section, int first, int last)

@@ -1,5 +1,6 @@
 #include "../language/fifowriter.h"
 #include "fixtures.h"
+#include "inprocess.h"
 
 #include "language/standardtext.h"
 #include "lngtool/lngtool.h"
@@ -18,29 +19,9 @@ using namespace orva;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Result run(const QStringList &args)
-{
-    Result result;
-    QTextStream out(&result.out);
-    QTextStream err(&result.err);
-    result.status = runLngtool(args, out, err);
-    return result;
-}
-
-QStringList lines(const QString &text)
-{
-    QStringList list = text.split(QLatin1Char('\n'));
-    if (!list.isEmpty() && list.last().isEmpty())
-        list.removeLast();
-    return list;
-}
-
+using inprocess::Result;
+using inprocess::run;
+using inprocess::lines;
 QJsonObject json(const QString &text)
 {
     QJsonParseError error;

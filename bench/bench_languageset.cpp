@@ -116,56 +116,47 @@ const QStringList &languageFiles()
     return files;
 }
 
-int runTool(const QStringList &args, qsizetype &written)
+// Runs lngtool in-process over the 50 files as often as the benchmark asks;
+// the status it must end with tells a run that went wrong. Returns how much
+// it wrote to standard output.
+qsizetype timeTool(benchmark::State &state, const QStringList &args, int expectedStatus)
 {
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    const int status = runLngtool(args, outStream, errStream);
-    written = out.size();
-    return status;
+    const QStringList all = args + languageFiles();
+    qsizetype written = 0;
+    for (auto _ : state) {
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        if (runLngtool(all, outStream, errStream) != expectedStatus)
+            std::abort();
+        written = out.size();
+    }
+    benchmark::DoNotOptimize(written);
+    return written;
 }
 
 // lngtool status --format json over the 50 files, each in the page its bytes suggest.
 void BM_Status50(benchmark::State &state)
 {
-    const QStringList args
-        = QStringList { QStringLiteral("status"), QStringLiteral("--format"), QStringLiteral("json") }
-        + languageFiles();
-    qsizetype written = 0;
-    for (auto _ : state) {
-        if (runTool(args, written) != kLngtoolOk)
-            std::abort();
-    }
-    benchmark::DoNotOptimize(written);
+    timeTool(state, { QStringLiteral("status"), QStringLiteral("--format"), QStringLiteral("json") }, kLngtoolOk);
 }
 
 // The same with --codepage: no guessing, every file read in one page.
 void BM_Status50GivenPage(benchmark::State &state)
 {
-    const QStringList args = QStringList { QStringLiteral("status"), QStringLiteral("--format"), QStringLiteral("json"),
-        QStringLiteral("--codepage"), QStringLiteral("1252") }
-        + languageFiles();
-    qsizetype written = 0;
-    for (auto _ : state) {
-        if (runTool(args, written) != kLngtoolOk)
-            std::abort();
-    }
-    benchmark::DoNotOptimize(written);
+    timeTool(state,
+        { QStringLiteral("status"), QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("--codepage"),
+            QStringLiteral("1252") },
+        kLngtoolOk);
 }
 
 // lngtool check --across --format json over the 50 files.
 void BM_CheckAcross50(benchmark::State &state)
 {
-    const QStringList args = QStringList {
-        QStringLiteral("check"), QStringLiteral("--across"), QStringLiteral("--format"), QStringLiteral("json")
-    } + languageFiles();
-    qsizetype written = 0;
-    for (auto _ : state) {
-        if (runTool(args, written) != kLngtoolFindings)
-            std::abort();
-    }
+    const qsizetype written = timeTool(state,
+        { QStringLiteral("check"), QStringLiteral("--across"), QStringLiteral("--format"), QStringLiteral("json") },
+        kLngtoolFindings);
     state.counters["json_KB"] = double(written) / 1e3;
 }
 

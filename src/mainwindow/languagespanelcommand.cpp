@@ -89,11 +89,10 @@ void ORVATEXT::followOpenFileInFolder()
 
 void ORVATEXT::chooseLanguagesFolder(const QString &folder)
 {
-    LanguageFolder &languages = languageFolder();
+    languageFolder(); // made first: it reads the folder remembered before
     m_chosenLanguagesFolder = folder;
     editorSettings().setValue(kLanguagesFolderKey, folder);
     followOpenFileInFolder();
-    (void)languages;
 }
 
 void ORVATEXT::showLanguagesPanel()

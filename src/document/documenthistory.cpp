@@ -54,6 +54,8 @@ DocumentHistory::DocumentHistory(LanguageDocument &document, QObject *parent)
     , m_stack(new QUndoStack(this))
 {
     connect(&document, &LanguageDocument::textReplaced, this, &DocumentHistory::textReplaced);
+    connect(&document, &LanguageDocument::batchStarted, this, &DocumentHistory::beginGroup);
+    connect(&document, &LanguageDocument::batchFinished, this, &DocumentHistory::endGroup);
     connect(&document, &LanguageDocument::loaded, this, [this] {
         m_stack->clear();
         m_stack->setClean();

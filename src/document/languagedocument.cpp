@@ -120,6 +120,27 @@ bool LanguageDocument::setState(Section section, int index, const EntryState &st
     return setText(section, index, state.fileOwn ? m_loadedTexts.entry(section, index) : state.text);
 }
 
+QList<EntryRef> LanguageDocument::applyBatch(const QString &name, const QList<TextEdit> &edits)
+{
+    QList<TextEdit> changes;
+    for (const TextEdit &edit : edits) {
+        if (hasEntry(edit.entry.section, edit.entry.index)
+            && m_texts.entry(edit.entry.section, edit.entry.index) != edit.text)
+            changes.append(edit);
+    }
+    QList<EntryRef> changed;
+    if (changes.isEmpty())
+        return changed;
+    Q_EMIT batchStarted(name);
+    for (const TextEdit &change : std::as_const(changes)) {
+        // An entry named twice changes once more only if the text differs.
+        if (setText(change.entry.section, change.entry.index, change.text) && !changed.contains(change.entry))
+            changed.append(change.entry);
+    }
+    Q_EMIT batchFinished();
+    return changed;
+}
+
 EntryState LanguageDocument::state(Section section, int index) const
 {
     return { m_texts.entry(section, index), !isChangedSinceLoad(section, index) };

@@ -33,6 +33,12 @@ struct EntryState {
     bool fileOwn = false;
 };
 
+// One change of a batch: the entry and the text it is to hold.
+struct TextEdit {
+    EntryRef entry;
+    QString text;
+};
+
 // The language file being edited: its texts as loaded (read, merged and
 // restamped as a load does) and as edited since, with where it came from.
 // Every change of a text goes through setText(), so that whatever shows or
@@ -84,6 +90,12 @@ public:
     // Puts back a state the history kept: a typed text as it was typed, the
     // file's own text as read in the code page of now.
     bool setState(Section section, int index, const EntryState &state);
+    // Many changes as one step of the history, named as given ("Replace
+    // All"). Changes that leave their text as it is, and entries the
+    // document lacks, are dropped first; when none is left nothing happens:
+    // no step, no unsaved changes, nothing for recovery. Returns the entries
+    // that changed, in the order given.
+    QList<EntryRef> applyBatch(const QString &name, const QList<TextEdit> &edits);
     EntryState state(Section section, int index) const;
     bool isChangedSinceLoad(Section section, int index) const;
 
@@ -122,6 +134,10 @@ Q_SIGNALS:
     void entryChanged(orva::Section section, int index);
     // The same change with the texts before and after, for the undo history.
     void textReplaced(orva::Section section, int index, const orva::EntryState &before, const orva::EntryState &after);
+    // A batch of changes starts and ends: what they change between is one
+    // step. Announced only for a batch that changes something.
+    void batchStarted(const QString &name);
+    void batchFinished();
     // A load replaced every text.
     void loaded();
     // The same file was read again in another code page: texts not edited

@@ -220,14 +220,11 @@ bool fitsLanguageFile(const RecoveryData &data)
 
 int applyRecovery(LanguageDocument &document, const RecoveryData &data)
 {
-    int restored = 0;
-    for (const RecoveryData::Edit &edit : data.edits) {
-        if (!document.hasEntry(edit.section, edit.index))
-            continue;
-        document.setText(edit.section, edit.index, edit.text);
-        ++restored;
-    }
-    return restored;
+    QList<TextEdit> edits;
+    for (const RecoveryData::Edit &edit : data.edits)
+        edits.append({ { edit.section, edit.index }, edit.text });
+    // Kept texts equal to the file's are no change and are not counted.
+    return int(document.applyBatch(QStringLiteral("Restore Unsaved Changes"), edits).size());
 }
 
 } // namespace orva

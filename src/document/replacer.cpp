@@ -122,15 +122,13 @@ int Replacer::replaceAll(Progress *progress)
         }
     }
 
+    QList<TextEdit> edits;
     int count = 0;
-    if (!replacements.isEmpty())
-        m_history.beginGroup(QStringLiteral("Replace All"));
     for (const Replacement &replacement : std::as_const(replacements)) {
-        m_document.setText(replacement.section, replacement.index, replacement.text);
+        edits.append({ { replacement.section, replacement.index }, replacement.text });
         count += replacement.matches;
     }
-    if (count > 0)
-        m_history.endGroup();
+    m_document.applyBatch(QStringLiteral("Replace All"), edits);
     m_found.reset();
     return count;
 }

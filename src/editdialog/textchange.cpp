@@ -212,7 +212,17 @@ void TextChange::followText(const QString &text)
 
 bool TextChange::isEdited() const
 {
-    return isVisible() && currentText() != m_filledText;
+    return isVisible() && isTouched(currentText());
+}
+
+bool TextChange::isTouched(const QString &text) const
+{
+    // The session decides once an entry is open: after a change underneath,
+    // a text typed back to what the entry held before is still the
+    // translator's, and differs from what the entry holds now.
+    if (m_session && m_session->isOpen() && m_session->entry() == m_target)
+        return m_session->isTouched(text);
+    return text != m_filledText;
 }
 
 void TextChange::focusCurrentText()
@@ -236,7 +246,7 @@ bool TextChange::acceptText(bool hideDialog)
     QString text = currentText();
     // Only what the person typed is written: an untouched text may have
     // been changed underneath meanwhile, and writing it back would undo that.
-    const bool touched = text != m_filledText;
+    const bool touched = isTouched(text);
     if (m_hasSpecialText && !text.contains(kPlaceholder)) {
         m_prompter.showMessage(this, QString::fromLatin1(kPlaceholderLost));
         // Back to the text to mend it: typing goes there, not to Close.

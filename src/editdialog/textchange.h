@@ -136,6 +136,8 @@ private:
     // The entry's text changed underneath and nothing was typed: shown.
     void followText(const QString &text);
     void showEntryLine();
+    // Whether the text differs from what the entry holds, as Close judges it.
+    bool isTouched(const QString &text) const;
     // Places every control for the dialog's size, from the starting layout.
     // Controls added later take their place here too.
     void layoutControls();

@@ -68,16 +68,14 @@ void ORVATEXT::mnuRevertToBackup_Click()
             QStringLiteral("The backup %1 could not be read.\r\n%2").arg(QDir::toNativeSeparators(backup), error.cause()));
         return;
     }
-    int changed = 0;
-    m_history->beginGroup(QStringLiteral("Revert to Backup"));
+    QList<TextEdit> edits;
     for (Section section : recordOrder()) {
         const int count = std::min(kept.entryCount(section), m_document->texts().entryCount(section));
-        for (int i = 0; i < count; ++i) {
-            if (m_document->setText(section, i, kept.entry(section, i)))
-                ++changed;
-        }
+        for (int i = 0; i < count; ++i)
+            edits.append({ { section, i }, kept.entry(section, i) });
     }
-    m_history->endGroup();
+    // A backup that holds the texts as they are changes nothing at all.
+    const qsizetype changed = m_document->applyBatch(QStringLiteral("Revert to Backup"), edits).size();
     const QString when = QLocale().toString(QFileInfo(backup).lastModified(), QLocale::ShortFormat);
     statusBar()->showMessage(changed == 0
             ? QStringLiteral("The backup of %1 (%2) holds the texts as they are.").arg(fileName, when)

@@ -203,7 +203,7 @@ int ORVATEXT::fillExactMatches()
     // text filled here is no source for another.
     SegmentIndex own;
     own.add(suggestionsFromRecord(m_document->texts(), m_standardText, QStringLiteral("this file")));
-    QList<std::pair<EntryRef, QString>> fills;
+    QList<TextEdit> fills;
     for (Section section : recordOrder()) {
         for (int index = 0; index < m_standardText.entryCount(section); ++index) {
             const EntryRef entry { section, index };
@@ -216,16 +216,7 @@ int ORVATEXT::fillExactMatches()
                 fills.append({ entry, exact.first().translation });
         }
     }
-    int filled = 0;
-    if (fills.isEmpty())
-        return filled;
-    m_history->beginGroup(QStringLiteral("Fill Exact Matches"));
-    for (const auto &[entry, text] : std::as_const(fills)) {
-        if (m_document->setText(entry.section, entry.index, text))
-            ++filled;
-    }
-    m_history->endGroup();
-    return filled;
+    return int(m_document->applyBatch(QStringLiteral("Fill Exact Matches"), fills).size());
 }
 
 } // namespace orva

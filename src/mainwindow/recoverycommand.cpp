@@ -72,11 +72,7 @@ void ORVATEXT::offerRecovery()
             return;
         }
         int restored = 0;
-        if (!data.edits.isEmpty()) {
-            m_history->beginGroup(QStringLiteral("Restore Unsaved Changes"));
-            restored = applyRecovery(*m_document, data);
-            m_history->endGroup();
-        }
+        restored = applyRecovery(*m_document, data);
         // Written again at once with the restored edits, if any are left.
         removeKeptRecovery(one);
         m_recovery->keepNow();
@@ -111,11 +107,7 @@ void ORVATEXT::offerKeptEdits()
         // Read in the page the texts were edited in, through the menu's way.
         if (CodePage::fromNumber(data.codePage) && data.codePage != m_codePage.number())
             setCodePageChoice(data.codePage);
-        if (!data.edits.isEmpty()) {
-            m_history->beginGroup(QStringLiteral("Restore Unsaved Changes"));
-            restored += applyRecovery(*m_document, data);
-            m_history->endGroup();
-        }
+        restored += applyRecovery(*m_document, data);
         removeKeptRecovery(one);
     }
     if (restored > 0) {

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 #include <memory>
 
@@ -94,9 +95,9 @@ bool wellFormed(const RecoveryData &data)
 
 // A file that is not recovery data is refused as a whole. Recovery data read
 // names a file; the offer that shows it can be made; restored into a
-// document, every edit of an entry the document has is taken and the last
-// edit of an entry is its text, while edits of other entries are passed
-// over; and data read writes as a recovery file that reads back the same.
+// document, every edit of an entry the document has is taken, the last
+// edit of an entry is its text and the entries they change are counted,
+// while edits of other entries are passed over; and data read writes as a recovery file that reads back the same.
 QString checkRecovery(QByteArrayView input)
 {
     const std::optional<RecoveryData> data = parseRecoveryData(input.toByteArray());
@@ -110,13 +111,21 @@ QString checkRecovery(QByteArrayView input)
 
     LanguageDocument document;
     document.setLoaded(builtInRecord(), QStringLiteral("/nonexistent/de.lng"), *CodePage::fromNumber(kWestern));
+    // An entry counts as restored when some edit changes the text it holds
+    // by then; edits that leave it as it is are no change.
     int applicable = 0;
     QHash<QPair<int, int>, QString> last;
+    QSet<QPair<int, int>> changed;
     for (const RecoveryData::Edit &edit : data->edits) {
         if (!document.hasEntry(edit.section, edit.index))
             continue;
-        ++applicable;
-        last.insert({ int(edit.section), edit.index }, edit.text);
+        const QPair<int, int> key { int(edit.section), edit.index };
+        const QString now = last.value(key, document.text(edit.section, edit.index));
+        if (edit.text != now && !changed.contains(key)) {
+            changed.insert(key);
+            ++applicable;
+        }
+        last.insert(key, edit.text);
     }
     int restored = 0;
     try {
@@ -125,7 +134,9 @@ QString checkRecovery(QByteArrayView input)
         return QStringLiteral("restoring the edits failed: %1").arg(error.message());
     }
     if (restored != applicable)
-        return QStringLiteral("%1 of %2 edits of existing entries were restored").arg(restored).arg(applicable);
+        return QStringLiteral("%1 of %2 entries that the edits change were counted as restored")
+            .arg(restored)
+            .arg(applicable);
     for (auto it = last.cbegin(); it != last.cend(); ++it)
         if (document.text(Section(it.key().first), it.key().second) != it.value())
             return QStringLiteral("a restored entry does not hold its last kept text");

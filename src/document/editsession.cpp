@@ -1,5 +1,7 @@
 #include "editsession.h"
 
+#include <utility>
+
 namespace orva {
 
 EditSession::EditSession(LanguageDocument &document, QObject *parent)
@@ -22,13 +24,16 @@ void EditSession::open(const DocumentEntry &entry, const QString &text)
     m_start = text;
     m_open = true;
     m_changedMeanwhile = false;
+    Q_EMIT openChanged();
 }
 
 void EditSession::end()
 {
-    m_open = false;
+    const bool wasOpen = std::exchange(m_open, false);
     m_changedMeanwhile = false;
     m_start.clear();
+    if (wasOpen)
+        Q_EMIT openChanged();
 }
 
 bool EditSession::isTouched() const

@@ -61,6 +61,8 @@ Q_SIGNALS:
     void changedMeanwhile();
     // Editing ended because its entry is gone (another file was loaded).
     void entryGone();
+    // An entry was opened, or the editing ended.
+    void openChanged();
 
 private:
     void entryChanged(Section section, int index);

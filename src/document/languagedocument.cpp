@@ -4,14 +4,25 @@
 #include "language/languagefile.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 namespace orva {
 
 LanguageDocument::LanguageDocument(QObject *parent)
     : QObject(parent)
+    , m_codePage(CodePage::forSystemLocale())
 {
+}
+
+void LanguageDocument::setCodePage(const CodePage &codePage)
+{
+    const bool other = !m_codePage || m_codePage->number() != codePage.number();
+    m_codePage = codePage;
+    if (other)
+        Q_EMIT codePageChanged();
 }
 
 UpgradeResult LanguageDocument::load(const QString &path, const CodePage &codePage, Progress *progress)
@@ -34,6 +45,7 @@ void LanguageDocument::setLoaded(
     m_loadedTexts = m_texts;
     m_savedTexts = m_texts;
     m_path = path;
+    const bool otherPage = !m_codePage || m_codePage->number() != codePage.number();
     m_codePage = codePage;
     m_originalBytes = std::move(originalBytes);
     const QFileInfo file(path);
@@ -41,6 +53,8 @@ void LanguageDocument::setLoaded(
         file.exists() ? file.lastModified().toMSecsSinceEpoch() : 0, codePage.number() };
     m_loaded = true;
     ++m_generation;
+    if (otherPage)
+        Q_EMIT codePageChanged();
     Q_EMIT loaded();
     setModified(false);
 }
@@ -50,7 +64,7 @@ bool LanguageDocument::reread(const CodePage &codePage, int *changedTexts)
     if (changedTexts)
         *changedTexts = 0;
     if (!m_loaded || m_originalBytes.isEmpty()) {
-        m_codePage = codePage;
+        setCodePage(codePage);
         return false;
     }
     // The bytes were read once already, so the reading cannot fail for want
@@ -82,9 +96,12 @@ bool LanguageDocument::reread(const CodePage &codePage, int *changedTexts)
     m_texts = std::move(texts);
     m_savedTexts = std::move(saved);
     m_loadedTexts = std::move(record);
+    const bool otherPage = !m_codePage || m_codePage->number() != codePage.number();
     m_codePage = codePage;
     if (changedTexts)
         *changedTexts = changed;
+    if (otherPage)
+        Q_EMIT codePageChanged();
     Q_EMIT textsReread();
     if (savedDiffers)
         Q_EMIT savedStateLost();
@@ -122,11 +139,21 @@ bool LanguageDocument::setState(Section section, int index, const EntryState &st
 
 QList<EntryRef> LanguageDocument::applyBatch(const QString &name, const QList<TextEdit> &edits)
 {
+    // Each change against the text its entry holds by then: an entry named
+    // twice may change and change back.
     QList<TextEdit> changes;
+    QHash<quint64, QString> holding;
     for (const TextEdit &edit : edits) {
-        if (hasEntry(edit.entry.section, edit.entry.index)
-            && m_texts.entry(edit.entry.section, edit.entry.index) != edit.text)
-            changes.append(edit);
+        const Section section = edit.entry.section;
+        const int index = edit.entry.index;
+        if (!hasEntry(section, index))
+            continue;
+        const quint64 key = quint64(section) << 32 | quint32(index);
+        const auto held = holding.constFind(key);
+        if ((held != holding.cend() ? *held : m_texts.entry(section, index)) == edit.text)
+            continue;
+        holding.insert(key, edit.text);
+        changes.append(edit);
     }
     QList<EntryRef> changed;
     if (changes.isEmpty())
@@ -158,13 +185,24 @@ bool LanguageDocument::isChangedSinceSave(Section section, int index) const
 
 void LanguageDocument::markSaved(const QString &path)
 {
-    m_path = path;
+    // path may be m_path itself (File > Save): copied before it changes.
+    const QString from = m_path;
+    m_path = QString(path);
     m_savedTexts = m_texts;
     const QFileInfo file(path);
     m_diskFile = { file.absoluteFilePath(), file.size(), true, file.lastModified().toMSecsSinceEpoch(),
         m_codePage ? m_codePage->number() : 0 };
     setModified(false);
+    if (!from.isEmpty() && languageFileKey(from) != languageFileKey(path))
+        Q_EMIT renamed(from, path);
     Q_EMIT saved();
+}
+
+void LanguageDocument::save(const QString &path, const BackupPolicy *backup, Progress *progress)
+{
+    const QString target = path; // path may be m_path itself
+    writeLanguageFile(target, m_texts, *m_codePage, progress, backup);
+    markSaved(target);
 }
 
 bool LanguageDocument::isCurrent(const DocumentEntry &entry) const

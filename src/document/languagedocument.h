@@ -13,6 +13,8 @@
 
 namespace orva {
 
+struct BackupPolicy;
+
 // One entry of one loaded file. Whatever holds on to an entry across user
 // actions (the edit dialog, a search position) holds this and asks the
 // document whether it is still current before writing.
@@ -71,14 +73,22 @@ public:
     const QString &path() const { return m_path; }
     // Where the texts were last saved to: the file the document now stands for.
     void setPath(const QString &path) { m_path = path; }
-    // The code page the file was read with; nullopt before the first load.
+    // The code page the texts are read and written in: the one the file was
+    // read with, or the one set before any load (the locale's by default).
+    // Never nullopt; optional for the callers that test it.
     const std::optional<CodePage> &codePage() const { return m_codePage; }
+    // Sets the page without reading the texts again: before a load, or for
+    // a document whose texts are to be written in another page as they are.
+    // Whatever follows the page hears of it through codePageChanged().
+    void setCodePage(const CodePage &codePage);
     // The file as it was on disk when loaded, before the merge.
     const QByteArray &originalBytes() const { return m_originalBytes; }
 
     // The texts as they stand now, and as the load left them.
     const LanguageRecord &texts() const { return m_texts; }
     const LanguageRecord &loadedTexts() const { return m_loadedTexts; }
+    // As the file on disk holds them: as loaded, or as last saved.
+    const LanguageRecord &savedTexts() const { return m_savedTexts; }
 
     bool hasEntry(Section section, int index) const;
     // An index outside the section is a LanguageError, as in the record.
@@ -105,6 +115,13 @@ public:
     // The texts were written to path: it is the file the document stands
     // for from now on, and the texts as they stand are what it holds.
     void markSaved(const QString &path);
+    // Writes the texts to path in the document's code page, characters the
+    // page cannot hold as "?", and marks them saved there. The file is
+    // replaced only once the new one is whole, its earlier version kept as
+    // the backup policy says (none without one). A LanguageError (BackupFailed
+    // among them) or OperationCancelled leaves the file and the document as
+    // they were.
+    void save(const QString &path, const BackupPolicy *backup = nullptr, Progress *progress = nullptr);
     // What the document knows of its file on disk, to tell whether it is
     // still the one the texts were loaded from or saved to.
     struct DiskFile {
@@ -140,12 +157,18 @@ Q_SIGNALS:
     void batchFinished();
     // A load replaced every text.
     void loaded();
+    // The code page changed: by a load, a reading in another page or
+    // setCodePage().
+    void codePageChanged();
     // The same file was read again in another code page: texts not edited
     // since the load changed, edited ones and the undo history stay.
     void textsReread();
     void modifiedChanged(bool modified);
     // The texts were saved to the file: recovery data is kept against it now.
     void saved();
+    // A save under another name made the document stand for that file;
+    // announced before saved().
+    void renamed(const QString &from, const QString &to);
     // A reading in another code page made the texts differ from the file as
     // saved (a text saved since the load writes other bytes now): there are
     // changes to save, whatever the undo history says.

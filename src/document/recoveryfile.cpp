@@ -1,5 +1,6 @@
 #include "recoveryfile.h"
 
+#include "language/languagefile.h"
 #include "language/atomicfile.h"
 #include "languagedocument.h"
 
@@ -47,7 +48,7 @@ QString recoveryFolder()
 
 QString recoveryPathFor(const QString &languagePath, int slot)
 {
-    const QByteArray key = QFileInfo(languagePath).absoluteFilePath().toUtf8();
+    const QByteArray key = languageFileKey(languagePath).toUtf8();
     const QString name = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
     return recoveryFolder() + QLatin1Char('/') + name
         + (slot > 1 ? QStringLiteral("-%1").arg(slot) : QString()) + QStringLiteral(".json");
@@ -171,7 +172,7 @@ std::optional<RecoveryData> parseRecoveryData(const QByteArray &bytes)
 
 QList<KeptRecovery> findKeptRecoveries(const QString &languagePath)
 {
-    const QString wanted = languagePath.isEmpty() ? QString() : QFileInfo(languagePath).absoluteFilePath();
+    const QString wanted = languageFileKey(languagePath);
     QList<KeptRecovery> kept;
     const QDir folder(recoveryFolder());
     for (const QFileInfo &file : folder.entryInfoList({ QStringLiteral("*.json") }, QDir::Files)) {

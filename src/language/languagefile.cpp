@@ -4,7 +4,9 @@
 #include "fileinput.h"
 #include "languageerror.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QtEndian>
 
@@ -403,6 +405,11 @@ LossyEntries writeLanguageFile(const QString &path, const LanguageRecord &record
         file.write(after);
     file.commit();
     return lossy;
+}
+
+QString languageFileKey(const QString &path)
+{
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 } // namespace orva

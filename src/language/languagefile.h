@@ -94,6 +94,10 @@ QByteArray readLanguageFileBytes(const QString &path, Progress *progress = nullp
 // Reads the named file. A file that cannot be opened is a LanguageError too.
 LanguageRecord readLanguageFile(const QString &path, const CodePage &codePage);
 
+// The one name a language file goes by wherever something is kept for it
+// (its recovery data, the choices made for it): its absolute, clean path.
+QString languageFileKey(const QString &path);
+
 // The record in its stored form. A text longer than the format can hold, or
 // a section without entries, is a LanguageError naming the entry or section.
 QByteArray writeLanguageRecord(const LanguageRecord &record, const CodePage &codePage, LossyEntries *lossy = nullptr);

@@ -59,7 +59,7 @@ void ORVATEXT::mnuRevertToBackup_Click()
     }
     LanguageRecord kept;
     try {
-        kept = readLanguageRecord(readLanguageFileBytes(backup), m_codePage);
+        kept = readLanguageRecord(readLanguageFileBytes(backup), codePage());
         // Brought to the editor's sizes as a load would, so that its entries
         // are the grid's.
         upgradeAsLoaded(kept);

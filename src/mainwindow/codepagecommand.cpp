@@ -5,6 +5,7 @@
 #include "document/languagedocument.h"
 #include "document/referencelanguage.h"
 #include "editdialog/textchange.h"
+#include "filechoices.h"
 #include "filelocations.h"
 #include "fillgridwithtext.h"
 #include "grid.h"
@@ -60,13 +61,26 @@ void ORVATEXT::chooseCodePage(int number)
 {
     setCodePageChoice(number);
     editorSettings().setValue(kCodePageKey, m_codePageChoice);
+    // The menu's choice holds for the open file too, over a page its texts
+    // were once read in by the status bar's offer.
+    if (m_document->isLoaded())
+        setFileChoice(m_document->path(), FileChoice::CodePage, QVariant());
 }
 
 void ORVATEXT::setCodePageChoice(int number)
 {
-    const std::optional<CodePage> chosen = number == 0 ? CodePage::forSystemLocale() : CodePage::fromNumber(number);
-    if (!chosen)
-        return;
+    if (applyCodePageChoice(number))
+        m_runCodePageChoice = number;
+}
+
+int ORVATEXT::codePageChoiceFor(const QString &path) const
+{
+    const int own = fileChoice(path, FileChoice::CodePage).toInt();
+    return own != 0 && CodePage::fromNumber(own) ? own : m_runCodePageChoice;
+}
+
+void ORVATEXT::showCodePageChoice(int number)
+{
     m_codePageChoice = number;
     if (m_mnuCodePage) {
         for (QAction *item : m_mnuCodePage->actions()) {
@@ -74,25 +88,35 @@ void ORVATEXT::setCodePageChoice(int number)
                 item->setChecked(item->data().toInt() == number);
         }
     }
-    const bool other = chosen->number() != m_codePage.number();
-    setCodePage(*chosen);
-    if (!other || !m_document->isLoaded())
-        return;
+}
+
+bool ORVATEXT::applyCodePageChoice(int number)
+{
+    const std::optional<CodePage> chosen = number == 0 ? CodePage::forSystemLocale() : CodePage::fromNumber(number);
+    if (!chosen)
+        return false;
+    const bool other = chosen->number() != codePage().number();
+    if (!other || !m_document->isLoaded()) {
+        showCodePageChoice(number);
+        m_document->setCodePage(*chosen);
+        return true;
+    }
 
     // The file's untouched texts are read again from its bytes; what was
-    // typed stays as typed.
+    // typed stays as typed. The document announces its new page.
     int changed = 0;
     try {
-        if (!m_document->reread(*chosen, &changed))
-            return;
+        if (!m_document->reread(*chosen, &changed)) {
+            showCodePageChoice(number);
+            return true;
+        }
     } catch (const LanguageError &error) {
+        // The texts and the page stay as they were.
         statusBar()->showMessage(
             QStringLiteral("The file could not be read in code page %1: %2").arg(chosen->number()).arg(error.cause()));
-        return;
+        return false;
     }
-    // The grid's copy of the texts follows; cells of entries show the
-    // document already, and the edit dialog follows its entry itself.
-    m_fileText = m_document->texts();
+    showCodePageChoice(number);
     // The reference is read in the same page.
     if (m_reference->isLoaded())
         loadReference(m_reference->path());
@@ -103,22 +127,28 @@ void ORVATEXT::setCodePageChoice(int number)
         QStringLiteral("Read again in code page %1: %2 texts changed, texts you edited kept as typed.")
             .arg(chosen->displayName())
             .arg(changed));
+    return true;
+}
+
+const CodePage &ORVATEXT::codePage() const
+{
+    return *m_document->codePage();
 }
 
 void ORVATEXT::setCodePage(const CodePage &codePage)
 {
-    m_codePage = codePage;
-    codePageChanged();
+    m_document->setCodePage(codePage);
 }
 
 void ORVATEXT::codePageChanged()
 {
+    const CodePage &page = codePage();
     if (m_overview)
-        m_overview->setCodePage(m_codePage);
+        m_overview->setCodePage(page);
     if (m_textChange)
-        m_textChange->setCodePage(m_codePage);
+        m_textChange->setCodePage(page);
     if (m_languageFolder)
-        m_languageFolder->setFallbackCodePage(m_codePage);
+        m_languageFolder->setFallbackCodePage(page);
     updateStatusFields();
 }
 
@@ -128,7 +158,7 @@ void ORVATEXT::codePageChanged()
 void ORVATEXT::offerCodePageSuggestion()
 {
     m_suggestedCodePage = 0;
-    if (const auto suggested = suggestCodePage(m_document->loadedTexts(), m_codePage))
+    if (const auto suggested = suggestCodePage(m_document->loadedTexts(), codePage()))
         m_suggestedCodePage = suggested->number();
     if (!m_suggestedCodePage) {
         if (m_cmdSuggestion)
@@ -150,10 +180,16 @@ void ORVATEXT::offerCodePageSuggestion()
     m_cmdSuggestion->show();
 }
 
+// The page the texts suggest is this file's page: it is read in it from now
+// on, and the page chosen for other files stays theirs.
 void ORVATEXT::acceptSuggestedCodePage()
 {
-    if (m_suggestedCodePage)
-        chooseCodePage(m_suggestedCodePage);
+    if (!m_suggestedCodePage)
+        return;
+    const int number = m_suggestedCodePage;
+    applyCodePageChoice(number);
+    if (m_document->isLoaded())
+        setFileChoice(m_document->path(), FileChoice::CodePage, number);
 }
 
 } // namespace orva

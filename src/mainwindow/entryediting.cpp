@@ -28,7 +28,7 @@ void ORVATEXT::Grid_dblclick()
     // standard text and are never saved, so there is nothing to edit.
     const Section section = sectionForColumn(col);
     const int index = row - 1;
-    if (index < 0 || index >= m_standardText.entryCount(section))
+    if (index < 0 || index >= m_standardText.entryCount(section) || !m_document->hasEntry(section, index))
         return;
 
     TextChange &dialog = textChange();
@@ -53,7 +53,7 @@ void ORVATEXT::Grid_dblclick()
         }
     }
 
-    const QString text = m_grid->Text();
+    const QString text = m_document->text(section, index);
     dialog.setCurrentText(text);
     dialog.setStandardText(m_standardText.entry(section, index));
     // Close writes back into this entry, wherever the grid's current cell is

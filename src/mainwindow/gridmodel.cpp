@@ -13,6 +13,7 @@ namespace orva {
 GridModel::GridModel(LanguageDocument *document, QObject *parent)
     : QAbstractTableModel(parent)
     , m_document(document ? document : new LanguageDocument(this))
+    , m_ownDocument(!document)
 {
     connect(m_document, &LanguageDocument::entryChanged, this, &GridModel::entryChanged);
     connect(m_document, &LanguageDocument::loaded, this, &GridModel::documentLoaded);
@@ -141,7 +142,9 @@ void GridModel::setText(int row, int column, const QString &text)
 
 bool GridModel::isModified() const
 {
-    return m_modified || (m_document && m_document->isModified());
+    // Shown beside a document, the grid is a view of it: only the
+    // document's texts count. A grid of its own counts its own cells too.
+    return (m_ownDocument && m_modified) || (m_document && m_document->isModified());
 }
 
 void GridModel::setModified(bool modified)

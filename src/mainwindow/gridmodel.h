@@ -86,6 +86,8 @@ private:
     void documentLoaded();
 
     QPointer<LanguageDocument> m_document;
+    // Made by the model itself, for a grid that stands alone.
+    bool m_ownDocument = false;
     QPointer<TranslationOverview> m_overview;
     QStringList m_headings;
     QList<Qt::Alignment> m_alignments;

@@ -63,8 +63,9 @@ LanguagesPanel::LanguagesPanel(LanguageFolder &folder, QWidget *parent)
 
     connect(m_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
         const QVariant text = item ? item->data(2, kTextRole) : QVariant();
-        if (text.isValid())
-            Q_EMIT textChosen(text.toString());
+        // The list shows the texts of the entry it was filled for.
+        if (text.isValid() && m_entry && !m_stale)
+            Q_EMIT textChosen(*m_entry, text.toString());
     });
     auto *leave = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     leave->setContext(Qt::WidgetWithChildrenShortcut);
@@ -103,6 +104,9 @@ void LanguagesPanel::scheduleRefill()
 void LanguagesPanel::refill()
 {
     m_stale = false;
+    // The panel's title names the entry whose texts it lists.
+    setWindowTitle(m_entry ? QStringLiteral("Languages — %1").arg(entryDisplayName(*m_entry))
+                           : QStringLiteral("Languages"));
     const QString folder = m_folder.folder();
     m_folderLine->setText(folder.isEmpty() ? QStringLiteral("No folder: load a file or choose one")
                                            : QDir::toNativeSeparators(folder));

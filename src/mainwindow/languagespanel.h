@@ -29,14 +29,15 @@ public:
     QTreeWidget &list() const { return *m_list; }
     // The entry whose texts are shown; none for a cell that is no entry.
     void showEntry(std::optional<EntryRef> entry);
+    const std::optional<EntryRef> &entry() const { return m_entry; }
     // Room for a file's name, its code page and a sentence.
     QSize sizeHint() const override;
 
 Q_SIGNALS:
     // Folder... was pressed.
     void folderRequested();
-    // A file's text of the entry was double-clicked or given Enter.
-    void textChosen(const QString &text);
+    // A file's text of the entry shown was double-clicked or given Enter.
+    void textChosen(const orva::EntryRef &entry, const QString &text);
     // Escape in the panel: back to the grid.
     void leaveRequested();
 

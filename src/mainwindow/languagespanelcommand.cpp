@@ -1,6 +1,7 @@
 #include "orvatext.h"
 
 #include "editdialog/textchange.h"
+#include "document/editcontroller.h"
 #include "document/editsession.h"
 #include "document/languagedocument.h"
 #include "filelocations.h"
@@ -59,7 +60,7 @@ LanguageFolder &ORVATEXT::languageFolder()
 {
     if (!m_languageFolder) {
         m_languageFolder = new LanguageFolder(this);
-        m_languageFolder->setFallbackCodePage(m_codePage);
+        m_languageFolder->setFallbackCodePage(codePage());
         // The folder of the file being edited, unless the translator chose
         // another one in an earlier run.
         m_chosenLanguagesFolder = editorSettings().value(kLanguagesFolderKey).toString();
@@ -108,7 +109,9 @@ void ORVATEXT::showLanguagesPanel()
         });
         connect(m_languagesPanel, &LanguagesPanel::textChosen, this, &ORVATEXT::copyIntoEditDialog);
         connect(m_languagesPanel, &LanguagesPanel::leaveRequested, this, [this] { m_grid->setFocus(); });
-        connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, m_languagesPanel,
+        // It shows the entry being worked on: the open text's while there is
+        // one, whatever cell the grid has moved to meanwhile.
+        connect(m_controller, &EditController::workingEntryChanged, m_languagesPanel,
             [this] { showGridEntryInLanguages(); });
         connect(m_languagesPanel, &QDockWidget::visibilityChanged, this, [this](bool) {
             // Hidden with the window as the program ends, it stays remembered as shown.
@@ -140,22 +143,23 @@ void ORVATEXT::widenLanguagesPanel()
 
 void ORVATEXT::showGridEntryInLanguages()
 {
-    if (!m_languagesPanel)
-        return;
-    const int col = m_grid->Col();
-    if (col < kFirstSectionColumn || col > kLastSectionColumn || m_grid->Row() < 1) {
-        m_languagesPanel->showEntry(std::nullopt);
-        return;
-    }
-    m_languagesPanel->showEntry(EntryRef { sectionForColumn(col), m_grid->Row() - 1 });
+    if (m_languagesPanel)
+        m_languagesPanel->showEntry(m_controller->workingEntry());
 }
 
 // Another language's text into the open edit dialog, as one edit the
-// translator may take back there; without an open text nothing changes.
-void ORVATEXT::copyIntoEditDialog(const QString &text)
+// translator may take back there; without an open text nothing changes, and
+// a text of another entry than the open one never goes in.
+void ORVATEXT::copyIntoEditDialog(const EntryRef &entry, const QString &text)
 {
     if (!m_textChange || !m_textChange->isVisible() || !m_session->isOpen()) {
         statusBar()->showMessage(QStringLiteral("Open a text for editing to copy a translation into it."), 5000);
+        return;
+    }
+    if (m_session->entry().ref() != entry || !m_document->isCurrent(m_session->entry())) {
+        statusBar()->showMessage(QStringLiteral("That is the text of %1; the text open is %2.")
+                                     .arg(entryDisplayName(entry), entryDisplayName(m_session->entry().ref())),
+            5000);
         return;
     }
     m_textChange->putText(text);

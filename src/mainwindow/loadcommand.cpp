@@ -74,11 +74,18 @@ bool ORVATEXT::loadFile(const QString &path)
         // edited as they were.
         const std::unique_ptr<Progress> progress
             = startProgress(QStringLiteral("Loading %1...").arg(QFileInfo(path).fileName()));
-        upgrade = m_document->load(path, m_codePage, progress.get());
-        m_fileText = m_document->texts();
-
+        // A restore reads the file in the page its texts were kept in, set
+        // before; any other load in the file's own page or the run's.
+        const int choice = m_restoring ? m_codePageChoice : codePageChoiceFor(path);
+        const CodePage page = choice == m_codePageChoice ? codePage()
+            : choice == 0                                ? CodePage::forSystemLocale()
+                                                         : *CodePage::fromNumber(choice);
+        // The document takes the page with the texts and announces it.
+        upgrade = m_document->load(path, page, progress.get());
+        if (choice != m_codePageChoice)
+            showCodePageChoice(choice);
         m_grid->setRows(1);
-        FillGridFromRecord(*m_grid, m_fileText);
+        FillGridFromRecord(*m_grid, m_document->texts());
         m_grid->setInUse(true);
         m_grid->setModified(false);
         // Ready to work at once: a text cell is current, the grid shows its

@@ -3,6 +3,7 @@
 #include "document/documenthistory.h"
 #include "document/editsession.h"
 #include "document/languagedocument.h"
+#include "filechoices.h"
 #include "filelocations.h"
 #include "language/translated.h"
 #include "memory/segmentindex.h"
@@ -25,7 +26,6 @@ namespace orva {
 
 namespace {
 
-const QString kMemoryLanguagesKey = QStringLiteral("Memories/Languages");
 const QString kSuggestionsShownKey = QStringLiteral("Suggestions/Shown");
 constexpr int kSuggestionCount = 5;
 
@@ -65,8 +65,8 @@ QString ORVATEXT::memoryDatabase()
 
 QString ORVATEXT::memoryLanguage()
 {
-    const QString path = m_document->isLoaded() ? QFileInfo(m_document->path()).absoluteFilePath() : QString();
-    const QString chosen = editorSettings().value(kMemoryLanguagesKey).toMap().value(path).toString();
+    const QString path = m_document->isLoaded() ? m_document->path() : QString();
+    const QString chosen = fileChoice(path, FileChoice::MemoryLanguage).toString();
     if (!chosen.isEmpty())
         return chosen;
     // The dictionary's name starts with the language: "de_DE", "pt_BR".
@@ -78,14 +78,8 @@ QString ORVATEXT::memoryLanguage()
 
 void ORVATEXT::setMemoryLanguage(const QString &language)
 {
-    const QString path = m_document->isLoaded() ? QFileInfo(m_document->path()).absoluteFilePath() : QString();
-    QSettings settings = editorSettings();
-    QVariantMap chosen = settings.value(kMemoryLanguagesKey).toMap();
-    if (language.isEmpty())
-        chosen.remove(path);
-    else
-        chosen.insert(path, language);
-    settings.setValue(kMemoryLanguagesKey, chosen);
+    const QString path = m_document->isLoaded() ? m_document->path() : QString();
+    setFileChoice(path, FileChoice::MemoryLanguage, language.isEmpty() ? QVariant() : QVariant(language));
     memoriesChanged();
 }
 

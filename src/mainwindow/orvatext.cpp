@@ -1,6 +1,7 @@
 #include "orvatext.h"
 
 #include "entriespanel.h"
+#include "filechoices.h"
 #include "languagespanel.h"
 #include "memory/translationmemory.h"
 
@@ -8,6 +9,7 @@
 #include "statusroom.h"
 #include "windowplacement.h"
 #include "document/documenthistory.h"
+#include "document/editcontroller.h"
 #include "document/editsession.h"
 #include "document/languagedocument.h"
 #include "document/recoverykeeper.h"
@@ -27,6 +29,7 @@
 #include "gridorder/gridorder.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -69,10 +72,9 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     , m_prompter(prompter)
     // Created before the grid, which shows it.
     , m_document(new LanguageDocument(this))
-    // Files hold the ANSI code page of the user's language, as on Windows.
-    , m_codePage(CodePage::forSystemLocale())
     , m_searcher(std::make_unique<Searcher>())
-    , m_session(new EditSession(*m_document, this))
+    , m_controller(new EditController(*m_document, this))
+    , m_session(&m_controller->session())
     , m_history(new DocumentHistory(*m_document, this))
     , m_reference(std::make_unique<ReferenceLanguage>())
     , m_recovery(new RecoveryKeeper(*m_document, this))
@@ -94,11 +96,20 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
         twipsToPixelsY(*this, kClientHeight) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
     connect(m_grid, &Grid::dblClick, this, &ORVATEXT::Grid_dblclick);
+    // The grid's current cell is the entry worked on while no text is open.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, m_controller, [this] {
+        const int col = m_grid->Col();
+        const bool entryCell = col >= kFirstSectionColumn && col <= kLastSectionColumn && m_grid->Row() >= 1;
+        m_controller->setCurrentCell(
+            entryCell ? std::optional<EntryRef>(EntryRef { sectionForColumn(col), m_grid->Row() - 1 }) : std::nullopt);
+    });
     connect(m_grid, &Grid::keyDown, this, &ORVATEXT::Grid_KeyDown);
-    // The dialog's Close writes through the grid, into the cell of the entry
-    // it was opened for.
-    m_session->setWriter([this](const DocumentEntry &entry, const QString &text) { writeBackEdit(entry, text); });
     connect(m_history, &DocumentHistory::stepApplied, this, &ORVATEXT::showStepApplied);
+    // The choices made for a file go with it to the name Save Text gives it.
+    connect(m_document, &LanguageDocument::renamed, this, &carryFileChoices);
+    // The document owns the code page; the menu, the status bar, the checks
+    // and the folder of languages follow it.
+    connect(m_document, &LanguageDocument::codePageChanged, this, &ORVATEXT::codePageChanged);
     setAcceptDrops(true);
     new CellStatus(*this);
     // The least needed first: the counts, then the entry's name, then the page.
@@ -131,7 +142,7 @@ TextChange &ORVATEXT::textChange() const
 {
     if (!m_textChange) {
         m_textChange = std::make_unique<TextChange>(m_prompter);
-        m_textChange->setChecks(m_standardText, m_codePage);
+        m_textChange->setChecks(m_standardText, codePage());
         m_textChange->setSession(m_session);
         m_textChange->setSpellChecker(m_spelling->checker());
         connect(m_textChange.get(), &TextChange::onwardRequested, const_cast<ORVATEXT *>(this), &ORVATEXT::editOnward);
@@ -141,6 +152,11 @@ TextChange &ORVATEXT::textChange() const
         rememberPlacement(*m_textChange, QStringLiteral("editDialog/geometry"));
     }
     return *m_textChange;
+}
+
+const LanguageRecord &ORVATEXT::fileText() const
+{
+    return m_document->savedTexts();
 }
 
 const QString &ORVATEXT::searchText() const
@@ -358,17 +374,6 @@ private:
 std::unique_ptr<Progress> ORVATEXT::startProgress(const QString &label)
 {
     return std::make_unique<WindowProgress>(m_prompter.startProgress(this, label), m_busy);
-}
-
-void ORVATEXT::writeBackEdit(const DocumentEntry &entry, const QString &text)
-{
-    // The edit session hands back the entry the dialog was opened for, and
-    // only while the file it belongs to is still the one loaded.
-    const int row = entry.index + 1;
-    const int col = gridColumnOf(entry.section);
-    if (row < 1 || row >= m_grid->Rows() || col < 1 || col >= m_grid->Cols())
-        return;
-    m_grid->setTextMatrix(row, col, text);
 }
 
 } // namespace orva

@@ -18,6 +18,7 @@ class QToolButton;
 namespace orva {
 
 class DocumentHistory;
+class EditController;
 class EditSession;
 class EntriesPanel;
 class LanguageFolder;
@@ -58,17 +59,19 @@ public:
     TextChange &textChange() const;
     // The editing of the entry that the dialog shows.
     EditSession &editSession() const { return *m_session; }
+    // The entry being worked on: the open text's, else the grid's cell.
+    EditController &editController() const { return *m_controller; }
     Prompter &prompter() const { return m_prompter; }
 
-    // The built-in texts, read-only after start-up, and the record through
-    // which a file's texts enter and leave the grid.
+    // The built-in texts, read-only after start-up, and the texts of the
+    // file being edited as the file on disk holds them (as loaded or last
+    // saved); the texts as they stand are the document's.
     const LanguageRecord &standardText() const { return m_standardText; }
-    LanguageRecord &fileText() { return m_fileText; }
-    const LanguageRecord &fileText() const { return m_fileText; }
+    const LanguageRecord &fileText() const;
 
     // The code page files are read and written in; by default the one of
     // the locale's language.
-    const CodePage &codePage() const { return m_codePage; }
+    const CodePage &codePage() const;
     // Sets the page files are read and written in and tells every holder of
     // it, without reading the open file again (codepagecommand.cpp).
     void setCodePage(const CodePage &codePage);
@@ -102,8 +105,9 @@ public:
     LanguagesPanel *languagesPanel() const { return m_languagesPanel; }
     LanguageFolder &languageFolder();
     void chooseLanguagesFolder(const QString &folder);
-    // A text for the open edit dialog's box, as one edit there.
-    void copyIntoEditDialog(const QString &text);
+    // Another file's text of the entry for the open edit dialog's box, as
+    // one edit there; refused unless the dialog holds that entry.
+    void copyIntoEditDialog(const EntryRef &entry, const QString &text);
     // The open file's differences from the folder's other languages.
     QList<Finding> acrossFindings();
 
@@ -223,7 +227,6 @@ private:
     void SetupGrid();
     void Form_Resize();
     void Form_Activate();
-    void writeBackEdit(const DocumentEntry &entry, const QString &text);
     // Offers the edits kept for the file just loaded (recoverycommand.cpp).
     void offerKeptEdits();
     // Undo and Redo show the entry they changed.
@@ -235,6 +238,13 @@ private:
     // Fills the edit dialog's reference box for the entry: referencecommand.cpp
     void showReferenceIn(TextChange &dialog, const DocumentEntry &entry);
     void createCodePageMenu(QMenu *mnuFile); // codepagecommand.cpp
+    // The choice shown in the menu, and what it does: the page set and the
+    // open file read again in it (codepagecommand.cpp).
+    void showCodePageChoice(int number);
+    bool applyCodePageChoice(int number);
+    // The page a file is read in: the one its texts were once read in by
+    // the status bar's offer, else the run's choice.
+    int codePageChoiceFor(const QString &path) const;
     void codePageChanged(); // codepagecommand.cpp
     void offerCodePageSuggestion(); // codepagecommand.cpp
     void createOverview(); // overviewcommands.cpp
@@ -296,13 +306,12 @@ private:
 
     Prompter &m_prompter;
     LanguageDocument *m_document;
-    CodePage m_codePage;
     LanguageRecord m_standardText;
-    LanguageRecord m_fileText;
     std::unique_ptr<Searcher> m_searcher;
     // False when the user cancelled the search: nothing has changed.
     bool FindNext(const QString &Pattern); // searchcommand.cpp
     Grid *m_grid;
+    EditController *m_controller;
     EditSession *m_session;
     // No owner window: the dialog is a window of its own, above or below
     // the main one. Made on first use.
@@ -318,6 +327,9 @@ private:
     bool m_restoring = false;
     RecentFiles *m_recentFiles = nullptr;
     int m_codePageChoice = 0;
+    // The choice of the menu, the command line or the settings, which
+    // holds for every file without a page of its own.
+    int m_runCodePageChoice = 0;
     int m_suggestedCodePage = 0;
     QMenu *m_mnuCodePage = nullptr;
     TranslationOverview *m_overview = nullptr;

@@ -49,7 +49,7 @@ private:
 // once a file is loaded.
 void ORVATEXT::createOverview()
 {
-    m_overview = new TranslationOverview(*m_document, m_standardText, m_codePage, this);
+    m_overview = new TranslationOverview(*m_document, m_standardText, codePage(), this);
     m_grid->gridModel().setOverview(m_overview);
     m_grid->setItemDelegate(new CellStateDelegate(m_grid));
     connect(m_overview, &TranslationOverview::countsChanged, this, &ORVATEXT::updateStatusFields);
@@ -102,8 +102,8 @@ void ORVATEXT::updateStatusFields()
     m_lblProgress->setVisible(checked);
     if (checked)
         m_lblProgress->setText(m_overview->progressText() + QStringLiteral(" \u00b7"));
-    m_lblCodePage->setText(QStringLiteral("code page %1").arg(m_codePage.number()));
-    m_lblCodePage->setToolTip(m_codePage.displayName());
+    m_lblCodePage->setText(QStringLiteral("code page %1").arg(codePage().number()));
+    m_lblCodePage->setToolTip(codePage().displayName());
 }
 
 void ORVATEXT::goToEntry(Section section, int index)

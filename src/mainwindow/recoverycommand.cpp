@@ -61,7 +61,7 @@ void ORVATEXT::offerRecovery()
         // The texts were edited in this code page; the file is read in it,
         // set as every change of the page is, so the menu says so too.
         const int choiceBefore = m_codePageChoice;
-        if (CodePage::fromNumber(data.codePage) && data.codePage != m_codePage.number())
+        if (CodePage::fromNumber(data.codePage) && data.codePage != codePage().number())
             setCodePageChoice(data.codePage);
         m_restoring = true;
         const bool loaded = loadFile(data.languagePath);
@@ -105,7 +105,7 @@ void ORVATEXT::offerKeptEdits()
             continue;
         }
         // Read in the page the texts were edited in, through the menu's way.
-        if (CodePage::fromNumber(data.codePage) && data.codePage != m_codePage.number())
+        if (CodePage::fromNumber(data.codePage) && data.codePage != codePage().number())
             setCodePageChoice(data.codePage);
         restored += applyRecovery(*m_document, data);
         removeKeptRecovery(one);

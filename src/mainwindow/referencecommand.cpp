@@ -28,7 +28,7 @@ void ORVATEXT::mnuOpenReference_Click()
 bool ORVATEXT::loadReference(const QString &path)
 {
     try {
-        m_reference->load(path, m_codePage);
+        m_reference->load(path, codePage());
     } catch (const LanguageError &error) {
         m_prompter.showMessage(this,
             QStringLiteral("The reference file could not be opened.\r\n") + error.cause()

@@ -40,7 +40,7 @@ bool ORVATEXT::hasTextsToSave()
 {
     // Before the first load there are no texts to save, and writing an empty
     // record would make a file that no editor could load again.
-    if (m_fileText.hasEntries(Section::Common))
+    if (m_document->isLoaded() && m_document->texts().hasEntries(Section::Common))
         return true;
     m_prompter.showMessage(
         this, QStringLiteral("There is no language file loaded. Load a language file before saving."));
@@ -53,16 +53,8 @@ bool ORVATEXT::mayWriteLossy()
     // gone for good: the user says yes to that before anything is chosen or
     // written, and No leaves everything as it is.
     const CodePage cp = codePage();
-    try {
-        LanguageRecord texts = m_fileText;
-        ReadGridIntoRecord(*m_grid, texts);
-        const LossyEntries lossy = lossyEntries(texts, cp);
-        return lossy.isEmpty() || m_prompter.askYesNo(this, lossyQuestion(lossy, cp.number()));
-    } catch (const LanguageError &) {
-        // The save meets the same fault and reports it.
-    } catch (const std::out_of_range &) {
-    }
-    return true;
+    const LossyEntries lossy = lossyEntries(m_document->texts(), cp);
+    return lossy.isEmpty() || m_prompter.askYesNo(this, lossyQuestion(lossy, cp.number()));
 }
 
 QString ORVATEXT::chooseSavePath()
@@ -82,20 +74,19 @@ bool ORVATEXT::saveTo(const QString &path)
 {
     if (!mayReplaceLongerFile(path))
         return false;
-    const CodePage cp = codePage();
     const BackupPolicy policy = chosenBackupPolicy();
     const BackupPolicy *backup = &policy;
     try {
-        ReadGridIntoRecord(*m_grid, m_fileText);
         // The file is replaced only once the new one is whole, so a failed
         // save leaves the earlier file as it was; the earlier version is
         // kept as a backup just before. Characters the code page cannot
-        // hold were agreed to before (mayWriteLossy).
+        // hold were agreed to before (mayWriteLossy). Once written, File >
+        // Save writes here, and the file holds the texts as they stand.
         for (;;) {
             const std::unique_ptr<Progress> progress
                 = startProgress(QStringLiteral("Saving %1...").arg(QFileInfo(path).fileName()));
             try {
-                writeLanguageFile(path, m_fileText, cp, progress.get(), backup);
+                m_document->save(path, backup, progress.get());
                 break;
             } catch (const BackupFailed &error) {
                 if (!mayGoOnWithoutBackup(path, error))
@@ -118,11 +109,6 @@ bool ORVATEXT::saveTo(const QString &path)
         m_prompter.showMessage(this, text + QStringLiteral("\r\nNothing was written."));
         return false;
     }
-
-    // File > Save writes here from now on, and the file holds the texts as
-    // they stand.
-    m_document->markSaved(path);
-    m_grid->setModified(false);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "spellingchoice.h"
 
+#include "filechoices.h"
 #include "filelocations.h"
+#include "language/languagefile.h"
 #include "spelling/spellchecker.h"
 
 #include <QFileInfo>
@@ -11,12 +13,9 @@ namespace orva {
 
 namespace {
 
-// Absolute file path -> dictionary name ("" for none).
-constexpr char kLanguagesKey[] = "spelling/languages";
-
 QString fileKey(const QString &path)
 {
-    return QFileInfo(path).absoluteFilePath();
+    return languageFileKey(path);
 }
 
 } // namespace
@@ -64,10 +63,10 @@ QString SpellingChoice::language()
     if (m_language)
         return *m_language;
     if (!m_file.isEmpty()) {
-        const QVariantMap chosen = editorSettings().value(QLatin1String(kLanguagesKey)).toMap();
-        const auto found = chosen.constFind(fileKey(m_file));
-        if (found != chosen.cend()) {
-            m_language = found->toString();
+        // "" is a choice too: None.
+        const QVariant chosen = fileChoice(m_file, FileChoice::Spelling);
+        if (chosen.isValid()) {
+            m_language = chosen.toString();
             return *m_language;
         }
     }
@@ -86,10 +85,7 @@ void SpellingChoice::choose(const QString &name)
 
 void SpellingChoice::remember(const QString &path, const QString &name)
 {
-    QSettings settings = editorSettings();
-    QVariantMap chosen = settings.value(QLatin1String(kLanguagesKey)).toMap();
-    chosen.insert(fileKey(path), name);
-    settings.setValue(QLatin1String(kLanguagesKey), chosen);
+    setFileChoice(path, FileChoice::Spelling, name);
 }
 
 SpellChecker *SpellingChoice::checker()

@@ -22,6 +22,9 @@ const QString kPolish = QString::fromUtf8("Zapisz plik \u0105\u0142"); // "ął"
 
 } // namespace
 
+Q_DECLARE_METATYPE(orva::TextEdit)
+Q_DECLARE_METATYPE(orva::EntryRef)
+
 // Changing the code page with a file open: untouched texts are read again
 // from the file's bytes, edited ones stay as typed.
 class TestLanguageDocument : public QObject {
@@ -37,6 +40,48 @@ class TestLanguageDocument : public QObject {
     }
 
 private Q_SLOTS:
+    // A batch is one step when it changes something, and nothing at all
+    // when it does not; each change is judged against the text its entry
+    // holds by then.
+    void aBatchDropsWhatChangesNothing_data()
+    {
+        QTest::addColumn<QList<TextEdit>>("edits");
+        QTest::addColumn<QList<EntryRef>>("changed");
+        QTest::addColumn<QStringList>("main01");
+        const QString main0 = standardRecord().entry(Section::Main, 0);
+        const QString main1 = standardRecord().entry(Section::Main, 1);
+        QTest::newRow("nothing") << QList<TextEdit> {} << QList<EntryRef> {} << QStringList { main0, main1 };
+        QTest::newRow("the same texts") << QList<TextEdit> { { { Section::Main, 0 }, main0 }, { { Section::Main, 1 }, main1 } }
+                                        << QList<EntryRef> {} << QStringList { main0, main1 };
+        QTest::newRow("an entry the document lacks")
+            << QList<TextEdit> { { { Section::Main, 9999 }, QStringLiteral("x") } } << QList<EntryRef> {}
+            << QStringList { main0, main1 };
+        QTest::newRow("one of two") << QList<TextEdit> { { { Section::Main, 0 }, main0 }, { { Section::Main, 1 }, QStringLiteral("b") } }
+                                    << QList<EntryRef> { { Section::Main, 1 } } << QStringList { main0, QStringLiteral("b") };
+        QTest::newRow("changed and changed back")
+            << QList<TextEdit> { { { Section::Main, 0 }, QStringLiteral("a") }, { { Section::Main, 0 }, main0 } }
+            << QList<EntryRef> { { Section::Main, 0 } } << QStringList { main0, main1 };
+        QTest::newRow("changed twice") << QList<TextEdit> { { { Section::Main, 0 }, QStringLiteral("a") }, { { Section::Main, 0 }, QStringLiteral("b") } }
+                                       << QList<EntryRef> { { Section::Main, 0 } } << QStringList { QStringLiteral("b"), main1 };
+    }
+    void aBatchDropsWhatChangesNothing()
+    {
+        QFETCH(QList<TextEdit>, edits);
+        QFETCH(QList<EntryRef>, changed);
+        QFETCH(QStringList, main01);
+        LanguageDocument document;
+        document.setLoaded(standardRecord(), QStringLiteral("de.lng"), page(1252));
+        QSignalSpy started(&document, &LanguageDocument::batchStarted);
+        QSignalSpy finished(&document, &LanguageDocument::batchFinished);
+        QSignalSpy modified(&document, &LanguageDocument::modifiedChanged);
+        QCOMPARE(document.applyBatch(QStringLiteral("Batch"), edits), changed);
+        QCOMPARE(document.text(Section::Main, 0), main01.at(0));
+        QCOMPARE(document.text(Section::Main, 1), main01.at(1));
+        QCOMPARE(started.size(), changed.isEmpty() ? 0 : 1);
+        QCOMPARE(finished.size(), started.size());
+        QCOMPARE(modified.size(), changed.isEmpty() ? 0 : 1);
+    }
+
     void rereadTakesTheNewPageAndKeepsEdits()
     {
         LanguageRecord record = standardRecord();

@@ -137,6 +137,7 @@ private Q_SLOTS:
     void editsSurviveUnderTheOpenDialog();
     void keptEditsOfTwoEditorsAreEachOffered();
     void threeTranslatedWithCtrlEnterOnly();
+    void languagesCopyAndTypedBackGoToTheOpenText();
 
 private:
     // Each step fails the test with what was on screen instead; the caller
@@ -884,6 +885,77 @@ void TestE2eEditor::threeTranslatedWithCtrlEnterOnly()
     STEP(expectHidden(editDialog));
 
     clock.next("Ctrl+S");
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+s") }));
+    const QByteArray expectedBytes = writeLanguageRecord(expected, westernCodePage());
+    QTRY_VERIFY2_WITH_TIMEOUT(readFile(path) == expectedBytes, qPrintable(firstDifference(path, expected)), kStepMs);
+
+    clock.next("Quit asks nothing");
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));
+    STEP(expectExitWithoutQuestion());
+}
+
+// The open text is the one worked on, wherever the grid's cell went: the
+// Languages panel copies the open entry's translation after the grid moved
+// on, and a text typed back to what it was before an undo underneath is
+// still the translator's and goes in on Close.
+void TestE2eEditor::languagesCopyAndTypedBackGoToTheOpenText()
+{
+    StepClock clock;
+    LanguageRecord german = standardRecord();
+    german.setVersion(editorVersionText());
+    german.setEntry(Section::Common, 0, QStringLiteral("&Datei"));
+    german.setEntry(Section::Common, 1, QStringLiteral("&Hilfe"));
+    german.setEntry(Section::Common, 3, QStringLiteral("Druckoptionen"));
+    LanguageRecord french = german;
+    french.setEntry(Section::Common, 0, QStringLiteral("&Fichier"));
+    french.setEntry(Section::Common, 1, QStringLiteral("&Aide"));
+    const QString path = m_dir->filePath(QStringLiteral("de.lng"));
+    QVERIFY(writeLanguageFile(path, german, westernCodePage()).isEmpty());
+    QVERIFY(writeLanguageFile(m_dir->filePath(QStringLiteral("fr.lng")), french, westernCodePage()).isEmpty());
+    LanguageRecord expected = german;
+    expected.setEntry(Section::Common, 0, QStringLiteral("&Fichier"));
+    expected.setEntry(Section::Common, 3, QStringLiteral("Druckoptionen fein"));
+
+    clock.next("Common 0 opened, the grid moves down");
+    STEP(startEditor({ QStringLiteral("--codepage"), QStringLiteral("1252"), path }));
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+Home"), QStringLiteral("Return") }));
+    QString editDialog = expectWindow(kEditTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("Down") }));
+
+    clock.next("Languages panel, Enter on fr.lng, Close");
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+shift+l") }));
+    // The panel reads the folder as it opens.
+    QTest::qWait(500);
+    STEP(m_x->key({ QStringLiteral("Down"), QStringLiteral("Return") }));
+    QTest::qWait(300);
+    STEP(focusAndKey(editDialog, { QStringLiteral("Tab"), QStringLiteral("space") }));
+    STEP(expectHidden(editDialog));
+
+    clock.next("Common 3 edited, reopened, typed, undo underneath, typed back");
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+Home"), QStringLiteral("Down"), QStringLiteral("Down"),
+        QStringLiteral("Down"), QStringLiteral("Return") }));
+    editDialog = expectWindow(kEditTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(editDialog, { QStringLiteral("ctrl+End") }));
+    STEP(m_x->type(QStringLiteral(" fein")));
+    STEP(m_x->key({ QStringLiteral("Tab"), QStringLiteral("space") }));
+    STEP(expectHidden(editDialog));
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("Return") }));
+    editDialog = expectWindow(kEditTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(editDialog, { QStringLiteral("ctrl+End") }));
+    STEP(m_x->type(QStringLiteral("X")));
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+z") }));
+    QTest::qWait(300);
+    STEP(focusAndKey(editDialog, { QStringLiteral("ctrl+End"), QStringLiteral("BackSpace"), QStringLiteral("Tab"),
+        QStringLiteral("space") }));
+    STEP(expectHidden(editDialog));
+
+    clock.next("Ctrl+S writes both");
     STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+s") }));
     const QByteArray expectedBytes = writeLanguageRecord(expected, westernCodePage());
     QTRY_VERIFY2_WITH_TIMEOUT(readFile(path) == expectedBytes, qPrintable(firstDifference(path, expected)), kStepMs);

@@ -110,7 +110,6 @@ private Q_SLOTS:
         Grid &grid = m_window->grid();
         if (when != "before") {
             testing::fillAsLoaded(*m_window, standardRecord());
-            m_window->fileText() = standardRecord();
             grid.setRow(7);
             grid.setCol(2);
         }

@@ -1,9 +1,14 @@
-// Every feature that changes texts against every other: the dialog's Close,
-// its done-and-next key (Ctrl+Enter), undo and redo, Replace All, Fill Exact Matches, a change of code
-// page, a restore of kept edits, a revert to the file's backup, a load and a save. After each step the texts must be those a
-// translator meant (a model of the features' meaning, kept beside the
-// window), and the window must say "modified" exactly when a save would
-// write other bytes than the file on disk holds.
+// Every feature that changes texts or the entry being worked on against
+// every other: the dialog's Close, its done-and-next key (Ctrl+Enter), undo
+// and redo, Replace All, Fill Exact Matches, a change of code page, a
+// restore of kept edits, a revert to the file's backup, a load and a save,
+// a copy from the Languages panel after the grid moved, a suggestion taken
+// with Ctrl+1, a spelling correction, and a pick in the Entries and the
+// Warnings panel. After each step the texts must be those a translator meant
+// (a model of the features' meaning, kept beside the window), the window
+// must say "modified" exactly when a save would write other bytes than the
+// file on disk holds, and the entry being worked on must be the open text's,
+// else the grid's cell.
 
 #include "document/documenthistory.h"
 #include "document/editsession.h"
@@ -18,10 +23,25 @@
 #include "memory/translationmemory.h"
 #include "mainwindow/backupoptions.h"
 #include "mainwindow/replacedialog.h"
+#include "mainwindow/entriespanel.h"
+#include "mainwindow/languagespanel.h"
+#include "mainwindow/warningspanel.h"
+#include "document/editcontroller.h"
+#include "editdialog/textspelling.h"
+#include "memory/segmentindex.h"
+#include "mainwindow/spellingchoice.h"
+#include "ui/prompter.h"
 #include "gridorder/gridorder.h"
 #include "windowtesting.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTextCursor>
+#include <QTreeWidget>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,6 +180,16 @@ class TestInterplay : public QObject {
         QVERIFY2(document().isModified() == differs, label.constData());
         QCOMPARE(window().grid().isModified(), document().isModified());
         QVERIFY2(f.prompter.unexpected.isEmpty(), qPrintable(f.prompter.unexpected.join(u'\n')));
+        // The entry worked on: the open text's, else the grid's cell.
+        const TextChange &dialog = window().textChange();
+        const std::optional<EntryRef> cell = window().grid().isInUse()
+            ? std::optional<EntryRef>(EntryRef { sectionForColumn(window().grid().Col()), window().grid().Row() - 1 })
+            : std::nullopt;
+        const std::optional<EntryRef> working
+            = dialog.isVisible() && window().editSession().isOpen() ? std::optional(dialog.target().ref()) : cell;
+        QVERIFY2(window().editController().workingEntry() == working, label.constData());
+        if (window().languagesPanel() && window().languagesPanel()->isVisible())
+            QVERIFY2(window().languagesPanel()->entry() == working, label.constData());
     }
 
     void act(const QString &feature)
@@ -186,6 +216,16 @@ class TestInterplay : public QObject {
             restoreAfterAKill();
         else if (feature == QLatin1String("revert"))
             revertToBackup();
+        else if (feature == QLatin1String("copy"))
+            copyFromAnotherLanguage();
+        else if (feature == QLatin1String("suggest"))
+            takeASuggestion();
+        else if (feature == QLatin1String("spell"))
+            correctASpelling();
+        else if (feature == QLatin1String("entries"))
+            pickInTheEntriesPanel();
+        else if (feature == QLatin1String("warnings"))
+            pickInTheWarningsPanel();
         else
             QFAIL(qPrintable(feature));
     }
@@ -372,6 +412,103 @@ class TestInterplay : public QObject {
         });
     }
 
+    // The grid moves on a row while the text is open; the Languages panel
+    // stays with the open text, and Enter on the other file's row copies that
+    // file's text of the open entry, which Close writes.
+    void copyFromAnotherLanguage()
+    {
+        typeIntoTheOpenEntry("Before copy");
+        TextChange &dialog = window().textChange();
+        window().grid().setRow(kOpenIndex + 2);
+        if (!window().languagesPanel() || !window().languagesPanel()->isVisible())
+            window().mnuLanguagesPanel_Click();
+        QTreeWidget &list = window().languagesPanel()->list();
+        const QString other = QFileInfo(document().path() == m_czech ? m_french : m_czech).fileName();
+        QTreeWidgetItem *row = nullptr;
+        for (int i = 0; i < list.topLevelItemCount(); ++i) {
+            if (list.topLevelItem(i)->text(0) == other)
+                row = list.topLevelItem(i);
+        }
+        QVERIFY(row);
+        // What that file holds for the open entry, read in the page the panel names.
+        const QString path = f.dir->filePath(other);
+        const LanguageRecord otherTexts = readLanguageRecord(readBytes(path), page(row->text(1).toInt()));
+        const QString expected = otherTexts.entry(kOpenSection, kOpenIndex);
+        Q_EMIT list.itemActivated(row, 2);
+        QCOMPARE(dialog.currentText(), expected);
+        dialog.cmdClose_Click();
+        closedAsTyped(expected);
+    }
+
+    // Ctrl+1 takes the first suggestion for the open text, which Close writes.
+    void takeASuggestion()
+    {
+        typeIntoTheOpenEntry("Before suggestion");
+        TextChange &dialog = window().textChange();
+        window().setSuggestionsShown(true);
+        const QList<Suggestion> fresh = window().suggestionsFor(dialog.target().ref());
+        QCOMPARE(dialog.suggestions().size(), fresh.size());
+        if (fresh.isEmpty()) {
+            dialog.reject();
+            return;
+        }
+        dialog.useSuggestion(0);
+        QCOMPARE(dialog.currentText(), fresh.first().translation);
+        dialog.cmdClose_Click();
+        closedAsTyped(fresh.first().translation);
+    }
+
+    // A misspelt word typed, the dictionary's first suggestion taken from
+    // the box's menu, Close.
+    void correctASpelling()
+    {
+        window().chooseSpellingLanguage(QStringLiteral("en_US"));
+        QVERIFY(window().spelling().checker());
+        TextChange &dialog = window().textChange();
+        typeIntoTheOpenEntry("Before spelling");
+        dialog.setCurrentText(QStringLiteral("Recieve %1").arg(++m_typed));
+        auto &box = *dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtCurrent"));
+        QTextCursor cursor(box.document());
+        cursor.setPosition(2);
+        const std::unique_ptr<QMenu> menu
+            = dialog.spelling().contextMenu(box.cursorRect(cursor).center() + QPoint(1, 0));
+        QAction *first = menu->actions().value(0);
+        QVERIFY(first && first->text() == QStringLiteral("Receive"));
+        first->trigger();
+        QCOMPARE(dialog.currentText(), QStringLiteral("Receive %1").arg(m_typed));
+        const QString text = dialog.currentText();
+        dialog.cmdClose_Click();
+        closedAsTyped(text);
+    }
+
+    // A row picked in the Entries panel moves the grid there, never the
+    // open text.
+    void pickInTheEntriesPanel()
+    {
+        if (!window().entriesPanel() || !window().entriesPanel()->isVisible())
+            window().mnuEntriesPanel_Click();
+        EntriesPanel &panel = *window().entriesPanel();
+        const QAbstractItemModel &rows = *panel.list().model();
+        QVERIFY(rows.rowCount() > 3);
+        const QModelIndex pick = rows.index(3, 0);
+        panel.list().setCurrentIndex(pick);
+        const std::optional<EntryRef> picked = panel.selectedEntry();
+        QVERIFY(picked);
+        QCOMPARE(window().grid().Row(), picked->index + 1);
+        QCOMPARE(window().grid().Col(), gridColumnOf(picked->section));
+    }
+
+    // A finding activated in the Warnings panel moves the grid there.
+    void pickInTheWarningsPanel()
+    {
+        if (!window().warningsPanel() || !window().warningsPanel()->isVisible())
+            window().mnuWarningsPanel_Click();
+        QTreeWidget &list = window().warningsPanel()->list();
+        if (list.topLevelItemCount() == 0)
+            return;
+        Q_EMIT list.itemActivated(list.topLevelItem(0), 0);
+    }
+
 private Q_SLOTS:
     void initTestCase() { WindowFixture::initTestCase(); }
 
@@ -412,7 +549,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("steps");
         const QStringList features { QStringLiteral("close"), QStringLiteral("next"), QStringLiteral("undo"), QStringLiteral("redo"),
             QStringLiteral("replaceAll"), QStringLiteral("fill"), QStringLiteral("codepage"), QStringLiteral("restore"),
-            QStringLiteral("load"), QStringLiteral("save"), QStringLiteral("revert") };
+            QStringLiteral("load"), QStringLiteral("save"), QStringLiteral("revert"), QStringLiteral("copy"),
+            QStringLiteral("suggest"), QStringLiteral("spell"), QStringLiteral("entries"), QStringLiteral("warnings") };
         for (const QString &first : features) {
             for (const QString &second : features) {
                 QTest::newRow(qPrintable(first + QLatin1String(", ") + second)) << QStringList { first, second };
@@ -432,6 +570,9 @@ private Q_SLOTS:
         QTest::newRow("next, codepage, next, undo") << QStringList { "next", "codepage", "next", "undo" };
         QTest::newRow("fill, codepage, undo, redo") << QStringList { "fill", "codepage", "undo", "redo" };
         QTest::newRow("fill, save, codepage, fill") << QStringList { "fill", "save", "codepage", "fill" };
+        QTest::newRow("entries, copy, undo, copy") << QStringList { "entries", "copy", "undo", "copy" };
+        QTest::newRow("codepage, copy, suggest, undo") << QStringList { "codepage", "copy", "suggest", "undo" };
+        QTest::newRow("warnings, spell, revert, redo") << QStringList { "warnings", "spell", "revert", "redo" };
     }
 
     // Each sequence starts on the Czech file read as 1252, with one text
@@ -512,6 +653,128 @@ private Q_SLOTS:
         QCOMPARE(document().text(Section::Messages, 29), QStringLiteral("Die Stra\u00dfe"));
         QVERIFY(stack().canRedo());
         QVERIFY(!document().isModified());
+    }
+
+    // A batch that changes nothing is no change: no step, nothing to save,
+    // the redo kept, nothing kept for recovery.
+    void aBatchThatChangesNothingIsNoChange_data()
+    {
+        QTest::addColumn<QString>("batch");
+        QTest::newRow("revert to a backup of the same texts") << QStringLiteral("revert");
+        QTest::newRow("restore of kept texts equal to the file") << QStringLiteral("restore");
+        QTest::newRow("Replace All of a text by itself") << QStringLiteral("replace");
+        QTest::newRow("Fill Exact Matches with nothing to fill") << QStringLiteral("fill");
+    }
+    void aBatchThatChangesNothingIsNoChange()
+    {
+        QFETCH(QString, batch);
+        const QString path = loadGerman();
+        chooseBackupPolicy(BackupPolicy::beside());
+        QFile::copy(path, path + QLatin1Char('~'));
+        // Something to redo.
+        f.editThroughDialog(Section::Main, 1, QStringLiteral("edited"));
+        stack().undo();
+        QVERIFY(!document().isModified());
+        const int steps = stack().count();
+        if (batch == QLatin1String("revert")) {
+            window().mnuRevertToBackup_Click();
+            QVERIFY2(window().statusBar()->currentMessage().contains(QLatin1String("holds the texts as they are")),
+                qPrintable(window().statusBar()->currentMessage()));
+        } else if (batch == QLatin1String("restore")) {
+            RecoveryData data = recoveryDataOf(document());
+            data.edits = { { Section::Main, 2, document().text(Section::Main, 2) },
+                { Section::Messages, 29, document().text(Section::Messages, 29) } };
+            QCOMPARE(applyRecovery(document(), data), 0);
+        } else if (batch == QLatin1String("replace")) {
+            replaceAll(QStringLiteral("Stra\u00dfe"), QStringLiteral("Stra\u00dfe"));
+        } else {
+            QCOMPARE(window().fillExactMatches(), 0);
+        }
+        QVERIFY(!document().isModified());
+        QVERIFY(!window().grid().isModified());
+        QCOMPARE(stack().count(), steps);
+        QVERIFY(stack().canRedo());
+        QVERIFY(stack().isClean());
+        QCOMPARE(window().recoveryKeeper().keepNow(), QString());
+        QVERIFY(findKeptRecoveries(path).isEmpty());
+    }
+
+    // Typed, changed underneath, typed back to the text it had: the
+    // translator's text is not the entry's any more, and Close (or Yes to
+    // "Keep the changes") puts it over the change.
+    void aTextTypedBackAfterAChangeUnderneathIsStillTyped_data()
+    {
+        QTest::addColumn<bool>("byQuestion");
+        QTest::newRow("Close") << false;
+        QTest::newRow("Yes to Keep the changes") << true;
+    }
+    void aTextTypedBackAfterAChangeUnderneathIsStillTyped()
+    {
+        QFETCH(bool, byQuestion);
+        loadGerman();
+        f.openEntry(Section::Messages, 29);
+        TextChange &dialog = window().textChange();
+        dialog.setCurrentText(QStringLiteral("Die Stra\u00dfeX"));
+        replaceAll(QStringLiteral("Stra\u00dfe"), QStringLiteral("Gasse"));
+        dialog.setCurrentText(QStringLiteral("Die Stra\u00dfe"));
+        QVERIFY(dialog.isEdited());
+        if (byQuestion) {
+            f.prompter.yesNoCancelAnswers.enqueue(Prompter::Answer::Yes);
+            f.openEntry(Section::Messages, 30);
+            QCOMPARE(f.prompter.questions.size(), 1);
+            QCOMPARE(f.prompter.questions.constFirst(), QStringLiteral("Keep the changes to Messages 29?"));
+        } else {
+            dialog.cmdClose_Click();
+        }
+        QCOMPARE(document().text(Section::Messages, 29), QStringLiteral("Die Stra\u00dfe"));
+        QVERIFY(document().isModified());
+    }
+
+    // The page the status bar offers is taken for the file whose texts
+    // suggest it; the next file is read in the page chosen for all files,
+    // and the first in its own again when it is loaded again.
+    void theOfferedCodePageHoldsForItsFileOnly()
+    {
+        LanguageRecord russian = translated(QStringLiteral("ru"));
+        for (int i = 0; i < 12; ++i)
+            russian.setEntry(Section::Messages, i, QStringLiteral("\u0421\u043e\u0445\u0440\u0430\u043d\u0438\u0442\u044c \u0438\u0437\u043c\u0435\u043d\u0435\u043d\u0438\u044f %1").arg(i));
+        const QString ru = f.writeFile(QStringLiteral("ru.lng"), russian, page(1251));
+        const QString german = f.writeFile(QStringLiteral("de.lng"), translated(QStringLiteral("de")));
+        window().setCodePageChoice(1252);
+        QVERIFY(window().loadFile(ru));
+        QCOMPARE(window().suggestedCodePage(), 1251);
+        window().acceptSuggestedCodePage();
+        QCOMPARE(document().text(Section::Messages, 3), russian.entry(Section::Messages, 3));
+        QVERIFY(window().loadFile(german));
+        QCOMPARE(window().codePage().number(), 1252);
+        QCOMPARE(window().codePageChoice(), 1252);
+        QCOMPARE(document().codePage()->number(), 1252);
+        QVERIFY(window().loadFile(ru));
+        QCOMPARE(window().codePage().number(), 1251);
+        QCOMPARE(document().text(Section::Messages, 3), russian.entry(Section::Messages, 3));
+        // The menu's choice holds for the file from then on.
+        window().chooseCodePage(1252);
+        QVERIFY(window().loadFile(german));
+        QVERIFY(window().loadFile(ru));
+        QCOMPARE(window().codePage().number(), 1252);
+    }
+
+    // Save Text makes the document stand for the new file: what was chosen
+    // for the old name (spelling, memory language, code page) holds there.
+    void choicesFollowTheFileToItsNewName()
+    {
+        const QString path = loadGerman();
+        window().setMemoryLanguage(QStringLiteral("de-AT"));
+        window().chooseSpellingLanguage(QString());
+        const QString other = f.dir->filePath(QStringLiteral("copy.lng"));
+        f.prompter.fileDialogAnswers.enqueue(other);
+        window().mnuSave_Click();
+        QCOMPARE(document().path(), other);
+        QCOMPARE(window().memoryLanguage(), QStringLiteral("de-AT"));
+        QVERIFY(window().loadFile(path));
+        QVERIFY(window().loadFile(other));
+        QCOMPARE(window().memoryLanguage(), QStringLiteral("de-AT"));
+        QCOMPARE(window().spelling().language(), QString());
     }
 
     // Typed text stays when the entry changes underneath; the dialog says so

@@ -196,6 +196,44 @@ private Q_SLOTS:
         QVERIFY(window().document().isModified());
     }
 
+    // The grid moves on while a text is open (a key in the grid, Undo, F3,
+    // a pick in another panel): the panel stays with the open text, so
+    // that what it copies is that entry's translation, never the cell's.
+    void theCopyIsForTheOpenTextWhereverTheGridMoved()
+    {
+        const EntryRef open = telling().at(2);
+        const EntryRef below = telling().at(3);
+        f.openEntry(open.section, open.index);
+        showEntry(below);
+        QTreeWidget &list = panel().list();
+        QCOMPARE(panel().entry(), std::optional<EntryRef>(open));
+        QCOMPARE(panel().windowTitle(), QStringLiteral("Languages \u2014 %1").arg(entryDisplayName(open)));
+        QCOMPARE(list.topLevelItem(3)->text(2), russian().entry(open.section, open.index));
+        Q_EMIT list.itemActivated(list.topLevelItem(3), 2);
+        TextChange &dialog = window().textChange();
+        QCOMPARE(dialog.currentText(), russian().entry(open.section, open.index));
+        dialog.cmdClose_Click();
+        QCOMPARE(window().document().text(open.section, open.index), russian().entry(open.section, open.index));
+        QCOMPARE(window().document().text(below.section, below.index), translated(QStringLiteral("de")).entry(below.section, below.index));
+        // Closed, the panel follows the grid's cell again.
+        QCOMPARE(panel().entry(), std::optional<EntryRef>(below));
+        QCOMPARE(list.topLevelItem(3)->text(2), russian().entry(below.section, below.index));
+    }
+
+    // A text chosen for another entry than the open one is refused, should
+    // it arrive at all (a list filled for an entry before the text opened).
+    void aTextOfAnotherEntryIsRefused()
+    {
+        const EntryRef open = telling().at(2);
+        f.openEntry(open.section, open.index);
+        TextChange &dialog = window().textChange();
+        const QString before = dialog.currentText();
+        Q_EMIT panel().textChosen(telling().at(5), QStringLiteral("fremd"));
+        QCOMPARE(dialog.currentText(), before);
+        QVERIFY2(window().statusBar()->currentMessage().contains(entryDisplayName(telling().at(5))),
+            qPrintable(window().statusBar()->currentMessage()));
+    }
+
     void aChosenFolderIsKeptAcrossRuns()
     {
         QTemporaryDir other;

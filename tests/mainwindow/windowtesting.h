@@ -55,6 +55,9 @@ inline LanguageRecord translated(const QString &mark, const QString &version = Q
 // headings, filled from the record, in use and with no unsaved edit.
 inline void fillAsLoaded(ORVATEXT &window, const LanguageRecord &record)
 {
+    // The grid shows the document's texts: the record is the document's,
+    // of no file yet.
+    window.document().setLoaded(record, QString(), window.codePage());
     Grid &grid = window.grid();
     grid.setRows(1);
     FillGridFromRecord(grid, record);

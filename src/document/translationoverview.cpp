@@ -15,6 +15,7 @@ TranslationOverview::TranslationOverview(
     connect(&document, &LanguageDocument::loaded, this, &TranslationOverview::checkAll);
     connect(&document, &LanguageDocument::textsReread, this, &TranslationOverview::checkAll);
     connect(&document, &LanguageDocument::entryChanged, this, &TranslationOverview::checkOne);
+    connect(&document, &LanguageDocument::saved, this, &TranslationOverview::changesSaved);
     if (document.isLoaded())
         checkAll();
 }
@@ -43,6 +44,12 @@ bool TranslationOverview::hasWarning(Section section, int index) const
 {
     const auto found = m_findings.constFind(key(section, index));
     return found != m_findings.constEnd() && orva::hasWarning(*found);
+}
+
+bool TranslationOverview::isChanged(Section section, int index) const
+{
+    return m_document && m_document->isLoaded() && m_document->hasEntry(section, index)
+        && m_document->isChangedSinceSave(section, index);
 }
 
 QList<Finding> TranslationOverview::allFindings() const

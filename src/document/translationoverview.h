@@ -39,6 +39,10 @@ public:
     QList<TextFinding> findings(Section section, int index) const;
     bool isUntranslated(Section section, int index) const;
     bool hasWarning(Section section, int index) const;
+    // Whether the entry's text is not what the file holds: changed since the
+    // file was last saved, or since the load before any save. A save would
+    // write it.
+    bool isChanged(Section section, int index) const;
 
     // Every finding of the document in the grid's order (column by column,
     // each from the top), the order Ctrl+K steps through them.
@@ -65,6 +69,8 @@ Q_SIGNALS:
     void reset();
     // The figures changed.
     void countsChanged();
+    // A save made the texts as they stand the file's: none is changed now.
+    void changesSaved();
 
 private:
     static int key(Section section, int index) { return int(section) << 16 | index; }

@@ -1,3 +1,4 @@
+#include "document/documenthistory.h"
 #include "document/languagedocument.h"
 #include "editdialog/findingsline.h"
 #include "editdialog/textchange.h"
@@ -5,6 +6,7 @@
 #include "language/standardtext.h"
 #include "mainwindow/grid.h"
 #include "mainwindow/gridmodel.h"
+#include "mainwindow/entriespanel.h"
 #include "mainwindow/orvatext.h"
 #include "document/translationoverview.h"
 #include "mainwindow/warningspanel.h"
@@ -19,12 +21,14 @@
 #include <QFont>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 using namespace orva;
 
@@ -59,6 +63,18 @@ LanguageRecord cleanTranslation()
 EntryRef lastEntryOf(Section section)
 {
     return { section, standardRecord().entryCount(section) - 1 };
+}
+
+bool covers(const QSignalSpy &spy, const QModelIndex &cell)
+{
+    for (const QList<QVariant> &signal : spy) {
+        const QModelIndex from = signal.at(0).toModelIndex();
+        const QModelIndex to = signal.at(1).toModelIndex();
+        if (from.row() <= cell.row() && cell.row() <= to.row() && from.column() <= cell.column()
+            && cell.column() <= to.column())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -260,6 +276,69 @@ private Q_SLOTS:
         panel->untranslatedShown().setChecked(true);
         QCOMPARE(list.topLevelItemCount(), m_window->overview().allFindings().size());
         QCOMPARE(list.topLevelItemCount(), m_window->overview().warnings() + m_window->overview().untranslated());
+    }
+
+    // "Changed" is what a save would write: changed since the last save, or
+    // since the load before any save. The grid's italics and tooltip, and
+    // the Entries panel's State and its kind Changed, say the same.
+    void changedMeansWhatASaveWouldWrite_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("note"); // the tooltip's line
+        QTest::newRow("edited") << QStringList { "edit" } << true << QStringLiteral("Changed since the load");
+        QTest::newRow("edited and undone") << QStringList { "edit", "undo" } << false << QString();
+        QTest::newRow("edited and saved") << QStringList { "edit", "save" } << false << QString();
+        QTest::newRow("saved, then undone to the text loaded")
+            << QStringList { "edit", "save", "undo" } << true << QStringLiteral("Changed since the last save");
+        QTest::newRow("saved, undone and redone")
+            << QStringList { "edit", "save", "undo", "redo" } << false << QString();
+        QTest::newRow("saved, edited again")
+            << QStringList { "edit", "save", "edit again" } << true << QStringLiteral("Changed since the last save");
+        QTest::newRow("saved, undone and saved")
+            << QStringList { "edit", "save", "undo", "save" } << false << QString();
+    }
+
+    void changedMeansWhatASaveWouldWrite()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, changed);
+        QFETCH(QString, note);
+        load(m_record);
+        m_window->show();
+        m_window->findChild<QAction *>(QStringLiteral("mnuEntriesPanel"))->trigger();
+        EntriesPanel &panel = *m_window->entriesPanel();
+        const EntryRef entry { Section::Messages, 6 };
+        const QModelIndex cell = this->cell(entry.section, entry.index);
+        const GridModel &model = m_window->grid().gridModel();
+        QSignalSpy repainted(&model, &QAbstractItemModel::dataChanged);
+        for (const QString &step : std::as_const(steps)) {
+            repainted.clear();
+            if (step == u"edit")
+                m_window->grid().setTextMatrix(entry.index + 1, gridColumnOf(entry.section), QStringLiteral("eins"));
+            else if (step == u"edit again")
+                m_window->grid().setTextMatrix(entry.index + 1, gridColumnOf(entry.section), QStringLiteral("zwei"));
+            else if (step == u"save")
+                m_window->mnuSaveFile_Click();
+            else if (step == u"undo")
+                m_window->history().stack().undo();
+            else if (step == u"redo")
+                m_window->history().stack().redo();
+        }
+        // The last step told the grid, which repaints the cell.
+        QVERIFY(covers(repainted, cell));
+        QCOMPARE(m_window->overview().isChanged(entry.section, entry.index), changed);
+        QCOMPARE(m_window->document().isChangedSinceSave(entry.section, entry.index), changed);
+        QCOMPARE(model.data(cell, Qt::FontRole).value<QFont>().italic(), changed);
+        const QString tip = model.data(cell, Qt::ToolTipRole).toString();
+        if (changed)
+            QVERIFY2(tip.contains(note), qPrintable(tip));
+        else
+            QVERIFY2(!tip.contains(QLatin1String("Changed since")), qPrintable(tip));
+        const int row = *panel.entries().rowOf(entry);
+        QCOMPARE(panel.entries().index(row, EntriesModel::StateColumn).data().toString().contains(u"changed"), changed);
+        panel.showKind(EntriesFilter::Kind::Changed);
+        QCOMPARE(panel.filter().rowCount(), changed ? 1 : 0);
     }
 
     // The panel's key opens it with the keyboard in its list and closes it

@@ -10,17 +10,22 @@
 #if __has_include("document/languagedocument.h")
 #include "document/languagedocument.h"
 #endif
+#include "document/translationoverview.h"
+#include "gridorder/gridorder.h"
 #include "language/codepage.h"
 #include "language/languagefile.h"
 #include "language/merge.h"
 #include "language/standardtext.h"
+#include "languageset/languagefolder.h"
 #include "mainwindow/grid.h"
 #include "mainwindow/orvatext.h"
+#include "mainwindow/warningspanel.h"
 #include "ui/qtprompter.h"
 
 #include "largefiles.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QSaveFile>
@@ -264,7 +269,86 @@ void BM_SaveLongTextsFile(benchmark::State &state)
     state.counters["x_write"] = seconds / floorSeconds;
 }
 
+// A text changed in the grid while the Warnings panel shows the differences
+// across a folder of 50 languages (the open file and 49 others, each with a
+// share left in English and slips of its own: a lost "!*!", a lost colon):
+// the file's checks and those across languages for that entry, the figures
+// and the panel's list, as a Close of the edit dialog costs them. Beside it,
+// as the counter whole_folder_ms, the whole folder checked across languages
+// once, as ticking the box does.
+void BM_TextChangeAcross50(benchmark::State &state)
+{
+    constexpr int kLanguages = 50;
+    QTemporaryDir dir;
+    const LanguageRecord &standard = standardRecord();
+    for (int language = 0; language < kLanguages; ++language) {
+        LanguageRecord record = standard;
+        for (Section section : recordOrder()) {
+            for (int i = 0; i < record.entryCount(section); ++i) {
+                const QString english = standard.entry(section, i);
+                if (section == Section::Spare || english.isEmpty() || (language + i * 3) % 11 == 0)
+                    continue;
+                QString text = QStringLiteral("L%1 ").arg(language) + english;
+                const int slip = (language * 31 + i * 7) % 97;
+                if (slip == 2)
+                    text.remove(QStringLiteral("!*!"));
+                if (slip == 3 && text.endsWith(u':'))
+                    text.chop(1);
+                record.setEntry(section, i, text);
+            }
+        }
+        writeLanguageFile(dir.filePath(QStringLiteral("lang%1.lng").arg(language)), record, bench::westernCodePage());
+    }
+    SilentPrompter prompter;
+    ORVATEXT window(prompter);
+    window.setCodePage(bench::westernCodePage());
+    showAndSettle(window);
+    if (!window.loadFile(dir.filePath(QStringLiteral("lang0.lng"))))
+        std::abort();
+    window.languageFolder();
+    window.mnuWarningsPanel_Click();
+    window.warningsPanel()->acrossShown().setChecked(true);
+    QCoreApplication::processEvents();
+    TranslationOverview &overview = window.overview();
+    if (!overview.isCheckingAcross() || window.languageFolder().members().size() != kLanguages - 1)
+        std::abort();
+
+    using Clock = std::chrono::steady_clock;
+    const auto wholeStart = Clock::now();
+    overview.recheckAcross();
+    const double wholeSeconds = std::chrono::duration<double>(Clock::now() - wholeStart).count();
+
+    // The edit puts a "!" at the text's end and takes it away again: a
+    // difference across languages comes and goes.
+    EntryRef entry { Section::Messages, 0 };
+    // One that ends in a letter in English and in most languages, and is
+    // translated in the open file.
+    while (entry.index < standard.entryCount(entry.section)
+        && (standard.entry(entry.section, entry.index).isEmpty()
+            || !standard.entry(entry.section, entry.index).back().isLetter() || (entry.index * 3) % 11 == 0))
+        ++entry.index;
+    const QString text = window.document().text(entry.section, entry.index);
+    const int row = entry.index + 1;
+    const int col = gridColumnOf(entry.section);
+    const int before = overview.warnings();
+    window.grid().setTextMatrix(row, col, text + QStringLiteral(" !"));
+    QCoreApplication::processEvents();
+    const int changed = overview.warnings();
+    window.grid().setTextMatrix(row, col, text);
+    QCoreApplication::processEvents();
+    if (changed == before || overview.warnings() != before || !window.warningsPanel()->isVisible())
+        std::abort(); // the edit must change the findings the panel lists
+    int round = 0;
+    for (auto _ : state) {
+        window.grid().setTextMatrix(row, col, round++ % 2 == 0 ? text + QStringLiteral(" !") : text);
+        QCoreApplication::processEvents();
+    }
+    state.counters["whole_folder_ms"] = wholeSeconds * 1e3;
+    state.counters["warnings"] = double(overview.warnings());
+}
+
 BENCHMARK(BM_SearchLongTextsNotFound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextChangeAcross50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveLongTextsFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgressDialogAdvance);
 

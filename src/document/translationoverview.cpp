@@ -3,6 +3,8 @@
 #include "gridorder/gridorder.h"
 #include "languagedocument.h"
 
+#include <algorithm>
+
 namespace orva {
 
 TranslationOverview::TranslationOverview(
@@ -15,6 +17,7 @@ TranslationOverview::TranslationOverview(
     connect(&document, &LanguageDocument::loaded, this, &TranslationOverview::checkAll);
     connect(&document, &LanguageDocument::textsReread, this, &TranslationOverview::checkAll);
     connect(&document, &LanguageDocument::entryChanged, this, &TranslationOverview::checkOne);
+    connect(&document, &LanguageDocument::saved, this, &TranslationOverview::changesSaved);
     if (document.isLoaded())
         checkAll();
 }
@@ -28,9 +31,70 @@ void TranslationOverview::setCodePage(const CodePage &codePage)
         checkAll();
 }
 
+void TranslationOverview::setAcrossSource(AcrossSource source)
+{
+    if (!source.all && !m_acrossSource.all)
+        return;
+    m_acrossSource = std::move(source);
+    recheckAcross();
+}
+
+void TranslationOverview::recheckAcross()
+{
+    if (m_checked)
+        takeAcross(acrossOfAll(), true);
+}
+
+QHash<int, QList<TextFinding>> TranslationOverview::acrossOfAll() const
+{
+    QHash<int, QList<TextFinding>> found;
+    if (!m_acrossSource.all || !m_document || !m_document->isLoaded())
+        return found;
+    for (const Finding &finding : m_acrossSource.all())
+        found[key(finding.entry.section, finding.entry.index)].append(
+            { finding.check, finding.message, finding.warning });
+    return found;
+}
+
+QList<TextFinding> TranslationOverview::acrossOf(Section section, int index) const
+{
+    QList<TextFinding> found;
+    if (!m_acrossSource.entry || !m_document || !m_document->isLoaded())
+        return found;
+    for (const Finding &finding : m_acrossSource.entry({ section, index }))
+        found.append({ finding.check, finding.message, finding.warning });
+    return found;
+}
+
+void TranslationOverview::takeAcross(QHash<int, QList<TextFinding>> found, bool announce)
+{
+    QList<int> changed;
+    for (auto before = m_across.cbegin(); before != m_across.cend(); ++before) {
+        add(*before, -1);
+        if (found.value(before.key()) != *before)
+            changed.append(before.key());
+    }
+    for (auto after = found.cbegin(); after != found.cend(); ++after) {
+        add(*after, 1);
+        if (!m_across.contains(after.key()))
+            changed.append(after.key());
+    }
+    m_across = std::move(found);
+    if (!announce || changed.isEmpty())
+        return;
+    std::sort(changed.begin(), changed.end());
+    for (int k : std::as_const(changed))
+        Q_EMIT entryFindingsChanged(Section(k >> 16), k & 0xFFFF);
+    Q_EMIT countsChanged();
+}
+
 QList<TextFinding> TranslationOverview::findings(Section section, int index) const
 {
-    return m_findings.value(key(section, index));
+    const int k = key(section, index);
+    const auto across = m_across.constFind(k);
+    if (across == m_across.constEnd())
+        return m_findings.value(k);
+    return m_findings.value(k) + *across;
 }
 
 bool TranslationOverview::isUntranslated(Section section, int index) const
@@ -41,8 +105,18 @@ bool TranslationOverview::isUntranslated(Section section, int index) const
 
 bool TranslationOverview::hasWarning(Section section, int index) const
 {
-    const auto found = m_findings.constFind(key(section, index));
-    return found != m_findings.constEnd() && orva::hasWarning(*found);
+    const int k = key(section, index);
+    const auto found = m_findings.constFind(k);
+    if (found != m_findings.constEnd() && orva::hasWarning(*found))
+        return true;
+    const auto across = m_across.constFind(k);
+    return across != m_across.constEnd() && orva::hasWarning(*across);
+}
+
+bool TranslationOverview::isChanged(Section section, int index) const
+{
+    return m_document && m_document->isLoaded() && m_document->hasEntry(section, index)
+        && m_document->isChangedSinceSave(section, index);
 }
 
 QList<Finding> TranslationOverview::allFindings() const
@@ -53,11 +127,13 @@ QList<Finding> TranslationOverview::allFindings() const
     const LanguageRecord &texts = m_document->texts();
     for (Section section : columnOrder()) {
         for (int i = 0; i < texts.entryCount(section); ++i) {
-            const auto found = m_findings.constFind(key(section, i));
-            if (found == m_findings.constEnd())
-                continue;
-            for (const TextFinding &finding : *found)
-                all.append({ { section, i }, finding.check, finding.message, finding.warning });
+            for (const QHash<int, QList<TextFinding>> *kept : { &m_findings, &m_across }) {
+                const auto found = kept->constFind(key(section, i));
+                if (found == kept->constEnd())
+                    continue;
+                for (const TextFinding &finding : *found)
+                    all.append({ { section, i }, finding.check, finding.message, finding.warning });
+            }
         }
     }
     return all;
@@ -107,6 +183,7 @@ void TranslationOverview::add(const QList<TextFinding> &findings, int sign)
 void TranslationOverview::checkAll()
 {
     m_findings.clear();
+    m_across.clear();
     m_entries = m_untranslated = m_warnings = 0;
     if (m_document && m_document->isLoaded()) {
         const LanguageRecord &texts = m_document->texts();
@@ -126,6 +203,7 @@ void TranslationOverview::checkAll()
                 m_findings.insert(key(section, i), std::move(found));
             }
         }
+        takeAcross(acrossOfAll(), false);
         m_checked = true;
     }
     Q_EMIT reset();
@@ -139,14 +217,23 @@ void TranslationOverview::checkOne(Section section, int index)
     const int k = key(section, index);
     const QList<TextFinding> before = m_findings.value(k);
     QList<TextFinding> after = m_checker.checkEntry(m_standard, { section, index }, m_document->text(section, index));
-    if (after == before)
+    // Only this entry's findings across languages can follow its text.
+    const QList<TextFinding> acrossBefore = m_across.value(k);
+    QList<TextFinding> acrossAfter = acrossOf(section, index);
+    if (after == before && acrossAfter == acrossBefore)
         return;
     add(before, -1);
     add(after, 1);
+    add(acrossBefore, -1);
+    add(acrossAfter, 1);
     if (after.isEmpty())
         m_findings.remove(k);
     else
         m_findings.insert(k, std::move(after));
+    if (acrossAfter.isEmpty())
+        m_across.remove(k);
+    else
+        m_across.insert(k, std::move(acrossAfter));
     Q_EMIT entryFindingsChanged(section, index);
     Q_EMIT countsChanged();
 }

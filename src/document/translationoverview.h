@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace orva {
@@ -19,10 +20,21 @@ class LanguageDocument;
 // The checks of every text of the open document, kept up to date as texts
 // change, so that the grid, the status bar and the warnings panel read them
 // without checking anything themselves. Nothing is checked before a load.
+//
+// Beside the file's own checks it may hold its differences from the other
+// languages of a folder (the checks across languages): warnings like the
+// others, counted, marked and stepped through with them.
 class TranslationOverview : public QObject {
     Q_OBJECT
 
 public:
+    // Where the findings across languages come from: every one of them, and
+    // those of one entry, asked again whenever its text changes.
+    struct AcrossSource {
+        std::function<QList<Finding>()> all;
+        std::function<QList<Finding>(const EntryRef &)> entry;
+    };
+
     TranslationOverview(LanguageDocument &document, const LanguageRecord &standard, const CodePage &codePage,
         QObject *parent = nullptr);
 
@@ -33,12 +45,24 @@ public:
     const LanguageRecord &standard() const { return m_standard; }
     const LanguageDocument *document() const { return m_document; }
 
+    // Findings across languages from now on, all of them found at once; an
+    // empty source drops them.
+    void setAcrossSource(AcrossSource source);
+    bool isCheckingAcross() const { return bool(m_acrossSource.all); }
+    // What the source finds may have changed for every entry (a file of the
+    // folder came, went or changed): all of it is asked again.
+    void recheckAcross();
+
     bool isChecked() const { return m_checked; }
-    // The findings of one entry, in the order of the checks; none for an
-    // entry without a standard text.
+    // The findings of one entry, in the order of the checks, those from
+    // across languages last; none for an entry without a standard text.
     QList<TextFinding> findings(Section section, int index) const;
     bool isUntranslated(Section section, int index) const;
     bool hasWarning(Section section, int index) const;
+    // Whether the entry's text is not what the file holds: changed since the
+    // file was last saved, or since the load before any save. A save would
+    // write it.
+    bool isChanged(Section section, int index) const;
 
     // Every finding of the document in the grid's order (column by column,
     // each from the top), the order Ctrl+K steps through them.
@@ -65,19 +89,30 @@ Q_SIGNALS:
     void reset();
     // The figures changed.
     void countsChanged();
+    // A save made the texts as they stand the file's: none is changed now.
+    void changesSaved();
 
 private:
     static int key(Section section, int index) { return int(section) << 16 | index; }
     void checkAll();
     void checkOne(Section section, int index);
     void add(const QList<TextFinding> &findings, int sign);
+    // The findings across languages by entry; none without a source or a load.
+    QHash<int, QList<TextFinding>> acrossOfAll() const;
+    QList<TextFinding> acrossOf(Section section, int index) const;
+    // Takes the findings across languages in, counted; says which entries
+    // changed unless a reset follows.
+    void takeAcross(QHash<int, QList<TextFinding>> found, bool announce);
 
     QPointer<LanguageDocument> m_document;
     const LanguageRecord &m_standard;
     TextChecker m_checker;
     bool m_checked = false;
-    // Only entries with findings are kept.
+    // Only entries with findings are kept: the file's own, and apart from
+    // them those across languages.
     QHash<int, QList<TextFinding>> m_findings;
+    QHash<int, QList<TextFinding>> m_across;
+    AcrossSource m_acrossSource;
     int m_entries = 0;
     int m_untranslated = 0;
     int m_warnings = 0;

@@ -1,5 +1,7 @@
 #include "findingsline.h"
 
+#include "textboxtext.h"
+
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -57,19 +59,20 @@ void FindingsLine::setCodePage(const CodePage &codePage)
 
 void FindingsLine::refresh()
 {
-    const QString boxText = m_box.toPlainText();
+    // The text as a save would write it: line breaks as CR LF, a CR or LF
+    // standing alone as itself (the box shows it as a symbol), no-break
+    // spaces kept.
+    const QString text = textFromBox(m_box);
     QStringList parts;
     const std::optional<EntryRef> entry = m_entry ? m_entry() : std::nullopt;
     if (m_checker) {
-        const QStringList lost = m_checker->codePage().unrepresentableCharacters(boxText);
+        const QStringList lost = m_checker->codePage().unrepresentableCharacters(text);
         if (!lost.isEmpty()) {
             parts.append(QStringLiteral("Code page %1 cannot hold: %2")
                              .arg(m_checker->codePage().number())
                              .arg(lost.join(QStringLiteral(", "))));
         }
         if (m_standard && entry) {
-            QString text = boxText;
-            text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
             for (const TextFinding &finding : m_checker->checkEntry(*m_standard, *entry, text)) {
                 // The code page was said above; a text still in English needs no line.
                 if (finding.warning && finding.check != kCheckCodePage)
@@ -77,7 +80,7 @@ void FindingsLine::refresh()
             }
         }
     }
-    markCharacters(boxText);
+    markCharacters();
     const QString line = parts.join(QStringLiteral(" \u00b7 "));
     setText(line);
     setToolTip(parts.join(QLatin1Char('\n')));
@@ -87,11 +90,13 @@ void FindingsLine::refresh()
     place();
 }
 
-void FindingsLine::markCharacters(const QString &boxText)
+void FindingsLine::markCharacters()
 {
     QList<QTextEdit::ExtraSelection> marks;
     if (m_checker) {
-        for (const CodePage::Span &span : m_checker->codePage().unrepresentableSpans(boxText)) {
+        // Positions in the box, whose symbols for a lone CR or LF stand for
+        // characters every code page holds.
+        for (const CodePage::Span &span : m_checker->codePage().unrepresentableSpans(textAtBoxPositions(m_box))) {
             QTextEdit::ExtraSelection mark;
             mark.cursor = QTextCursor(m_box.document());
             mark.cursor.setPosition(int(span.position));

@@ -37,7 +37,7 @@ protected:
 
 private:
     void place();
-    void markCharacters(const QString &boxText);
+    void markCharacters();
 
     QPlainTextEdit &m_box;
     std::function<std::optional<EntryRef>()> m_entry;

@@ -57,6 +57,26 @@ QString textFromBox(const QPlainTextEdit &box)
     return text;
 }
 
+QString textAtBoxPositions(const QPlainTextEdit &box)
+{
+    QString text = box.document()->toRawText();
+    for (QChar &ch : text) {
+        switch (ch.unicode()) {
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case kLoneLineFeed:
+            ch = u'\n';
+            break;
+        case kLoneCarriageReturn:
+            ch = u'\r';
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
 void setBoxText(QPlainTextEdit &box, QStringView text)
 {
     box.setPlainText(textForBox(text));

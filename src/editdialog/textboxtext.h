@@ -13,6 +13,10 @@ namespace orva {
 // Characters such as the no-break space pass unchanged.
 QString textForBox(QStringView text);
 QString textFromBox(const QPlainTextEdit &box);
+// The box's text character for character at the box's positions, each as the
+// text holds it: a line break as LF, the symbol of a lone CR or LF as that
+// character. What stands where in the box, for marking it there.
+QString textAtBoxPositions(const QPlainTextEdit &box);
 void setBoxText(QPlainTextEdit &box, QStringView text);
 
 } // namespace orva

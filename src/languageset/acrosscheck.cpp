@@ -141,121 +141,172 @@ TextEnding textEnding(QStringView text)
     }
 }
 
-QList<AcrossFinding> checkAcross(
-    const QList<const LanguageRecord *> &records, const LanguageRecord &standard, std::optional<int> onlyMember)
+namespace {
+
+// Compares one entry at a time across the records, with one set of buffers
+// for every entry compared.
+class AcrossComparer {
+public:
+    AcrossComparer(const QList<const LanguageRecord *> &records, std::optional<int> onlyMember)
+        : m_records(records)
+        , m_onlyMember(onlyMember)
+        , m_found(records.size())
+        , m_standing(records.size())
+        , m_traits(records.size())
+    {
+    }
+
+    // Whether onlyMember names a record that reads: with none, nothing is found.
+    bool canReport() const
+    {
+        return !m_onlyMember || (*m_onlyMember >= 0 && *m_onlyMember < m_records.size() && m_records[*m_onlyMember]);
+    }
+
+    void compare(const EntryRef &entry, const std::optional<QString> &standardText);
+
+    // Member by member, each in the order its entries were compared.
+    QList<AcrossFinding> findings()
+    {
+        QList<AcrossFinding> findings;
+        for (QList<AcrossFinding> &list : m_found)
+            findings.append(std::move(list));
+        return findings;
+    }
+
+private:
+    bool reportsOn(int member) const { return !m_onlyMember || *m_onlyMember == member; }
+
+    const QList<const LanguageRecord *> &m_records;
+    const std::optional<int> m_onlyMember;
+    QList<QList<AcrossFinding>> m_found;
+    QList<Standing> m_standing;
+    QList<Traits> m_traits;
+    QList<int> m_compared;
+    QString m_text; // one buffer for every text read
+};
+
+void AcrossComparer::compare(const EntryRef &entry, const std::optional<QString> &standardText)
 {
-    const qsizetype count = records.size();
-    if (onlyMember && (*onlyMember < 0 || *onlyMember >= count || !records[*onlyMember]))
-        return {};
-    // Each member's findings in record order; joined in member order at the end.
-    QList<QList<AcrossFinding>> found(count);
-    QList<Standing> standing(count);
-    QList<Traits> traits(count);
-    QList<int> compared;
-    QString text; // one buffer for every text read
+    const Section section = entry.section;
+    const int index = entry.index;
+    if (!isToTranslate(standardText))
+        return;
+    if (m_onlyMember && index >= m_records[*m_onlyMember]->entryCount(section))
+        return;
+    const qsizetype count = m_records.size();
 
-    const auto reportsOn = [&](int member) { return !onlyMember || *onlyMember == member; };
+    int withSection = 0;
+    int translated = 0;
+    m_compared.clear();
+    for (int member = 0; member < count; ++member) {
+        const LanguageRecord *record = m_records[member];
+        if (!record || !record->hasEntries(section)) {
+            m_standing[member] = Standing::Absent;
+            continue;
+        }
+        ++withSection;
+        if (index >= record->entryCount(section)) {
+            m_standing[member] = Standing::Missing;
+            continue;
+        }
+        record->readEntry(section, index, m_text);
+        if (!isTranslated(m_text, *standardText)) {
+            m_standing[member] = Standing::Untranslated;
+            continue;
+        }
+        ++translated;
+        if (m_text.isEmpty()) {
+            m_standing[member] = Standing::Empty;
+            continue;
+        }
+        m_standing[member] = Standing::Compared;
+        m_traits[member]
+            = { placeholderCount(m_text), accessKeysOf(m_text).hasKey(), lineBreakCount(m_text), textEnding(m_text) };
+        m_compared.append(member);
+    }
 
-    for (Section section : recordOrder()) {
-        for (int index = 0; index < standard.entryCount(section); ++index) {
-            const EntryRef entry { section, index };
-            const std::optional<QString> standardText = standardTextOf(standard, entry);
-            if (!isToTranslate(standardText))
-                continue;
-            if (onlyMember && index >= records[*onlyMember]->entryCount(section))
-                continue;
-
-            int withSection = 0;
-            int translated = 0;
-            compared.clear();
+    // Untranslated here while most of the others have it translated.
+    if (translated >= kAcrossLeastTranslated) {
+        const int others = withSection - 1;
+        if (2 * translated > others) {
             for (int member = 0; member < count; ++member) {
-                const LanguageRecord *record = records[member];
-                if (!record || !record->hasEntries(section)) {
-                    standing[member] = Standing::Absent;
-                    continue;
-                }
-                ++withSection;
-                if (index >= record->entryCount(section)) {
-                    standing[member] = Standing::Missing;
-                    continue;
-                }
-                record->readEntry(section, index, text);
-                if (!isTranslated(text, *standardText)) {
-                    standing[member] = Standing::Untranslated;
-                    continue;
-                }
-                ++translated;
-                if (text.isEmpty()) {
-                    standing[member] = Standing::Empty;
-                    continue;
-                }
-                standing[member] = Standing::Compared;
-                traits[member]
-                    = { placeholderCount(text), accessKeysOf(text).hasKey(), lineBreakCount(text), textEnding(text) };
-                compared.append(member);
-            }
-
-            // Untranslated here while most of the others have it translated.
-            if (translated >= kAcrossLeastTranslated) {
-                const int others = withSection - 1;
-                if (2 * translated > others) {
-                    for (int member = 0; member < count; ++member) {
-                        if (standing[member] == Standing::Untranslated && reportsOn(member))
-                            found[member].append({ member, entry, QString(kCheckAcrossUntranslated),
-                                QStringLiteral("the text is still the standard English text where %1 of %2 other "
-                                               "languages have it translated")
-                                    .arg(translated)
-                                    .arg(others) });
-                    }
-                }
-            }
-
-            if (compared.size() < kAcrossLeastTranslated)
-                continue;
-            if (onlyMember && standing[*onlyMember] != Standing::Compared)
-                continue;
-            const std::optional<Majority> placeholders
-                = majorityOf(compared, [&](int member) { return traits[member].placeholders; });
-            const std::optional<Majority> accessKey
-                = majorityOf(compared, [&](int member) { return int(traits[member].accessKey); });
-            const std::optional<Majority> lineBreaks
-                = majorityOf(compared, [&](int member) { return traits[member].lineBreaks; });
-            const std::optional<Majority> ending
-                = majorityOf(compared, [&](int member) { return int(traits[member].ending); });
-            const qsizetype languages = compared.size();
-            for (int member : compared) {
-                if (!reportsOn(member))
-                    continue;
-                const Traits &own = traits[member];
-                QList<AcrossFinding> &list = found[member];
-                if (placeholders && own.placeholders != placeholders->value)
-                    list.append({ member, entry, QString(kCheckAcrossPlaceholder),
-                        QStringLiteral("the text has %1 where %2 have %3")
-                            .arg(placeholdersText(own.placeholders, false), ofLanguages(*placeholders, languages),
-                                placeholdersText(placeholders->value, true)) });
-                if (accessKey && int(own.accessKey) != accessKey->value)
-                    list.append({ member, entry, QString(kCheckAcrossAccelerator),
-                        QStringLiteral("the text has %1 where %2 have %3")
-                            .arg(accessKeyText(own.accessKey, false), ofLanguages(*accessKey, languages),
-                                accessKeyText(accessKey->value != 0, true)) });
-                if (lineBreaks && own.lineBreaks != lineBreaks->value)
-                    list.append({ member, entry, QString(kCheckAcrossLineBreaks),
-                        QStringLiteral("the text has %1 where %2 have %3")
-                            .arg(lineBreaksText(own.lineBreaks, false), ofLanguages(*lineBreaks, languages),
-                                lineBreaksText(lineBreaks->value, true)) });
-                if (ending && int(own.ending) != ending->value)
-                    list.append({ member, entry, QString(kCheckAcrossEnding),
-                        QStringLiteral("the text ends %1 where %2 end %3")
-                            .arg(endingText(own.ending), ofLanguages(*ending, languages),
-                                endingText(TextEnding(ending->value))) });
+                if (m_standing[member] == Standing::Untranslated && reportsOn(member))
+                    m_found[member].append({ member, entry, QString(kCheckAcrossUntranslated),
+                        QStringLiteral("the text is still the standard English text where %1 of %2 other "
+                                       "languages have it translated")
+                            .arg(translated)
+                            .arg(others) });
             }
         }
     }
 
-    QList<AcrossFinding> findings;
-    for (QList<AcrossFinding> &list : found)
-        findings.append(std::move(list));
-    return findings;
+    if (m_compared.size() < kAcrossLeastTranslated)
+        return;
+    if (m_onlyMember && m_standing[*m_onlyMember] != Standing::Compared)
+        return;
+    const QList<Traits> &traits = m_traits;
+    const std::optional<Majority> placeholders
+        = majorityOf(m_compared, [&](int member) { return traits[member].placeholders; });
+    const std::optional<Majority> accessKey
+        = majorityOf(m_compared, [&](int member) { return int(traits[member].accessKey); });
+    const std::optional<Majority> lineBreaks
+        = majorityOf(m_compared, [&](int member) { return traits[member].lineBreaks; });
+    const std::optional<Majority> ending
+        = majorityOf(m_compared, [&](int member) { return int(traits[member].ending); });
+    const qsizetype languages = m_compared.size();
+    for (int member : std::as_const(m_compared)) {
+        if (!reportsOn(member))
+            continue;
+        const Traits &own = traits[member];
+        QList<AcrossFinding> &list = m_found[member];
+        if (placeholders && own.placeholders != placeholders->value)
+            list.append({ member, entry, QString(kCheckAcrossPlaceholder),
+                QStringLiteral("the text has %1 where %2 have %3")
+                    .arg(placeholdersText(own.placeholders, false), ofLanguages(*placeholders, languages),
+                        placeholdersText(placeholders->value, true)) });
+        if (accessKey && int(own.accessKey) != accessKey->value)
+            list.append({ member, entry, QString(kCheckAcrossAccelerator),
+                QStringLiteral("the text has %1 where %2 have %3")
+                    .arg(accessKeyText(own.accessKey, false), ofLanguages(*accessKey, languages),
+                        accessKeyText(accessKey->value != 0, true)) });
+        if (lineBreaks && own.lineBreaks != lineBreaks->value)
+            list.append({ member, entry, QString(kCheckAcrossLineBreaks),
+                QStringLiteral("the text has %1 where %2 have %3")
+                    .arg(lineBreaksText(own.lineBreaks, false), ofLanguages(*lineBreaks, languages),
+                        lineBreaksText(lineBreaks->value, true)) });
+        if (ending && int(own.ending) != ending->value)
+            list.append({ member, entry, QString(kCheckAcrossEnding),
+                QStringLiteral("the text ends %1 where %2 end %3")
+                    .arg(endingText(own.ending), ofLanguages(*ending, languages),
+                        endingText(TextEnding(ending->value))) });
+    }
+}
+
+} // namespace
+
+QList<AcrossFinding> checkAcross(
+    const QList<const LanguageRecord *> &records, const LanguageRecord &standard, std::optional<int> onlyMember)
+{
+    AcrossComparer comparer(records, onlyMember);
+    if (!comparer.canReport())
+        return {};
+    for (Section section : recordOrder()) {
+        for (int index = 0; index < standard.entryCount(section); ++index) {
+            const EntryRef entry { section, index };
+            comparer.compare(entry, standardTextOf(standard, entry));
+        }
+    }
+    return comparer.findings();
+}
+
+QList<AcrossFinding> checkAcrossEntry(const QList<const LanguageRecord *> &records, const LanguageRecord &standard,
+    const EntryRef &entry, std::optional<int> onlyMember)
+{
+    AcrossComparer comparer(records, onlyMember);
+    if (!comparer.canReport() || entry.index < 0 || entry.index >= standard.entryCount(entry.section))
+        return {};
+    comparer.compare(entry, standardTextOf(standard, entry));
+    return comparer.findings();
 }
 
 } // namespace orva

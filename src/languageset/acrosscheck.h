@@ -58,4 +58,9 @@ struct AcrossFinding {
 QList<AcrossFinding> checkAcross(const QList<const LanguageRecord *> &records, const LanguageRecord &standard,
     std::optional<int> onlyMember = std::nullopt);
 
+// What checkAcross reports on one entry, reading only that entry's texts: as
+// a text changes, its findings follow without the whole records compared.
+QList<AcrossFinding> checkAcrossEntry(const QList<const LanguageRecord *> &records, const LanguageRecord &standard,
+    const EntryRef &entry, std::optional<int> onlyMember = std::nullopt);
+
 } // namespace orva

@@ -24,11 +24,10 @@ EntriesModel::EntriesModel(const TranslationOverview &overview, QObject *parent)
     , m_overview(overview)
     , m_document(overview.document())
 {
-    if (m_document) {
+    if (m_document)
         connect(m_document, &LanguageDocument::entryChanged, this, &EntriesModel::entryChanged);
-        // A save makes every text the file's: none is changed any more.
-        connect(m_document, &LanguageDocument::saved, this, &EntriesModel::allStatesChanged);
-    }
+    // A save makes every text the file's: none is changed any more.
+    connect(&overview, &TranslationOverview::changesSaved, this, &EntriesModel::allStatesChanged);
     // The findings follow the text; a load, a reading in another code page
     // and another page for the checks come as one reset.
     connect(&overview, &TranslationOverview::entryFindingsChanged, this, &EntriesModel::entryChanged);
@@ -114,7 +113,7 @@ bool EntriesModel::hasWarning(int row) const
 bool EntriesModel::isChanged(int row) const
 {
     const EntryRef &entry = m_entries.at(row);
-    return m_document && m_document->isChangedSinceSave(entry.section, entry.index);
+    return m_overview.isChanged(entry.section, entry.index);
 }
 
 QString EntriesModel::stateText(int row) const

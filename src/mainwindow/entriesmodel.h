@@ -18,9 +18,10 @@ class TranslationOverview;
 
 // One row per entry that has a standard text and a cell in the grid, in the
 // grid's order: its name ("Messages 29"), the standard English, the text and
-// its state (untranslated, the names of its warnings, changed since the load
-// or the last save). Rows follow each change of a text as it is made; only a
-// load, a reading in another code page or a save touches all of them.
+// its state (untranslated, the names of its warnings, changed since the last
+// save, or since the load before any save). Rows follow each change of a text
+// as it is made; only a load, a reading in another code page or a save touches
+// all of them.
 class EntriesModel : public QAbstractTableModel {
     Q_OBJECT
 

@@ -21,13 +21,23 @@ constexpr int kTypingPauseMs = 250;
 
 } // namespace
 
+void EntriesList::focusInEvent(QFocusEvent *event)
+{
+    const bool hadCurrent = currentIndex().isValid();
+    m_takingFocus = true;
+    QTableView::focusInEvent(event);
+    if (!hadCurrent && currentIndex().isValid())
+        selectionModel()->clearCurrentIndex();
+    m_takingFocus = false;
+}
+
 EntriesPanel::EntriesPanel(TranslationOverview &overview, QWidget *parent)
     : QDockWidget(QStringLiteral("Entries"), parent)
     , m_entries(new EntriesModel(overview, this))
     , m_filter(new EntriesFilter(this))
     , m_filterBox(new QLineEdit)
     , m_kinds(new QButtonGroup(this))
-    , m_list(new QTableView)
+    , m_list(new EntriesList)
     , m_filterDelay(new QTimer(this))
 {
     setObjectName(QStringLiteral("EntriesPanel"));
@@ -76,7 +86,22 @@ EntriesPanel::EntriesPanel(TranslationOverview &overview, QWidget *parent)
     connect(m_kinds, &QButtonGroup::idClicked, this, [this](int id) { showKind(EntriesFilter::Kind(id)); });
 
     m_list->setObjectName(QStringLiteral("lstEntries"));
+    // Rows leave, join and move as texts change and as the filter or the
+    // kind is chosen; the view then makes another row current, which is no
+    // choice of the translator's. Connected before the view and its
+    // selection model connect to the rows, so that the mark is set before
+    // they move the current row.
+    const auto rowsChanging = [this] { ++m_rowsChanging; };
+    connect(m_filter, &QAbstractItemModel::rowsAboutToBeRemoved, this, rowsChanging);
+    connect(m_filter, &QAbstractItemModel::rowsAboutToBeInserted, this, rowsChanging);
+    connect(m_filter, &QAbstractItemModel::layoutAboutToBeChanged, this, rowsChanging);
+    connect(m_filter, &QAbstractItemModel::modelAboutToBeReset, this, rowsChanging);
     m_list->setModel(m_filter);
+    const auto rowsChanged = [this] { --m_rowsChanging; };
+    connect(m_filter, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(m_filter, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(m_filter, &QAbstractItemModel::layoutChanged, this, rowsChanged);
+    connect(m_filter, &QAbstractItemModel::modelReset, this, rowsChanged);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -161,7 +186,7 @@ std::optional<EntryRef> EntriesPanel::selectedEntry() const
 
 void EntriesPanel::currentRowChanged(const QModelIndex &current)
 {
-    if (m_showing || !current.isValid())
+    if (m_showing || m_rowsChanging > 0 || m_list->isTakingFocus() || !current.isValid())
         return;
     const EntryRef entry = m_entries->entryAt(m_filter->mapToSource(current).row());
     Q_EMIT entryChosen(entry.section, entry.index);

@@ -4,21 +4,39 @@
 #include "language/languagerecord.h"
 
 #include <QDockWidget>
+#include <QTableView>
 
 class QButtonGroup;
 class QLineEdit;
-class QTableView;
 class QTimer;
 
 namespace orva {
 
 class TranslationOverview;
 
+// The panel's list. Taking the keyboard without a current row, a table view
+// makes its first row current; here it stays without one, for the translator
+// has picked none, and the first key down picks the first row.
+class EntriesList : public QTableView {
+public:
+    using QTableView::QTableView;
+    // Whether a change of the current row comes from the view taking the keyboard.
+    bool isTakingFocus() const { return m_takingFocus; }
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    bool m_takingFocus = false;
+};
+
 // A dock listing the entries of the open file that have a standard text,
 // with a filter box, the kind of entries shown (All, Untranslated,
-// Warnings, Changed) and sortable columns. The row chosen tells the window
-// which cell to make current, Enter or a double-click asks to edit the
-// entry, and the window shows its current cell here through showEntry().
+// Warnings, Changed) and sortable columns. The row the translator picks (a
+// click, a key in the list) tells the window which cell to make current;
+// rows that come and go with the filter, the kind or the texts tell it
+// nothing. Enter or a double-click asks to edit the entry, and the window
+// shows its current cell here through showEntry().
 class EntriesPanel : public QDockWidget {
     Q_OBJECT
 
@@ -52,9 +70,11 @@ private:
     EntriesFilter *m_filter;
     QLineEdit *m_filterBox;
     QButtonGroup *m_kinds;
-    QTableView *m_list;
+    EntriesList *m_list;
     QTimer *m_filterDelay;
     bool m_showing = false;
+    // Above 0 while the list's rows change.
+    int m_rowsChanging = 0;
 };
 
 } // namespace orva

@@ -61,9 +61,12 @@ void ORVATEXT::showEntriesPanel(bool focus)
         connect(m_entriesPanel, &EntriesPanel::leaveRequested, this, [this] { m_grid->setFocus(); });
         connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, m_entriesPanel,
             [this] { showGridEntryInPanel(); });
-        // The list may have lost its row to a filter or a load; the grid's
-        // cell is shown again whenever the rows change.
+        // The list may have lost its row to a filter, an edit or a load, or
+        // listed it again; whenever the rows change, the grid's cell is
+        // shown again, or no row when the list lacks it.
         connect(&m_entriesPanel->filter(), &QAbstractItemModel::layoutChanged, m_entriesPanel,
+            [this] { showGridEntryInPanel(); });
+        connect(&m_entriesPanel->filter(), &QAbstractItemModel::rowsRemoved, m_entriesPanel,
             [this] { showGridEntryInPanel(); });
         connect(&m_entriesPanel->filter(), &QAbstractItemModel::modelReset, m_entriesPanel,
             [this] { showGridEntryInPanel(); });

@@ -19,7 +19,8 @@ namespace {
 // Colour alone does not tell a colour-blind translator anything, so each
 // state has a mark of its own shape as well: a triangle with "!" for a
 // warning, a hollow circle for a text still in English, and italics for a
-// text changed since the load.
+// text a save would write: changed since the last save, or since the load
+// before any save.
 // The backgrounds are the palette's own base tinted towards a hue, so that a
 // dark style gets dark tints under its light text.
 const QColor kWarningHue(255, 120, 40);
@@ -81,9 +82,11 @@ QString toolTipText(const TranslationOverview &overview, const EntryRef &entry)
     }
     for (const TextFinding &finding : overview.findings(entry.section, entry.index))
         lines.append(QStringLiteral("%1: %2").arg(finding.check, finding.message));
-    const LanguageDocument *document = overview.document();
-    if (document && document->isLoaded() && document->isChangedSinceLoad(entry.section, entry.index))
-        lines.append(QStringLiteral("Changed since the load"));
+    if (overview.isChanged(entry.section, entry.index)) {
+        const LanguageDocument *document = overview.document();
+        lines.append(document->diskFile().saved ? QStringLiteral("Changed since the last save")
+                                                : QStringLiteral("Changed since the load"));
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -119,6 +122,12 @@ void GridModel::setOverview(TranslationOverview *overview)
         return;
     connect(overview, &TranslationOverview::entryFindingsChanged, this, &GridModel::overviewEntryChanged);
     connect(overview, &TranslationOverview::reset, this, &GridModel::documentLoaded);
+    // No text is changed once saved: the italics and the tooltips go.
+    connect(overview, &TranslationOverview::changesSaved, this, [this] {
+        if (rowCount() > 0 && columnCount() > 0)
+            Q_EMIT dataChanged(
+                index(0, 0), index(rowCount() - 1, columnCount() - 1), { Qt::FontRole, Qt::ToolTipRole });
+    });
 }
 
 void GridModel::overviewEntryChanged(Section section, int index)
@@ -145,7 +154,7 @@ QVariant GridModel::cellState(const EntryRef &entry, int role) const
             return untranslatedMark();
         return {};
     case Qt::FontRole:
-        if (m_document && m_document->isLoaded() && m_document->isChangedSinceLoad(entry.section, entry.index)) {
+        if (overview.isChanged(entry.section, entry.index)) {
             QFont font;
             font.setItalic(true);
             return font;

@@ -70,7 +70,7 @@ public:
     // A second language whose texts the entry cells' tooltips show.
     void setReference(const ReferenceLanguage *reference) { m_reference = reference; }
     // Cells of entries then show their state: untranslated, with a warning,
-    // changed since the load (gridcellstate.cpp).
+    // changed since the last save (gridcellstate.cpp).
     void setOverview(TranslationOverview *overview);
 
 private:

@@ -167,7 +167,7 @@ void ORVATEXT::copyIntoEditDialog(const EntryRef &entry, const QString &text)
     m_textChange->activateWindow();
 }
 
-QList<Finding> ORVATEXT::acrossFindings()
+QList<Finding> ORVATEXT::acrossFindings(std::optional<EntryRef> entry)
 {
     if (!m_languageFolder || m_languageFolder->folder().isEmpty() || !m_document->isLoaded())
         return {};
@@ -175,7 +175,9 @@ QList<Finding> ORVATEXT::acrossFindings()
     for (const SetMember &member : m_languageFolder->members())
         records.append(member.record ? &*member.record : nullptr);
     QList<Finding> findings;
-    for (const AcrossFinding &finding : checkAcross(records, m_standardText, 0))
+    const QList<AcrossFinding> found
+        = entry ? checkAcrossEntry(records, m_standardText, *entry, 0) : checkAcross(records, m_standardText, 0);
+    for (const AcrossFinding &finding : found)
         findings.append({ finding.entry, finding.check, finding.message, true });
     return findings;
 }

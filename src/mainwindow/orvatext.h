@@ -108,8 +108,9 @@ public:
     // Another file's text of the entry for the open edit dialog's box, as
     // one edit there; refused unless the dialog holds that entry.
     void copyIntoEditDialog(const EntryRef &entry, const QString &text);
-    // The open file's differences from the folder's other languages.
-    QList<Finding> acrossFindings();
+    // The open file's differences from the folder's other languages; with an
+    // entry, that entry's only.
+    QList<Finding> acrossFindings(std::optional<EntryRef> entry = std::nullopt);
 
     // Translation memories and suggestions (memorycommands.cpp). The
     // memories are opened on first use.
@@ -252,6 +253,7 @@ private:
     void createSpellingMenu(QMenu *mnuTools); // spellingcommand.cpp
     void fillSpellingMenu(); // spellingcommand.cpp
     void updateStatusFields(); // overviewcommands.cpp
+    void followAcrossChoice(); // overviewcommands.cpp
     bool step(bool warnings, bool forward); // overviewcommands.cpp
     // The entry step() goes to from the given one, with the status bar's
     // note of a wrap or of none found.

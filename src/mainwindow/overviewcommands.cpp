@@ -189,6 +189,20 @@ void ORVATEXT::watchClientArea()
     new ResizeWatcher(centralWidget(), [this] { Form_Resize(); });
 }
 
+// While the Warnings panel's box is ticked, the open file's differences from
+// the folder's other languages are warnings of the overview like the file's
+// own: found all again as the box is ticked or the folder changes, and for
+// one entry as its text changes.
+void ORVATEXT::followAcrossChoice()
+{
+    if (!m_warningsPanel || !m_warningsPanel->isAcrossWanted()) {
+        m_overview->setAcrossSource({});
+        return;
+    }
+    m_overview->setAcrossSource(
+        { [this] { return acrossFindings(); }, [this](const EntryRef &entry) { return acrossFindings(entry); } });
+}
+
 // Made on first use, so that start-up builds nothing it may never show.
 void ORVATEXT::mnuWarningsPanel_Click()
 {
@@ -202,8 +216,7 @@ void ORVATEXT::mnuWarningsPanel_Click()
         m_warningsPanel = new WarningsPanel(*m_overview, this);
         connect(m_warningsPanel, &WarningsPanel::entryActivated, this, &ORVATEXT::goToEntry);
         connect(m_warningsPanel, &WarningsPanel::leaveRequested, this, [this] { m_grid->setFocus(); });
-        m_warningsPanel->setAcrossSource([this] { return acrossFindings(); });
-        connect(m_document, &LanguageDocument::entryChanged, m_warningsPanel, &WarningsPanel::acrossTextsChanged);
+        connect(m_warningsPanel, &WarningsPanel::acrossChanged, this, &ORVATEXT::followAcrossChoice);
         m_warningsPanel->setAcrossAvailable(m_languageFolder && !m_languageFolder->folder().isEmpty());
         addDockWidget(Qt::BottomDockWidgetArea, m_warningsPanel);
         watchClientArea();

@@ -11,8 +11,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace orva {
 
 namespace {
@@ -37,7 +35,7 @@ WarningsPanel::WarningsPanel(TranslationOverview &overview, QWidget *parent)
         "Where most of the other language files of the Languages panel's folder agree on a \"!*!\", an access key, "
         "line breaks, the closing punctuation or on translating an entry, and this file does not"));
     m_showAcross->hide();
-    connect(m_showAcross, &QCheckBox::toggled, this, &WarningsPanel::refill);
+    connect(m_showAcross, &QCheckBox::toggled, this, &WarningsPanel::acrossChanged);
     m_list->setObjectName(QStringLiteral("lstWarnings"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
@@ -87,17 +85,10 @@ void WarningsPanel::refill()
     m_list->clear();
     const LanguageDocument *document = m_overview.document();
     QList<QTreeWidgetItem *> items;
-    QList<Finding> findings = m_overview.allFindings();
-    if (m_acrossSource && m_showAcross->isVisibleTo(this) && m_showAcross->isChecked()) {
-        // In the grid's order with the file's own findings, as Ctrl+K steps.
-        findings += m_acrossSource();
-        std::stable_sort(findings.begin(), findings.end(), [](const Finding &a, const Finding &b) {
-            const int columnA = gridColumnOf(a.entry.section);
-            const int columnB = gridColumnOf(b.entry.section);
-            return columnA != columnB ? columnA < columnB : a.entry.index < b.entry.index;
-        });
-    }
-    for (const Finding &finding : std::as_const(findings)) {
+    // With those across languages while the box is ticked, in the order
+    // Ctrl+K steps.
+    const QList<Finding> findings = m_overview.allFindings();
+    for (const Finding &finding : findings) {
         if (!finding.warning && !m_showUntranslated->isChecked())
             continue;
         const QString heading = sectionHeading(finding.entry.section);
@@ -115,22 +106,15 @@ void WarningsPanel::refill()
     setWindowTitle(QStringLiteral("Warnings (%1)").arg(m_overview.warnings()));
 }
 
-void WarningsPanel::setAcrossSource(std::function<QList<Finding>()> source)
-{
-    m_acrossSource = std::move(source);
-}
-
 void WarningsPanel::setAcrossAvailable(bool available)
 {
     m_showAcross->setVisible(available);
-    if (m_showAcross->isChecked())
-        scheduleRefill();
+    Q_EMIT acrossChanged();
 }
 
-void WarningsPanel::acrossTextsChanged()
+bool WarningsPanel::isAcrossWanted() const
 {
-    if (m_showAcross->isVisibleTo(this) && m_showAcross->isChecked())
-        scheduleRefill();
+    return m_showAcross->isVisibleTo(this) && m_showAcross->isChecked();
 }
 
 void WarningsPanel::itemActivated(QTreeWidgetItem *item)

@@ -6,8 +6,6 @@
 
 #include <QDockWidget>
 
-#include <functional>
-
 class QCheckBox;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -29,16 +27,19 @@ public:
     QTreeWidget &list() const { return *m_list; }
     QCheckBox &untranslatedShown() const { return *m_showUntranslated; }
     // The findings of the open file against the other languages of a
-    // folder, shown beside the others when the box is ticked; the box is
+    // folder, warnings like the others while the box is ticked; the box is
     // there only while such a folder is known.
     QCheckBox &acrossShown() const { return *m_showAcross; }
-    void setAcrossSource(std::function<QList<Finding>()> source);
+    // The folder is known or not; either way its files may have changed.
     void setAcrossAvailable(bool available);
-    // A text changed: its differences across languages may have too.
-    void acrossTextsChanged();
+    // Whether the translator asks for the differences across languages.
+    bool isAcrossWanted() const;
 
 Q_SIGNALS:
     void entryActivated(orva::Section section, int index);
+    // The box was ticked or cleared, or the folder or its files changed:
+    // the findings across languages are to be found again, or dropped.
+    void acrossChanged();
     // Escape in the panel: back to the grid.
     void leaveRequested();
 
@@ -52,7 +53,6 @@ private:
     TranslationOverview &m_overview;
     QCheckBox *m_showUntranslated;
     QCheckBox *m_showAcross;
-    std::function<QList<Finding>()> m_acrossSource;
     QTreeWidget *m_list;
     bool m_stale = true;
     bool m_refillQueued = false;

@@ -1,6 +1,9 @@
 #include "../mainwindow/scriptedprompter.h"
+#include "editdialog/findingsline.h"
 #include "editdialog/textboxtext.h"
 #include "editdialog/textchange.h"
+#include "language/codepage.h"
+#include "language/standardtext.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -188,6 +191,48 @@ private Q_SLOTS:
         QCOMPARE(m_dialog->currentText(), text);
         m_dialog->setStandardText(text);
         QCOMPARE(m_dialog->standardText(), text);
+    }
+
+    // The findings line checks the text as a save writes it: a CR or LF
+    // standing alone is a character of every code page, though the box shows
+    // it as a symbol none holds. A character the page lacks is named, and
+    // marked where it stands in the box.
+    void findingsCheckTheTextAsSaved_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lost"); // what the line says the page cannot hold
+        QTest::addColumn<int>("markedAt"); // where the box marks it; -1 for no mark
+        QTest::newRow("lone CR") << QStringLiteral("Datei\rfehlt") << QString() << -1;
+        QTest::newRow("lone LF") << QStringLiteral("Datei\nfehlt") << QString() << -1;
+        QTest::newRow("CR CR LF") << QStringLiteral("Datei\r\r\nfehlt") << QString() << -1;
+        QTest::newRow("line break") << QStringLiteral("Datei\r\nfehlt") << QString() << -1;
+        QTest::newRow("lone CR before a letter the page lacks")
+            << QStringLiteral("Datei\r\u0416") << QStringLiteral("\u0416") << 6;
+        QTest::newRow("lone LF and a line break before it")
+            << QStringLiteral("\nDatei\r\n\u0416") << QStringLiteral("\u0416") << 7;
+    }
+
+    void findingsCheckTheTextAsSaved()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, lost);
+        QFETCH(int, markedAt);
+        static const LanguageRecord standard = standardRecord();
+        for (int page : { 1252, 1251, 932 }) {
+            m_dialog->setChecks(standard, *CodePage::fromNumber(page));
+            open(text, false);
+            const QString line = m_dialog->findingsLine().text();
+            if (lost.isEmpty() || page != 1252) {
+                QVERIFY2(!line.contains(QLatin1String("cannot hold")), qPrintable(line));
+                QVERIFY(box("txtCurrent")->extraSelections().isEmpty());
+                continue;
+            }
+            QVERIFY2(line.startsWith(QStringLiteral("Code page 1252 cannot hold: ") + lost), qPrintable(line));
+            const QList<QTextEdit::ExtraSelection> marks = box("txtCurrent")->extraSelections();
+            QCOMPARE(marks.size(), 1);
+            QCOMPARE(marks.first().cursor.selectionStart(), markedAt);
+            QCOMPARE(marks.first().cursor.selectedText(), lost);
+        }
     }
 
     void enterInTheCurrentTextStartsANewLine_data()

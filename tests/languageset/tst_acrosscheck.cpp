@@ -80,6 +80,9 @@ private Q_SLOTS:
     void ordersByMemberThenRecord();
     void comparesOnlyEntriesToTranslate();
     void onlyMemberOutsideTheList();
+    void oneEntryAlone_data();
+    void oneEntryAlone();
+    void oneEntryWithoutAStandardText();
     void textEnding_data();
     void textEnding();
 };
@@ -233,6 +236,52 @@ void TestAcrossCheck::onlyMemberOutsideTheList()
     QVERIFY(checkAcross(records, standardRecord(), 4).isEmpty());
     QVERIFY(checkAcross(records, standardRecord(), -1).isEmpty());
     QVERIFY(checkAcross(records, standardRecord(), 3).isEmpty());
+}
+
+// One entry checked alone gives what the whole run gives: for every member,
+// and for one member alone. The entries beside it, the standard text in
+// every record, give nothing.
+void TestAcrossCheck::oneEntryAlone_data()
+{
+    findings_data();
+}
+
+void TestAcrossCheck::oneEntryAlone()
+{
+    QFETCH(QStringList, texts);
+    const EntryRef entry = tableEntry();
+    const QList<std::optional<LanguageRecord>> records = recordsWith(texts, entry);
+    const QList<const LanguageRecord *> list = pointers(records);
+    QCOMPARE(checkAcrossEntry(list, standardRecord(), entry), checkAcross(list, standardRecord()));
+    for (int member = 0; member < records.size(); ++member)
+        QCOMPARE(checkAcrossEntry(list, standardRecord(), entry, member), checkAcross(list, standardRecord(), member));
+    QVERIFY(checkAcrossEntry(list, standardRecord(), { entry.section, entry.index + 1 }).isEmpty());
+    QVERIFY(checkAcrossEntry(list, standardRecord(), { Section::Common, 0 }).isEmpty());
+}
+
+// Spare, entries beyond the standard record and members outside the list
+// give nothing, as in the whole run.
+void TestAcrossCheck::oneEntryWithoutAStandardText()
+{
+    const int beyond = standardRecord().entryCount(Section::Messages);
+    QList<std::optional<LanguageRecord>> records;
+    for (int member = 0; member < 4; ++member) {
+        LanguageRecord record = standardRecord();
+        const QString text = member == 3 ? QStringLiteral("kein") : QStringLiteral("mit !*!");
+        record.setEntries(Section::Spare, { text });
+        record.resizeSection(Section::Messages, beyond + 1);
+        record.setEntry(Section::Messages, beyond, text);
+        record.setEntry(Section::Messages, 1, text);
+        records.append(record);
+    }
+    const QList<const LanguageRecord *> list = pointers(records);
+    QCOMPARE(described(checkAcrossEntry(list, standardRecord(), { Section::Messages, 1 })),
+        QStringList { "3 across-placeholder" });
+    QVERIFY(checkAcrossEntry(list, standardRecord(), { Section::Spare, 0 }).isEmpty());
+    QVERIFY(checkAcrossEntry(list, standardRecord(), { Section::Messages, beyond }).isEmpty());
+    QVERIFY(checkAcrossEntry(list, standardRecord(), { Section::Messages, -1 }).isEmpty());
+    QVERIFY(checkAcrossEntry(list, standardRecord(), { Section::Messages, 1 }, 4).isEmpty());
+    QVERIFY(checkAcrossEntry(list, standardRecord(), { Section::Messages, 1 }, -1).isEmpty());
 }
 
 void TestAcrossCheck::textEnding_data()

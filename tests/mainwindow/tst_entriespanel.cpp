@@ -86,6 +86,14 @@ class TestEntriesPanel : public QObject {
         return columns;
     }
 
+    EntryRef gridEntry() const { return { sectionForColumn(window().grid().Col()), window().grid().Row() - 1 }; }
+
+    void showInGrid(const EntryRef &entry)
+    {
+        window().grid().setRow(entry.index + 1);
+        window().grid().setCol(gridColumnOf(entry.section));
+    }
+
 private Q_SLOTS:
     void initTestCase() { WindowFixture::initTestCase(); }
     void init()
@@ -246,6 +254,120 @@ private Q_SLOTS:
         QVERIFY(!panel().selectedEntry());
         panel().showKind(Kind::All);
         QCOMPARE(panel().selectedEntry(), std::optional<EntryRef>(EntryRef { Section::Messages, 30 }));
+    }
+
+    // The grid's cell moves only when the translator moves it. Rows that
+    // leave the list, join it or move in it as texts change take the cell
+    // nowhere; the list shows the grid's entry chosen while it lists it,
+    // and no row chosen while it does not.
+    void rowChangesLeaveTheGridWhereItIs_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<int>("sortColumn");
+        QTest::addColumn<EntryRef>("current");
+        QTest::addColumn<EntryRef>("edited");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("stillListed");
+        const EntryRef common3 { Section::Common, 3 };
+        const EntryRef reports5 { Section::Reports, 5 };
+        const EntryRef messages10 { Section::Messages, 10 };
+        const EntryRef messages29 { Section::Messages, 29 };
+        QTest::newRow("Close translates the current entry out of Untranslated")
+            << Kind::Untranslated << int(EntriesModel::EntryColumn) << common3 << common3
+            << QStringLiteral("Bearbeiten") << false;
+        QTest::newRow("the last row of Untranslated leaves")
+            << Kind::Untranslated << int(EntriesModel::EntryColumn) << reports5 << reports5
+            << QStringLiteral("Berichte") << false;
+        QTest::newRow("another entry leaves Untranslated")
+            << Kind::Untranslated << int(EntriesModel::EntryColumn) << reports5 << common3
+            << QStringLiteral("Bearbeiten") << true;
+        QTest::newRow("another entry joins Untranslated")
+            << Kind::Untranslated << int(EntriesModel::EntryColumn) << reports5 << messages10
+            << standardRecord().entry(messages10.section, messages10.index) << true;
+        QTest::newRow("Close mends the current entry out of Warnings")
+            << Kind::Warnings << int(EntriesModel::EntryColumn) << messages29 << messages29
+            << standardRecord().entry(messages29.section, messages29.index) + QStringLiteral(" (de)") << false;
+        QTest::newRow("sorted by text, the current entry's row moves")
+            << Kind::All << int(EntriesModel::TextColumn) << messages29 << messages29 << QStringLiteral("zzz !*!")
+            << true;
+        QTest::newRow("sorted by text, another row moves above it")
+            << Kind::All << int(EntriesModel::TextColumn) << messages29 << messages10 << QStringLiteral("aaa") << true;
+    }
+
+    void rowChangesLeaveTheGridWhereItIs()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(int, sortColumn);
+        QFETCH(EntryRef, current);
+        QFETCH(EntryRef, edited);
+        QFETCH(QString, text);
+        QFETCH(bool, stillListed);
+        loadGerman();
+        openPanel();
+        panel().showKind(kind);
+        panel().list().sortByColumn(sortColumn, Qt::AscendingOrder);
+        showInGrid(current);
+        QCOMPARE(panel().selectedEntry(), std::optional<EntryRef>(current));
+        // The translator closes the text of the current cell; other texts
+        // change as Undo or Replace All change them.
+        if (edited == current)
+            f.editThroughDialog(edited.section, edited.index, text);
+        else
+            window().document().setText(edited.section, edited.index, text);
+        QCOMPARE(window().document().text(edited.section, edited.index), text);
+        QCOMPARE(gridEntry(), current);
+        QCOMPARE(shownEntries(panel()).contains(current), stillListed);
+        QCOMPARE(panel().selectedEntry(), stillListed ? std::optional<EntryRef>(current) : std::nullopt);
+        // Nothing moved it later either.
+        QCoreApplication::processEvents();
+        QCOMPARE(gridEntry(), current);
+    }
+
+    // Typing in the filter box and choosing a kind leave the grid's cell
+    // where it is; a row picked in the list moves it.
+    void filteringLeavesTheGridWhereItIs()
+    {
+        loadGerman();
+        openPanel();
+        const EntryRef current { Section::Messages, 29 }; // with a warning
+        showInGrid(current);
+        // The grid's cell where it was, chosen in the list while listed.
+        const auto stays = [&](bool listed) {
+            return gridEntry() == current
+                && panel().selectedEntry() == (listed ? std::optional<EntryRef>(current) : std::nullopt);
+        };
+        const auto choose
+            = [&](const char *button) { panel().findChild<QToolButton *>(QString::fromLatin1(button))->click(); };
+        choose("cmdShowWarnings");
+        QVERIFY(stays(true));
+        choose("cmdShowUntranslated");
+        QVERIFY(stays(false));
+        choose("cmdShowChanged");
+        QVERIFY(stays(false));
+        choose("cmdShowAll");
+        QVERIFY(stays(true));
+        QTest::keyClicks(&panel().filterBox(), QStringLiteral("Rechnungs"));
+        QCOMPARE(shownEntries(panel()), QList<EntryRef>({ { Section::Invoice, 7 } }));
+        QVERIFY(stays(false));
+        panel().filterBox().clear();
+        QVERIFY(stays(true));
+
+        // A load leaves the list without a row to start from. Down from the
+        // filter box gives the list the keyboard and picks nothing; Down in
+        // the list picks its first row.
+        QTest::keyClicks(&panel().filterBox(), QStringLiteral("Rechnungs"));
+        loadGerman();
+        const EntryRef first { Section::Common, 0 };
+        QCOMPARE(gridEntry(), first);
+        QVERIFY(!panel().selectedEntry());
+        panel().filterBox().setFocus();
+        QTest::keyClick(&panel().filterBox(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), &panel().list());
+        QCOMPARE(gridEntry(), first);
+        QVERIFY(!panel().selectedEntry());
+        QTest::keyClick(&panel().list(), Qt::Key_Down);
+        QCOMPARE(gridEntry(), (EntryRef { Section::Invoice, 7 }));
+        QCOMPARE(panel().selectedEntry(), std::optional<EntryRef>(EntryRef { Section::Invoice, 7 }));
     }
 
     // A click on a heading sorts by it; Entry sorts in the grid's order, not

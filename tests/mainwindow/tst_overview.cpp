@@ -1,3 +1,4 @@
+#include "document/documenthistory.h"
 #include "document/languagedocument.h"
 #include "editdialog/findingsline.h"
 #include "editdialog/textchange.h"
@@ -5,6 +6,7 @@
 #include "language/standardtext.h"
 #include "mainwindow/grid.h"
 #include "mainwindow/gridmodel.h"
+#include "mainwindow/entriespanel.h"
 #include "mainwindow/orvatext.h"
 #include "document/translationoverview.h"
 #include "mainwindow/warningspanel.h"
@@ -19,12 +21,14 @@
 #include <QFont>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 using namespace orva;
 
@@ -59,6 +63,34 @@ LanguageRecord cleanTranslation()
 EntryRef lastEntryOf(Section section)
 {
     return { section, standardRecord().entryCount(section) - 1 };
+}
+
+// An entry of Messages whose English has nothing a check looks for: no
+// "!*!", no access key, no line break, no blank at either end and no closing
+// mark, so that a text of a few plain words has no warning of its own.
+EntryRef plainEntry()
+{
+    const LanguageRecord standard = standardRecord();
+    for (int i = 10; i < standard.entryCount(Section::Messages); ++i) {
+        const QString english = standard.entry(Section::Messages, i);
+        if (english.size() > 3 && english.trimmed() == english && !english.contains(QLatin1Char('&'))
+            && !english.contains(QLatin1String("!*!")) && !english.contains(QLatin1Char('\r'))
+            && english.back().isLetter())
+            return { Section::Messages, i };
+    }
+    return { Section::Messages, 0 };
+}
+
+bool covers(const QSignalSpy &spy, const QModelIndex &cell)
+{
+    for (const QList<QVariant> &signal : spy) {
+        const QModelIndex from = signal.at(0).toModelIndex();
+        const QModelIndex to = signal.at(1).toModelIndex();
+        if (from.row() <= cell.row() && cell.row() <= to.row() && from.column() <= cell.column()
+            && cell.column() <= to.column())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -260,6 +292,144 @@ private Q_SLOTS:
         panel->untranslatedShown().setChecked(true);
         QCOMPARE(list.topLevelItemCount(), m_window->overview().allFindings().size());
         QCOMPARE(list.topLevelItemCount(), m_window->overview().warnings() + m_window->overview().untranslated());
+    }
+
+    // "Changed" is what a save would write: changed since the last save, or
+    // since the load before any save. The grid's italics and tooltip, and
+    // the Entries panel's State and its kind Changed, say the same.
+    void changedMeansWhatASaveWouldWrite_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("note"); // the tooltip's line
+        QTest::newRow("edited") << QStringList { "edit" } << true << QStringLiteral("Changed since the load");
+        QTest::newRow("edited and undone") << QStringList { "edit", "undo" } << false << QString();
+        QTest::newRow("edited and saved") << QStringList { "edit", "save" } << false << QString();
+        QTest::newRow("saved, then undone to the text loaded")
+            << QStringList { "edit", "save", "undo" } << true << QStringLiteral("Changed since the last save");
+        QTest::newRow("saved, undone and redone")
+            << QStringList { "edit", "save", "undo", "redo" } << false << QString();
+        QTest::newRow("saved, edited again")
+            << QStringList { "edit", "save", "edit again" } << true << QStringLiteral("Changed since the last save");
+        QTest::newRow("saved, undone and saved")
+            << QStringList { "edit", "save", "undo", "save" } << false << QString();
+    }
+
+    void changedMeansWhatASaveWouldWrite()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, changed);
+        QFETCH(QString, note);
+        load(m_record);
+        m_window->show();
+        m_window->findChild<QAction *>(QStringLiteral("mnuEntriesPanel"))->trigger();
+        EntriesPanel &panel = *m_window->entriesPanel();
+        const EntryRef entry { Section::Messages, 6 };
+        const QModelIndex cell = this->cell(entry.section, entry.index);
+        const GridModel &model = m_window->grid().gridModel();
+        QSignalSpy repainted(&model, &QAbstractItemModel::dataChanged);
+        for (const QString &step : std::as_const(steps)) {
+            repainted.clear();
+            if (step == u"edit")
+                m_window->grid().setTextMatrix(entry.index + 1, gridColumnOf(entry.section), QStringLiteral("eins"));
+            else if (step == u"edit again")
+                m_window->grid().setTextMatrix(entry.index + 1, gridColumnOf(entry.section), QStringLiteral("zwei"));
+            else if (step == u"save")
+                m_window->mnuSaveFile_Click();
+            else if (step == u"undo")
+                m_window->history().stack().undo();
+            else if (step == u"redo")
+                m_window->history().stack().redo();
+        }
+        // The last step told the grid, which repaints the cell.
+        QVERIFY(covers(repainted, cell));
+        QCOMPARE(m_window->overview().isChanged(entry.section, entry.index), changed);
+        QCOMPARE(m_window->document().isChangedSinceSave(entry.section, entry.index), changed);
+        QCOMPARE(model.data(cell, Qt::FontRole).value<QFont>().italic(), changed);
+        const QString tip = model.data(cell, Qt::ToolTipRole).toString();
+        if (changed)
+            QVERIFY2(tip.contains(note), qPrintable(tip));
+        else
+            QVERIFY2(!tip.contains(QLatin1String("Changed since")), qPrintable(tip));
+        const int row = *panel.entries().rowOf(entry);
+        QCOMPARE(panel.entries().index(row, EntriesModel::StateColumn).data().toString().contains(u"changed"), changed);
+        panel.showKind(EntriesFilter::Kind::Changed);
+        QCOMPARE(panel.filter().rowCount(), changed ? 1 : 0);
+    }
+
+    // With "Show differences across languages" ticked, the differences from
+    // the folder's other languages are warnings like the others: counted in
+    // the status bar and the panel's title, marked in the grid, stepped to
+    // with Ctrl+K, and found again for an entry as its text changes.
+    void differencesAcrossLanguagesAreWarnings()
+    {
+        // The open file and four others agree on every text but one, which
+        // the others end with a colon.
+        const EntryRef entry = plainEntry();
+        QVERIFY(entry.index > 0);
+        m_record.setEntry(entry.section, entry.index, QStringLiteral("Kein Text"));
+        for (const char *name : { "a", "b", "c", "d" }) {
+            LanguageRecord other = m_record;
+            other.setEntry(entry.section, entry.index, QStringLiteral("Kein Text:"));
+            QFile file(m_dir->filePath(QStringLiteral("%1.lng").arg(QLatin1String(name))));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(writeLanguageRecord(other, latin()));
+        }
+        load(m_record);
+        m_window->show();
+        const TranslationOverview &overview = m_window->overview();
+        const QModelIndex cell = this->cell(entry.section, entry.index);
+        const GridModel &model = m_window->grid().gridModel();
+        QCOMPARE(overview.warnings(), 0);
+        m_window->languageFolder();
+        m_window->mnuWarningsPanel_Click();
+        WarningsPanel &panel = *m_window->warningsPanel();
+        QVERIFY(panel.acrossShown().isVisibleTo(&panel));
+        // Unticked, nothing is found across languages.
+        QCOMPARE(overview.warnings(), 0);
+        QVERIFY(!model.data(cell, Qt::DecorationRole).isValid());
+
+        panel.acrossShown().setChecked(true);
+        const auto counted = [&](int warnings) {
+            QCOMPARE(overview.warnings(), warnings);
+            QVERIFY2(m_window->statusText().contains(
+                         QStringLiteral("\u00b7 %1 %2")
+                             .arg(warnings)
+                             .arg(warnings == 1 ? QStringLiteral("warning") : QStringLiteral("warnings"))),
+                qPrintable(m_window->statusText()));
+            QTRY_COMPARE(panel.windowTitle(), QStringLiteral("Warnings (%1)").arg(warnings));
+            QTRY_COMPARE(panel.list().topLevelItemCount(), warnings);
+            QCOMPARE(overview.hasWarning(entry.section, entry.index), warnings > 0);
+            QCOMPARE(model.data(cell, Qt::DecorationRole).isValid(), warnings > 0);
+            QCOMPARE(
+                model.data(cell, Qt::ToolTipRole).toString().contains(QLatin1String("across-ending: ")), warnings > 0);
+        };
+        counted(1);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(panel.list().topLevelItem(0)->text(2), QStringLiteral("across-ending"));
+        m_window->mnuNextWarning_Click();
+        QCOMPARE(current(), entry);
+        m_window->grid().setRow(1);
+        m_window->grid().setCol(1);
+        m_window->mnuPreviousWarning_Click();
+        QCOMPARE(current(), entry);
+
+        // Ended as the others end it, the difference goes; back, it comes again.
+        m_window->grid().setTextMatrix(entry.index + 1, gridColumnOf(entry.section), QStringLiteral("Kein Text:"));
+        counted(0);
+        if (QTest::currentTestFailed())
+            return;
+        m_window->mnuNextWarning_Click();
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("No text has a warning."));
+        m_window->history().stack().undo();
+        counted(1);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Cleared, the box takes them away again.
+        panel.acrossShown().setChecked(false);
+        counted(0);
     }
 
     // The panel's key opens it with the keyboard in its list and closes it

@@ -7,7 +7,9 @@
 #include "interchange/interchange.h"
 #include "interchange/pofile.h"
 #include "lngtool/lngtool.h"
+#include "mainwindow/warningspanel.h"
 
+#include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -136,6 +138,56 @@ private Q_SLOTS:
         QCOMPARE(exportedAll.size(), overview.entries());
         QCOMPARE(exportedTranslated, editor);
         QCOMPARE(exportedAll - untranslatedByCheck, editor);
+    }
+
+    // With the Warnings panel's box for the differences across languages
+    // ticked, the status bar counts the file's own warnings and, entry for
+    // entry, the differences lngtool check --across names for the file.
+    void warningsAcrossLanguagesAgree()
+    {
+        const EntryRef colon { Section::Messages, 40 };
+        const EntryRef english { Section::Main, 3 };
+        const EntryRef key { Section::Invoice, 2 };
+        const LanguageRecord standard = standardRecord();
+        LanguageRecord open = translated(QStringLiteral("de"));
+        open.setEntry(colon.section, colon.index, QStringLiteral("de Text"));
+        open.setEntry(english.section, english.index, standard.entry(english.section, english.index));
+        open.setEntry(key.section, key.index, QStringLiteral("&de Taste"));
+        const QString path = f.writeFile(QStringLiteral("de.lng"), open);
+        QStringList files { path };
+        for (const QString &name :
+            { QStringLiteral("es"), QStringLiteral("it"), QStringLiteral("pt"), QStringLiteral("fr") }) {
+            LanguageRecord other = translated(name);
+            other.setEntry(colon.section, colon.index, name + QStringLiteral(" texto:"));
+            files.append(f.writeFile(name + QStringLiteral(".lng"), other));
+        }
+        QVERIFY(f.window->loadFile(path));
+        const TranslationOverview &overview = f.window->overview();
+        const int own = overview.warnings();
+        f.window->languageFolder();
+        f.window->mnuWarningsPanel_Click();
+        f.window->warningsPanel()->acrossShown().setChecked(true);
+
+        QString out;
+        lngtool(QStringList { QStringLiteral("check"), QStringLiteral("--across"), QStringLiteral("--codepage"),
+                    QStringLiteral("1252") }
+                + files,
+            &out);
+        Entries byTool; // "Messages 40: across-ending"
+        for (const QString &line : out.split(u'\n', Qt::SkipEmptyParts)) {
+            if (line.startsWith(path + QStringLiteral(": ")))
+                byTool.insert(line.mid(path.size() + 2).section(QStringLiteral(": "), 0, 1));
+        }
+        Entries byEditor;
+        for (const Finding &finding : overview.allFindings()) {
+            if (finding.check.startsWith(QLatin1String("across-")))
+                byEditor.insert(entryDisplayName(finding.entry) + QStringLiteral(": ") + finding.check);
+        }
+        QCOMPARE(byEditor, byTool);
+        QCOMPARE(byTool.size(), 3);
+        QCOMPARE(overview.warnings(), own + int(byTool.size()));
+        QVERIFY2(f.window->statusText().contains(QStringLiteral("%1 warnings").arg(own + byTool.size())),
+            qPrintable(f.window->statusText()));
     }
 };
 

@@ -420,6 +420,8 @@ class TestInterplay : public QObject {
         typeIntoTheOpenEntry("Before copy");
         TextChange &dialog = window().textChange();
         window().grid().setRow(kOpenIndex + 2);
+        // A hidden panel reads nothing: it is shown beside the window.
+        window().show();
         if (!window().languagesPanel() || !window().languagesPanel()->isVisible())
             window().mnuLanguagesPanel_Click();
         QTreeWidget &list = window().languagesPanel()->list();

@@ -934,8 +934,9 @@ void TestE2eEditor::languagesCopyAndTypedBackGoToTheOpenText()
     STEP(expectHidden(editDialog));
 
     clock.next("Common 3 edited, reopened, typed, undo underneath, typed back");
-    STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+Home"), QStringLiteral("Down"), QStringLiteral("Down"),
-        QStringLiteral("Down"), QStringLiteral("Return") }));
+    // Escape takes the keyboard from the panel back to the grid.
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("Escape"), QStringLiteral("ctrl+Home"), QStringLiteral("Down"),
+        QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return") }));
     editDialog = expectWindow(kEditTitle);
     if (QTest::currentTestFailed())
         return;

@@ -43,9 +43,14 @@ QString ORVATEXT::programFolder()
     return QCoreApplication::applicationDirPath();
 }
 
+bool ORVATEXT::hasTypedText() const
+{
+    return m_textChange && m_textChange->isEdited();
+}
+
 bool ORVATEXT::mayDiscardEdits()
 {
-    return !(m_grid->isModified() || (m_textChange && m_textChange->isEdited()))
+    return !(m_grid->isModified() || hasTypedText())
         || m_prompter.askYesNo(this, QStringLiteral("The texts have been changed and not saved. Discard the changes?"));
 }
 

@@ -33,6 +33,7 @@ class LanguageDocument;
 class LanguageError;
 class RecentFiles;
 class RecoveryKeeper;
+struct RecoveryData;
 class ReferenceLanguage;
 class ReplaceDialog;
 class SpellingChoice;
@@ -230,6 +231,12 @@ private:
     void Form_Activate();
     // Offers the edits kept for the file just loaded (recoverycommand.cpp).
     void offerKeptEdits();
+    // Puts kept edits into the texts as one step, and a text that was being
+    // typed back into the edit dialog, typed. Returns how many texts came
+    // back (recoverycommand.cpp).
+    int restoreKept(const RecoveryData &data);
+    // Whether the edit dialog shows a text typed and not closed.
+    bool hasTypedText() const; // loadcommand.cpp
     // Undo and Redo show the entry they changed.
     void showStepApplied(const QList<EntryRef> &entries);
     void createEditMenu(); // editcommands.cpp

@@ -2,6 +2,8 @@
 #include "document/languagedocument.h"
 #include "document/recoveryfile.h"
 #include "document/recoverykeeper.h"
+#include "editdialog/textchange.h"
+#include "gridorder/gridorder.h"
 #include "orvatext.h"
 #include "ui/prompter.h"
 
@@ -9,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStatusBar>
+
+#include <utility>
 
 namespace orva {
 
@@ -71,8 +75,7 @@ void ORVATEXT::offerRecovery()
             setCodePageChoice(choiceBefore);
             return;
         }
-        int restored = 0;
-        restored = applyRecovery(*m_document, data);
+        const int restored = restoreKept(data);
         // Written again at once with the restored edits, if any are left.
         removeKeptRecovery(one);
         m_recovery->keepNow();
@@ -107,13 +110,42 @@ void ORVATEXT::offerKeptEdits()
         // Read in the page the texts were edited in, through the menu's way.
         if (CodePage::fromNumber(data.codePage) && data.codePage != codePage().number())
             setCodePageChoice(data.codePage);
-        restored += applyRecovery(*m_document, data);
+        restored += restoreKept(data);
         removeKeptRecovery(one);
     }
     if (restored > 0) {
         m_recovery->keepNow();
         statusBar()->showMessage(textsRestored(restored));
     }
+}
+
+int ORVATEXT::restoreKept(const RecoveryData &data)
+{
+    RecoveryData texts = data;
+    std::optional<RecoveryData::Edit> typed = std::exchange(texts.typed, std::nullopt);
+    // The dialog holds one text, and only one of an entry it can open: a
+    // second one (kept by another editor on the file) or one of an entry
+    // the grid has no cell for comes back among the texts, so that none is
+    // lost.
+    if (typed
+        && (hasTypedText() || !m_document->hasEntry(typed->section, typed->index)
+            || typed->index >= m_standardText.entryCount(typed->section)
+            || gridColumnOf(typed->section) < kFirstSectionColumn)) {
+        texts.edits.append(*typed);
+        typed.reset();
+    }
+    int restored = applyRecovery(*m_document, texts);
+    // As if just typed: in the dialog, not in the texts until Close.
+    if (typed && m_document->text(typed->section, typed->index) != typed->text
+        && showEntryCell(typed->section, typed->index)) {
+        Grid_dblclick();
+        TextChange &dialog = textChange();
+        if (dialog.isVisible() && dialog.target() == m_document->entry(typed->section, typed->index)) {
+            dialog.putText(typed->text);
+            ++restored;
+        }
+    }
+    return restored;
 }
 
 } // namespace orva

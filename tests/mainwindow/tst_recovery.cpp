@@ -3,6 +3,7 @@
 // page as the menu does, and a lock, not a bare process number, tells
 // whether the editor that kept them still runs.
 
+#include "document/documenthistory.h"
 #include "document/languagedocument.h"
 #include "document/recoveryfile.h"
 #include "document/recoverykeeper.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -226,6 +228,100 @@ private Q_SLOTS:
         QCOMPARE(window().codePageChoice(), 1252);
         QVERIFY(action("mnuCodePage1252")->isChecked());
         QCOMPARE(findKeptRecoveries(path).size(), 1);
+    }
+
+    // A text typed in the edit dialog and not closed is kept, even with no
+    // other unsaved change, and comes back in the dialog, typed: in the texts
+    // only on Close. Offered at the start and by a load of its file alike.
+    void aTypedTextComesBackInTheDialog_data()
+    {
+        QTest::addColumn<bool>("edited"); // another text closed before
+        QTest::addColumn<bool>("byLoad");
+        QTest::newRow("typed only, at the start") << false << false;
+        QTest::newRow("typed only, by a load") << false << true;
+        QTest::newRow("edited and typed, at the start") << true << false;
+        QTest::newRow("edited and typed, by a load") << true << true;
+    }
+
+    void aTypedTextComesBackInTheDialog()
+    {
+        QFETCH(bool, edited);
+        QFETCH(bool, byLoad);
+        const QString typed = QStringLiteral("typed, not closed");
+        const QString path = f.writeFile(QStringLiteral("de.lng"), translated(QStringLiteral("de")));
+        QVERIFY(window().loadFile(path));
+        if (edited)
+            f.editThroughDialog(Section::Main, 1, QStringLiteral("closed"));
+        f.openEntry(Section::Messages, 29);
+        window().textChange().setCurrentText(typed);
+        QCOMPARE(document().isModified(), edited);
+        QVERIFY(window().recoveryKeeper().keepNow().isEmpty());
+        QVERIFY(!window().recoveryKeeper().keptPath().isEmpty());
+        f.restart();
+
+        f.prompter.yesNoAnswers.enqueue(true);
+        if (byLoad)
+            QVERIFY(window().loadFile(path));
+        else
+            window().offerRecovery();
+        QCOMPARE(f.prompter.questions.size(), 1);
+        QVERIFY2(
+            f.prompter.questions.first().contains(edited ? QStringLiteral("(2 texts,") : QStringLiteral("(1 text,")),
+            qPrintable(f.prompter.questions.first()));
+        QCOMPARE(window().statusBar()->currentMessage(),
+            edited ? QStringLiteral("Restored 2 unsaved texts.") : QStringLiteral("Restored 1 unsaved text."));
+        QCOMPARE(document().path(), path);
+        QCOMPARE(document().text(Section::Main, 1), edited ? QStringLiteral("closed") : QStringLiteral("de Main 1"));
+        QCOMPARE(document().text(Section::Messages, 29), QStringLiteral("de Messages 29"));
+        QCOMPARE(document().isModified(), edited);
+        QCOMPARE(window().history().stack().count(), edited ? 1 : 0);
+        TextChange &dialog = window().textChange();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.target(), document().entry(Section::Messages, 29));
+        QCOMPARE(dialog.currentText(), typed);
+        QVERIFY(dialog.isEdited());
+        QCOMPARE(window().grid().Row(), 30);
+        QCOMPARE(window().grid().Col(), gridColumnOf(Section::Messages));
+        // Kept again at once, typed text and all.
+        const auto kept = readRecoveryFile(window().recoveryKeeper().keptPath());
+        QVERIFY(kept);
+        QVERIFY(kept->typed);
+        QCOMPARE(kept->typed->text, typed);
+
+        // Close writes it, as if typed just now.
+        dialog.cmdClose_Click();
+        QCOMPARE(document().text(Section::Messages, 29), typed);
+        QVERIFY(document().isModified());
+        QCOMPARE(action("mnuUndo")->text(), QStringLiteral("Undo Edit Messages 29"));
+    }
+
+    // Typing marks the edits for the clock, which writes them: no write a key.
+    void typingIsKeptByTheClock()
+    {
+        qputenv("ORVATEXT_TEST_AUTOSAVE_MS", "50");
+        const auto restore = qScopeGuard([] { qunsetenv("ORVATEXT_TEST_AUTOSAVE_MS"); });
+        f.restart();
+        const QString path = f.writeFile(QStringLiteral("de.lng"), translated(QStringLiteral("de")));
+        QVERIFY(window().loadFile(path));
+        f.openEntry(Section::Messages, 29);
+        auto *box = window().textChange().findChild<QPlainTextEdit *>(QStringLiteral("txtCurrent"));
+        QVERIFY(box);
+        QTest::keyClicks(box, QStringLiteral(" typed"));
+        RecoveryKeeper &keeper = window().recoveryKeeper();
+        QVERIFY(keeper.keptPath().isEmpty());
+        QVERIFY(keeper.isDirty());
+        QTRY_VERIFY(!keeper.keptPath().isEmpty());
+        const auto kept = readRecoveryFile(keeper.keptPath());
+        QVERIFY(kept);
+        QVERIFY(kept->edits.isEmpty());
+        QVERIFY(kept->typed);
+        QVERIFY(kept->typed->text.contains(QStringLiteral(" typed")));
+        QCOMPARE(kept->typed->text, window().textChange().currentText());
+        // Escape drops the text, and with it all there was to keep.
+        const QString keptPath = keeper.keptPath();
+        QTest::keyClick(&window().textChange(), Qt::Key_Escape);
+        QVERIFY(!window().textChange().isVisible());
+        QVERIFY(!QFile::exists(keptPath));
     }
 
     // A recovery file whose process number belongs to a running process, but

@@ -164,8 +164,16 @@ public:
     bool loadReference(const QString &path);
     // Offers the edits kept from a run that ended without a save or a quit:
     // recoverycommand.cpp. Called once the window is shown; later, the
-    // edits kept for a file are offered whenever that file is loaded.
+    // edits kept for a file are offered whenever that file is loaded. A
+    // restore replaces a file loaded with unsaved changes only when the
+    // user agrees (mayDiscardEdits).
     void offerRecovery();
+    // What the start does once the window is shown (recoverycommand.cpp):
+    // loads the file named, if any, as File > Load does, which offers the
+    // edits kept for it; without one, or when it cannot be loaded, offers
+    // the newest edits kept. One after the other, never one inside the
+    // other's question.
+    void startWith(const QString &file);
     RecoveryKeeper &recoveryKeeper() const { return *m_recovery; }
     // Made the first time it is asked for.
     ReplaceDialog &replaceDialog() const;

@@ -25,6 +25,25 @@ QString textsRestored(int restored)
         .arg(restored == 1 ? QStringLiteral("text") : QStringLiteral("texts"));
 }
 
+// How many files whose changes are kept, other than the one named, still
+// exist to be loaded.
+qsizetype keptForOtherFiles(const QList<KeptRecovery> &kept, const QString &except)
+{
+    qsizetype waiting = 0;
+    for (const KeptRecovery &one : kept) {
+        if (QFileInfo::exists(one.data.languagePath) && one.data.languagePath != except)
+            ++waiting;
+    }
+    return waiting;
+}
+
+QString filesWaiting(qsizetype waiting, const QString &which)
+{
+    return QStringLiteral(" Unsaved changes of %1 %2 %3 are kept; loading a file offers its changes.")
+        .arg(waiting)
+        .arg(which, waiting == 1 ? QStringLiteral("file") : QStringLiteral("files"));
+}
+
 } // namespace
 
 void ORVATEXT::setupRecovery()
@@ -62,6 +81,11 @@ void ORVATEXT::offerRecovery()
             removeKeptRecovery(one);
             continue;
         }
+        // The restore loads its file: a file open with unsaved changes is
+        // replaced only when the user agrees; otherwise the kept edits stay
+        // for a load of their file.
+        if (!mayDiscardEdits())
+            return;
         // The texts were edited in this code page; the file is read in it,
         // set as every change of the page is, so the menu says so too.
         const int choiceBefore = m_codePageChoice;
@@ -80,19 +104,27 @@ void ORVATEXT::offerRecovery()
         removeKeptRecovery(one);
         m_recovery->keepNow();
         QString message = textsRestored(restored);
-        qsizetype waiting = 0;
-        for (qsizetype j = i + 1; j < kept.size(); ++j) {
-            if (QFileInfo::exists(kept.at(j).data.languagePath) && kept.at(j).data.languagePath != data.languagePath)
-                ++waiting;
-        }
-        if (waiting > 0) {
-            message += QStringLiteral(" Unsaved changes of %1 more %2 are kept; loading a file offers its changes.")
-                           .arg(waiting)
-                           .arg(waiting == 1 ? QStringLiteral("file") : QStringLiteral("files"));
-        }
+        if (const qsizetype waiting = keptForOtherFiles(kept.mid(i + 1), data.languagePath); waiting > 0)
+            message += filesWaiting(waiting, QStringLiteral("more"));
         statusBar()->showMessage(message);
         return;
     }
+}
+
+void ORVATEXT::startWith(const QString &file)
+{
+    m_recovery->handleTerminationSignals();
+    // The file named comes first: its load offers the edits kept for it, and
+    // no restore of another file's edits replaces it afterwards.
+    if (file.isEmpty() || !loadFile(file)) {
+        offerRecovery();
+        return;
+    }
+    // The edits kept for other files wait for their loads; said after the
+    // note of a restore, if the load made one.
+    if (const qsizetype waiting = keptForOtherFiles(findKeptRecoveries(), m_document->diskFile().path); waiting > 0)
+        statusBar()->showMessage(
+            (statusBar()->currentMessage() + filesWaiting(waiting, QStringLiteral("other"))).trimmed());
 }
 
 // After a load: the edits that an editor which ended without saving them kept

@@ -47,6 +47,9 @@ public:
 
     // Runs while a message is shown, to look at the program's state at that moment.
     std::function<void(const QString &)> onMessage;
+    // Runs while a question is asked, before it is answered: a message box
+    // runs an event loop of its own meanwhile, which this can stand for.
+    std::function<void(const QString &)> onQuestion;
 
     // Every progress handed out, with the steps (done, total) it heard.
     struct ProgressCall {
@@ -88,6 +91,8 @@ public:
     bool askYesNo(QWidget *, const QString &text) override
     {
         questions.append(text);
+        if (onQuestion)
+            onQuestion(text);
         if (yesNoAnswers.isEmpty()) {
             unexpected.append(QStringLiteral("question: ") + text);
             return false;
@@ -99,6 +104,8 @@ public:
     Answer askYesNoCancel(QWidget *, const QString &text) override
     {
         questions.append(text);
+        if (onQuestion)
+            onQuestion(text);
         if (yesNoCancelAnswers.isEmpty()) {
             unexpected.append(QStringLiteral("question: ") + text);
             return Answer::Cancel;

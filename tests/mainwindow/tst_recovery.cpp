@@ -9,6 +9,7 @@
 #include "document/recoverykeeper.h"
 #include "document/translationoverview.h"
 #include "gridorder/gridorder.h"
+#include "mainwindow/commandline.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -322,6 +323,100 @@ private Q_SLOTS:
         QTest::keyClick(&window().textChange(), Qt::Key_Escape);
         QVERIFY(!window().textChange().isVisible());
         QVERIFY(!QFile::exists(keptPath));
+    }
+
+    // Started with a file named while edits are kept: the file named is
+    // loaded and offers its own kept edits; no restore replaces it, even when
+    // a question runs an event loop of its own meanwhile. Edits kept for
+    // another file wait for its load.
+    void aFileNamedAtTheStartIsLoadedOnce_data()
+    {
+        QTest::addColumn<bool>("keptForNamed");
+        QTest::addColumn<bool>("keptForOther");
+        QTest::newRow("kept for the file named") << true << false;
+        QTest::newRow("kept for another file") << false << true;
+        QTest::newRow("kept for both") << true << true;
+    }
+
+    void aFileNamedAtTheStartIsLoadedOnce()
+    {
+        QFETCH(bool, keptForNamed);
+        QFETCH(bool, keptForOther);
+        QString other = f.dir->filePath(QStringLiteral("other.lng"));
+        if (keptForOther)
+            other = killedWithEdits(QStringLiteral("other.lng"), QStringLiteral("kept in other"));
+        QTest::qWait(5); // the named file's edits are the newer
+        const QString named = keptForNamed ? killedWithEdits(QStringLiteral("de.lng"), QStringLiteral("kept in de"))
+                                           : f.writeFile(QStringLiteral("de.lng"), translated(QStringLiteral("de")));
+        f.prompter.onQuestion = [](const QString &) { QCoreApplication::processEvents(); };
+        if (keptForNamed)
+            f.prompter.yesNoAnswers.enqueue(true);
+
+        const qsizetype progressesBefore = f.prompter.progresses.size();
+        startWindow(window(), parseCommandLine({ QStringLiteral("orvatext"), named }));
+        QTRY_VERIFY(document().isLoaded());
+        QTest::qWait(20);
+        QCOMPARE(document().path(), named);
+        qsizetype loads = 0;
+        for (const ScriptedPrompter::ProgressCall &progress : f.prompter.progresses.sliced(progressesBefore))
+            loads += progress.label.startsWith(QStringLiteral("Loading")) ? 1 : 0;
+        QCOMPARE(loads, qsizetype(1));
+        QCOMPARE(f.prompter.questions.size(), keptForNamed ? 1 : 0);
+        if (keptForNamed)
+            QVERIFY(f.prompter.questions.first().contains(QDir::toNativeSeparators(named)));
+        QCOMPARE(document().text(Section::Messages, 29),
+            keptForNamed ? QStringLiteral("kept in de") : QStringLiteral("de Messages 29"));
+        QCOMPARE(document().isModified(), keptForNamed);
+        QCOMPARE(findKeptRecoveries(other).size(), keptForOther ? 1 : 0);
+        QCOMPARE(
+            window().statusBar()->currentMessage().contains(QStringLiteral("Unsaved changes of 1 other file are kept")),
+            keptForOther);
+    }
+
+    // A restore loads its file: a file loaded with unsaved changes (texts,
+    // or a text typed in the dialog) is replaced only when the user agrees;
+    // otherwise the kept edits stay for a load of their file.
+    void aRestoreAsksBeforeReplacingUnsavedChanges_data()
+    {
+        QTest::addColumn<bool>("typedOnly");
+        QTest::addColumn<bool>("discard");
+        QTest::newRow("edited, kept") << false << false;
+        QTest::newRow("edited, discarded") << false << true;
+        QTest::newRow("typed, kept") << true << false;
+        QTest::newRow("typed, discarded") << true << true;
+    }
+
+    void aRestoreAsksBeforeReplacingUnsavedChanges()
+    {
+        QFETCH(bool, typedOnly);
+        QFETCH(bool, discard);
+        const QString kept = killedWithEdits(QStringLiteral("a.lng"), QStringLiteral("kept in a"));
+        const QString open = f.writeFile(QStringLiteral("b.lng"), translated(QStringLiteral("b")));
+        QVERIFY(window().loadFile(open));
+        if (typedOnly) {
+            f.openEntry(Section::Main, 1);
+            window().textChange().setCurrentText(QStringLiteral("typed in b"));
+        } else {
+            f.editThroughDialog(Section::Main, 1, QStringLiteral("edited in b"));
+        }
+
+        f.prompter.yesNoAnswers.enqueue(true); // restore a's edits
+        f.prompter.yesNoAnswers.enqueue(discard);
+        window().offerRecovery();
+        QCOMPARE(f.prompter.questions.size(), 2);
+        QCOMPARE(f.prompter.questions.at(1),
+            QStringLiteral("The texts have been changed and not saved. Discard the changes?"));
+        if (discard) {
+            QCOMPARE(document().path(), kept);
+            QCOMPARE(document().text(Section::Messages, 29), QStringLiteral("kept in a"));
+            QVERIFY(!window().textChange().isVisible());
+            return;
+        }
+        QCOMPARE(document().path(), open);
+        QCOMPARE(
+            document().text(Section::Main, 1), typedOnly ? QStringLiteral("b Main 1") : QStringLiteral("edited in b"));
+        QCOMPARE(window().textChange().isEdited(), typedOnly);
+        QCOMPARE(findKeptRecoveries(kept).size(), 1);
     }
 
     // A recovery file whose process number belongs to a running process, but

@@ -150,8 +150,12 @@ public:
     // (mayDiscardEdits). True when the file was loaded.
     bool loadFile(const QString &path); // loadcommand.cpp
     // True when neither the grid nor the edit dialog holds an unsaved edit,
-    // or the user agrees to drop them.
+    // or the user agrees to drop them. A text typed in the dialog is named.
     bool mayDiscardEdits(); // loadcommand.cpp
+    // Whether the texts hold changes not saved, or the edit dialog a text
+    // typed and not closed: what the status bar's "Not saved" shows. The
+    // document's own isModified() knows only the texts.
+    bool hasUnsavedChanges() const; // loadcommand.cpp
 
     // Whether a load, save or search is running, its progress shown: the
     // window then takes no other command, no close and no drop.
@@ -243,6 +247,11 @@ private:
     // typed back into the edit dialog, typed. Returns how many texts came
     // back (recoverycommand.cpp).
     int restoreKept(const RecoveryData &data);
+    // A text typed in the edit dialog and not closed: asks whether to keep
+    // it, as opening another entry does. Yes closes it as Close does, No
+    // leaves it open; false for Cancel, or when Close refuses the text
+    // (entryediting.cpp).
+    bool settleTypedText();
     // Whether the edit dialog shows a text typed and not closed.
     bool hasTypedText() const; // loadcommand.cpp
     // Undo and Redo show the entry they changed.

@@ -42,6 +42,8 @@ public:
     QStringList messages;
     QList<QWidget *> messageParents;
     QStringList questions;
+    // The notes of the questions asked with one, in order.
+    QStringList questionNotes;
     QStringList prompts;
     QStringList unexpected;
 
@@ -98,6 +100,12 @@ public:
             return false;
         }
         return yesNoAnswers.dequeue();
+    }
+
+    bool askYesNoWithNote(QWidget *parent, const QString &text, const QString &note) override
+    {
+        questionNotes.append(note);
+        return askYesNo(parent, text);
     }
 
     // Asked with an empty queue, the answer is Cancel: nothing changes.

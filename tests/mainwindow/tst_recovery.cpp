@@ -296,6 +296,54 @@ private Q_SLOTS:
         QCOMPARE(action("mnuUndo")->text(), QStringLiteral("Undo Edit Messages 29"));
     }
 
+    // Typed, saved without the typed text (No), killed, restored, closed and
+    // saved: the file ends with every text; a normal quit leaves nothing kept.
+    void aTypedTextOutlivesASaveAndAKill()
+    {
+        const QString path = f.writeFile(QStringLiteral("de.lng"), translated(QStringLiteral("de")));
+        QVERIFY(window().loadFile(path));
+        f.editThroughDialog(Section::Main, 1, QStringLiteral("closed"));
+        f.openEntry(Section::Messages, 29);
+        window().textChange().setCurrentText(QStringLiteral("typed"));
+        f.prompter.yesNoCancelAnswers.enqueue(Prompter::Answer::No);
+        action("mnuSaveFile")->trigger();
+        QCOMPARE(f.prompter.questions, QStringList(QStringLiteral("Keep the changes to Messages 29?")));
+        QVERIFY(!document().isModified());
+        QVERIFY(window().hasUnsavedChanges());
+        // Kept at once against the file as saved.
+        const QString kept = window().recoveryKeeper().keptPath();
+        QVERIFY(QFile::exists(kept));
+        f.restart();
+
+        f.prompter.yesNoAnswers.enqueue(true);
+        window().offerRecovery();
+        QCOMPARE(f.prompter.questions.size(), 2);
+        QVERIFY(f.prompter.questions.at(1).contains(QStringLiteral("(1 text,")));
+        QVERIFY(!f.prompter.questions.at(1).contains(QStringLiteral("WARNING")));
+        QCOMPARE(document().text(Section::Main, 1), QStringLiteral("closed"));
+        QVERIFY(!document().isModified());
+        QVERIFY(window().hasUnsavedChanges());
+        QCOMPARE(window().textChange().currentText(), QStringLiteral("typed"));
+        window().textChange().cmdClose_Click();
+        action("mnuSaveFile")->trigger();
+        QCOMPARE(f.prompter.questions.size(), 2);
+        LanguageRecord expected = translated(QStringLiteral("de"));
+        expected.setEntry(Section::Main, 1, QStringLiteral("closed"));
+        expected.setEntry(Section::Messages, 29, QStringLiteral("typed"));
+        QCOMPARE(readBytes(path), writeLanguageRecord(expected, latin()));
+
+        // Typed again and kept; the quit agreed to gives it up for good.
+        f.openEntry(Section::Messages, 29);
+        window().textChange().setCurrentText(QStringLiteral("typed again"));
+        QVERIFY(window().recoveryKeeper().keepNow().isEmpty());
+        const QString keptAgain = window().recoveryKeeper().keptPath();
+        QVERIFY(QFile::exists(keptAgain));
+        f.prompter.yesNoAnswers.enqueue(true);
+        QVERIFY(window().close());
+        QVERIFY(!QFile::exists(keptAgain));
+        QVERIFY(findKeptRecoveries().isEmpty());
+    }
+
     // Typing marks the edits for the clock, which writes them: no write a key.
     void typingIsKeptByTheClock()
     {

@@ -63,24 +63,30 @@ QList<SeedInput> recoverySeeds()
     data.edits = { { Section::Reports, 1 << 30, QStringLiteral("beyond the section") },
         { Section::Main, -1, QStringLiteral("before it") } };
     seeds.append({ QStringLiteral("entries-out-of-range"), written(data) });
+    data = sampleData();
+    data.typed = RecoveryData::Edit { Section::Messages, 30, QStringLiteral("typed, not closed !*!") };
+    seeds.append({ QStringLiteral("typed-text"), written(data) });
     // Cut in the middle of a write, as a crash leaves it.
     const QByteArray whole = written(sampleData());
     seeds.append({ QStringLiteral("cut-short"), whole.first(whole.size() / 2) });
     return seeds;
 }
 
+bool sameEdit(const RecoveryData::Edit &x, const RecoveryData::Edit &y)
+{
+    return x.section == y.section && x.index == y.index && x.text == y.text;
+}
+
 bool sameData(const RecoveryData &a, const RecoveryData &b)
 {
     if (a.languagePath != b.languagePath || a.size != b.size || a.sha256 != b.sha256 || a.codePage != b.codePage
-        || a.processId != b.processId || a.edits.size() != b.edits.size())
+        || a.processId != b.processId || a.edits.size() != b.edits.size() || a.typed.has_value() != b.typed.has_value())
         return false;
     for (qsizetype i = 0; i < a.edits.size(); ++i) {
-        const RecoveryData::Edit &x = a.edits[i];
-        const RecoveryData::Edit &y = b.edits[i];
-        if (x.section != y.section || x.index != y.index || x.text != y.text)
+        if (!sameEdit(a.edits[i], b.edits[i]))
             return false;
     }
-    return true;
+    return !a.typed || sameEdit(*a.typed, *b.typed);
 }
 
 bool wellFormed(const RecoveryData &data)
@@ -90,14 +96,16 @@ bool wellFormed(const RecoveryData &data)
     for (const RecoveryData::Edit &edit : data.edits)
         if (!edit.text.isValidUtf16())
             return false;
-    return true;
+    return !data.typed || data.typed->text.isValidUtf16();
 }
 
 // A file that is not recovery data is refused as a whole. Recovery data read
 // names a file; the offer that shows it can be made; restored into a
 // document, every edit of an entry the document has is taken, the last
 // edit of an entry is its text and the entries they change are counted,
-// while edits of other entries are passed over; and data read writes as a recovery file that reads back the same.
+// while edits of other entries and the text being typed are passed over;
+// and data read writes as a recovery file that reads back the same, the
+// text being typed included.
 QString checkRecovery(QByteArrayView input)
 {
     const std::optional<RecoveryData> data = parseRecoveryData(input.toByteArray());

@@ -22,8 +22,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     orva::QtPrompter prompter;
     orva::ORVATEXT window(prompter);
-    orva::applyStartOptions(window, options);
-    window.show();
-    window.offerRecovery();
+    orva::startWindow(window, options);
     return app.exec();
 }

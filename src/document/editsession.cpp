@@ -25,15 +25,36 @@ void EditSession::open(const DocumentEntry &entry, const QString &text)
     m_open = true;
     m_changedMeanwhile = false;
     Q_EMIT openChanged();
+    typingChanged();
 }
 
 void EditSession::end()
 {
+    if (reset())
+        Q_EMIT openChanged();
+    typingChanged();
+}
+
+bool EditSession::reset()
+{
     const bool wasOpen = std::exchange(m_open, false);
     m_changedMeanwhile = false;
     m_start.clear();
-    if (wasOpen)
-        Q_EMIT openChanged();
+    return wasOpen;
+}
+
+void EditSession::textTyped()
+{
+    typingChanged();
+}
+
+void EditSession::typingChanged()
+{
+    const bool touched = isTouched();
+    if (!touched && !m_touched)
+        return;
+    m_touched = touched;
+    Q_EMIT typedTextChanged();
 }
 
 bool EditSession::isTouched() const
@@ -46,16 +67,20 @@ bool EditSession::close(const QString &typed)
     // A text meant for a file loaded earlier never lands in another one.
     const bool write = isTouched(typed) && m_entry.generation == m_document.generation();
     const DocumentEntry entry = m_entry;
-    end();
-    if (!write)
-        return false;
-    m_closing = true;
-    if (m_writer)
-        m_writer(entry, typed);
-    else if (m_document.isCurrent(entry))
-        m_document.setText(entry.section, entry.index, typed);
-    m_closing = false;
-    return true;
+    if (reset())
+        Q_EMIT openChanged();
+    if (write) {
+        m_closing = true;
+        if (m_writer)
+            m_writer(entry, typed);
+        else if (m_document.isCurrent(entry))
+            m_document.setText(entry.section, entry.index, typed);
+        m_closing = false;
+    }
+    // Told once the text is in the document: in between, the typed text
+    // would seem gone with the document still without it.
+    typingChanged();
+    return write;
 }
 
 void EditSession::entryChanged(Section section, int index)
@@ -79,6 +104,8 @@ void EditSession::follow()
         m_start = now;
         m_changedMeanwhile = true;
         Q_EMIT changedMeanwhile();
+        // The change may have made the entry what was typed.
+        typingChanged();
         return;
     }
     m_start = now;

@@ -29,6 +29,10 @@ public:
     // Where the text being typed is read from; without a source the text
     // is taken as untouched.
     void setTypedTextSource(std::function<QString()> source) { m_typed = std::move(source); }
+    // The dialog tells of each change of its text (a key, a paste, a
+    // suggestion put in), so that what keeps or shows unsaved changes hears
+    // of the typing without reading the text itself.
+    void textTyped();
     // What writes a closed text; by default the document's setText. The
     // window writes through its grid, which also holds cells of no entry.
     using Writer = std::function<void(const DocumentEntry &entry, const QString &text)>;
@@ -44,6 +48,8 @@ public:
     // Whether the text typed differs from the text editing started from.
     bool isTouched() const;
     bool isTouched(const QString &typed) const { return m_open && typed != m_start; }
+    // The text being typed now; empty without a source.
+    QString typedText() const { return m_typed ? m_typed() : QString(); }
     // Whether the entry changed underneath while the person had typed.
     bool wasChangedMeanwhile() const { return m_changedMeanwhile; }
 
@@ -63,11 +69,18 @@ Q_SIGNALS:
     void entryGone();
     // An entry was opened, or the editing ended.
     void openChanged();
+    // A touched text changed, or the text became touched or untouched
+    // (typed, closed, dropped): a change not in the document yet.
+    void typedTextChanged();
 
 private:
     void entryChanged(Section section, int index);
     void reread();
     void follow();
+    // Ends the editing without telling of it; whether it was open.
+    bool reset();
+    // Tells of a change of the typed text when it is or was touched.
+    void typingChanged();
 
     LanguageDocument &m_document;
     std::function<QString()> m_typed;
@@ -77,6 +90,8 @@ private:
     QString m_start;
     bool m_changedMeanwhile = false;
     bool m_closing = false;
+    // Whether the text was touched when last told.
+    bool m_touched = false;
 };
 
 } // namespace orva

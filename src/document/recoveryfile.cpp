@@ -39,6 +39,23 @@ QByteArray hashOf(const QByteArray &bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
+QJsonObject editObject(const RecoveryData::Edit &edit)
+{
+    return QJsonObject { { QStringLiteral("section"), sectionName(edit.section) },
+        { QStringLiteral("index"), edit.index }, { QStringLiteral("text"), edit.text } };
+}
+
+std::optional<RecoveryData::Edit> editFrom(const QJsonValue &value)
+{
+    const QJsonObject edit = value.toObject();
+    const auto section = sectionNamed(edit.value(QStringLiteral("section")).toString());
+    const QJsonValue index = edit.value(QStringLiteral("index"));
+    const QJsonValue text = edit.value(QStringLiteral("text"));
+    if (!section || !index.isDouble() || !text.isString())
+        return std::nullopt;
+    return RecoveryData::Edit { *section, index.toInt(), text.toString() };
+}
+
 } // namespace
 
 QString recoveryFolder()
@@ -118,15 +135,16 @@ RecoveryData recoveryDataOf(const LanguageDocument &document, const QByteArray &
 void writeRecoveryFile(const QString &path, const RecoveryData &data)
 {
     QJsonArray edits;
-    for (const RecoveryData::Edit &edit : data.edits) {
-        edits.append(QJsonObject { { QStringLiteral("section"), sectionName(edit.section) },
-            { QStringLiteral("index"), edit.index }, { QStringLiteral("text"), edit.text } });
-    }
-    const QJsonObject root { { QStringLiteral("kind"), kKind }, { QStringLiteral("format"), kFormat },
+    for (const RecoveryData::Edit &edit : data.edits)
+        edits.append(editObject(edit));
+    QJsonObject root { { QStringLiteral("kind"), kKind }, { QStringLiteral("format"), kFormat },
         { QStringLiteral("file"), data.languagePath }, { QStringLiteral("size"), data.size },
         { QStringLiteral("sha256"), QString::fromLatin1(data.sha256) }, { QStringLiteral("codePage"), data.codePage },
         { QStringLiteral("time"), data.time.toString(Qt::ISODateWithMs) },
         { QStringLiteral("processId"), data.processId }, { QStringLiteral("edits"), edits } };
+    // A member of its own, which readers of the edits alone pass over.
+    if (data.typed)
+        root.insert(QStringLiteral("typed"), editObject(*data.typed));
     QDir().mkpath(QFileInfo(path).absolutePath());
     writeFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
@@ -159,13 +177,15 @@ std::optional<RecoveryData> parseRecoveryData(const QByteArray &bytes)
     if (!edits.isArray())
         return std::nullopt;
     for (const QJsonValue &value : edits.toArray()) {
-        const QJsonObject edit = value.toObject();
-        const auto section = sectionNamed(edit.value(QStringLiteral("section")).toString());
-        const QJsonValue index = edit.value(QStringLiteral("index"));
-        const QJsonValue text = edit.value(QStringLiteral("text"));
-        if (!section || !index.isDouble() || !text.isString())
+        const auto edit = editFrom(value);
+        if (!edit)
             return std::nullopt;
-        data.edits.append({ *section, index.toInt(), text.toString() });
+        data.edits.append(*edit);
+    }
+    if (const QJsonValue typed = root.value(QStringLiteral("typed")); !typed.isUndefined()) {
+        data.typed = editFrom(typed);
+        if (!data.typed)
+            return std::nullopt;
     }
     return data;
 }
@@ -198,10 +218,11 @@ void removeKeptRecovery(KeptRecovery &kept)
 QString recoveryOfferText(const RecoveryData &data, bool fits)
 {
     const QString when = QLocale().toString(data.time.toLocalTime(), QLocale::LongFormat);
+    const qsizetype texts = data.edits.size() + (data.typed ? 1 : 0);
     QString text = QStringLiteral("The editor ended without saving the changes to %1 (%2 %3, last kept %4).")
                        .arg(QDir::toNativeSeparators(data.languagePath))
-                       .arg(data.edits.size())
-                       .arg(data.edits.size() == 1 ? QStringLiteral("text") : QStringLiteral("texts"), when);
+                       .arg(texts)
+                       .arg(texts == 1 ? QStringLiteral("text") : QStringLiteral("texts"), when);
     if (!fits) {
         text += QStringLiteral("\r\n\r\nWARNING: the file has been changed on disk since then. The kept texts were "
                                "made for the file as it was and may not fit the file as it is now: check every "

@@ -19,7 +19,8 @@ class LanguageDocument;
 // What is kept of a document's unsaved edits so that a crash or a kill does
 // not lose them: the language file they belong to (its name, size and a hash
 // of its bytes at load, to notice a file that changed on disk since), the
-// code page it was read with, and the text of each entry edited since.
+// code page it was read with, the text of each entry edited since, and a
+// text being typed in the edit dialog, not closed into the texts yet.
 struct RecoveryData {
     struct Edit {
         Section section = Section::Common;
@@ -34,6 +35,10 @@ struct RecoveryData {
     QDateTime time;
     qint64 processId = 0;
     QList<Edit> edits;
+    // Kept apart from the edits: a restore opens the dialog on it again
+    // instead of writing it into the texts. Files of earlier releases have
+    // none, and read the same for the edits.
+    std::optional<Edit> typed;
 };
 
 // The folder the recovery files are kept in, under the user's data folder.
@@ -80,13 +85,15 @@ QList<KeptRecovery> findKeptRecoveries(const QString &languagePath = {});
 void removeKeptRecovery(KeptRecovery &kept);
 
 // The question that offers kept edits; fits tells whether the language file
-// is still the one they were made on.
+// is still the one they were made on. A text being typed counts as one text
+// more.
 QString recoveryOfferText(const RecoveryData &data, bool fits);
 
 // Whether the language file on disk is still the one the edits were made on.
 bool fitsLanguageFile(const RecoveryData &data);
 // Writes the kept texts into the document as edits; entries the document
-// does not have are passed over. Returns how many entries were restored.
+// does not have are passed over, and so is the text being typed. Returns
+// how many entries were restored.
 int applyRecovery(LanguageDocument &document, const RecoveryData &data);
 
 } // namespace orva

@@ -1,5 +1,6 @@
 #include "recoverykeeper.h"
 
+#include "editsession.h"
 #include "languagedocument.h"
 #include "recoveryfile.h"
 #include "language/languageerror.h"
@@ -46,15 +47,9 @@ RecoveryKeeper::RecoveryKeeper(LanguageDocument &document, QObject *parent)
     m_timer->setInterval(autosaveInterval());
     connect(m_timer, &QTimer::timeout, this, &RecoveryKeeper::tick);
     // The clock runs only while there is something to keep.
-    connect(&document, &LanguageDocument::modifiedChanged, this, [this](bool modified) {
-        if (modified) {
-            if (!m_timer->isActive())
-                m_timer->start();
-        } else {
-            m_timer->stop();
-            discard();
-        }
-    });
+    connect(&document, &LanguageDocument::modifiedChanged, this, &RecoveryKeeper::reconsider);
+    connect(&document, &LanguageDocument::entryChanged, this, &RecoveryKeeper::markDirty);
+    connect(&document, &LanguageDocument::textsReread, this, &RecoveryKeeper::markDirty);
     // Loading another file gives up the edits of the one before.
     connect(&document, &LanguageDocument::loaded, this, [this] {
         m_savedHash.clear();
@@ -64,23 +59,61 @@ RecoveryKeeper::RecoveryKeeper(LanguageDocument &document, QObject *parent)
     // the file kept never describes a file that is no longer on disk.
     connect(&document, &LanguageDocument::saved, this, [this] {
         m_savedHash.clear();
-        if (m_document.isModified())
+        if (hasSomethingToKeep())
             keepNow();
         else
             discard();
     });
 }
 
+RecoveryKeeper::RecoveryKeeper(LanguageDocument &document, const EditSession &session, QObject *parent)
+    : RecoveryKeeper(document, parent)
+{
+    m_session = &session;
+    connect(&session, &EditSession::typedTextChanged, this, &RecoveryKeeper::reconsider);
+}
+
 RecoveryKeeper::~RecoveryKeeper() = default;
+
+bool RecoveryKeeper::hasSomethingToKeep() const
+{
+    return m_document.isLoaded() && (m_document.isModified() || typedText());
+}
+
+std::optional<RecoveryData::Edit> RecoveryKeeper::typedText() const
+{
+    if (!m_session || !m_session->isOpen() || !m_document.isCurrent(m_session->entry()))
+        return std::nullopt;
+    const QString typed = m_session->typedText();
+    if (!m_session->isTouched(typed))
+        return std::nullopt;
+    return RecoveryData::Edit { m_session->entry().section, m_session->entry().index, typed };
+}
+
+void RecoveryKeeper::markDirty()
+{
+    m_dirty = true;
+    if (!m_timer->isActive() && hasSomethingToKeep())
+        m_timer->start();
+}
+
+void RecoveryKeeper::reconsider()
+{
+    if (hasSomethingToKeep())
+        markDirty();
+    else
+        discard();
+}
 
 QString RecoveryKeeper::keepNow()
 {
-    if (!m_document.isLoaded() || !m_document.isModified())
+    const std::optional<RecoveryData::Edit> typed = typedText();
+    if (!m_document.isLoaded() || (!m_document.isModified() && !typed))
         return {};
     // A file saved to another name is kept under that name from now on.
     if (!m_keptPath.isEmpty()
         && !m_keptPath.startsWith(recoveryPathFor(m_document.diskFile().path).chopped(int(qstrlen(".json")))))
-        discard();
+        removeKeptFile();
     const QString path = m_keptPath.isEmpty() ? claimSlot() : m_keptPath;
     if (path.isEmpty())
         return QStringLiteral("no recovery file could be locked in %1").arg(recoveryFolder());
@@ -92,13 +125,16 @@ QString RecoveryKeeper::keepNow()
         // then warns that the kept texts may not fit it.
         hash = m_savedHash.isEmpty() ? QByteArrayLiteral("changed") : m_savedHash;
     }
+    RecoveryData data = recoveryDataOf(m_document, hash);
+    data.typed = typed;
     try {
-        writeRecoveryFile(path, recoveryDataOf(m_document, hash));
+        writeRecoveryFile(path, data);
     } catch (const LanguageError &error) {
         return error.message();
     }
     m_keptPath = path;
     m_failureReported = false;
+    m_dirty = false;
     return {};
 }
 
@@ -121,6 +157,13 @@ QString RecoveryKeeper::claimSlot()
 
 void RecoveryKeeper::discard()
 {
+    removeKeptFile();
+    m_timer->stop();
+    m_dirty = false;
+}
+
+void RecoveryKeeper::removeKeptFile()
+{
     if (!m_keptPath.isEmpty())
         QFile::remove(m_keptPath);
     m_keptPath.clear();
@@ -129,6 +172,9 @@ void RecoveryKeeper::discard()
 
 void RecoveryKeeper::tick()
 {
+    // Nothing changed since the last write: the file kept says it all.
+    if (!m_dirty)
+        return;
     const QString failure = keepNow();
     if (!failure.isEmpty() && !m_failureReported) {
         m_failureReported = true;

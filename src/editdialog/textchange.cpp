@@ -172,6 +172,7 @@ void TextChange::setSession(EditSession *session)
     if (!session)
         return;
     session->setTypedTextSource([this] { return currentText(); });
+    connect(m_txtCurrent, &QPlainTextEdit::textChanged, session, &EditSession::textTyped);
     connect(session, &EditSession::textFollowed, this, &TextChange::followText);
     connect(session, &EditSession::changedMeanwhile, this, &TextChange::showEntryLine);
     connect(session, &EditSession::entryGone, this, [this] {

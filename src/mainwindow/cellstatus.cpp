@@ -1,5 +1,6 @@
 #include "cellstatus.h"
 
+#include "document/editsession.h"
 #include "document/languagedocument.h"
 #include "gridorder/gridorder.h"
 #include "grid.h"
@@ -32,6 +33,8 @@ CellStatus::CellStatus(ORVATEXT &window)
     connect(&document, &LanguageDocument::modifiedChanged, this, &CellStatus::showModified);
     // Cells that are no entry of the file keep a modified flag of their own.
     connect(&grid.gridModel(), &QAbstractItemModel::dataChanged, this, &CellStatus::showModified);
+    // A text typed in the edit dialog is a change not saved as well.
+    connect(&window.editSession(), &EditSession::typedTextChanged, this, &CellStatus::showModified);
     showCurrentEntry();
     showModified();
 }
@@ -64,7 +67,7 @@ void CellStatus::showCurrentEntry()
 
 void CellStatus::showModified()
 {
-    m_modified->setText(m_window.grid().isModified() ? QStringLiteral("Not saved") : QString());
+    m_modified->setText(m_window.hasUnsavedChanges() ? QStringLiteral("Not saved") : QString());
 }
 
 } // namespace orva

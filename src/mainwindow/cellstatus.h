@@ -10,7 +10,7 @@ class ORVATEXT;
 
 // The window's status bar fields for where the translator is: the section
 // and entry of the current cell ("Messages 29"), and a mark while the texts
-// hold changes not saved yet.
+// hold changes not saved yet, or the edit dialog a text typed and not closed.
 class CellStatus : public QObject {
     Q_OBJECT
 

@@ -167,10 +167,16 @@ void applyStartOptions(ORVATEXT &window, const StartOptions &options)
         window.setCodePageChoice(options.codePage);
     else if (remembered)
         window.setCodePageChoice(remembered);
-    if (!options.file.isEmpty()) {
-        const QString file = options.file;
-        QTimer::singleShot(0, &window, [&window, file] { window.loadFile(file); });
-    }
+    // One step for the kept edits and the file: a question of one, with its
+    // own event loop, never lets the other run inside it.
+    const QString file = options.file;
+    QTimer::singleShot(0, &window, [&window, file] { window.startWith(file); });
+}
+
+void startWindow(ORVATEXT &window, const StartOptions &options)
+{
+    applyStartOptions(window, options);
+    window.show();
 }
 
 } // namespace orva

@@ -27,8 +27,15 @@ struct StartOptions {
 StartOptions parseCommandLine(const QStringList &arguments);
 
 // Sets the window's code page: the command line's for this run, else the one
-// remembered from the menu; then loads FILE as File > Load would, once the
-// event loop runs (so its messages have a window to stand on).
+// remembered from the menu; then, once the event loop runs (so that
+// questions and messages have a window to stand on), loads FILE as File >
+// Load would, with the offer of the edits kept for it, or without FILE
+// offers the edits kept from a run that ended without a save
+// (ORVATEXT::startWith).
 void applyStartOptions(ORVATEXT &window, const StartOptions &options);
+
+// What the program does with its window at start: applies the options and
+// shows the window; the offer and the load follow once the event loop runs.
+void startWindow(ORVATEXT &window, const StartOptions &options);
 
 } // namespace orva

@@ -41,16 +41,8 @@ void ORVATEXT::Grid_dblclick()
             return;
         }
         // A text typed for another entry is never dropped without a word.
-        const Prompter::Answer answer = m_prompter.askYesNoCancel(&dialog,
-            QStringLiteral("Keep the changes to %1?").arg(entryDisplayName(m_session->entry().ref())));
-        if (answer == Prompter::Answer::Cancel)
+        if (!settleTypedText())
             return;
-        if (answer == Prompter::Answer::Yes) {
-            dialog.cmdClose_Click();
-            // Refused (the placeholder is missing): the text stays open.
-            if (dialog.isVisible())
-                return;
-        }
     }
 
     const QString text = m_document->text(section, index);
@@ -67,6 +59,23 @@ void ORVATEXT::Grid_dblclick()
     const bool hasPlaceholder = text.contains(kPlaceholder);
     dialog.setHasSpecialText(hasPlaceholder);
     dialog.setSpecialTextNoteVisible(hasPlaceholder);
+}
+
+bool ORVATEXT::settleTypedText()
+{
+    if (!m_textChange || !m_textChange->isVisible() || !m_session->isOpen() || !m_session->isTouched())
+        return true;
+    TextChange &dialog = *m_textChange;
+    const Prompter::Answer answer = m_prompter.askYesNoCancel(
+        &dialog, QStringLiteral("Keep the changes to %1?").arg(entryDisplayName(m_session->entry().ref())));
+    if (answer == Prompter::Answer::Cancel)
+        return false;
+    if (answer == Prompter::Answer::Yes) {
+        dialog.cmdClose_Click();
+        // Refused (the placeholder is missing): the text stays open.
+        return !dialog.isVisible();
+    }
+    return true;
 }
 
 } // namespace orva

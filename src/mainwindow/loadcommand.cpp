@@ -43,10 +43,28 @@ QString ORVATEXT::programFolder()
     return QCoreApplication::applicationDirPath();
 }
 
+bool ORVATEXT::hasTypedText() const
+{
+    return m_textChange && m_textChange->isEdited();
+}
+
+bool ORVATEXT::hasUnsavedChanges() const
+{
+    return m_grid->isModified() || hasTypedText();
+}
+
 bool ORVATEXT::mayDiscardEdits()
 {
-    return !(m_grid->isModified() || (m_textChange && m_textChange->isEdited()))
-        || m_prompter.askYesNo(this, QStringLiteral("The texts have been changed and not saved. Discard the changes?"));
+    if (!hasUnsavedChanges())
+        return true;
+    const QString question = QStringLiteral("The texts have been changed and not saved. Discard the changes?");
+    if (!hasTypedText())
+        return m_prompter.askYesNo(this, question);
+    // Named, so that the question is not taken for one about the texts alone
+    // (just saved, say).
+    return m_prompter.askYesNoWithNote(this, question,
+        QStringLiteral("The text typed for %1 in the edit dialog is not closed yet: Yes discards it too.")
+            .arg(entryDisplayName(m_textChange->target().ref())));
 }
 
 // File > Load Text File: reads a language file, brings it to the editor's

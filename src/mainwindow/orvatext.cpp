@@ -77,7 +77,7 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     , m_session(&m_controller->session())
     , m_history(new DocumentHistory(*m_document, this))
     , m_reference(std::make_unique<ReferenceLanguage>())
-    , m_recovery(new RecoveryKeeper(*m_document, this))
+    , m_recovery(new RecoveryKeeper(*m_document, *m_session, this))
     , m_replacer(new Replacer(*m_document, *m_history, this))
 {
     setObjectName(QStringLiteral("ORVATEXT"));

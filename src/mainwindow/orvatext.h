@@ -33,6 +33,7 @@ class LanguageDocument;
 class LanguageError;
 class RecentFiles;
 class RecoveryKeeper;
+struct RecoveryData;
 class ReferenceLanguage;
 class ReplaceDialog;
 class SpellingChoice;
@@ -149,8 +150,12 @@ public:
     // (mayDiscardEdits). True when the file was loaded.
     bool loadFile(const QString &path); // loadcommand.cpp
     // True when neither the grid nor the edit dialog holds an unsaved edit,
-    // or the user agrees to drop them.
+    // or the user agrees to drop them. A text typed in the dialog is named.
     bool mayDiscardEdits(); // loadcommand.cpp
+    // Whether the texts hold changes not saved, or the edit dialog a text
+    // typed and not closed: what the status bar's "Not saved" shows. The
+    // document's own isModified() knows only the texts.
+    bool hasUnsavedChanges() const; // loadcommand.cpp
 
     // Whether a load, save or search is running, its progress shown: the
     // window then takes no other command, no close and no drop.
@@ -163,8 +168,16 @@ public:
     bool loadReference(const QString &path);
     // Offers the edits kept from a run that ended without a save or a quit:
     // recoverycommand.cpp. Called once the window is shown; later, the
-    // edits kept for a file are offered whenever that file is loaded.
+    // edits kept for a file are offered whenever that file is loaded. A
+    // restore replaces a file loaded with unsaved changes only when the
+    // user agrees (mayDiscardEdits).
     void offerRecovery();
+    // What the start does once the window is shown (recoverycommand.cpp):
+    // loads the file named, if any, as File > Load does, which offers the
+    // edits kept for it; without one, or when it cannot be loaded, offers
+    // the newest edits kept. One after the other, never one inside the
+    // other's question.
+    void startWith(const QString &file);
     RecoveryKeeper &recoveryKeeper() const { return *m_recovery; }
     // Made the first time it is asked for.
     ReplaceDialog &replaceDialog() const;
@@ -230,6 +243,17 @@ private:
     void Form_Activate();
     // Offers the edits kept for the file just loaded (recoverycommand.cpp).
     void offerKeptEdits();
+    // Puts kept edits into the texts as one step, and a text that was being
+    // typed back into the edit dialog, typed. Returns how many texts came
+    // back (recoverycommand.cpp).
+    int restoreKept(const RecoveryData &data);
+    // A text typed in the edit dialog and not closed: asks whether to keep
+    // it, as opening another entry does. Yes closes it as Close does, No
+    // leaves it open; false for Cancel, or when Close refuses the text
+    // (entryediting.cpp).
+    bool settleTypedText();
+    // Whether the edit dialog shows a text typed and not closed.
+    bool hasTypedText() const; // loadcommand.cpp
     // Undo and Redo show the entry they changed.
     void showStepApplied(const QList<EntryRef> &entries);
     void createEditMenu(); // editcommands.cpp

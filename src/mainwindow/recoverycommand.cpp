@@ -2,6 +2,8 @@
 #include "document/languagedocument.h"
 #include "document/recoveryfile.h"
 #include "document/recoverykeeper.h"
+#include "editdialog/textchange.h"
+#include "gridorder/gridorder.h"
 #include "orvatext.h"
 #include "ui/prompter.h"
 
@@ -9,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStatusBar>
+
+#include <utility>
 
 namespace orva {
 
@@ -19,6 +23,25 @@ QString textsRestored(int restored)
     return QStringLiteral("Restored %1 unsaved %2.")
         .arg(restored)
         .arg(restored == 1 ? QStringLiteral("text") : QStringLiteral("texts"));
+}
+
+// How many files whose changes are kept, other than the one named, still
+// exist to be loaded.
+qsizetype keptForOtherFiles(const QList<KeptRecovery> &kept, const QString &except)
+{
+    qsizetype waiting = 0;
+    for (const KeptRecovery &one : kept) {
+        if (QFileInfo::exists(one.data.languagePath) && one.data.languagePath != except)
+            ++waiting;
+    }
+    return waiting;
+}
+
+QString filesWaiting(qsizetype waiting, const QString &which)
+{
+    return QStringLiteral(" Unsaved changes of %1 %2 %3 are kept; loading a file offers its changes.")
+        .arg(waiting)
+        .arg(which, waiting == 1 ? QStringLiteral("file") : QStringLiteral("files"));
 }
 
 } // namespace
@@ -58,6 +81,11 @@ void ORVATEXT::offerRecovery()
             removeKeptRecovery(one);
             continue;
         }
+        // The restore loads its file: a file open with unsaved changes is
+        // replaced only when the user agrees; otherwise the kept edits stay
+        // for a load of their file.
+        if (!mayDiscardEdits())
+            return;
         // The texts were edited in this code page; the file is read in it,
         // set as every change of the page is, so the menu says so too.
         const int choiceBefore = m_codePageChoice;
@@ -71,25 +99,32 @@ void ORVATEXT::offerRecovery()
             setCodePageChoice(choiceBefore);
             return;
         }
-        int restored = 0;
-        restored = applyRecovery(*m_document, data);
+        const int restored = restoreKept(data);
         // Written again at once with the restored edits, if any are left.
         removeKeptRecovery(one);
         m_recovery->keepNow();
         QString message = textsRestored(restored);
-        qsizetype waiting = 0;
-        for (qsizetype j = i + 1; j < kept.size(); ++j) {
-            if (QFileInfo::exists(kept.at(j).data.languagePath) && kept.at(j).data.languagePath != data.languagePath)
-                ++waiting;
-        }
-        if (waiting > 0) {
-            message += QStringLiteral(" Unsaved changes of %1 more %2 are kept; loading a file offers its changes.")
-                           .arg(waiting)
-                           .arg(waiting == 1 ? QStringLiteral("file") : QStringLiteral("files"));
-        }
+        if (const qsizetype waiting = keptForOtherFiles(kept.mid(i + 1), data.languagePath); waiting > 0)
+            message += filesWaiting(waiting, QStringLiteral("more"));
         statusBar()->showMessage(message);
         return;
     }
+}
+
+void ORVATEXT::startWith(const QString &file)
+{
+    m_recovery->handleTerminationSignals();
+    // The file named comes first: its load offers the edits kept for it, and
+    // no restore of another file's edits replaces it afterwards.
+    if (file.isEmpty() || !loadFile(file)) {
+        offerRecovery();
+        return;
+    }
+    // The edits kept for other files wait for their loads; said after the
+    // note of a restore, if the load made one.
+    if (const qsizetype waiting = keptForOtherFiles(findKeptRecoveries(), m_document->diskFile().path); waiting > 0)
+        statusBar()->showMessage(
+            (statusBar()->currentMessage() + filesWaiting(waiting, QStringLiteral("other"))).trimmed());
 }
 
 // After a load: the edits that an editor which ended without saving them kept
@@ -107,13 +142,42 @@ void ORVATEXT::offerKeptEdits()
         // Read in the page the texts were edited in, through the menu's way.
         if (CodePage::fromNumber(data.codePage) && data.codePage != codePage().number())
             setCodePageChoice(data.codePage);
-        restored += applyRecovery(*m_document, data);
+        restored += restoreKept(data);
         removeKeptRecovery(one);
     }
     if (restored > 0) {
         m_recovery->keepNow();
         statusBar()->showMessage(textsRestored(restored));
     }
+}
+
+int ORVATEXT::restoreKept(const RecoveryData &data)
+{
+    RecoveryData texts = data;
+    std::optional<RecoveryData::Edit> typed = std::exchange(texts.typed, std::nullopt);
+    // The dialog holds one text, and only one of an entry it can open: a
+    // second one (kept by another editor on the file) or one of an entry
+    // the grid has no cell for comes back among the texts, so that none is
+    // lost.
+    if (typed
+        && (hasTypedText() || !m_document->hasEntry(typed->section, typed->index)
+            || typed->index >= m_standardText.entryCount(typed->section)
+            || gridColumnOf(typed->section) < kFirstSectionColumn)) {
+        texts.edits.append(*typed);
+        typed.reset();
+    }
+    int restored = applyRecovery(*m_document, texts);
+    // As if just typed: in the dialog, not in the texts until Close.
+    if (typed && m_document->text(typed->section, typed->index) != typed->text
+        && showEntryCell(typed->section, typed->index)) {
+        Grid_dblclick();
+        TextChange &dialog = textChange();
+        if (dialog.isVisible() && dialog.target() == m_document->entry(typed->section, typed->index)) {
+            dialog.putText(typed->text);
+            ++restored;
+        }
+    }
+    return restored;
 }
 
 } // namespace orva

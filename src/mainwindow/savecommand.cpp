@@ -26,10 +26,11 @@ const QString kLngExtension = QStringLiteral("lng");
 } // namespace
 
 // File > Save Text: writes the grid's texts, with the version the load left,
-// to a language file chosen in the save dialog.
+// to a language file chosen in the save dialog. A text typed in the edit
+// dialog and not closed is asked about first.
 void ORVATEXT::mnuSave_Click()
 {
-    if (!hasTextsToSave() || !mayWriteLossy())
+    if (!hasTextsToSave() || !settleTypedText() || !mayWriteLossy())
         return;
     const QString path = chooseSavePath();
     if (!path.isEmpty())

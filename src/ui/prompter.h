@@ -30,6 +30,9 @@ public:
     virtual void showMessage(QWidget *parent, const QString &text) = 0;
     // A Yes/No question with the program's title; true for Yes.
     virtual bool askYesNo(QWidget *parent, const QString &text) = 0;
+    // The same question with a note below it that says what else it
+    // concerns; by default the note follows the question's text.
+    virtual bool askYesNoWithNote(QWidget *parent, const QString &text, const QString &note);
     // A Yes/No/Cancel question with the program's title.
     enum class Answer { Yes, No, Cancel };
     virtual Answer askYesNoCancel(QWidget *parent, const QString &text) = 0;

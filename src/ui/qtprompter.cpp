@@ -35,9 +35,17 @@ void QtPrompter::showMessage(QWidget *parent, const QString &text)
 
 bool QtPrompter::askYesNo(QWidget *parent, const QString &text)
 {
+    return askYesNoWithNote(parent, text, QString());
+}
+
+bool QtPrompter::askYesNoWithNote(QWidget *parent, const QString &text, const QString &note)
+{
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kProgramTitle), displayed(text),
         QMessageBox::Yes | QMessageBox::No, parent);
     box.setObjectName(QStringLiteral("questionBox"));
+    // The question stays as it is; the note stands below it.
+    if (!note.isEmpty())
+        box.setInformativeText(displayed(note));
     // The questions ask whether to give something up: a stray Enter keeps it.
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

@@ -12,6 +12,7 @@ public:
         bool showOpen) override;
     void showMessage(QWidget *parent, const QString &text) override;
     bool askYesNo(QWidget *parent, const QString &text) override;
+    bool askYesNoWithNote(QWidget *parent, const QString &text, const QString &note) override;
     Answer askYesNoCancel(QWidget *parent, const QString &text) override;
     QString askText(QWidget *parent, const QString &prompt) override;
     std::unique_ptr<Progress> startProgress(QWidget *parent, const QString &label) override;

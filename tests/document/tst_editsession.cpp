@@ -9,6 +9,9 @@
 #include "language/languagefile.h"
 #include "language/standardtext.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,6 +28,12 @@ CodePage page(int number)
 }
 
 const QString kRussian = QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442");
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -181,6 +190,139 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(recoveryPathFor(path, 2)));
     }
 
+    // A text typed in the dialog and not closed is kept with the edits, and
+    // counts in the offer as one text more; without edits and without a
+    // typed text nothing is kept.
+    void aTypedTextIsKept_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("offered"); // empty: nothing kept
+        QTest::newRow("typed only") << false << true << QStringLiteral("(1 text,");
+        QTest::newRow("edited and typed") << true << true << QStringLiteral("(2 texts,");
+        QTest::newRow("edited, nothing typed") << true << false << QStringLiteral("(1 text,");
+        QTest::newRow("neither") << false << false << QString();
+    }
+
+    void aTypedTextIsKept()
+    {
+        QFETCH(bool, edited);
+        QFETCH(bool, typed);
+        QFETCH(QString, offered);
+        LanguageDocument document;
+        document.load(russianFile(), page(1251));
+        EditSession session(document);
+        QString box = kRussian;
+        session.setTypedTextSource([&] { return box; });
+        RecoveryKeeper keeper(document, session);
+        if (edited)
+            document.setText(Section::Main, 0, QStringLiteral("closed"));
+        session.open(document.entry(Section::Messages, 3), box);
+        if (typed) {
+            // Key by key: nothing is written until the clock says so.
+            for (const QChar key : QStringLiteral("typed")) {
+                box += key;
+                session.textTyped();
+            }
+        }
+        QVERIFY(keeper.keptPath().isEmpty());
+        QCOMPARE(keeper.isDirty(), !offered.isEmpty());
+        QVERIFY(!document.isModified() || edited);
+
+        QVERIFY(keeper.keepNow().isEmpty());
+        QCOMPARE(keeper.keptPath().isEmpty(), offered.isEmpty());
+        QVERIFY(!keeper.isDirty());
+        if (offered.isEmpty())
+            return;
+        const auto data = readRecoveryFile(keeper.keptPath());
+        QVERIFY(data);
+        QCOMPARE(data->edits.size(), edited ? 1 : 0);
+        QCOMPARE(data->typed.has_value(), typed);
+        if (typed) {
+            QCOMPARE(data->typed->section, Section::Messages);
+            QCOMPARE(data->typed->index, 3);
+            QCOMPARE(data->typed->text, kRussian + QStringLiteral("typed"));
+        }
+        QVERIFY(recoveryOfferText(*data, true).contains(offered));
+        // Nothing restored into the texts but the edits.
+        LanguageDocument restored;
+        restored.load(document.path(), page(1251));
+        QCOMPARE(applyRecovery(restored, *data), edited ? 1 : 0);
+        QCOMPARE(restored.text(Section::Messages, 3), kRussian);
+
+        // The typed text dropped: kept no more, and with nothing else to
+        // keep, the file goes.
+        session.end();
+        QCOMPARE(QFile::exists(keeper.keptPath()), edited);
+        if (edited && typed) {
+            QVERIFY(keeper.isDirty());
+            QVERIFY(keeper.keepNow().isEmpty());
+            QVERIFY(!readRecoveryFile(keeper.keptPath())->typed);
+        }
+    }
+
+    // Each change marks the edits for the next tick, which writes them once;
+    // a tick with nothing new writes nothing.
+    void theClockWritesWhatChangedOnce()
+    {
+        qputenv("ORVATEXT_TEST_AUTOSAVE_MS", "20");
+        const auto restore = qScopeGuard([] { qunsetenv("ORVATEXT_TEST_AUTOSAVE_MS"); });
+        LanguageDocument document;
+        document.load(russianFile(), page(1251));
+        EditSession session(document);
+        QString box = kRussian;
+        session.setTypedTextSource([&] { return box; });
+        RecoveryKeeper keeper(document, session);
+        session.open(document.entry(Section::Messages, 3), box);
+        box = QStringLiteral("typed");
+        session.textTyped();
+        QVERIFY(keeper.keptPath().isEmpty());
+        QTRY_VERIFY(!keeper.keptPath().isEmpty());
+        const QByteArray written = readBytes(keeper.keptPath());
+        QVERIFY(written.contains("typed"));
+        QTest::qWait(100);
+        QCOMPARE(readBytes(keeper.keptPath()), written);
+        box = QStringLiteral("typed on");
+        session.textTyped();
+        QTRY_VERIFY(readBytes(keeper.keptPath()).contains("typed on"));
+    }
+
+    // The typed text is a member of its own: a reader of the edits alone
+    // reads the same edits from the file, and a file without it reads as
+    // one with nothing typed.
+    void theTypedTextIsAMemberOfItsOwn()
+    {
+        RecoveryData data;
+        data.languagePath = QStringLiteral("/de.lng");
+        data.time = QDateTime::currentDateTimeUtc();
+        data.edits = { { Section::Main, 1, QStringLiteral("closed") } };
+        data.typed = RecoveryData::Edit { Section::Messages, 29, QStringLiteral("typed \u00e9") };
+        const QString path = m_dir.filePath(QStringLiteral("kept.json"));
+        writeRecoveryFile(path, data);
+        const auto read = readRecoveryFile(path);
+        QVERIFY(read);
+        QVERIFY(read->typed);
+        QCOMPARE(read->typed->section, Section::Messages);
+        QCOMPARE(read->typed->index, 29);
+        QCOMPARE(read->typed->text, data.typed->text);
+
+        QJsonObject root = QJsonDocument::fromJson(readBytes(path)).object();
+        QCOMPARE(root.value(QStringLiteral("format")).toInt(), 1);
+        QVERIFY(root.contains(QStringLiteral("typed")));
+        RecoveryData withoutTyped = data;
+        withoutTyped.typed.reset();
+        const QString plainPath = m_dir.filePath(QStringLiteral("plain.json"));
+        writeRecoveryFile(plainPath, withoutTyped);
+        QJsonObject plain = QJsonDocument::fromJson(readBytes(plainPath)).object();
+        QCOMPARE(root.value(QStringLiteral("edits")), plain.value(QStringLiteral("edits")));
+        root.remove(QStringLiteral("typed"));
+        const auto edited = parseRecoveryData(QJsonDocument(root).toJson());
+        QVERIFY(edited);
+        QVERIFY(!edited->typed);
+        QCOMPARE(edited->edits.size(), 1);
+        QCOMPARE(edited->edits.first().text, QStringLiteral("closed"));
+    }
+
     void hostileRecoveryFilesAreRefused_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -190,6 +332,10 @@ private Q_SLOTS:
             "file": "/a.lng", "edits": [{"section": "Main", "index": "1", "text": "x"}]})");
         QTest::newRow("edits not an array") << QByteArray(R"({"kind": "orvatext-recovery", "format": 1,
             "file": "/a.lng", "edits": 7})");
+        QTest::newRow("typed not an entry") << QByteArray(R"({"kind": "orvatext-recovery", "format": 1,
+            "file": "/a.lng", "edits": [], "typed": "x"})");
+        QTest::newRow("typed text not a string") << QByteArray(R"({"kind": "orvatext-recovery", "format": 1,
+            "file": "/a.lng", "edits": [], "typed": {"section": "Main", "index": 1, "text": 5}})");
     }
 
     void hostileRecoveryFilesAreRefused()

@@ -42,11 +42,16 @@ public:
     QStringList messages;
     QList<QWidget *> messageParents;
     QStringList questions;
+    // The notes of the questions asked with one, in order.
+    QStringList questionNotes;
     QStringList prompts;
     QStringList unexpected;
 
     // Runs while a message is shown, to look at the program's state at that moment.
     std::function<void(const QString &)> onMessage;
+    // Runs while a question is asked, before it is answered: a message box
+    // runs an event loop of its own meanwhile, which this can stand for.
+    std::function<void(const QString &)> onQuestion;
 
     // Every progress handed out, with the steps (done, total) it heard.
     struct ProgressCall {
@@ -88,6 +93,8 @@ public:
     bool askYesNo(QWidget *, const QString &text) override
     {
         questions.append(text);
+        if (onQuestion)
+            onQuestion(text);
         if (yesNoAnswers.isEmpty()) {
             unexpected.append(QStringLiteral("question: ") + text);
             return false;
@@ -95,10 +102,18 @@ public:
         return yesNoAnswers.dequeue();
     }
 
+    bool askYesNoWithNote(QWidget *parent, const QString &text, const QString &note) override
+    {
+        questionNotes.append(note);
+        return askYesNo(parent, text);
+    }
+
     // Asked with an empty queue, the answer is Cancel: nothing changes.
     Answer askYesNoCancel(QWidget *, const QString &text) override
     {
         questions.append(text);
+        if (onQuestion)
+            onQuestion(text);
         if (yesNoCancelAnswers.isEmpty()) {
             unexpected.append(QStringLiteral("question: ") + text);
             return Answer::Cancel;

@@ -610,6 +610,50 @@ private Q_SLOTS:
         QCOMPARE(m_prompter.questions.size(), 3);
     }
 
+    // Load and Quit ask the same question about a text typed in the edit
+    // dialog, and name it below the question; No keeps everything.
+    void loadAndQuitNameTheTypedText_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("edited"); // a text closed into the grid
+        QTest::addColumn<bool>("typed");
+        for (const QString &command : { QStringLiteral("load"), QStringLiteral("quit") }) {
+            QTest::addRow("%s, typed", qPrintable(command)) << command << false << true;
+            QTest::addRow("%s, edited and typed", qPrintable(command)) << command << true << true;
+            QTest::addRow("%s, edited", qPrintable(command)) << command << true << false;
+        }
+    }
+
+    void loadAndQuitNameTheTypedText()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, edited);
+        QFETCH(bool, typed);
+        load(writeFile(QStringLiteral("a.lng"), translated(QStringLiteral("a"))));
+        m_window->show();
+        if (edited)
+            m_fixture.editThroughDialog(Section::Main, 1, QStringLiteral("closed"));
+        m_fixture.openEntry(Section::Messages, 29);
+        TextChange &dialog = m_window->textChange();
+        if (typed)
+            dialog.setCurrentText(QStringLiteral("typed in a"));
+
+        m_prompter.yesNoAnswers.enqueue(false);
+        if (command == QLatin1String("load"))
+            m_window->mnuOpen_Click();
+        else
+            m_window->mnuQuit_Click();
+        QCOMPARE(m_prompter.questions, QStringList(kDiscardQuestion));
+        QCOMPARE(m_prompter.questionNotes,
+            typed ? QStringList(QStringLiteral(
+                "The text typed for Messages 29 in the edit dialog is not closed yet: Yes discards it too."))
+                  : QStringList());
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_window->document().path(), path(QStringLiteral("a.lng")));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.isEdited(), typed);
+    }
+
     void savingClearsUnsavedEdits()
     {
         load(writeFile(QStringLiteral("a.lng"), translated(QStringLiteral("a"))));

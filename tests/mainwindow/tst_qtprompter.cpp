@@ -100,6 +100,29 @@ private Q_SLOTS:
         QCOMPARE(defaultButton, noButton);
     }
 
+    // The question keeps its text; the note stands below it, in lines of
+    // its own.
+    void aNoteStandsBelowTheQuestion()
+    {
+        QString text;
+        QString informative;
+        QAbstractButton *defaultButton = nullptr;
+        QAbstractButton *noButton = nullptr;
+        whenShown<QMessageBox>([&](QMessageBox *box) {
+            text = box->text();
+            informative = box->informativeText();
+            defaultButton = box->defaultButton();
+            noButton = box->button(QMessageBox::No);
+            box->button(QMessageBox::Yes)->click();
+        });
+        QVERIFY(m_prompter.askYesNoWithNote(
+            &m_owner, QStringLiteral("Discard?"), QStringLiteral("Messages 29 is open.\r\nYes drops it.")));
+        QCOMPARE(text, QStringLiteral("Discard?"));
+        QCOMPARE(informative, QStringLiteral("Messages 29 is open.\nYes drops it."));
+        QVERIFY(noButton);
+        QCOMPARE(defaultButton, noButton);
+    }
+
     void enterAnswersNo()
     {
         bool shown = false;

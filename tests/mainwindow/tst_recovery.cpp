@@ -3,16 +3,19 @@
 // page as the menu does, and a lock, not a bare process number, tells
 // whether the editor that kept them still runs.
 
+#include "document/documenthistory.h"
 #include "document/languagedocument.h"
 #include "document/recoveryfile.h"
 #include "document/recoverykeeper.h"
 #include "document/translationoverview.h"
 #include "gridorder/gridorder.h"
+#include "mainwindow/commandline.h"
 #include "windowtesting.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -226,6 +229,242 @@ private Q_SLOTS:
         QCOMPARE(window().codePageChoice(), 1252);
         QVERIFY(action("mnuCodePage1252")->isChecked());
         QCOMPARE(findKeptRecoveries(path).size(), 1);
+    }
+
+    // A text typed in the edit dialog and not closed is kept, even with no
+    // other unsaved change, and comes back in the dialog, typed: in the texts
+    // only on Close. Offered at the start and by a load of its file alike.
+    void aTypedTextComesBackInTheDialog_data()
+    {
+        QTest::addColumn<bool>("edited"); // another text closed before
+        QTest::addColumn<bool>("byLoad");
+        QTest::newRow("typed only, at the start") << false << false;
+        QTest::newRow("typed only, by a load") << false << true;
+        QTest::newRow("edited and typed, at the start") << true << false;
+        QTest::newRow("edited and typed, by a load") << true << true;
+    }
+
+    void aTypedTextComesBackInTheDialog()
+    {
+        QFETCH(bool, edited);
+        QFETCH(bool, byLoad);
+        const QString typed = QStringLiteral("typed, not closed");
+        const QString path = f.writeFile(QStringLiteral("de.lng"), translated(QStringLiteral("de")));
+        QVERIFY(window().loadFile(path));
+        if (edited)
+            f.editThroughDialog(Section::Main, 1, QStringLiteral("closed"));
+        f.openEntry(Section::Messages, 29);
+        window().textChange().setCurrentText(typed);
+        QCOMPARE(document().isModified(), edited);
+        QVERIFY(window().recoveryKeeper().keepNow().isEmpty());
+        QVERIFY(!window().recoveryKeeper().keptPath().isEmpty());
+        f.restart();
+
+        f.prompter.yesNoAnswers.enqueue(true);
+        if (byLoad)
+            QVERIFY(window().loadFile(path));
+        else
+            window().offerRecovery();
+        QCOMPARE(f.prompter.questions.size(), 1);
+        QVERIFY2(
+            f.prompter.questions.first().contains(edited ? QStringLiteral("(2 texts,") : QStringLiteral("(1 text,")),
+            qPrintable(f.prompter.questions.first()));
+        QCOMPARE(window().statusBar()->currentMessage(),
+            edited ? QStringLiteral("Restored 2 unsaved texts.") : QStringLiteral("Restored 1 unsaved text."));
+        QCOMPARE(document().path(), path);
+        QCOMPARE(document().text(Section::Main, 1), edited ? QStringLiteral("closed") : QStringLiteral("de Main 1"));
+        QCOMPARE(document().text(Section::Messages, 29), QStringLiteral("de Messages 29"));
+        QCOMPARE(document().isModified(), edited);
+        QCOMPARE(window().history().stack().count(), edited ? 1 : 0);
+        TextChange &dialog = window().textChange();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.target(), document().entry(Section::Messages, 29));
+        QCOMPARE(dialog.currentText(), typed);
+        QVERIFY(dialog.isEdited());
+        QCOMPARE(window().grid().Row(), 30);
+        QCOMPARE(window().grid().Col(), gridColumnOf(Section::Messages));
+        // Kept again at once, typed text and all.
+        const auto kept = readRecoveryFile(window().recoveryKeeper().keptPath());
+        QVERIFY(kept);
+        QVERIFY(kept->typed);
+        QCOMPARE(kept->typed->text, typed);
+
+        // Close writes it, as if typed just now.
+        dialog.cmdClose_Click();
+        QCOMPARE(document().text(Section::Messages, 29), typed);
+        QVERIFY(document().isModified());
+        QCOMPARE(action("mnuUndo")->text(), QStringLiteral("Undo Edit Messages 29"));
+    }
+
+    // Typed, saved without the typed text (No), killed, restored, closed and
+    // saved: the file ends with every text; a normal quit leaves nothing kept.
+    void aTypedTextOutlivesASaveAndAKill()
+    {
+        const QString path = f.writeFile(QStringLiteral("de.lng"), translated(QStringLiteral("de")));
+        QVERIFY(window().loadFile(path));
+        f.editThroughDialog(Section::Main, 1, QStringLiteral("closed"));
+        f.openEntry(Section::Messages, 29);
+        window().textChange().setCurrentText(QStringLiteral("typed"));
+        f.prompter.yesNoCancelAnswers.enqueue(Prompter::Answer::No);
+        action("mnuSaveFile")->trigger();
+        QCOMPARE(f.prompter.questions, QStringList(QStringLiteral("Keep the changes to Messages 29?")));
+        QVERIFY(!document().isModified());
+        QVERIFY(window().hasUnsavedChanges());
+        // Kept at once against the file as saved.
+        const QString kept = window().recoveryKeeper().keptPath();
+        QVERIFY(QFile::exists(kept));
+        f.restart();
+
+        f.prompter.yesNoAnswers.enqueue(true);
+        window().offerRecovery();
+        QCOMPARE(f.prompter.questions.size(), 2);
+        QVERIFY(f.prompter.questions.at(1).contains(QStringLiteral("(1 text,")));
+        QVERIFY(!f.prompter.questions.at(1).contains(QStringLiteral("WARNING")));
+        QCOMPARE(document().text(Section::Main, 1), QStringLiteral("closed"));
+        QVERIFY(!document().isModified());
+        QVERIFY(window().hasUnsavedChanges());
+        QCOMPARE(window().textChange().currentText(), QStringLiteral("typed"));
+        window().textChange().cmdClose_Click();
+        action("mnuSaveFile")->trigger();
+        QCOMPARE(f.prompter.questions.size(), 2);
+        LanguageRecord expected = translated(QStringLiteral("de"));
+        expected.setEntry(Section::Main, 1, QStringLiteral("closed"));
+        expected.setEntry(Section::Messages, 29, QStringLiteral("typed"));
+        QCOMPARE(readBytes(path), writeLanguageRecord(expected, latin()));
+
+        // Typed again and kept; the quit agreed to gives it up for good.
+        f.openEntry(Section::Messages, 29);
+        window().textChange().setCurrentText(QStringLiteral("typed again"));
+        QVERIFY(window().recoveryKeeper().keepNow().isEmpty());
+        const QString keptAgain = window().recoveryKeeper().keptPath();
+        QVERIFY(QFile::exists(keptAgain));
+        f.prompter.yesNoAnswers.enqueue(true);
+        QVERIFY(window().close());
+        QVERIFY(!QFile::exists(keptAgain));
+        QVERIFY(findKeptRecoveries().isEmpty());
+    }
+
+    // Typing marks the edits for the clock, which writes them: no write a key.
+    void typingIsKeptByTheClock()
+    {
+        qputenv("ORVATEXT_TEST_AUTOSAVE_MS", "50");
+        const auto restore = qScopeGuard([] { qunsetenv("ORVATEXT_TEST_AUTOSAVE_MS"); });
+        f.restart();
+        const QString path = f.writeFile(QStringLiteral("de.lng"), translated(QStringLiteral("de")));
+        QVERIFY(window().loadFile(path));
+        f.openEntry(Section::Messages, 29);
+        auto *box = window().textChange().findChild<QPlainTextEdit *>(QStringLiteral("txtCurrent"));
+        QVERIFY(box);
+        QTest::keyClicks(box, QStringLiteral(" typed"));
+        RecoveryKeeper &keeper = window().recoveryKeeper();
+        QVERIFY(keeper.keptPath().isEmpty());
+        QVERIFY(keeper.isDirty());
+        QTRY_VERIFY(!keeper.keptPath().isEmpty());
+        const auto kept = readRecoveryFile(keeper.keptPath());
+        QVERIFY(kept);
+        QVERIFY(kept->edits.isEmpty());
+        QVERIFY(kept->typed);
+        QVERIFY(kept->typed->text.contains(QStringLiteral(" typed")));
+        QCOMPARE(kept->typed->text, window().textChange().currentText());
+        // Escape drops the text, and with it all there was to keep.
+        const QString keptPath = keeper.keptPath();
+        QTest::keyClick(&window().textChange(), Qt::Key_Escape);
+        QVERIFY(!window().textChange().isVisible());
+        QVERIFY(!QFile::exists(keptPath));
+    }
+
+    // Started with a file named while edits are kept: the file named is
+    // loaded and offers its own kept edits; no restore replaces it, even when
+    // a question runs an event loop of its own meanwhile. Edits kept for
+    // another file wait for its load.
+    void aFileNamedAtTheStartIsLoadedOnce_data()
+    {
+        QTest::addColumn<bool>("keptForNamed");
+        QTest::addColumn<bool>("keptForOther");
+        QTest::newRow("kept for the file named") << true << false;
+        QTest::newRow("kept for another file") << false << true;
+        QTest::newRow("kept for both") << true << true;
+    }
+
+    void aFileNamedAtTheStartIsLoadedOnce()
+    {
+        QFETCH(bool, keptForNamed);
+        QFETCH(bool, keptForOther);
+        QString other = f.dir->filePath(QStringLiteral("other.lng"));
+        if (keptForOther)
+            other = killedWithEdits(QStringLiteral("other.lng"), QStringLiteral("kept in other"));
+        QTest::qWait(5); // the named file's edits are the newer
+        const QString named = keptForNamed ? killedWithEdits(QStringLiteral("de.lng"), QStringLiteral("kept in de"))
+                                           : f.writeFile(QStringLiteral("de.lng"), translated(QStringLiteral("de")));
+        f.prompter.onQuestion = [](const QString &) { QCoreApplication::processEvents(); };
+        if (keptForNamed)
+            f.prompter.yesNoAnswers.enqueue(true);
+
+        const qsizetype progressesBefore = f.prompter.progresses.size();
+        startWindow(window(), parseCommandLine({ QStringLiteral("orvatext"), named }));
+        QTRY_VERIFY(document().isLoaded());
+        QTest::qWait(20);
+        QCOMPARE(document().path(), named);
+        qsizetype loads = 0;
+        for (const ScriptedPrompter::ProgressCall &progress : f.prompter.progresses.sliced(progressesBefore))
+            loads += progress.label.startsWith(QStringLiteral("Loading")) ? 1 : 0;
+        QCOMPARE(loads, qsizetype(1));
+        QCOMPARE(f.prompter.questions.size(), keptForNamed ? 1 : 0);
+        if (keptForNamed)
+            QVERIFY(f.prompter.questions.first().contains(QDir::toNativeSeparators(named)));
+        QCOMPARE(document().text(Section::Messages, 29),
+            keptForNamed ? QStringLiteral("kept in de") : QStringLiteral("de Messages 29"));
+        QCOMPARE(document().isModified(), keptForNamed);
+        QCOMPARE(findKeptRecoveries(other).size(), keptForOther ? 1 : 0);
+        QCOMPARE(
+            window().statusBar()->currentMessage().contains(QStringLiteral("Unsaved changes of 1 other file are kept")),
+            keptForOther);
+    }
+
+    // A restore loads its file: a file loaded with unsaved changes (texts,
+    // or a text typed in the dialog) is replaced only when the user agrees;
+    // otherwise the kept edits stay for a load of their file.
+    void aRestoreAsksBeforeReplacingUnsavedChanges_data()
+    {
+        QTest::addColumn<bool>("typedOnly");
+        QTest::addColumn<bool>("discard");
+        QTest::newRow("edited, kept") << false << false;
+        QTest::newRow("edited, discarded") << false << true;
+        QTest::newRow("typed, kept") << true << false;
+        QTest::newRow("typed, discarded") << true << true;
+    }
+
+    void aRestoreAsksBeforeReplacingUnsavedChanges()
+    {
+        QFETCH(bool, typedOnly);
+        QFETCH(bool, discard);
+        const QString kept = killedWithEdits(QStringLiteral("a.lng"), QStringLiteral("kept in a"));
+        const QString open = f.writeFile(QStringLiteral("b.lng"), translated(QStringLiteral("b")));
+        QVERIFY(window().loadFile(open));
+        if (typedOnly) {
+            f.openEntry(Section::Main, 1);
+            window().textChange().setCurrentText(QStringLiteral("typed in b"));
+        } else {
+            f.editThroughDialog(Section::Main, 1, QStringLiteral("edited in b"));
+        }
+
+        f.prompter.yesNoAnswers.enqueue(true); // restore a's edits
+        f.prompter.yesNoAnswers.enqueue(discard);
+        window().offerRecovery();
+        QCOMPARE(f.prompter.questions.size(), 2);
+        QCOMPARE(f.prompter.questions.at(1),
+            QStringLiteral("The texts have been changed and not saved. Discard the changes?"));
+        if (discard) {
+            QCOMPARE(document().path(), kept);
+            QCOMPARE(document().text(Section::Messages, 29), QStringLiteral("kept in a"));
+            QVERIFY(!window().textChange().isVisible());
+            return;
+        }
+        QCOMPARE(document().path(), open);
+        QCOMPARE(
+            document().text(Section::Main, 1), typedOnly ? QStringLiteral("b Main 1") : QStringLiteral("edited in b"));
+        QCOMPARE(window().textChange().isEdited(), typedOnly);
+        QCOMPARE(findKeptRecoveries(kept).size(), 1);
     }
 
     // A recovery file whose process number belongs to a running process, but

@@ -2,6 +2,8 @@
 // status bar's entry name and unsaved mark.
 #include "../language/fixtures.h"
 #include "document/languagedocument.h"
+#include "document/recoverykeeper.h"
+#include "editdialog/textchange.h"
 #include "language/languagefile.h"
 #include "language/standardtext.h"
 #include "mainwindow/cellstatus.h"
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -217,6 +220,119 @@ private Q_SLOTS:
         m_window->mnuSave_Click();
         QCOMPARE(readBytes(windows), writeLanguageRecord(withEdit(file, Section::Common, 0, "edited"), latin()));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files, QDir::Name), QStringList({ "DE.LNG", "DE.LNG~" }));
+    }
+
+    // Save and Save Text ask about a text typed in the edit dialog before
+    // anything is written: Yes closes it into the texts as Close does (a text
+    // Close refuses stops the save), No saves without it and leaves it open,
+    // Cancel saves nothing.
+    void saveAsksAboutTheTypedText_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("answer"); // Prompter::Answer
+        QTest::addColumn<bool>("keepsPlaceholder");
+        for (const char *name : { "mnuSaveFile", "mnuSave" }) {
+            const QString command = QString::fromLatin1(name);
+            QTest::addRow("%s, Yes", name) << command << int(Prompter::Answer::Yes) << true;
+            QTest::addRow("%s, No", name) << command << int(Prompter::Answer::No) << true;
+            QTest::addRow("%s, Cancel", name) << command << int(Prompter::Answer::Cancel) << true;
+            QTest::addRow("%s, Yes, refused", name) << command << int(Prompter::Answer::Yes) << false;
+        }
+    }
+
+    void saveAsksAboutTheTypedText()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, answer);
+        QFETCH(bool, keepsPlaceholder);
+        LanguageRecord file = translated(QStringLiteral("a"));
+        file.setEntry(Section::Messages, 29, QStringLiteral("a Messages 29 !*!"));
+        const QString a = writeFile(QStringLiteral("a.lng"), file);
+        load(a);
+        m_window->show();
+        m_fixture.editThroughDialog(Section::Main, 1, QStringLiteral("closed"));
+        m_fixture.openEntry(Section::Messages, 29);
+        TextChange &dialog = m_window->textChange();
+        const QString typed = keepsPlaceholder ? QStringLiteral("typed !*!") : QStringLiteral("typed");
+        dialog.setCurrentText(typed);
+        QCOMPARE(status("modifiedStatus"), QStringLiteral("Not saved"));
+
+        const auto given = Prompter::Answer(answer);
+        const bool goesOn = given == Prompter::Answer::No || (given == Prompter::Answer::Yes && keepsPlaceholder);
+        const bool saveText = command == QLatin1String("mnuSave");
+        const QString written = saveText ? path(QStringLiteral("b.lng")) : a;
+        m_prompter.yesNoCancelAnswers.enqueue(given);
+        if (saveText && goesOn)
+            m_prompter.fileDialogAnswers.enqueue(written);
+        const int dialogs = m_prompter.fileDialogCalls.size();
+        action(qPrintable(command))->trigger();
+
+        QCOMPARE(m_prompter.questions, QStringList(QStringLiteral("Keep the changes to Messages 29?")));
+        // Asked before the save dialog, which a stop never shows.
+        QCOMPARE(m_prompter.fileDialogCalls.size(), dialogs + (saveText && goesOn ? 1 : 0));
+        QCOMPARE(m_prompter.messages.size(), given == Prompter::Answer::Yes && !keepsPlaceholder ? 1 : 0);
+        if (!goesOn) {
+            QCOMPARE(readBytes(a), writeLanguageRecord(file, latin()));
+            QVERIFY(!QFile::exists(path(QStringLiteral("b.lng"))));
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(dialog.currentText(), typed);
+            QVERIFY(m_window->document().isModified());
+            QCOMPARE(status("modifiedStatus"), QStringLiteral("Not saved"));
+            return;
+        }
+        LanguageRecord saved = withEdit(file, Section::Main, 1, QStringLiteral("closed"));
+        if (given == Prompter::Answer::Yes)
+            saved.setEntry(Section::Messages, 29, typed);
+        QCOMPARE(readBytes(written), writeLanguageRecord(saved, latin()));
+        QVERIFY(!m_window->document().isModified());
+        QCOMPARE(dialog.isVisible(), given == Prompter::Answer::No);
+        if (given == Prompter::Answer::Yes) {
+            QCOMPARE(status("modifiedStatus"), QString());
+            QVERIFY(m_window->recoveryKeeper().keptPath().isEmpty());
+            return;
+        }
+        // Not saved: the text open in the dialog, which is kept for recovery
+        // against the file as saved.
+        QCOMPARE(dialog.currentText(), typed);
+        QVERIFY(dialog.isEdited());
+        QCOMPARE(status("modifiedStatus"), QStringLiteral("Not saved"));
+        const auto kept = readRecoveryFile(m_window->recoveryKeeper().keptPath());
+        QVERIFY(kept);
+        QVERIFY(kept->edits.isEmpty());
+        QVERIFY(kept->typed);
+        QCOMPARE(kept->typed->text, typed);
+        QVERIFY(fitsLanguageFile(*kept));
+    }
+
+    // "Not saved" counts a text typed in the edit dialog; the document's own
+    // modified state stays the texts'.
+    void notSavedCountsTheTypedText()
+    {
+        load(writeFile(QStringLiteral("a.lng"), translated(QStringLiteral("a"))));
+        m_window->show();
+        m_fixture.openEntry(Section::Messages, 29);
+        QCOMPARE(status("modifiedStatus"), QString());
+        auto *box = m_window->textChange().findChild<QPlainTextEdit *>(QStringLiteral("txtCurrent"));
+        QVERIFY(box);
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClick(box, Qt::Key_X);
+        QCOMPARE(status("modifiedStatus"), QStringLiteral("Not saved"));
+        QVERIFY(!m_window->document().isModified());
+        QVERIFY(!m_window->grid().isModified());
+        // Typed back to the entry's text: nothing unsaved.
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(status("modifiedStatus"), QString());
+        QTest::keyClick(box, Qt::Key_Y);
+        QCOMPARE(status("modifiedStatus"), QStringLiteral("Not saved"));
+        // Escape drops it.
+        QTest::keyClick(&m_window->textChange(), Qt::Key_Escape);
+        QCOMPARE(status("modifiedStatus"), QString());
+        // Closed, it is in the texts.
+        m_fixture.openEntry(Section::Messages, 29);
+        QTest::keyClick(box, Qt::Key_Z);
+        m_window->textChange().cmdClose_Click();
+        QCOMPARE(status("modifiedStatus"), QStringLiteral("Not saved"));
+        QVERIFY(m_window->document().isModified());
     }
 
     void statusBarNamesTheCurrentEntry()

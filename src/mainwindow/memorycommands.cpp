@@ -162,9 +162,12 @@ QList<Suggestion> ORVATEXT::lookUpSuggestions(
     QList<Suggestion> found = own.lookup(english, kSuggestionCount, minPercent, entry);
     if (const SegmentIndex *memory = memoryIndex())
         found += memory->lookup(english, kSuggestionCount, minPercent);
-    // Best first; among equals the file's own, then the memories in order.
-    std::stable_sort(found.begin(), found.end(),
-        [](const Suggestion &a, const Suggestion &b) { return a.percent > b.percent; });
+    // Best first, the more exact first among equal percentages (the very
+    // English before the same words with another access key); among equals
+    // the file's own, then the memories in order.
+    std::stable_sort(found.begin(), found.end(), [](const Suggestion &a, const Suggestion &b) {
+        return a.percent != b.percent ? a.percent > b.percent : a.exactness < b.exactness;
+    });
     QList<Suggestion> suggestions;
     for (const Suggestion &suggestion : std::as_const(found)) {
         const bool repeated = std::any_of(suggestions.cbegin(), suggestions.cend(),
@@ -203,6 +206,7 @@ int ORVATEXT::fillExactMatches()
     // text filled here is no source for another.
     SegmentIndex own;
     own.add(suggestionsFromRecord(m_document->texts(), m_standardText, QStringLiteral("this file")));
+    const SegmentIndex *memory = memoryIndex();
     QList<TextEdit> fills;
     for (Section section : recordOrder()) {
         for (int index = 0; index < m_standardText.entryCount(section); ++index) {
@@ -211,7 +215,14 @@ int ORVATEXT::fillExactMatches()
             if (!isToTranslate(english) || !m_document->hasEntry(section, index)
                 || isTranslated(m_document->text(section, index), *english))
                 continue;
-            const QList<Suggestion> exact = lookUpSuggestions(own, *english, entry, 100);
+            // Only the same English, where the access key goes aside: a
+            // 100 % match of another case, spacing or line breaks is for the
+            // translator to judge in the edit dialog.
+            QList<Suggestion> exact = own.exactMatches(*english, entry);
+            if (memory)
+                exact += memory->exactMatches(*english);
+            std::stable_sort(exact.begin(), exact.end(),
+                [](const Suggestion &a, const Suggestion &b) { return a.exactness < b.exactness; });
             if (!exact.isEmpty())
                 fills.append({ entry, exact.first().translation });
         }

@@ -7,6 +7,7 @@
 
 #include "document/documenthistory.h"
 #include "document/languagedocument.h"
+#include "language/accesskey.h"
 #include "language/translated.h"
 #include "mainwindow/memorydialog.h"
 #include "memory/translationmemory.h"
@@ -42,6 +43,54 @@ std::pair<EntryRef, EntryRef> sameEnglish()
         }
     }
     return {};
+}
+
+// An entry to translate whose English has an access key on a letter, no
+// literal ampersand, a lower-case letter and two words or more.
+EntryRef entryWithAccessKey()
+{
+    const LanguageRecord standard = standardRecord();
+    for (Section section : recordOrder()) {
+        for (int i = 0; i < standard.entryCount(section); ++i) {
+            const QString english = standard.entry(section, i);
+            const qsizetype key = accessKeyPosition(english);
+            if (isToTranslate(english) && key >= 0 && shownText(english).at(key).isLetter()
+                && !english.contains(QLatin1String("&&")) && english.contains(QLatin1Char(' '))
+                && english != english.toUpper() && !english.contains(QLatin1Char('\r')))
+                return EntryRef { section, i };
+        }
+    }
+    qFatal("no standard text has an access key");
+}
+
+// The English written another way: its access key on another letter, upper
+// case, a line break or two spaces for its first space.
+QString variantOf(const QString &english, const QString &variant)
+{
+    if (variant == QLatin1String("access key elsewhere")) {
+        QString shown = shownText(english);
+        const qsizetype key = accessKeyPosition(english);
+        qsizetype other = 0;
+        while (other < shown.size() && (other == key || !shown.at(other).isLetter()))
+            ++other;
+        return shown.insert(other, QLatin1Char('&'));
+    }
+    if (variant == QLatin1String("upper case"))
+        return english.toUpper();
+    QString changed = english;
+    if (variant == QLatin1String("line break"))
+        return changed.replace(changed.indexOf(QLatin1Char(' ')), 1, QStringLiteral("\r\n"));
+    if (variant == QLatin1String("two spaces"))
+        return changed.replace(changed.indexOf(QLatin1Char(' ')), 1, QStringLiteral("  "));
+    return changed;
+}
+
+QStringList translationsOf(const QList<Suggestion> &suggestions)
+{
+    QStringList list;
+    for (const Suggestion &suggestion : suggestions)
+        list.append(suggestion.translation);
+    return list;
 }
 
 // A file with nothing translated, as a translation starts.
@@ -232,6 +281,55 @@ private Q_SLOTS:
         window().mnuFillExactMatches_Click();
         QCOMPARE(stack.count(), steps + 1);
         QCOMPARE(window().statusBar()->currentMessage(), QStringLiteral("No untranslated text has an exact match."));
+    }
+
+    // Fill Exact Matches takes the same English only, wherever its access
+    // key goes; a 100 % match of another case, spacing or line breaks is
+    // offered in the edit dialog and left for the translator to judge.
+    void fillTakesTheSameEnglishOnly_data()
+    {
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("the same") << QStringLiteral("the same") << true;
+        QTest::newRow("access key elsewhere") << QStringLiteral("access key elsewhere") << true;
+        QTest::newRow("upper case") << QStringLiteral("upper case") << false;
+        QTest::newRow("line break") << QStringLiteral("line break") << false;
+        QTest::newRow("two spaces") << QStringLiteral("two spaces") << false;
+    }
+    void fillTakesTheSameEnglishOnly()
+    {
+        QFETCH(QString, variant);
+        QFETCH(bool, filled);
+        const EntryRef entry = entryWithAccessKey();
+        const QString english = englishOf(entry);
+        const QString written = variantOf(english, variant);
+        QCOMPARE(written == english, variant == QLatin1String("the same"));
+        addMemories({ writeText(QStringLiteral("m.tmx"), tmx({ { written, QStringLiteral("Aus dem Speicher") } })) });
+        const int steps = window().history().stack().count();
+
+        window().mnuFillExactMatches_Click();
+        QCOMPARE(document().text(entry.section, entry.index),
+            filled ? QStringLiteral("Aus dem Speicher") : englishOf(entry));
+        QCOMPARE(window().history().stack().count(), steps + (filled ? 1 : 0));
+        const QList<Suggestion> offered = window().suggestionsFor(entry);
+        QCOMPARE(translationsOf(offered), QStringList { "Aus dem Speicher" });
+        QCOMPARE(offered.first().percent, 100);
+    }
+
+    // The very English ranks first among equal percentages, then the same
+    // words with the access key elsewhere or none: "&Bestellungen" before
+    // "Bestellungen" for "&Orders".
+    void theVeryEnglishComesFirst()
+    {
+        const EntryRef entry = entryWithAccessKey();
+        const QString english = englishOf(entry);
+        addMemories({ writeText(QStringLiteral("m.tmx"),
+            tmx({ { english.toUpper(), QStringLiteral("Gross") }, { shownText(english), QStringLiteral("Ohne Taste") },
+                { english, QStringLiteral("Mit Taste") } })) });
+        QCOMPARE(translationsOf(window().suggestionsFor(entry)), (QStringList { "Mit Taste", "Ohne Taste", "Gross" }));
+        f.openEntry(entry.section, entry.index);
+        window().textChange().useSuggestion(0);
+        QCOMPARE(window().textChange().currentText(), QStringLiteral("Mit Taste"));
     }
 
     void memoriesAreKeptBetweenRuns()

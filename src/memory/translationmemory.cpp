@@ -110,7 +110,8 @@ TranslationMemories::TranslationMemories(const QString &databasePath, Opening op
     }
     const QFileInfo info(databasePath);
     QDir().mkpath(info.absolutePath());
-    const Outcome outcome = open(databasePath, error);
+    const bool checkPages = opening == Opening::Prepare;
+    const Outcome outcome = open(databasePath, checkPages, error);
     if (outcome == Outcome::Opened)
         return;
     close();
@@ -127,7 +128,7 @@ TranslationMemories::TranslationMemories(const QString &databasePath, Opening op
             m_problem = QStringLiteral("The translation memory database %1 could not be read (%2). It was kept as %3, "
                                        "and a new, empty one was started.")
                             .arg(shown, error, QDir::toNativeSeparators(aside));
-            if (open(databasePath, error) == Outcome::Opened) {
+            if (open(databasePath, checkPages, error) == Outcome::Opened) {
                 m_sessionOnly = false;
                 return;
             }
@@ -143,7 +144,7 @@ TranslationMemories::TranslationMemories(const QString &databasePath, Opening op
         m_problem = QStringLiteral("The translation memory database %1 cannot be opened (%2). %3")
                         .arg(shown, error, forTheSession);
     }
-    open(QStringLiteral(":memory:"), error);
+    open(QStringLiteral(":memory:"), false, error);
 }
 
 TranslationMemories::~TranslationMemories()
@@ -151,7 +152,7 @@ TranslationMemories::~TranslationMemories()
     close();
 }
 
-TranslationMemories::Outcome TranslationMemories::open(const QString &path, QString &error)
+TranslationMemories::Outcome TranslationMemories::open(const QString &path, bool checkPages, QString &error)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(path);
@@ -171,24 +172,37 @@ TranslationMemories::Outcome TranslationMemories::open(const QString &path, QStr
         return code == QString::number(kNotADatabase) || code == QString::number(kCorrupt) ? Outcome::NotADatabase
                                                                                            : Outcome::Failed;
     };
-    if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next())
-        return failed();
-    if (query.value(0).toString() != QLatin1String("ok")) {
-        error = query.value(0).toString();
-        return Outcome::NotADatabase;
+    const auto pagesRead = [&] {
+        if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next())
+            return failed();
+        if (query.value(0).toString() != QLatin1String("ok")) {
+            error = query.value(0).toString();
+            return Outcome::NotADatabase;
+        }
+        return Outcome::Opened;
+    };
+    if (checkPages) {
+        if (const Outcome outcome = pagesRead(); outcome != Outcome::Opened)
+            return outcome;
     }
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
         return failed();
     const int version = query.value(0).toInt();
-    if (version > kSchemaVersion)
+    // Noise where the layout is kept reads as a later one: only a sound
+    // database is left alone for being later.
+    if (version > kSchemaVersion) {
+        if (const Outcome outcome = checkPages ? Outcome::Opened : pagesRead(); outcome != Outcome::Opened)
+            return outcome;
         return Outcome::LaterLayout;
+    }
     for (const char *statement : kSchema) {
         if (!query.exec(QString::fromLatin1(statement)))
             return failed();
     }
     if (version > 0 && version < kSchemaVersion && !migrate(version, error))
         return Outcome::Failed;
-    if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion))
+    // Written only when it changes: each write waits for the disk.
+    if ((version != kSchemaVersion && !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)))
         || !query.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
         return failed();
     return Outcome::Opened;
@@ -219,6 +233,20 @@ TranslationMemories::Outcome TranslationMemories::attach(const QString &path, QS
         return Outcome::Failed;
     }
     return Outcome::Opened;
+}
+
+bool TranslationMemories::check(QString &error) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next()) {
+        error = query.lastError().text();
+        return false;
+    }
+    if (query.value(0).toString() != QLatin1String("ok")) {
+        error = query.value(0).toString();
+        return false;
+    }
+    return true;
 }
 
 // Brings a database of an earlier layout to this one, in one transaction.

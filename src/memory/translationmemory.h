@@ -50,13 +50,20 @@ struct MemoryReading {
 class TranslationMemories {
 public:
     // Prepare: opens the database, creating it and its folder when missing,
-    // checking it and bringing it to this layout. Attach: another connection
-    // to a database that a prepared object opened, for work on another
-    // thread; nothing is checked or changed, and one that cannot be opened
-    // is a problem() and holds nothing.
-    enum class Opening { Prepare, Attach };
+    // checking it and bringing it to this layout. PrepareUnchecked: the
+    // same, but the check of every page, which takes long for a large
+    // database, is left to check() on this connection or another: a
+    // database whose layout reads is taken. Attach: another connection to a
+    // database that a prepared object opened, for work on another thread;
+    // nothing is checked or changed, and one that cannot be opened is a
+    // problem() and holds nothing.
+    enum class Opening { Prepare, PrepareUnchecked, Attach };
     explicit TranslationMemories(const QString &databasePath, Opening opening = Opening::Prepare);
     ~TranslationMemories();
+
+    // Whether every page of the database reads (SQLite's quick check); when
+    // not, error says why.
+    bool check(QString &error) const;
     TranslationMemories(const TranslationMemories &) = delete;
     TranslationMemories &operator=(const TranslationMemories &) = delete;
 
@@ -106,7 +113,7 @@ public:
 private:
     enum class Outcome { Opened, NotADatabase, LaterLayout, Failed };
 
-    Outcome open(const QString &path, QString &error);
+    Outcome open(const QString &path, bool checkPages, QString &error);
     Outcome attach(const QString &path, QString &error);
     bool migrate(int fromVersion, QString &error);
     void close();

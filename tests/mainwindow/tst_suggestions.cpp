@@ -403,16 +403,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("throughTheDialog"); // the memory added in Tools > Translation Memories
         QTest::addColumn<bool>("memoriesUsed");
-        QTest::newRow("the locale's guess only") << QStringLiteral("translation.lng") << QString() << false;
-        QTest::newRow("chosen for the file") << QStringLiteral("translation.lng") << QStringLiteral("de") << true;
-        QTest::newRow("named by the file") << QStringLiteral("de.lng") << QString() << true;
-        QTest::newRow("named by the file in English") << QStringLiteral("German.lng") << QString() << true;
+        QTest::newRow("the locale's guess only") << QStringLiteral("translation.lng") << QString() << false << false;
+        QTest::newRow("chosen for the file")
+            << QStringLiteral("translation.lng") << QStringLiteral("de") << false << true;
+        QTest::newRow("named by the file") << QStringLiteral("de.lng") << QString() << false << true;
+        QTest::newRow("named by the file in English") << QStringLiteral("German.lng") << QString() << false << true;
+        // Adding memories for the language the dialog shows chooses it.
+        QTest::newRow("memories added for the file") << QStringLiteral("translation.lng") << QString() << true << true;
     }
     void theFillTakesMemoriesOfTheFilesLanguageOnly()
     {
         QFETCH(QString, fileName);
         QFETCH(QString, chosen);
+        QFETCH(bool, throughTheDialog);
         QFETCH(bool, memoriesUsed);
         const QLocale before;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -421,14 +426,18 @@ private Q_SLOTS:
         if (!chosen.isEmpty())
             window().setMemoryLanguage(chosen);
         QCOMPARE(window().memoryLanguage().left(2), QStringLiteral("de"));
-        QCOMPARE(window().fileMemoryLanguage().has_value(), memoriesUsed);
+        QCOMPARE(window().fileMemoryLanguage().has_value(), memoriesUsed && !throughTheDialog);
         const auto [first, second] = sameEnglish();
         f.editThroughDialog(first.section, first.index, QStringLiteral("Gleich"));
         const EntryRef fromMemory { Section::Messages, 14 };
-        window().memoryService().add({ writeText(QStringLiteral("m.tmx"),
-                                         tmx({ { englishOf(fromMemory), QStringLiteral("Aus dem Speicher") } })) },
-            QStringLiteral("de"));
+        const QString memory = writeText(
+            QStringLiteral("m.tmx"), tmx({ { englishOf(fromMemory), QStringLiteral("Aus dem Speicher") } }));
+        if (throughTheDialog)
+            window().makeMemoryDialog()->addFiles({ memory });
+        else
+            window().memoryService().add({ memory }, QStringLiteral("de"));
         waitForMemories();
+        QCOMPARE(window().fileMemoryLanguage().has_value(), memoriesUsed);
 
         window().mnuFillExactMatches_Click();
         QCOMPARE(document().text(second.section, second.index), QStringLiteral("Gleich"));

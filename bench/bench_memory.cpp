@@ -1,7 +1,8 @@
 // Suggestions while a text is edited: a look-up among 100,000 segments, as a
 // large memory gives them, for English that is close to a segment (one word
 // changed), exactly one, and unlike any. Building the index is the baseline
-// the editor pays once per language.
+// the editor pays once per language; the window stays free meanwhile.
+#include "memory/memoryservice.h"
 #include "memory/segmentindex.h"
 #include "memory/similarity.h"
 #include "memory/translationmemory.h"
@@ -9,10 +10,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 
 using namespace orva;
@@ -215,6 +221,88 @@ void BM_IndexFromDatabase(benchmark::State &state)
     state.counters["segments"] = added.segments;
 }
 BENCHMARK(BM_IndexFromDatabase)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A database that holds the PO memory's 100,000 segments, as an earlier run
+// of the editor left it.
+const QString &memoryDatabase()
+{
+    static const QString path = [] {
+        const QString database = poMemory().folder.filePath(QStringLiteral("window.sqlite"));
+        TranslationMemories(database).add(poMemory().path, QStringLiteral("de"));
+        return database;
+    }();
+    return path;
+}
+
+// The longest the window's thread goes without turning its event loop while
+// the work runs, from its start to its call of done: a timer at 1 ms on the
+// thread notes the longest gap between its ticks.
+double longestGapMs(const std::function<void(const std::function<void()> &done)> &work)
+{
+    QEventLoop loop;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    clock.start();
+    tick.start();
+    QTimer::singleShot(0, &loop, [&] { work([&] { loop.quit(); }); });
+    loop.exec();
+    longest = std::max(longest, clock.nsecsElapsed() - last);
+    return double(longest) / 1e6;
+}
+
+// The suggestions' index of the 100,000 segments, as the window has it made
+// the first time the edit dialog asks: the memories opened, their files
+// checked, the segments read and indexed. longest_gap_ms is the window's
+// longest unresponsive stretch meanwhile (the aim: below 50 ms).
+void BM_WindowWhileIndexing(benchmark::State &state)
+{
+    const QString &database = memoryDatabase();
+    double longest = 0;
+    qsizetype segments = 0;
+    for (auto _ : state) {
+        MemoryService service(database);
+        longest = std::max(longest, longestGapMs([&](const std::function<void()> &done) {
+            QObject::connect(&service, &MemoryService::indexReady, &service, [&, done] {
+                if (const auto index = service.index(QStringLiteral("de"))) {
+                    segments = index->segmentCount();
+                    done();
+                }
+            });
+            if (service.index(QStringLiteral("de")))
+                done();
+        }));
+    }
+    state.counters["longest_gap_ms"] = longest;
+    state.counters["segments"] = double(segments);
+}
+BENCHMARK(BM_WindowWhileIndexing)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same work all on the window's thread, as the editor did it before:
+// the whole of it is one unresponsive stretch.
+void BM_WindowWhileIndexingOnItsThread(benchmark::State &state)
+{
+    const QString &database = memoryDatabase();
+    double longest = 0;
+    for (auto _ : state) {
+        longest = std::max(longest, longestGapMs([&](const std::function<void()> &done) {
+            TranslationMemories memories(database);
+            memories.refresh();
+            benchmark::DoNotOptimize(memories.indexFor(QStringLiteral("de")));
+            done();
+        }));
+    }
+    state.counters["longest_gap_ms"] = longest;
+}
+BENCHMARK(BM_WindowWhileIndexingOnItsThread)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

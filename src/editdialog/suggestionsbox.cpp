@@ -1,22 +1,33 @@
 #include "textboxtext.h"
 #include "textchange.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace orva {
 
 namespace {
 
-// Below the boxes: a heading and one line for each of the five suggestions.
+// Below the boxes: a heading and a row for each of the five suggestions.
 constexpr int kSuggestionsGap = 75;
 constexpr int kSuggestionsLabelHeight = 300;
 constexpr int kShownSuggestions = 5;
+constexpr int kTextColumn = 2;
+constexpr int kOriginColumn = 3;
+// The English a suggestion translates, where it is not the entry's.
+constexpr int kEnglishRole = Qt::UserRole;
+// The English's line is this much smaller than the text's.
+constexpr double kEnglishScale = 0.85;
 
 // One line of a list: a line break shows as the pilcrow, as in the grid's tips.
 QString oneLine(const QString &text)
@@ -24,6 +35,77 @@ QString oneLine(const QString &text)
     QString line = text;
     line.replace(QLatin1String("\r\n"), QStringLiteral(" \u00B6 "));
     return line;
+}
+
+QFont englishFont(const QFont &font)
+{
+    QFont smaller = font;
+    if (font.pointSizeF() > 0)
+        smaller.setPointSizeF(font.pointSizeF() * kEnglishScale);
+    else
+        smaller.setPixelSize(std::max(1, int(font.pixelSize() * kEnglishScale)));
+    return smaller;
+}
+
+// The text of a suggestion, and below it, smaller and paler, the English
+// it translates when that is not the entry's: the person sees at a glance
+// what a suggestion of less than 100 % (or of another case or spacing) was
+// made for.
+class SuggestionText : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QString english = index.data(kEnglishRole).toString();
+        if (english.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QString text = item.text;
+        item.text.clear();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(2, 0, -2, 0);
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        const QFontMetrics textMetrics(item.font);
+        const QFont small = englishFont(item.font);
+        const QFontMetrics smallMetrics(small);
+        const int top = area.top() + (area.height() - textMetrics.height() - smallMetrics.height()) / 2;
+        painter->save();
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(item.font);
+        painter->drawText(QRect(area.left(), top, area.width(), textMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            textMetrics.elidedText(text, Qt::ElideRight, area.width()));
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
+        painter->setFont(small);
+        painter->drawText(QRect(area.left(), top + textMetrics.height(), area.width(), smallMetrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, smallMetrics.elidedText(english, Qt::ElideRight, area.width()));
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (!index.data(kEnglishRole).toString().isEmpty())
+            size.rheight() += QFontMetrics(englishFont(option.font)).height();
+        return size;
+    }
+};
+
+// The origin takes what it needs, but no more than a third of the list: the
+// text and the English it translates come first.
+void fitOrigin(QTreeWidget &list)
+{
+    list.resizeColumnToContents(kOriginColumn);
+    const int most = list.viewport()->width() / 3;
+    if (most > 0 && list.columnWidth(kOriginColumn) > most)
+        list.setColumnWidth(kOriginColumn, most);
 }
 
 } // namespace
@@ -48,7 +130,9 @@ void TextChange::setSuggestionsShown(bool shown)
         m_lstSuggestions = new QTreeWidget(this);
         m_lstSuggestions->setObjectName(QStringLiteral("lstSuggestions"));
         m_lstSuggestions->setRootIsDecorated(false);
-        m_lstSuggestions->setUniformRowHeights(true);
+        // A suggestion for other English shows it on a line of its own.
+        m_lstSuggestions->setUniformRowHeights(false);
+        m_lstSuggestions->setItemDelegateForColumn(kTextColumn, new SuggestionText(m_lstSuggestions));
         m_lstSuggestions->setSelectionMode(QAbstractItemView::SingleSelection);
         m_lstSuggestions->setHeaderLabels(
             { QStringLiteral("Key"), QStringLiteral("Match"), QStringLiteral("Text"), QStringLiteral("From") });
@@ -79,9 +163,14 @@ void TextChange::setSuggestionsShown(bool shown)
     layoutControls();
 }
 
-void TextChange::setSuggestions(const QList<Suggestion> &suggestions)
+void TextChange::setSuggestions(const DocumentEntry &entry, const QList<Suggestion> &suggestions, bool readingMemories)
 {
+    // Looked up for another entry than the one shown: of no use here.
+    if (entry != m_target)
+        return;
     m_suggestions = suggestions.mid(0, kShownSuggestions);
+    m_suggestionsFor = entry;
+    m_readingMemories = readingMemories;
     if (m_lstSuggestions)
         fillSuggestions();
 }
@@ -89,21 +178,33 @@ void TextChange::setSuggestions(const QList<Suggestion> &suggestions)
 void TextChange::fillSuggestions()
 {
     m_lstSuggestions->clear();
+    const QString english = standardText();
     for (int i = 0; i < m_suggestions.size(); ++i) {
         const Suggestion &suggestion = m_suggestions.at(i);
         auto *item = new QTreeWidgetItem(m_lstSuggestions,
             { QStringLiteral("Ctrl+%1").arg(i + 1), QStringLiteral("%1%").arg(suggestion.percent),
                 oneLine(suggestion.translation), suggestion.origin });
-        item->setToolTip(2, suggestion.translation);
-        item->setToolTip(3, QStringLiteral("English there: %1").arg(suggestion.english));
+        const QString there = QStringLiteral("English there: %1").arg(suggestion.english);
+        if (suggestion.english != english) {
+            item->setData(kTextColumn, kEnglishRole, oneLine(suggestion.english));
+            item->setToolTip(kTextColumn, suggestion.translation + QStringLiteral("\n\n") + there);
+        } else {
+            item->setToolTip(kTextColumn, suggestion.translation);
+        }
+        item->setToolTip(kOriginColumn, there);
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     }
-    if (m_suggestions.isEmpty()) {
+    if (m_suggestions.isEmpty() && !m_readingMemories) {
         auto *item
             = new QTreeWidgetItem(m_lstSuggestions, { QString(), QString(), QStringLiteral("No suggestions for this text.") });
         item->setFlags(Qt::NoItemFlags);
     }
-    m_lstSuggestions->resizeColumnToContents(3);
+    if (m_readingMemories) {
+        auto *item = new QTreeWidgetItem(
+            m_lstSuggestions, { QString(), QString(), QStringLiteral("Reading translation memories...") });
+        item->setFlags(Qt::NoItemFlags);
+    }
+    fitOrigin(*m_lstSuggestions);
 }
 
 bool TextChange::hasSuggestionsBox() const
@@ -115,7 +216,9 @@ int TextChange::suggestionsHeight() const
 {
     if (!hasSuggestionsBox())
         return 0;
-    const int rows = m_lstSuggestions->fontMetrics().height() + 6;
+    // Room for every suggestion with the English it translates.
+    const int rows
+        = m_lstSuggestions->fontMetrics().height() + QFontMetrics(englishFont(m_lstSuggestions->font())).height() + 3;
     const int list = m_lstSuggestions->header()->sizeHint().height() + kShownSuggestions * rows
         + 2 * m_lstSuggestions->frameWidth();
     return pixelRect({ 0, 0, 0, kSuggestionsGap + kSuggestionsLabelHeight }).height() + list;
@@ -128,11 +231,13 @@ void TextChange::placeSuggestions(int top, int width)
     m_lblSuggestions->setGeometry(label.x(), top + gap, width - (label.x() - m_txtCurrent->x()), label.height());
     const int listTop = top + gap + label.height();
     m_lstSuggestions->setGeometry(m_txtCurrent->x(), listTop, width, top + suggestionsHeight() - listTop);
+    fitOrigin(*m_lstSuggestions);
 }
 
 void TextChange::useSuggestion(int index)
 {
-    if (index < 0 || index >= m_suggestions.size() || !isVisible() || !hasSuggestionsBox())
+    if (index < 0 || index >= m_suggestions.size() || !isVisible() || !hasSuggestionsBox()
+        || m_suggestionsFor != m_target)
         return;
     putText(m_suggestions.at(index).translation);
 }

@@ -96,10 +96,15 @@ public:
     // texts, best first; while it is shown, Ctrl+1 to Ctrl+5 or a
     // double-click puts one in the text box (suggestionsbox.cpp). Shown, it
     // makes the dialog taller only as far as it must; it stays from text to
-    // text, saying when a text has none, so the dialog keeps its size.
+    // text, saying when a text has none, so the dialog keeps its size. A
+    // suggestion for other English than the entry's shows that English
+    // below its text. The suggestions are for an entry: those for another
+    // than the one shown are dropped; readingMemories adds a line that more
+    // are to come.
     void setSuggestionsShown(bool shown);
     bool hasSuggestionsBox() const;
-    void setSuggestions(const QList<Suggestion> &suggestions);
+    void setSuggestions(const DocumentEntry &entry, const QList<Suggestion> &suggestions, bool readingMemories = false);
+    bool isReadingMemories() const { return m_readingMemories; }
     const QList<Suggestion> &suggestions() const { return m_suggestions; }
     void useSuggestion(int index);
     // Replaces the text in the box as one edit, which the box's own undo
@@ -169,6 +174,9 @@ private:
     QLabel *m_lblReference = nullptr;
     QPlainTextEdit *m_txtReference = nullptr;
     QList<Suggestion> m_suggestions;
+    // The entry they were looked up for.
+    DocumentEntry m_suggestionsFor;
+    bool m_readingMemories = false;
     QLabel *m_lblSuggestions = nullptr;
     QTreeWidget *m_lstSuggestions = nullptr;
 };

@@ -3,19 +3,19 @@
 #include "lngtool.h"
 #include "toolfiles.h"
 
-#include "language/atomicfile.h"
-#include "language/codepagedetector.h"
 #include "interchange/exchangeformat.h"
 #include "interchange/interchange.h"
+#include "language/atomicfile.h"
+#include "language/codepagedetector.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
+#include "language/languagetag.h"
 #include "language/standardtext.h"
 
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTextStream>
 
 namespace orva {
@@ -126,41 +126,11 @@ QString optionName(const QCommandLineOption &option)
     return name.size() == 1 ? QStringLiteral("-") + name : QStringLiteral("--") + name;
 }
 
-// "de", "pt-BR", "sr_RS": what PO's Language header and xml:lang take.
-bool isLanguageTag(const QString &text)
-{
-    static const QRegularExpression tag(QStringLiteral("^[A-Za-z]{2,8}([_-][A-Za-z0-9]{1,8})*$"));
-    return tag.match(text).hasMatch();
-}
-
 QString checkedLanguage(const QString &language)
 {
     if (!isLanguageTag(language))
         fail(QStringLiteral("\"%1\" is not a language tag such as de, cs or pt_BR").arg(language));
     return language;
-}
-
-// The language a file's name gives: a tag ("de.lng", "pt_BR.lng") or a
-// language's English or own name ("German.lng", "Deutsch.lng").
-std::optional<QString> languageFromFileName(const QString &path)
-{
-    const QString name = QFileInfo(path).completeBaseName();
-    if (isLanguageTag(name)) {
-        const QLocale locale(name);
-        const QString code = name.section(QRegularExpression(QStringLiteral("[_-]")), 0, 0).toLower();
-        if (locale.language() != QLocale::C && QLocale::languageToCode(locale.language()) == code)
-            return QString(name).replace(QLatin1Char('_'), QLatin1Char('-'));
-    }
-    for (int value = QLocale::Abkhazian; value <= QLocale::LastLanguage; ++value) {
-        const auto language = static_cast<QLocale::Language>(value);
-        const QString code = QLocale::languageToCode(language);
-        if (code.isEmpty())
-            continue;
-        if (name.compare(QLocale::languageToString(language), Qt::CaseInsensitive) == 0
-            || name.compare(QLocale(language).nativeLanguageName(), Qt::CaseInsensitive) == 0)
-            return code;
-    }
-    return std::nullopt;
 }
 
 CodePage codePageForLanguage(const QString &language)

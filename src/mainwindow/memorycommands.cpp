@@ -5,20 +5,24 @@
 #include "document/languagedocument.h"
 #include "filechoices.h"
 #include "filelocations.h"
+#include "language/languagetag.h"
 #include "language/translated.h"
-#include "memory/segmentindex.h"
+#include "memory/memoryservice.h"
 #include "memory/memorysources.h"
+#include "memory/segmentindex.h"
 #include "memory/translationmemory.h"
 #include "memorydialog.h"
 #include "spellingchoice.h"
+#include "ui/prompter.h"
 
 #include <QAction>
-#include <QDir>
+#include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -44,18 +48,45 @@ void ORVATEXT::createMemoryItems(QMenu *mnuTools)
     QAction *fill = mnuTools->addAction(QStringLiteral("Fill E&xact Matches"));
     fill->setObjectName(QStringLiteral("mnuFillExactMatches"));
     connect(fill, &QAction::triggered, this, &ORVATEXT::mnuFillExactMatches_Click);
+
+    // The file's own translations are suggestions too: whatever changes a
+    // text (the dialog, a batch, an undo, a reading in another code page)
+    // has the open dialog's suggestions looked up again, once for all the
+    // changes of one turn of the event loop.
+    m_suggestionsRefresh = new QTimer(this);
+    m_suggestionsRefresh->setSingleShot(true);
+    m_suggestionsRefresh->setInterval(0);
+    connect(m_suggestionsRefresh, &QTimer::timeout, this, &ORVATEXT::refreshSuggestions);
+    const auto later = [this] { m_suggestionsRefresh->start(); };
+    connect(m_document, &LanguageDocument::entryChanged, this, later);
+    connect(m_document, &LanguageDocument::textsReread, this, later);
+    connect(m_document, &LanguageDocument::loaded, this, later);
+}
+
+MemoryService &ORVATEXT::memoryService()
+{
+    if (!m_memoryService) {
+        m_memoryService = new MemoryService(memoryDatabase(), this);
+        m_memoryService->setLanguageQuestion([this](const QString &path, const QString &language) {
+            QWidget *over = QApplication::activeModalWidget();
+            return m_prompter.askYesNo(over ? over : this,
+                QStringLiteral("%1 names no language. Use it as a memory of %2?")
+                    .arg(QFileInfo(path).fileName(), language));
+        });
+        connect(m_memoryService, &MemoryService::filesChanged, this, [this](bool requested) {
+            // Memories are added to be used: their suggestions show from now on.
+            if (requested && !m_memoryService->memories().files().isEmpty())
+                setSuggestionsShown(true);
+            m_suggestionsRefresh->start();
+        });
+        connect(m_memoryService, &MemoryService::indexReady, m_suggestionsRefresh, qOverload<>(&QTimer::start));
+    }
+    return *m_memoryService;
 }
 
 TranslationMemories &ORVATEXT::memories()
 {
-    if (!m_memories) {
-        QDir().mkpath(QFileInfo(memoryDatabase()).absolutePath());
-        m_memories = std::make_unique<TranslationMemories>(memoryDatabase());
-        // Files changed or gone since an earlier run are read again, or
-        // reported, before their texts are suggested.
-        m_memories->refresh();
-    }
-    return *m_memories;
+    return memoryService().memories();
 }
 
 QString ORVATEXT::memoryDatabase()
@@ -63,13 +94,25 @@ QString ORVATEXT::memoryDatabase()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/memories.sqlite");
 }
 
-QString ORVATEXT::memoryLanguage()
+std::optional<QString> ORVATEXT::fileMemoryLanguage()
 {
     const QString path = m_document->isLoaded() ? m_document->path() : QString();
     const QString chosen = fileChoice(path, FileChoice::MemoryLanguage).toString();
     if (!chosen.isEmpty())
         return chosen;
     // The dictionary's name starts with the language: "de_DE", "pt_BR".
+    QString spelling = m_spelling->language();
+    if (!spelling.isEmpty() && m_spelling->isFileLanguage())
+        return spelling.replace(u'_', u'-');
+    if (m_document->isLoaded())
+        return languageFromFileName(m_document->path());
+    return std::nullopt;
+}
+
+QString ORVATEXT::memoryLanguage()
+{
+    if (const std::optional<QString> language = fileMemoryLanguage())
+        return *language;
     QString language = m_spelling->language();
     if (language.isEmpty())
         language = QLocale().name();
@@ -80,7 +123,7 @@ void ORVATEXT::setMemoryLanguage(const QString &language)
 {
     const QString path = m_document->isLoaded() ? m_document->path() : QString();
     setFileChoice(path, FileChoice::MemoryLanguage, language.isEmpty() ? QVariant() : QVariant(language));
-    memoriesChanged();
+    refreshSuggestions();
 }
 
 bool ORVATEXT::suggestionsShown()
@@ -98,13 +141,18 @@ void ORVATEXT::setSuggestionsShown(bool shown)
     if (!m_textChange)
         return;
     m_textChange->setSuggestionsShown(shown);
-    if (m_textChange->isVisible() && m_document->isCurrent(m_textChange->target()))
-        showSuggestionsIn(*m_textChange, m_textChange->target());
+    refreshSuggestions();
 }
 
 void ORVATEXT::memoriesChanged()
 {
-    m_memoryIndex.reset();
+    if (m_memoryService)
+        m_memoryService->invalidate();
+    refreshSuggestions();
+}
+
+void ORVATEXT::refreshSuggestions()
+{
     if (m_textChange && m_textChange->isVisible() && m_document->isCurrent(m_textChange->target()))
         showSuggestionsIn(*m_textChange, m_textChange->target());
 }
@@ -116,49 +164,56 @@ void ORVATEXT::mnuTranslationMemories_Click()
 
 std::unique_ptr<MemoryDialog> ORVATEXT::makeMemoryDialog()
 {
-    auto dialog = std::make_unique<MemoryDialog>(memories(), memoryLanguage(), this);
-    connect(dialog.get(), &MemoryDialog::memoriesChanged, this, [this] {
-        // Memories are added to be used: their suggestions show from now on.
-        if (!memories().files().isEmpty())
-            setSuggestionsShown(true);
-        memoriesChanged();
-    });
+    auto dialog = std::make_unique<MemoryDialog>(memoryService(), memoryLanguage(), this);
     connect(dialog.get(), &MemoryDialog::languageChanged, this, &ORVATEXT::setMemoryLanguage);
+    // Memories added for the language the box shows make it the file's,
+    // when it was only the locale's guess.
+    connect(dialog.get(), &MemoryDialog::addingFor, this, [this](const QString &language) {
+        if (m_document->isLoaded() && !language.isEmpty() && !fileMemoryLanguage())
+            setMemoryLanguage(language);
+    });
     return dialog;
 }
 
-QList<Suggestion> ORVATEXT::suggestionsFor(const EntryRef &entry)
+QList<Suggestion> ORVATEXT::suggestionsFor(const EntryRef &entry, bool *readingMemories)
 {
+    if (readingMemories)
+        *readingMemories = false;
     const std::optional<QString> english = standardTextOf(m_standardText, entry);
     if (!isToTranslate(english) || !m_document->isLoaded())
         return {};
     SegmentIndex own;
     own.add(suggestionsFromRecord(m_document->texts(), m_standardText, QStringLiteral("this file")));
-    return lookUpSuggestions(own, *english, entry, 50);
+    const std::shared_ptr<const SegmentIndex> memory = memoryIndex(readingMemories);
+    return lookUpSuggestions(own, memory.get(), *english, entry, 50);
 }
 
-const SegmentIndex *ORVATEXT::memoryIndex()
+std::shared_ptr<const SegmentIndex> ORVATEXT::memoryIndex(bool *reading)
 {
     // The memories only once any were added: a run without them opens no
     // database.
-    if (!m_memories && !QFileInfo::exists(memoryDatabase()))
+    MemoryService &service = memoryService();
+    if (!service.hasDatabase())
         return nullptr;
-    const QString language = memoryLanguage();
-    if (!m_memoryIndex || m_memoryIndex->language != language)
-        m_memoryIndex = MemoryIndex { language, std::make_shared<const SegmentIndex>(memories().indexFor(language)) };
-    return m_memoryIndex->index.get();
+    std::shared_ptr<const SegmentIndex> index = service.index(memoryLanguage());
+    if (reading)
+        *reading = !index;
+    return index;
 }
 
 QList<Suggestion> ORVATEXT::lookUpSuggestions(
-    const SegmentIndex &own, const QString &english, const EntryRef &entry, int minPercent)
+    const SegmentIndex &own, const SegmentIndex *memory, const QString &english, const EntryRef &entry, int minPercent)
 {
     // The file's own translations as they stand now, but the entry's own.
     QList<Suggestion> found = own.lookup(english, kSuggestionCount, minPercent, entry);
-    if (const SegmentIndex *memory = memoryIndex())
+    if (memory)
         found += memory->lookup(english, kSuggestionCount, minPercent);
-    // Best first; among equals the file's own, then the memories in order.
-    std::stable_sort(found.begin(), found.end(),
-        [](const Suggestion &a, const Suggestion &b) { return a.percent > b.percent; });
+    // Best first, the more exact first among equal percentages (the very
+    // English before the same words with another access key); among equals
+    // the file's own, then the memories in order.
+    std::stable_sort(found.begin(), found.end(), [](const Suggestion &a, const Suggestion &b) {
+        return a.percent != b.percent ? a.percent > b.percent : a.exactness < b.exactness;
+    });
     QList<Suggestion> suggestions;
     for (const Suggestion &suggestion : std::as_const(found)) {
         const bool repeated = std::any_of(suggestions.cbegin(), suggestions.cend(),
@@ -174,7 +229,10 @@ QList<Suggestion> ORVATEXT::lookUpSuggestions(
 void ORVATEXT::showSuggestionsIn(TextChange &dialog, const DocumentEntry &entry)
 {
     // Looked up only while they are shown.
-    dialog.setSuggestions(dialog.hasSuggestionsBox() ? suggestionsFor(entry.ref()) : QList<Suggestion>());
+    bool reading = false;
+    const QList<Suggestion> suggestions
+        = dialog.hasSuggestionsBox() ? suggestionsFor(entry.ref(), &reading) : QList<Suggestion>();
+    dialog.setSuggestions(entry, suggestions, reading);
 }
 
 void ORVATEXT::mnuFillExactMatches_Click()
@@ -183,16 +241,49 @@ void ORVATEXT::mnuFillExactMatches_Click()
         statusBar()->showMessage(QStringLiteral("Load a language file first."), 5000);
         return;
     }
-    const int filled = fillExactMatches();
-    statusBar()->showMessage(filled == 0 ? QStringLiteral("No untranslated text has an exact match.")
-            : filled == 1              ? QStringLiteral("1 text was filled from an exact match.")
-                                       : QStringLiteral("%1 texts were filled from exact matches.").arg(filled));
+    const ExactFill fill = fillFromExactMatches();
+    if (fill.cancelled)
+        return;
+    QString message = fill.filled == 0 ? QStringLiteral("No untranslated text has an exact match.")
+        : fill.filled == 1             ? QStringLiteral("1 text was filled from an exact match.")
+                                       : QStringLiteral("%1 texts were filled from exact matches.").arg(fill.filled);
+    if (fill.memoriesUnused)
+        message
+            += QStringLiteral(" Memories were not used: choose the file's language in Tools > Translation Memories.");
+    statusBar()->showMessage(message);
 }
 
 int ORVATEXT::fillExactMatches()
 {
+    return fillFromExactMatches().filled;
+}
+
+ORVATEXT::ExactFill ORVATEXT::fillFromExactMatches()
+{
+    ExactFill result;
     if (!m_document->isLoaded())
-        return 0;
+        return result;
+    // The memories of the file's language, once they are indexed; never
+    // those of a language the locale only guesses, which would fill every
+    // match unseen.
+    std::shared_ptr<const SegmentIndex> memory;
+    MemoryService &service = memoryService();
+    if (service.hasDatabase()) {
+        if (const std::optional<QString> language = fileMemoryLanguage()) {
+            memory = service.index(*language);
+            if (!memory) {
+                const std::unique_ptr<Progress> progress
+                    = startProgress(QStringLiteral("Reading translation memories..."));
+                memory = service.waitForIndex(*language, progress.get());
+                if (!memory) {
+                    result.cancelled = true;
+                    return result;
+                }
+            }
+        } else {
+            result.memoriesUnused = !service.memories().files().isEmpty();
+        }
+    }
     // Matched against the translations as they stand before the fill: a
     // text filled here is no source for another.
     SegmentIndex own;
@@ -205,12 +296,20 @@ int ORVATEXT::fillExactMatches()
             if (!isToTranslate(english) || !m_document->hasEntry(section, index)
                 || isTranslated(m_document->text(section, index), *english))
                 continue;
-            const QList<Suggestion> exact = lookUpSuggestions(own, *english, entry, 100);
+            // Only the same English, where the access key goes aside: a
+            // 100 % match of another case, spacing or line breaks is for the
+            // translator to judge in the edit dialog.
+            QList<Suggestion> exact = own.exactMatches(*english, entry);
+            if (memory)
+                exact += memory->exactMatches(*english);
+            std::stable_sort(exact.begin(), exact.end(),
+                [](const Suggestion &a, const Suggestion &b) { return a.exactness < b.exactness; });
             if (!exact.isEmpty())
                 fills.append({ entry, exact.first().translation });
         }
     }
-    return int(m_document->applyBatch(QStringLiteral("Fill Exact Matches"), fills).size());
+    result.filled = int(m_document->applyBatch(QStringLiteral("Fill Exact Matches"), fills).size());
+    return result;
 }
 
 } // namespace orva

@@ -1,5 +1,6 @@
 #include "memorydialog.h"
 
+#include "memory/memoryservice.h"
 #include "memory/translationmemory.h"
 
 #include <QDialogButtonBox>
@@ -22,7 +23,7 @@ constexpr int kPathRole = Qt::UserRole;
 
 } // namespace
 
-MemoryDialog::MemoryDialog(TranslationMemories &memories, const QString &language, QWidget *parent)
+MemoryDialog::MemoryDialog(MemoryService &memories, const QString &language, QWidget *parent)
     : QDialog(parent)
     , m_memories(memories)
     , m_language(new QLineEdit(language))
@@ -66,6 +67,7 @@ MemoryDialog::MemoryDialog(TranslationMemories &memories, const QString &languag
     connect(m_list, &QTreeWidget::itemSelectionChanged, this,
         [this] { m_remove->setEnabled(!m_list->selectedItems().isEmpty()); });
     connect(m_language, &QLineEdit::editingFinished, this, [this] { Q_EMIT languageChanged(this->language()); });
+    connect(&m_memories, &MemoryService::filesChanged, this, &MemoryDialog::refill);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(intro);
@@ -92,10 +94,11 @@ void MemoryDialog::chooseFiles()
 
 void MemoryDialog::addFiles(const QStringList &paths)
 {
-    for (const QString &path : paths)
-        m_memories.add(path, language());
+    if (paths.isEmpty())
+        return;
+    Q_EMIT addingFor(language());
+    m_memories.add(paths, language());
     refill();
-    Q_EMIT memoriesChanged();
 }
 
 void MemoryDialog::removeSelected()
@@ -103,33 +106,40 @@ void MemoryDialog::removeSelected()
     const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
     if (selected.isEmpty())
         return;
+    QStringList paths;
     for (const QTreeWidgetItem *item : selected)
-        m_memories.remove(item->data(0, kPathRole).toString());
-    refill();
-    Q_EMIT memoriesChanged();
+        paths.append(item->data(0, kPathRole).toString());
+    m_memories.remove(paths);
 }
 
 void MemoryDialog::reread()
 {
-    m_memories.refresh();
-    refill();
-    Q_EMIT memoriesChanged();
+    m_memories.reread();
 }
 
 void MemoryDialog::refill()
 {
     m_list->clear();
-    for (const MemoryFile &file : m_memories.files()) {
+    QStringList pending = m_memories.pendingFiles();
+    const auto addRow = [&](const MemoryFile &file, bool reading) {
+        const QString state = reading ? QStringLiteral("Reading...")
+            : file.problem.isEmpty()  ? QStringLiteral("Read")
+                                      : file.problem;
         auto *item = new QTreeWidgetItem(m_list,
-            { QFileInfo(file.path).fileName(), file.language, QString::number(file.segments),
-                file.problem.isEmpty() ? QStringLiteral("Read") : file.problem });
+            { QFileInfo(file.path).fileName(), file.language, reading ? QString() : QString::number(file.segments),
+                state });
         item->setData(0, kPathRole, file.path);
         item->setToolTip(0, QDir::toNativeSeparators(file.path));
-        item->setToolTip(3, file.problem);
+        item->setToolTip(3, reading ? QString() : file.problem);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-        if (!file.problem.isEmpty())
+        if (!reading && !file.problem.isEmpty())
             item->setForeground(3, palette().brush(QPalette::Disabled, QPalette::Text));
-    }
+    };
+    for (const MemoryFile &file : m_memories.memories().files())
+        addRow(file, pending.removeAll(file.path) > 0);
+    // Added now, and not read yet.
+    for (const QString &path : std::as_const(pending))
+        addRow(MemoryFile { path, language(), QString(), 0 }, true);
     for (int column = 0; column < 3; ++column)
         m_list->resizeColumnToContents(column);
     m_remove->setEnabled(!m_list->selectedItems().isEmpty());

@@ -9,21 +9,22 @@ class QTreeWidget;
 
 namespace orva {
 
-class TranslationMemories;
+class MemoryService;
 
 // Tools > Translation Memories...: the TMX, PO and language files whose
 // translations the suggestions draw on, each with its language and how many
 // texts it gave, or why it gave none; and the language of the open file,
-// whose memories serve it.
+// whose memories serve it. The files are read beside the window's thread;
+// the list shows those not read yet as being read.
 class MemoryDialog : public QDialog {
     Q_OBJECT
 
 public:
-    MemoryDialog(TranslationMemories &memories, const QString &language, QWidget *parent = nullptr);
+    MemoryDialog(MemoryService &memories, const QString &language, QWidget *parent = nullptr);
 
     QTreeWidget &list() const { return *m_list; }
     QString language() const;
-    // What Add... does once the files are chosen: each is read now, for the
+    // What Add... does once the files are chosen: each is read for the
     // language in the box.
     void addFiles(const QStringList &paths);
     // Remove: the memories selected in the list.
@@ -32,14 +33,15 @@ public:
     void reread();
 
 Q_SIGNALS:
-    void memoriesChanged();
     void languageChanged(const QString &language);
+    // Files are to be added for the language.
+    void addingFor(const QString &language);
 
 private:
     void refill();
     void chooseFiles();
 
-    TranslationMemories &m_memories;
+    MemoryService &m_memories;
     QLineEdit *m_language;
     QTreeWidget *m_list;
     QPushButton *m_remove;

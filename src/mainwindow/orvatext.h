@@ -13,6 +13,7 @@
 
 class QLabel;
 class QMenu;
+class QTimer;
 class QToolButton;
 
 namespace orva {
@@ -24,6 +25,7 @@ class EntriesPanel;
 class LanguageFolder;
 class LanguagesPanel;
 class MemoryDialog;
+class MemoryService;
 class TranslationMemories;
 struct Finding;
 struct Suggestion;
@@ -114,29 +116,38 @@ public:
     QList<Finding> acrossFindings(std::optional<EntryRef> entry = std::nullopt);
 
     // Translation memories and suggestions (memorycommands.cpp). The
-    // memories are opened on first use.
+    // memories are opened on first use; reading them and indexing them runs
+    // beside the window's thread.
+    MemoryService &memoryService();
     TranslationMemories &memories();
     // The Translation Memories dialog, wired to the window.
     std::unique_ptr<MemoryDialog> makeMemoryDialog();
     // Where they are kept: memories.sqlite in the editor's data folder.
     static QString memoryDatabase();
     // The language whose memories serve the open file: chosen in the
-    // Translation Memories dialog for the file, else the spelling language's,
-    // else the locale's ("de", "pt-BR").
+    // Translation Memories dialog for the file, else the spelling language's
+    // chosen for the file or read from its name, else the one its name
+    // gives, else the locale's guess ("de", "pt-BR").
     QString memoryLanguage();
+    // The same, but nullopt where it would be the locale's guess only.
+    std::optional<QString> fileMemoryLanguage();
     void setMemoryLanguage(const QString &language);
     // Tools > Show Suggestions: the edit dialog's list of suggestions, off
     // until chosen (or until a memory is added), remembered across runs.
     static bool suggestionsShown();
     void setSuggestionsShown(bool shown);
     // Up to five suggestions for an entry, best first: the file's own
-    // translations of equal or similar English, and the memories'.
-    QList<Suggestion> suggestionsFor(const EntryRef &entry);
+    // translations of equal or similar English, and the memories' once they
+    // are indexed; until then readingMemories, if given, is set.
+    QList<Suggestion> suggestionsFor(const EntryRef &entry, bool *readingMemories = nullptr);
     // Tools > Fill Exact Matches: every untranslated entry whose English has
-    // an exact match takes its translation, in one undo step. Returns how
-    // many entries were filled.
+    // an exact match (the same English, where the access key goes aside)
+    // takes its translation, in one undo step; the memories only where the
+    // file's language is known (fileMemoryLanguage), waiting for their index.
+    // Returns how many entries were filled.
     int fillExactMatches();
-    // The memories changed: the suggestions are looked up anew.
+    // The memories changed through memories(): the suggestions are looked
+    // up anew.
     void memoriesChanged();
 
     // Where the next search starts, and its pattern.
@@ -300,11 +311,20 @@ private:
     // Memories and suggestions: memorycommands.cpp
     void createMemoryItems(QMenu *mnuTools);
     void showSuggestionsIn(TextChange &dialog, const DocumentEntry &entry);
+    // The open edit dialog's suggestions, looked up again.
+    void refreshSuggestions();
     // The memories' index of the memory language; null while no memory was
-    // ever added.
-    const SegmentIndex *memoryIndex();
-    QList<Suggestion> lookUpSuggestions(
-        const SegmentIndex &own, const QString &english, const EntryRef &entry, int minPercent);
+    // ever added, or while it is built (reading is then set).
+    std::shared_ptr<const SegmentIndex> memoryIndex(bool *reading);
+    QList<Suggestion> lookUpSuggestions(const SegmentIndex &own, const SegmentIndex *memory, const QString &english,
+        const EntryRef &entry, int minPercent);
+    struct ExactFill {
+        int filled = 0;
+        bool cancelled = false;
+        // There are memories, but the file's language is not known.
+        bool memoriesUnused = false;
+    };
+    ExactFill fillFromExactMatches();
     // A dock takes its room from the client area: the grid, placed by hand,
     // follows it from then on (overviewcommands.cpp).
     void watchClientArea();
@@ -368,13 +388,9 @@ private:
     LanguagesPanel *m_languagesPanel = nullptr;
     QString m_chosenLanguagesFolder;
     bool m_widenLanguagesPanel = false;
-    std::unique_ptr<TranslationMemories> m_memories;
-    // The memories' segments of the memory language, indexed on first look-up.
-    struct MemoryIndex {
-        QString language;
-        std::shared_ptr<const SegmentIndex> index;
-    };
-    std::optional<MemoryIndex> m_memoryIndex;
+    MemoryService *m_memoryService = nullptr;
+    // Runs once the event loop turns: one look-up for many changes.
+    QTimer *m_suggestionsRefresh = nullptr;
     bool m_watchingClientArea = false;
     int m_busy = 0;
     SpellingChoice *m_spelling = nullptr;

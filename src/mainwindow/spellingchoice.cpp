@@ -67,17 +67,28 @@ QString SpellingChoice::language()
         const QVariant chosen = fileChoice(m_file, FileChoice::Spelling);
         if (chosen.isValid()) {
             m_language = chosen.toString();
+            m_fileLanguage = true;
             return *m_language;
         }
     }
-    const std::optional<Dictionary> guessed = guessDictionary(dictionaries(), m_file);
+    const QList<Dictionary> installed = dictionaries();
+    const std::optional<Dictionary> guessed = guessDictionary(installed, m_file);
     m_language = guessed ? guessed->name : QString();
+    // A locale without a language gives none: only the file's name can.
+    m_fileLanguage = guessed && !m_file.isEmpty() && guessDictionary(installed, m_file, QLocale::c());
     return *m_language;
+}
+
+bool SpellingChoice::isFileLanguage()
+{
+    language();
+    return m_fileLanguage;
 }
 
 void SpellingChoice::choose(const QString &name)
 {
     m_language = name;
+    m_fileLanguage = !m_file.isEmpty();
     if (!m_file.isEmpty())
         remember(m_file, name);
     Q_EMIT languageChanged();

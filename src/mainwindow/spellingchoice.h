@@ -36,6 +36,9 @@ public:
     void fileSavedAs(const QString &path);
     // The dictionary's name, or an empty string for none.
     QString language();
+    // Whether language() is the file's own: chosen for it, or read from its
+    // name; false when only the locale's language gave it.
+    bool isFileLanguage();
     // What Tools > Spelling Language does: the choice is remembered for the
     // file (for this run only while no file is loaded). Empty for "None".
     void choose(const QString &name);
@@ -58,6 +61,7 @@ private:
     std::optional<QStringList> m_folders;
     QString m_file;
     std::optional<QString> m_language;
+    bool m_fileLanguage = false;
     std::map<QString, std::unique_ptr<SpellChecker>> m_checkers;
 };
 

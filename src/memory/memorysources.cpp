@@ -7,6 +7,7 @@
 #include "language/codepagedetector.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
+#include "language/languagetag.h"
 #include "language/standardtext.h"
 #include "language/translated.h"
 
@@ -33,7 +34,7 @@ QByteArray fileBytes(const QString &path)
 }
 
 // Reads the file with the reader; a malformed file is told with its name.
-template <typename Read> QList<Segment> readNamed(const QString &path, Read read)
+template <typename Read> MemoryContent readNamed(const QString &path, Read read)
 {
     const QByteArray bytes = fileBytes(path);
     try {
@@ -80,33 +81,35 @@ QList<Segment> segmentsFromTmx(QByteArrayView bytes, const QString &language, co
     for (const TmxUnit &unit : memory.units) {
         const bool sourceIsEnglish = sameLanguage(unit.sourceLanguage, english);
         const TmxVariant *source = nullptr;
+        const TmxVariant *target = nullptr;
         for (const TmxVariant &variant : unit.variants) {
-            if (sourceIsEnglish && variant.language.compare(unit.sourceLanguage, Qt::CaseInsensitive) == 0) {
+            if (sourceIsEnglish && variant.language.compare(unit.sourceLanguage, Qt::CaseInsensitive) == 0)
                 source = &variant;
-                break;
-            }
-            if (!source && sameLanguage(variant.language, english))
+            else if (!source && sameLanguage(variant.language, english))
                 source = &variant;
+            if (!target && languageTakes(language, variant.language))
+                target = &variant;
         }
-        if (!source)
-            continue;
-        const std::optional<QString> translation = unit.text(language);
-        if (translation && isMemoryTranslation(*translation, source->text))
-            segments.append(Segment { source->text, *translation, origin, std::nullopt });
+        if (source && target && isMemoryTranslation(target->text, source->text))
+            segments.append(Segment { source->text, target->text, origin, std::nullopt });
     }
     return segments;
 }
 
-QList<Segment> segmentsFromPo(QByteArrayView bytes, const QString &origin)
+MemoryContent readPoMemory(QByteArrayView bytes, const QString &origin)
 {
-    QList<Segment> segments;
-    for (const IncomingTranslation &translation : translationsFromPo(readPo(bytes))) {
+    const PoFile po = readPo(bytes);
+    MemoryContent content;
+    const QString language = po.headerField(u"Language").value_or(QString()).trimmed();
+    if (!language.isEmpty())
+        content.language = languageFromName(language).value_or(language);
+    for (const IncomingTranslation &translation : translationsFromPo(po)) {
         if (translation.fuzzy || translation.plural)
             continue;
         if (isMemoryTranslation(translation.target, translation.source))
-            segments.append(Segment { translation.source, translation.target, origin, std::nullopt });
+            content.segments.append(Segment { translation.source, translation.target, origin, std::nullopt });
     }
-    return segments;
+    return content;
 }
 
 MemoryKind memoryKindOf(const QString &path)
@@ -128,19 +131,24 @@ QString memoryOrigin(const QString &path)
     return folder.isEmpty() ? info.fileName() : folder + QLatin1Char('/') + info.fileName();
 }
 
-QList<Segment> readMemoryFile(const QString &path, const QString &language)
+MemoryContent readMemoryFile(const QString &path, const QString &language)
 {
     const QString origin = memoryOrigin(path);
-    QList<Segment> segments;
+    MemoryContent content;
+    // Where the file names its language, for the person.
+    QString namedBy;
     switch (memoryKindOf(path)) {
     case MemoryKind::Tmx:
-        segments = readNamed(path, [&](const QByteArray &bytes) { return segmentsFromTmx(bytes, language, origin); });
+        content = readNamed(path, [&](const QByteArray &bytes) {
+            return MemoryContent { segmentsFromTmx(bytes, language, origin), language };
+        });
         break;
     case MemoryKind::Po:
-        segments = readNamed(path, [&](const QByteArray &bytes) { return segmentsFromPo(bytes, origin); });
+        content = readNamed(path, [&](const QByteArray &bytes) { return readPoMemory(bytes, origin); });
+        namedBy = QStringLiteral("its Language header");
         break;
     case MemoryKind::LanguageFile:
-        segments = readNamed(path, [&](const QByteArray &bytes) {
+        content = readNamed(path, [&](const QByteArray &bytes) {
             const CodePage locale = CodePage::forSystemLocale();
             LanguageRecord record = readLanguageRecord(bytes, locale);
             if (const std::optional<CodePage> suggested = suggestCodePage(record, locale))
@@ -150,20 +158,26 @@ QList<Segment> readMemoryFile(const QString &path, const QString &language)
                 segment.origin = origin;
                 segment.entry.reset();
             }
-            return fromRecord;
+            return MemoryContent { fromRecord, languageFromFileName(path) };
         });
+        namedBy = QStringLiteral("by its name");
         break;
     case MemoryKind::Unknown:
         throw LanguageError(QStringLiteral("%1: not a memory file").arg(path))
             .withCause(QStringLiteral("%1 is not a TMX, PO or language file (.tmx, .po, .lng).")
                            .arg(QDir::toNativeSeparators(path)));
     }
-    if (segments.isEmpty())
+    // Without a language to compare with, the file serves none anyway.
+    if (content.language && !language.isEmpty() && !languageTakes(language, *content.language))
+        throw LanguageError(QStringLiteral("%1: translations into %2, not %3").arg(path, *content.language, language))
+            .withCause(QStringLiteral("%1 holds translations into %2 (%3), not into %4.")
+                           .arg(QDir::toNativeSeparators(path), *content.language, namedBy, language));
+    if (content.segments.isEmpty())
         throw LanguageError(QStringLiteral("%1: no translations into %2").arg(path, language))
             .withCause(QStringLiteral("%1 holds no translations into %2.")
                            .arg(QDir::toNativeSeparators(path),
                                language.isEmpty() ? QStringLiteral("any language") : language));
-    return segments;
+    return content;
 }
 
 } // namespace orva

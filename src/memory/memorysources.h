@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace orva {
 
 // What each kind of translation memory gives: for every English text it
@@ -23,11 +25,22 @@ QList<Segment> suggestionsFromRecord(
 
 // A TMX memory: of every unit, the English variant (the one the source
 // language names when that is English, else the first English one) and the
-// variant of the language.
+// first variant of a tag the language takes (languageTakes: "de" takes
+// "de-CH", "pt-BR" does not take "pt-PT").
 QList<Segment> segmentsFromTmx(QByteArrayView bytes, const QString &language, const QString &origin);
+
+// What a memory file gives, with the language it says its translations are
+// in: a PO file's Language header, a language file's name; nullopt when it
+// names none.
+struct MemoryContent {
+    QList<Segment> segments;
+    std::optional<QString> language;
+};
+
 // A PO file: msgid and msgstr of every message but fuzzy and plural ones,
-// line breaks as the imports read them.
-QList<Segment> segmentsFromPo(QByteArrayView bytes, const QString &origin);
+// line breaks as the imports read them; its language as the header's
+// Language names it (a tag, or a language's name).
+MemoryContent readPoMemory(QByteArrayView bytes, const QString &origin);
 
 // The kinds of memory files, by their names' endings.
 enum class MemoryKind { Tmx, Po, LanguageFile, Unknown };
@@ -37,11 +50,15 @@ MemoryKind memoryKindOf(const QString &path);
 // the file's name, "old/German.lng".
 QString memoryOrigin(const QString &path);
 
-// Reads a TMX (.tmx), PO (.po, .pot) or language file (.lng) now. A language
-// file is read in the code page its bytes suggest, else in the one of the
-// user's locale. A file that cannot be read, is malformed, is of another kind
-// or holds no translation into the language is a LanguageError whose cause
-// says so in a person's words.
-QList<Segment> readMemoryFile(const QString &path, const QString &language);
+// Reads a TMX (.tmx), PO (.po, .pot) or language file (.lng) now, for a
+// language. A language file is read in the code page its bytes suggest,
+// else in the one of the user's locale. A file that cannot be read, is
+// malformed, is of another kind, names a language that the language does
+// not take (languageTakes) or holds no translation into the language is a
+// LanguageError whose cause says so in a person's words. A TMX names the
+// language of each variant, so only its variants of the language are read;
+// a file that names no language gives its translations with the content's
+// language nullopt: whether they are of the language is the person's to say.
+MemoryContent readMemoryFile(const QString &path, const QString &language);
 
 } // namespace orva

@@ -189,20 +189,57 @@ QList<Suggestion> SegmentIndex::lookup(
             const Segment &segment = m_segments[segmentNumber];
             if (excluded && segment.entry == excluded)
                 continue;
+            // Only the key looked up holds the English itself, or the same
+            // text where the access key goes aside.
+            const Exactness exactness
+                = match.key == exactKey ? exactnessOf(english, segment.english) : Exactness::Alike;
             const auto same = std::find_if(suggestions.begin() + firstOfKey, suggestions.end(),
                 [&](const Suggestion &s) { return s.translation == segment.translation; });
             if (same != suggestions.end()) {
                 ++same->sources;
+                same->exactness = std::min(same->exactness, exactness);
                 continue;
             }
             suggestions.append(Suggestion { segment.english, segment.translation, segment.origin, segment.entry,
-                match.percent, match.distance, 1 });
+                match.percent, match.distance, 1, exactness });
+        }
+        if (match.key == exactKey) {
+            std::stable_sort(suggestions.begin() + firstOfKey, suggestions.end(),
+                [](const Suggestion &a, const Suggestion &b) { return a.exactness < b.exactness; });
         }
         if (suggestions.size() >= limit)
             break;
     }
     suggestions.resize(std::min<qsizetype>(suggestions.size(), limit));
     return suggestions;
+}
+
+QList<Suggestion> SegmentIndex::exactMatches(QStringView english, std::optional<EntryRef> excluded) const
+{
+    QList<Suggestion> found;
+    const auto key = m_keyNumbers.constFind(matchKey(english));
+    if (key == m_keyNumbers.cend())
+        return found;
+    for (int segmentNumber : m_keys[std::size_t(key.value())].segments) {
+        const Segment &segment = m_segments[segmentNumber];
+        if (excluded && segment.entry == excluded)
+            continue;
+        const Exactness exactness = exactnessOf(english, segment.english);
+        if (exactness == Exactness::Alike)
+            continue;
+        const auto same = std::find_if(
+            found.begin(), found.end(), [&](const Suggestion &s) { return s.translation == segment.translation; });
+        if (same != found.end()) {
+            ++same->sources;
+            same->exactness = std::min(same->exactness, exactness);
+            continue;
+        }
+        found.append(
+            Suggestion { segment.english, segment.translation, segment.origin, segment.entry, 100, 0, 1, exactness });
+    }
+    std::stable_sort(
+        found.begin(), found.end(), [](const Suggestion &a, const Suggestion &b) { return a.exactness < b.exactness; });
+    return found;
 }
 
 QList<Suggestion> lookupIn(const QList<const SegmentIndex *> &indexes, QStringView english, int limit, int minPercent,
@@ -216,14 +253,20 @@ QList<Suggestion> lookupIn(const QList<const SegmentIndex *> &indexes, QStringVi
             const auto same = std::find_if(all.begin(), all.end(), [&](const Suggestion &s) {
                 return s.translation == suggestion.translation && matchKey(s.english) == key;
             });
-            if (same != all.end())
+            if (same != all.end()) {
                 same->sources += suggestion.sources;
-            else
+                same->exactness = std::min(same->exactness, suggestion.exactness);
+            } else {
                 all.append(std::move(suggestion));
+            }
         }
     }
     std::stable_sort(all.begin(), all.end(), [](const Suggestion &a, const Suggestion &b) {
-        return a.percent != b.percent ? a.percent > b.percent : a.distance < b.distance;
+        if (a.percent != b.percent)
+            return a.percent > b.percent;
+        if (a.exactness != b.exactness)
+            return a.exactness < b.exactness;
+        return a.distance < b.distance;
     });
     all.resize(std::min<qsizetype>(all.size(), std::max(limit, 0)));
     return all;

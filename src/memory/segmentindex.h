@@ -1,6 +1,7 @@
 #pragma once
 
 #include "language/languagerecord.h"
+#include "similarity.h"
 
 #include <QHash>
 #include <QList>
@@ -34,6 +35,9 @@ struct Suggestion {
     int percent = 0; // 100: the same key (matchKey); else matchPercent
     int distance = 0; // words that differ from the English looked up (wordDistance)
     int sources = 1; // how many segments gave this translation of this English
+    // Of the most exact of those segments: an exact match (Identical or
+    // AccessKeyAside) is 100 %, yet not every 100 % is one.
+    Exactness exactness = Exactness::Alike;
 
     bool operator==(const Suggestion &) const = default;
 };
@@ -52,12 +56,17 @@ public:
     const QList<Segment> &segments() const { return m_segments; }
 
     // At most limit suggestions of at least minPercent, best first: by
-    // percent, then by the fewer words that differ, then in the order the
-    // segments were added. Segments with the same key and translation are
-    // one suggestion. The segment of the excluded entry, if any, is passed
-    // over. A minPercent of 100 looks up exact matches only.
+    // percent, then the more exact (exactnessOf), then by the fewer words
+    // that differ, then in the order the segments were added. Segments with
+    // the same key and translation are one suggestion. The segment of the
+    // excluded entry, if any, is passed over. A minPercent of 100 looks up
+    // the segments of the same key only.
     QList<Suggestion> lookup(
         QStringView english, int limit = 5, int minPercent = 50, std::optional<EntryRef> excluded = std::nullopt) const;
+    // The exact matches alone (Identical or AccessKeyAside), each
+    // translation once, those of the very same English first, then in the
+    // order added: what Fill Exact Matches may take.
+    QList<Suggestion> exactMatches(QStringView english, std::optional<EntryRef> excluded = std::nullopt) const;
 
 private:
     // The segments of one key, with what the look-ups compare.
@@ -79,7 +88,8 @@ private:
 // (between indexes, ties go to the earlier one): the file being translated
 // and the memories each have an index, and only the file's changes as it is
 // edited. The same translation of the same key from two indexes is one
-// suggestion, with the first one's origin and the sources of both.
+// suggestion, with the first one's origin, the sources of both and the more
+// exact of the two.
 QList<Suggestion> lookupIn(const QList<const SegmentIndex *> &indexes, QStringView english, int limit = 5,
     int minPercent = 50, std::optional<EntryRef> excluded = std::nullopt);
 

@@ -27,6 +27,13 @@ QString matchKey(QStringView english)
     return shownText(english).simplified().toUpper().toCaseFolded();
 }
 
+Exactness exactnessOf(QStringView looked, QStringView found)
+{
+    if (looked == found)
+        return Exactness::Identical;
+    return shownText(looked) == shownText(found) ? Exactness::AccessKeyAside : Exactness::Alike;
+}
+
 QStringList matchWords(QStringView key)
 {
     // The character at i and how many UTF-16 units it takes.

@@ -15,11 +15,19 @@ namespace orva {
 // The English as matching sees it: access keys read out ("Sa&ve" is "Save",
 // "&&" one "&"), every run of white space (a CR LF line break included) one
 // space, no space at either end, case folded ("STRASSE" and "Straße" are
-// one). Two texts with the same key are
-// an exact match: where the access key goes and the case of a word are the
-// translator's to decide anyway, so a text that differs from another only in
-// those takes the other's translation as it is (Fill Exact Matches does).
+// one). Two texts with the same key are a 100 % match, offered first; yet
+// "SAVE" or "Save\r\nAll" may want another translation than "Save" or
+// "Save All", so only an exact match (exactnessOf) is taken unseen.
 QString matchKey(QStringView english);
+
+// How exactly a segment's English is the English looked up: the very same
+// text; the same text once the access keys are read out (shownText: "Sa&ve"
+// and "&Save", where the key goes is the translator's to decide anyway);
+// or only alike (case, spacing, line breaks, other words). The first two are
+// exact matches, which Fill Exact Matches takes; among suggestions of one
+// percentage the more exact rank first.
+enum class Exactness { Identical, AccessKeyAside, Alike };
+Exactness exactnessOf(QStringView looked, QStringView found);
 
 // The words of a key: runs of letters and digits (with their combining
 // marks); "!*!" is one word; every other character but a space is a word of

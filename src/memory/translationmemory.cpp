@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVariant>
 
 #include <atomic>
 
@@ -18,8 +19,10 @@ namespace orva {
 
 namespace {
 
-// The layout of the database; a database of a later layout is left alone.
-constexpr int kSchemaVersion = 1;
+// The layout of the database; a database of a later layout is left alone,
+// one of an earlier layout is brought to this one (migrate).
+// 2: the answer kept for a file that names no language.
+constexpr int kSchemaVersion = 2;
 
 // SQLite's result codes for a file that is no database, or a damaged one.
 constexpr int kCorrupt = 11; // SQLITE_CORRUPT
@@ -33,7 +36,8 @@ const char *const kSchema[] = {
     " problem TEXT NOT NULL DEFAULT '',"
     " segments INTEGER NOT NULL DEFAULT 0,"
     " modified INTEGER NOT NULL DEFAULT 0,"
-    " size INTEGER NOT NULL DEFAULT -1)",
+    " size INTEGER NOT NULL DEFAULT -1,"
+    " language_answer INTEGER)",
     "CREATE TABLE IF NOT EXISTS memory_segments ("
     " file INTEGER NOT NULL REFERENCES memory_files(id) ON DELETE CASCADE,"
     " english TEXT NOT NULL,"
@@ -68,33 +72,66 @@ qint64 modifiedTime(const QFileInfo &info)
     return info.lastModified().toMSecsSinceEpoch();
 }
 
+QString absolutePath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// "de_AT" and "DE-at" are one tag.
+bool sameTag(const QString &a, const QString &b)
+{
+    return QString(a).replace(u'_', u'-').compare(QString(b).replace(u'_', u'-'), Qt::CaseInsensitive) == 0;
+}
+
+// The answer column: NULL while nobody was asked.
+QVariant answerValue(std::optional<bool> answer)
+{
+    return answer ? QVariant(int(*answer)) : QVariant(QMetaType::fromType<int>());
+}
+
+std::optional<bool> answerOf(const QVariant &value)
+{
+    return value.isNull() ? std::nullopt : std::optional<bool>(value.toInt() != 0);
+}
+
 } // namespace
 
-TranslationMemories::TranslationMemories(const QString &databasePath)
+TranslationMemories::TranslationMemories(const QString &databasePath, Opening opening)
     : m_connection(freshConnectionName())
     , m_databasePath(databasePath)
 {
+    QString error;
+    if (opening == Opening::Attach) {
+        if (attach(databasePath, error) != Outcome::Opened) {
+            m_problem = QStringLiteral("The translation memory database %1 cannot be opened (%2).")
+                            .arg(QDir::toNativeSeparators(databasePath), error);
+        }
+        return;
+    }
     const QFileInfo info(databasePath);
     QDir().mkpath(info.absolutePath());
-    QString error;
-    const Opening opening = open(databasePath, error);
-    if (opening == Opening::Opened)
+    const bool checkPages = opening == Opening::Prepare;
+    const Outcome outcome = open(databasePath, checkPages, error);
+    if (outcome == Outcome::Opened)
         return;
     close();
     const QString shown = QDir::toNativeSeparators(databasePath);
     const QString forTheSession = QStringLiteral("Memories added now are kept only until the editor closes.");
-    if (opening == Opening::LaterLayout) {
+    m_sessionOnly = true;
+    if (outcome == Outcome::LaterLayout) {
         m_problem = QStringLiteral("The translation memories in %1 were kept by a later version of the editor and are "
                                    "left as they are. %2")
                         .arg(shown, forTheSession);
-    } else if (opening == Opening::NotADatabase && info.isFile()) {
+    } else if (outcome == Outcome::NotADatabase && info.isFile()) {
         const QString aside = setAsideName(databasePath);
         if (QFile::rename(databasePath, aside)) {
             m_problem = QStringLiteral("The translation memory database %1 could not be read (%2). It was kept as %3, "
                                        "and a new, empty one was started.")
                             .arg(shown, error, QDir::toNativeSeparators(aside));
-            if (open(databasePath, error) == Opening::Opened)
+            if (open(databasePath, checkPages, error) == Outcome::Opened) {
+                m_sessionOnly = false;
                 return;
+            }
             close();
             m_problem += QLatin1Char(' ') + forTheSession;
         } else {
@@ -107,7 +144,7 @@ TranslationMemories::TranslationMemories(const QString &databasePath)
         m_problem = QStringLiteral("The translation memory database %1 cannot be opened (%2). %3")
                         .arg(shown, error, forTheSession);
     }
-    open(QStringLiteral(":memory:"), error);
+    open(QStringLiteral(":memory:"), false, error);
 }
 
 TranslationMemories::~TranslationMemories()
@@ -115,7 +152,7 @@ TranslationMemories::~TranslationMemories()
     close();
 }
 
-TranslationMemories::Opening TranslationMemories::open(const QString &path, QString &error)
+TranslationMemories::Outcome TranslationMemories::open(const QString &path, bool checkPages, QString &error)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(path);
@@ -123,7 +160,7 @@ TranslationMemories::Opening TranslationMemories::open(const QString &path, QStr
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
     if (!db.open()) {
         error = db.lastError().text();
-        return Opening::Failed;
+        return Outcome::Failed;
     }
     QSqlQuery query(db);
     // SQLite opens any file; the first read finds out whether it is a
@@ -132,27 +169,116 @@ TranslationMemories::Opening TranslationMemories::open(const QString &path, QStr
         const QSqlError sqlError = query.lastError();
         error = sqlError.text();
         const QString code = sqlError.nativeErrorCode();
-        return code == QString::number(kNotADatabase) || code == QString::number(kCorrupt) ? Opening::NotADatabase
-                                                                                           : Opening::Failed;
+        return code == QString::number(kNotADatabase) || code == QString::number(kCorrupt) ? Outcome::NotADatabase
+                                                                                           : Outcome::Failed;
     };
-    if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next())
-        return failed();
-    if (query.value(0).toString() != QLatin1String("ok")) {
-        error = query.value(0).toString();
-        return Opening::NotADatabase;
+    const auto pagesRead = [&] {
+        if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next())
+            return failed();
+        if (query.value(0).toString() != QLatin1String("ok")) {
+            error = query.value(0).toString();
+            return Outcome::NotADatabase;
+        }
+        return Outcome::Opened;
+    };
+    if (checkPages) {
+        if (const Outcome outcome = pagesRead(); outcome != Outcome::Opened)
+            return outcome;
     }
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
         return failed();
-    if (query.value(0).toInt() > kSchemaVersion)
-        return Opening::LaterLayout;
+    const int version = query.value(0).toInt();
+    // Noise where the layout is kept reads as a later one: only a sound
+    // database is left alone for being later.
+    if (version > kSchemaVersion) {
+        if (const Outcome outcome = checkPages ? Outcome::Opened : pagesRead(); outcome != Outcome::Opened)
+            return outcome;
+        return Outcome::LaterLayout;
+    }
     for (const char *statement : kSchema) {
         if (!query.exec(QString::fromLatin1(statement)))
             return failed();
     }
-    if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion))
+    if (version > 0 && version < kSchemaVersion && !migrate(version, error))
+        return Outcome::Failed;
+    // Written only when it changes: each write waits for the disk.
+    if ((version != kSchemaVersion && !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)))
         || !query.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
         return failed();
-    return Opening::Opened;
+    return Outcome::Opened;
+}
+
+TranslationMemories::Outcome TranslationMemories::attach(const QString &path, QString &error)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(path);
+    // The other connections write a moment at a time; this one may wait
+    // longer, since it keeps no window waiting.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    QSqlQuery query(db);
+    if (!db.open()) {
+        error = db.lastError().text();
+        return Outcome::Failed;
+    }
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+        error = query.lastError().text();
+        return Outcome::Failed;
+    }
+    if (query.value(0).toInt() != kSchemaVersion) {
+        error = QStringLiteral("layout %1, not %2").arg(query.value(0).toInt()).arg(kSchemaVersion);
+        return Outcome::Failed;
+    }
+    if (!query.exec(QStringLiteral("PRAGMA foreign_keys = ON"))) {
+        error = query.lastError().text();
+        return Outcome::Failed;
+    }
+    return Outcome::Opened;
+}
+
+bool TranslationMemories::check(QString &error) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next()) {
+        error = query.lastError().text();
+        return false;
+    }
+    if (query.value(0).toString() != QLatin1String("ok")) {
+        error = query.value(0).toString();
+        return false;
+    }
+    return true;
+}
+
+// Brings a database of an earlier layout to this one, in one transaction.
+bool TranslationMemories::migrate(int fromVersion, QString &error)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
+    if (!db.transaction()) {
+        error = db.lastError().text();
+        return false;
+    }
+    QStringList statements;
+    if (fromVersion < 2) {
+        // Files were taken for any language they were added for: each is
+        // read again (refresh) and checked for its own. The person chose
+        // each one for its language, so a file that names none stays it.
+        statements << QStringLiteral("ALTER TABLE memory_files ADD COLUMN language_answer INTEGER")
+                   << QStringLiteral("UPDATE memory_files SET size = -2");
+    }
+    for (const QString &statement : std::as_const(statements)) {
+        if (!query.exec(statement)) {
+            error = query.lastError().text();
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        error = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
 }
 
 void TranslationMemories::close()
@@ -184,22 +310,59 @@ QList<MemoryFile> TranslationMemories::files() const
     return files;
 }
 
-MemoryFile TranslationMemories::add(const QString &path, const QString &language)
+MemoryFile TranslationMemories::add(const QString &path, const QString &language, const LanguageQuestion &ask)
 {
-    return store(QDir::cleanPath(QFileInfo(path).absoluteFilePath()), language);
+    const MemoryReading reading = read(path, language);
+    std::optional<bool> answer = keptAnswer(reading.path, language);
+    if (!reading.namesLanguage && reading.problem.isEmpty() && !answer && ask)
+        answer = ask(reading.path, language);
+    return keep(reading, answer);
 }
 
-// Reads the file and keeps what it gave, in place of what it gave before.
-MemoryFile TranslationMemories::store(const QString &path, const QString &language)
+MemoryReading TranslationMemories::read(const QString &path, const QString &language)
 {
-    MemoryFile file { path, language, QString(), 0 };
-    const QFileInfo info(path);
-    QList<Segment> segments;
-    try {
-        segments = readMemoryFile(path, language);
-    } catch (const LanguageError &error) {
-        file.problem = error.cause();
+    MemoryReading reading;
+    reading.path = absolutePath(path);
+    reading.language = language;
+    const QFileInfo info(reading.path);
+    // A file that is gone is read again once it is back, whatever its time.
+    if (info.exists()) {
+        reading.modified = modifiedTime(info);
+        reading.size = info.size();
     }
+    try {
+        MemoryContent content = readMemoryFile(reading.path, language);
+        reading.segments = std::move(content.segments);
+        reading.namesLanguage = content.language.has_value();
+    } catch (const LanguageError &error) {
+        reading.problem = error.cause();
+    }
+    return reading;
+}
+
+std::optional<bool> TranslationMemories::keptAnswer(const QString &path, const QString &language) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("SELECT language, language_answer FROM memory_files WHERE path = ?"));
+    query.addBindValue(notNull(absolutePath(path)));
+    if (!query.exec() || !query.next() || !sameTag(query.value(0).toString(), language))
+        return std::nullopt;
+    return answerOf(query.value(1));
+}
+
+// Keeps what the reading gave, in place of what the file gave before.
+MemoryFile TranslationMemories::keep(const MemoryReading &reading, std::optional<bool> answer)
+{
+    const QString &path = reading.path;
+    const QString &language = reading.language;
+    MemoryFile file { path, language, reading.problem, 0 };
+    const bool refused = reading.problem.isEmpty() && !reading.namesLanguage && answer == false;
+    if (refused) {
+        file.problem = QStringLiteral("%1 names no language and was not taken as a memory of %2.")
+                           .arg(QFileInfo(path).fileName(), language);
+    }
+    const QList<Segment> none;
+    const QList<Segment> &segments = file.problem.isEmpty() ? reading.segments : none;
     file.segments = int(segments.size());
 
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -217,17 +380,17 @@ MemoryFile TranslationMemories::store(const QString &path, const QString &langua
     if (!db.transaction())
         error = db.lastError().text();
     query.prepare(
-        QStringLiteral("INSERT INTO memory_files (path, language, problem, segments, modified, size) "
-                       "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(path) DO UPDATE SET language = excluded.language, "
-                       "problem = excluded.problem, segments = excluded.segments, "
-                       "modified = excluded.modified, size = excluded.size"));
+        QStringLiteral("INSERT INTO memory_files (path, language, problem, segments, modified, size, language_answer) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT(path) DO UPDATE SET language = excluded.language, "
+                       "problem = excluded.problem, segments = excluded.segments, modified = excluded.modified, "
+                       "size = excluded.size, language_answer = excluded.language_answer"));
     query.addBindValue(notNull(path));
     query.addBindValue(notNull(language));
     query.addBindValue(notNull(file.problem));
     query.addBindValue(file.segments);
-    // A file that is gone is read again once it is back, whatever its time.
-    query.addBindValue(info.exists() ? modifiedTime(info) : qint64(0));
-    query.addBindValue(info.exists() ? info.size() : qint64(-1));
+    query.addBindValue(reading.modified);
+    query.addBindValue(reading.size);
+    query.addBindValue(answerValue(answer));
     run();
     query.prepare(QStringLiteral("SELECT id FROM memory_files WHERE path = ?"));
     query.addBindValue(notNull(path));
@@ -266,46 +429,52 @@ void TranslationMemories::remove(const QString &path)
         noteFailure(QDir::toNativeSeparators(path), query.lastError().text());
 }
 
-void TranslationMemories::refresh()
+int TranslationMemories::refresh()
 {
     struct Known {
         QString path;
         QString language;
         qint64 modified;
         qint64 size;
+        std::optional<bool> answer;
     };
     QList<Known> known;
     {
         QSqlQuery query(QSqlDatabase::database(m_connection, false));
         query.setForwardOnly(true);
-        if (!query.exec(QStringLiteral("SELECT path, language, modified, size FROM memory_files ORDER BY id")))
-            return;
+        if (!query.exec(
+                QStringLiteral("SELECT path, language, modified, size, language_answer FROM memory_files ORDER BY id")))
+            return 0;
         while (query.next()) {
             known.append(Known { query.value(0).toString(), query.value(1).toString(), query.value(2).toLongLong(),
-                query.value(3).toLongLong() });
+                query.value(3).toLongLong(), answerOf(query.value(4)) });
         }
     }
+    int read = 0;
     for (const Known &file : std::as_const(known)) {
         const QFileInfo info(file.path);
         const qint64 modified = info.exists() ? modifiedTime(info) : 0;
         const qint64 size = info.exists() ? info.size() : -1;
-        if (modified != file.modified || size != file.size)
-            store(file.path, file.language);
+        if (modified != file.modified || size != file.size) {
+            keep(TranslationMemories::read(file.path, file.language), file.answer);
+            ++read;
+        }
     }
+    return read;
 }
 
-SegmentIndex TranslationMemories::indexFor(const QString &language) const
+QList<Segment> TranslationMemories::segmentsFor(const QString &language) const
 {
-    SegmentIndex index;
+    QList<Segment> segments;
     if (language.trimmed().isEmpty())
-        return index;
+        return segments;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QList<std::pair<qint64, QString>> chosen; // id, origin
     {
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!query.exec(QStringLiteral("SELECT id, path, language FROM memory_files WHERE segments > 0 ORDER BY id")))
-            return index;
+            return segments;
         while (query.next()) {
             if (sameLanguage(query.value(2).toString(), language))
                 chosen.append({ query.value(0).toLongLong(), memoryOrigin(query.value(1).toString()) });
@@ -319,8 +488,15 @@ SegmentIndex TranslationMemories::indexFor(const QString &language) const
         if (!query.exec())
             continue;
         while (query.next())
-            index.add(Segment { query.value(0).toString(), query.value(1).toString(), origin, std::nullopt });
+            segments.append(Segment { query.value(0).toString(), query.value(1).toString(), origin, std::nullopt });
     }
+    return segments;
+}
+
+SegmentIndex TranslationMemories::indexFor(const QString &language) const
+{
+    SegmentIndex index;
+    index.add(segmentsFor(language));
     return index;
 }
 

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace orva {
 
 // A translation memory the translator added: a TMX, PO or language file.
@@ -17,6 +20,21 @@ struct MemoryFile {
     bool operator==(const MemoryFile &) const = default;
 };
 
+// A memory file read for a language and not kept yet: reading needs no
+// database, so it may run on any thread, and keep() stores what it gave.
+struct MemoryReading {
+    QString path; // absolute
+    QString language;
+    QList<Segment> segments;
+    // False for a file that names no language of its own: whether it holds
+    // translations into the language is the person's to say.
+    bool namesLanguage = true;
+    QString problem; // empty, or why the file gives nothing
+    // The file's time and size when read; 0 and -1 for a missing one.
+    qint64 modified = 0;
+    qint64 size = -1;
+};
+
 // The translator's memories, kept between runs in an SQLite database: the
 // files, and the segments each gave when it was last read, so that a new
 // session looks up the segments without reading the files again.
@@ -25,13 +43,27 @@ struct MemoryFile {
 // listed with its problem and gives no segments; a database that is not one,
 // or is damaged, is set aside and a new one started; one that cannot be
 // opened (locked, in a folder that cannot be written, of a later version) is
-// left alone, and one in memory serves for the session. Each object has a connection
-// of its own; use it from the thread that made it.
+// left alone, and one in memory serves for the session. A database of an
+// earlier layout is brought to this one, and its files are read again, so
+// that each is checked for its language. Each object has a connection of
+// its own; use it from the thread that made it.
 class TranslationMemories {
 public:
-    // Opens the database, creating it and its folder when missing.
-    explicit TranslationMemories(const QString &databasePath);
+    // Prepare: opens the database, creating it and its folder when missing,
+    // checking it and bringing it to this layout. PrepareUnchecked: the
+    // same, but the check of every page, which takes long for a large
+    // database, is left to check() on this connection or another: a
+    // database whose layout reads is taken. Attach: another connection to a
+    // database that a prepared object opened, for work on another thread;
+    // nothing is checked or changed, and one that cannot be opened is a
+    // problem() and holds nothing.
+    enum class Opening { Prepare, PrepareUnchecked, Attach };
+    explicit TranslationMemories(const QString &databasePath, Opening opening = Opening::Prepare);
     ~TranslationMemories();
+
+    // Whether every page of the database reads (SQLite's quick check); when
+    // not, error says why.
+    bool check(QString &error) const;
     TranslationMemories(const TranslationMemories &) = delete;
     TranslationMemories &operator=(const TranslationMemories &) = delete;
 
@@ -40,34 +72,57 @@ public:
     // live only until the editor closes.
     const QString &problem() const { return m_problem; }
     const QString &databasePath() const { return m_databasePath; }
+    // Whether the memories live in this object only, the database being
+    // out of reach: no other connection can attach to them.
+    bool isSessionOnly() const { return m_sessionOnly; }
 
     // In the order they were added.
     QList<MemoryFile> files() const;
+
+    // Whether a file that names no language holds translations into the
+    // language it is added for: "cs.po names no language. Use it as a
+    // memory of cs?".
+    using LanguageQuestion = std::function<bool(const QString &path, const QString &language)>;
     // Adds a TMX, PO or .lng file for a language, or reads one already added
-    // again (with this language), now. A file that does not read stays
-    // listed with its problem, so the person sees why it gives nothing.
-    MemoryFile add(const QString &path, const QString &language);
+    // again (with this language), now. A file that does not read, or whose
+    // language is another one, stays listed with its problem, so the person
+    // sees why it gives nothing. A file that names no language is asked
+    // about once per language; the answer is kept with it, and a No leaves
+    // it listed with that as its problem. Without a question such a file is
+    // taken as the language.
+    MemoryFile add(const QString &path, const QString &language, const LanguageQuestion &ask = {});
+    // What add does in parts, for reading beside the thread of the
+    // database: the reading, on any thread; the answer kept for a file that
+    // names no language, if it was asked for this language; and keeping
+    // what the reading gave, with the answer (none: taken as the language).
+    static MemoryReading read(const QString &path, const QString &language);
+    std::optional<bool> keptAnswer(const QString &path, const QString &language) const;
+    MemoryFile keep(const MemoryReading &reading, std::optional<bool> answer);
     void remove(const QString &path);
     // Reads again the files whose time or size on disk changed since they
-    // were read; a file gone or broken gets its problem and loses its
-    // segments, the others stay as they are.
-    void refresh();
+    // were read, with the answers kept; a file gone or broken gets its
+    // problem and loses its segments, the others stay as they are. Returns
+    // how many were read again.
+    int refresh();
     // Every segment of the memories whose language has the primary subtag of
     // this one ("de" takes "de-DE" and "de_AT" too; empty takes none), in the
     // order the files were added, ready for look-ups.
+    QList<Segment> segmentsFor(const QString &language) const;
     SegmentIndex indexFor(const QString &language) const;
 
 private:
-    enum class Opening { Opened, NotADatabase, LaterLayout, Failed };
+    enum class Outcome { Opened, NotADatabase, LaterLayout, Failed };
 
-    Opening open(const QString &path, QString &error);
+    Outcome open(const QString &path, bool checkPages, QString &error);
+    Outcome attach(const QString &path, QString &error);
+    bool migrate(int fromVersion, QString &error);
     void close();
-    MemoryFile store(const QString &path, const QString &language);
     void noteFailure(const QString &what, const QString &error);
 
     QString m_connection;
     QString m_databasePath;
     QString m_problem;
+    bool m_sessionOnly = false;
 };
 
 } // namespace orva

@@ -19,6 +19,7 @@
 #include "language/merge.h"
 #include "language/translated.h"
 #include "mainwindow/memorydialog.h"
+#include "memory/memoryservice.h"
 #include "memory/similarity.h"
 #include "memory/translationmemory.h"
 #include "mainwindow/backupoptions.h"
@@ -539,8 +540,12 @@ private Q_SLOTS:
                          .arg(standardRecord().entry(kLeftSection, kLeftIndex), kRemembered)
                          .toUtf8());
         memory.close();
-        MemoryDialog dialog(window().memories(), QStringLiteral("cs"), &window());
+        MemoryDialog dialog(window().memoryService(), QStringLiteral("cs"), &window());
+        // It names no language: the translator says it is Czech. It is read
+        // beside the window's thread.
+        f.prompter.yesNoAnswers.enqueue(true);
         dialog.addFiles({ memory.fileName() });
+        QTRY_VERIFY(!window().memoryService().isBusy());
         QCOMPARE(window().memories().files().value(0).problem, QString());
     }
 

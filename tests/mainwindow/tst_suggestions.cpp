@@ -7,13 +7,17 @@
 
 #include "document/documenthistory.h"
 #include "document/languagedocument.h"
+#include "language/accesskey.h"
 #include "language/translated.h"
 #include "mainwindow/memorydialog.h"
+#include "memory/memoryservice.h"
 #include "memory/translationmemory.h"
 #include "windowtesting.h"
 
-#include <QPlainTextEdit>
 #include <QAction>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -42,6 +46,54 @@ std::pair<EntryRef, EntryRef> sameEnglish()
         }
     }
     return {};
+}
+
+// An entry to translate whose English has an access key on a letter, no
+// literal ampersand, a lower-case letter and two words or more.
+EntryRef entryWithAccessKey()
+{
+    const LanguageRecord standard = standardRecord();
+    for (Section section : recordOrder()) {
+        for (int i = 0; i < standard.entryCount(section); ++i) {
+            const QString english = standard.entry(section, i);
+            const qsizetype key = accessKeyPosition(english);
+            if (isToTranslate(english) && key >= 0 && shownText(english).at(key).isLetter()
+                && !english.contains(QLatin1String("&&")) && english.contains(QLatin1Char(' '))
+                && english != english.toUpper() && !english.contains(QLatin1Char('\r')))
+                return EntryRef { section, i };
+        }
+    }
+    qFatal("no standard text has an access key");
+}
+
+// The English written another way: its access key on another letter, upper
+// case, a line break or two spaces for its first space.
+QString variantOf(const QString &english, const QString &variant)
+{
+    if (variant == QLatin1String("access key elsewhere")) {
+        QString shown = shownText(english);
+        const qsizetype key = accessKeyPosition(english);
+        qsizetype other = 0;
+        while (other < shown.size() && (other == key || !shown.at(other).isLetter()))
+            ++other;
+        return shown.insert(other, QLatin1Char('&'));
+    }
+    if (variant == QLatin1String("upper case"))
+        return english.toUpper();
+    QString changed = english;
+    if (variant == QLatin1String("line break"))
+        return changed.replace(changed.indexOf(QLatin1Char(' ')), 1, QStringLiteral("\r\n"));
+    if (variant == QLatin1String("two spaces"))
+        return changed.replace(changed.indexOf(QLatin1Char(' ')), 1, QStringLiteral("  "));
+    return changed;
+}
+
+QStringList translationsOf(const QList<Suggestion> &suggestions)
+{
+    QStringList list;
+    for (const Suggestion &suggestion : suggestions)
+        list.append(suggestion.translation);
+    return list;
 }
 
 // A file with nothing translated, as a translation starts.
@@ -86,9 +138,19 @@ class TestSuggestions : public QObject {
         return path;
     }
 
+    // Until the memories are read and indexed for the memory language: the
+    // work runs beside the window's thread.
+    void waitForMemories()
+    {
+        MemoryService &service = window().memoryService();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !service.isBusy() && (!service.hasDatabase() || service.index(window().memoryLanguage())), 20000);
+    }
+
     void addMemories(const QStringList &paths)
     {
         window().makeMemoryDialog()->addFiles(paths);
+        waitForMemories();
     }
 
     static QString englishOf(const EntryRef &entry) { return standardRecord().entry(entry.section, entry.index); }
@@ -161,6 +223,7 @@ private Q_SLOTS:
         window().setMemoryLanguage(QStringLiteral("fr"));
         QVERIFY(window().suggestionsFor(entry).isEmpty());
         window().setMemoryLanguage(QStringLiteral("de-DE"));
+        waitForMemories();
         QCOMPARE(window().suggestionsFor(entry).size(), 1);
 
         // Nothing like it anywhere: the box says so.
@@ -234,6 +297,55 @@ private Q_SLOTS:
         QCOMPARE(window().statusBar()->currentMessage(), QStringLiteral("No untranslated text has an exact match."));
     }
 
+    // Fill Exact Matches takes the same English only, wherever its access
+    // key goes; a 100 % match of another case, spacing or line breaks is
+    // offered in the edit dialog and left for the translator to judge.
+    void fillTakesTheSameEnglishOnly_data()
+    {
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("the same") << QStringLiteral("the same") << true;
+        QTest::newRow("access key elsewhere") << QStringLiteral("access key elsewhere") << true;
+        QTest::newRow("upper case") << QStringLiteral("upper case") << false;
+        QTest::newRow("line break") << QStringLiteral("line break") << false;
+        QTest::newRow("two spaces") << QStringLiteral("two spaces") << false;
+    }
+    void fillTakesTheSameEnglishOnly()
+    {
+        QFETCH(QString, variant);
+        QFETCH(bool, filled);
+        const EntryRef entry = entryWithAccessKey();
+        const QString english = englishOf(entry);
+        const QString written = variantOf(english, variant);
+        QCOMPARE(written == english, variant == QLatin1String("the same"));
+        addMemories({ writeText(QStringLiteral("m.tmx"), tmx({ { written, QStringLiteral("Aus dem Speicher") } })) });
+        const int steps = window().history().stack().count();
+
+        window().mnuFillExactMatches_Click();
+        QCOMPARE(document().text(entry.section, entry.index),
+            filled ? QStringLiteral("Aus dem Speicher") : englishOf(entry));
+        QCOMPARE(window().history().stack().count(), steps + (filled ? 1 : 0));
+        const QList<Suggestion> offered = window().suggestionsFor(entry);
+        QCOMPARE(translationsOf(offered), QStringList { "Aus dem Speicher" });
+        QCOMPARE(offered.first().percent, 100);
+    }
+
+    // The very English ranks first among equal percentages, then the same
+    // words with the access key elsewhere or none: "&Bestellungen" before
+    // "Bestellungen" for "&Orders".
+    void theVeryEnglishComesFirst()
+    {
+        const EntryRef entry = entryWithAccessKey();
+        const QString english = englishOf(entry);
+        addMemories({ writeText(QStringLiteral("m.tmx"),
+            tmx({ { english.toUpper(), QStringLiteral("Gross") }, { shownText(english), QStringLiteral("Ohne Taste") },
+                { english, QStringLiteral("Mit Taste") } })) });
+        QCOMPARE(translationsOf(window().suggestionsFor(entry)), (QStringList { "Mit Taste", "Ohne Taste", "Gross" }));
+        f.openEntry(entry.section, entry.index);
+        window().textChange().useSuggestion(0);
+        QCOMPARE(window().textChange().currentText(), QStringLiteral("Mit Taste"));
+    }
+
     void memoriesAreKeptBetweenRuns()
     {
         const EntryRef entry { Section::Messages, 16 };
@@ -241,12 +353,16 @@ private Q_SLOTS:
         LanguageRecord older = english();
         older.setEntry(entry.section, entry.index, QStringLiteral("Aus der alten Datei"));
         const QString olderPath = f.writeFile(QStringLiteral("old-de.lng"), older);
+        // Its name is no language's: it is taken once the translator says so.
+        f.prompter.yesNoAnswers.enqueue(true);
         addMemories({ olderPath });
+        QCOMPARE(f.prompter.questions, QStringList { "old-de.lng names no language. Use it as a memory of de?" });
         QCOMPARE(window().suggestionsFor(entry).value(0).translation, QStringLiteral("Aus der alten Datei"));
 
         f.restart();
         QVERIFY(window().loadFile(m_file));
         QCOMPARE(window().memories().files().size(), 1);
+        waitForMemories();
         QCOMPARE(window().suggestionsFor(entry).value(0).translation, QStringLiteral("Aus der alten Datei"));
         QCOMPARE(window().memoryLanguage(), QStringLiteral("de"));
     }
@@ -260,6 +376,7 @@ private Q_SLOTS:
         const std::unique_ptr<MemoryDialog> memories = window().makeMemoryDialog();
         MemoryDialog &dialog = *memories;
         dialog.addFiles({ broken, good, missing });
+        waitForMemories();
         QCOMPARE(dialog.list().topLevelItemCount(), 3);
         QStringList states;
         for (int row = 0; row < 3; ++row)
@@ -273,8 +390,248 @@ private Q_SLOTS:
         // Gone from disk since: reread says so, and nothing of it is suggested.
         QVERIFY(QFile::remove(good));
         dialog.reread();
+        waitForMemories();
         QVERIFY(window().suggestionsFor(entry).isEmpty());
         QVERIFY(f.prompter.unexpected.isEmpty());
+    }
+
+    // The fill takes the memories of the file's language only: chosen for
+    // it, or given by its name (or its spelling language's). A language the
+    // locale only guesses would fill every match unseen: the fill then takes
+    // the file's own translations and says why it took no memories.
+    void theFillTakesMemoriesOfTheFilesLanguageOnly_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("throughTheDialog"); // the memory added in Tools > Translation Memories
+        QTest::addColumn<bool>("memoriesUsed");
+        QTest::newRow("the locale's guess only") << QStringLiteral("translation.lng") << QString() << false << false;
+        QTest::newRow("chosen for the file")
+            << QStringLiteral("translation.lng") << QStringLiteral("de") << false << true;
+        QTest::newRow("named by the file") << QStringLiteral("de.lng") << QString() << false << true;
+        QTest::newRow("named by the file in English") << QStringLiteral("German.lng") << QString() << false << true;
+        // Adding memories for the language the dialog shows chooses it.
+        QTest::newRow("memories added for the file") << QStringLiteral("translation.lng") << QString() << true << true;
+    }
+    void theFillTakesMemoriesOfTheFilesLanguageOnly()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, chosen);
+        QFETCH(bool, throughTheDialog);
+        QFETCH(bool, memoriesUsed);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        QVERIFY(window().loadFile(f.writeFile(fileName, english())));
+        if (!chosen.isEmpty())
+            window().setMemoryLanguage(chosen);
+        QCOMPARE(window().memoryLanguage().left(2), QStringLiteral("de"));
+        QCOMPARE(window().fileMemoryLanguage().has_value(), memoriesUsed && !throughTheDialog);
+        const auto [first, second] = sameEnglish();
+        f.editThroughDialog(first.section, first.index, QStringLiteral("Gleich"));
+        const EntryRef fromMemory { Section::Messages, 14 };
+        const QString memory = writeText(
+            QStringLiteral("m.tmx"), tmx({ { englishOf(fromMemory), QStringLiteral("Aus dem Speicher") } }));
+        if (throughTheDialog)
+            window().makeMemoryDialog()->addFiles({ memory });
+        else
+            window().memoryService().add({ memory }, QStringLiteral("de"));
+        waitForMemories();
+        QCOMPARE(window().fileMemoryLanguage().has_value(), memoriesUsed);
+
+        window().mnuFillExactMatches_Click();
+        QCOMPARE(document().text(second.section, second.index), QStringLiteral("Gleich"));
+        QCOMPARE(document().text(fromMemory.section, fromMemory.index),
+            memoriesUsed ? QStringLiteral("Aus dem Speicher") : englishOf(fromMemory));
+        const QString message = window().statusBar()->currentMessage();
+        const QString unused
+            = QStringLiteral(" Memories were not used: choose the file's language in Tools > Translation Memories.");
+        QVERIFY2(message.endsWith(unused) != memoriesUsed, qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String(" filled from ")), qPrintable(message));
+        QVERIFY(f.prompter.messages.isEmpty());
+    }
+
+    // A memory file's own language decides: one of another language is
+    // listed with the reason and gives nothing; one that names none is
+    // asked about when added.
+    void memoriesOfAnotherLanguageAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("language"); // of the PO header or the TMX variants
+        QTest::addColumn<int>("answer"); // to the question: -1 none asked, 0 no, 1 yes
+        QTest::addColumn<QString>("state");
+        QTest::newRow("PO in French") << QStringLiteral("fr.po") << QStringLiteral("fr") << -1
+                                      << QStringLiteral(
+                                             "holds translations into fr (its Language header), not into de.");
+        QTest::newRow("PO in German") << QStringLiteral("de.po") << QStringLiteral("de_DE") << -1
+                                      << QStringLiteral("Read");
+        QTest::newRow("TMX in French") << QStringLiteral("fr.tmx") << QStringLiteral("fr") << -1
+                                       << QStringLiteral("holds no translations into de.");
+        QTest::newRow("PO naming none, taken") << QStringLiteral("cs.po") << QString() << 1 << QStringLiteral("Read");
+        QTest::newRow("PO naming none, not taken")
+            << QStringLiteral("cs.po") << QString() << 0
+            << QStringLiteral("cs.po names no language and was not taken as a memory of de.");
+    }
+    void memoriesOfAnotherLanguageAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, language);
+        QFETCH(int, answer);
+        QFETCH(QString, state);
+        const EntryRef entry = entryWithAccessKey();
+        QString memory;
+        if (name.endsWith(QLatin1String(".tmx"))) {
+            memory = tmx({ { englishOf(entry), QStringLiteral("&Commandes") } }, language);
+        } else {
+            memory = QStringLiteral("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n");
+            if (!language.isEmpty())
+                memory += QStringLiteral("\"Language: %1\\n\"\n").arg(language);
+            memory += QStringLiteral("\nmsgid \"%1\"\nmsgstr \"&Commandes\"\n").arg(englishOf(entry));
+        }
+        if (answer >= 0)
+            f.prompter.yesNoAnswers.enqueue(answer == 1);
+        const std::unique_ptr<MemoryDialog> dialog = window().makeMemoryDialog();
+        dialog->addFiles({ writeText(name, memory) });
+        waitForMemories();
+        QCOMPARE(f.prompter.questions,
+            answer < 0 ? QStringList()
+                       : QStringList { name + QStringLiteral(" names no language. Use it as a memory of de?") });
+        QCOMPARE(dialog->list().topLevelItemCount(), 1);
+        const QString listed = dialog->list().topLevelItem(0)->text(3);
+        QVERIFY2(listed.endsWith(state), qPrintable(listed));
+        QCOMPARE(translationsOf(window().suggestionsFor(entry)).contains(QStringLiteral("&Commandes")),
+            state == QLatin1String("Read"));
+    }
+
+    // An open dialog's suggestions follow the file's own translations,
+    // whatever changes them, looked up once for all the changes of a turn
+    // of the event loop.
+    void suggestionsFollowTheTexts_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("before"); // the other entry's translation suggested, or none
+        QTest::addColumn<QString>("after");
+        QTest::newRow("a text") << QStringLiteral("a text") << QString() << QStringLiteral("Cr\u00e8me");
+        QTest::newRow("a batch") << QStringLiteral("a batch") << QString() << QStringLiteral("Cr\u00e8me");
+        QTest::newRow("undo") << QStringLiteral("undo") << QStringLiteral("Cr\u00e8me") << QString();
+        QTest::newRow("another code page")
+            << QStringLiteral("another code page") << QStringLiteral("Cr\u00e8me") << QStringLiteral("Cr\u010dme");
+    }
+    void suggestionsFollowTheTexts()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        const auto [first, second] = sameEnglish();
+        // Every entry of Messages but those two, for a batch of many.
+        QList<TextEdit> many;
+        for (int i = 0; i < 40; ++i) {
+            if (EntryRef { Section::Messages, i } != first && EntryRef { Section::Messages, i } != second)
+                many.append({ { Section::Messages, i }, QStringLiteral("Text %1").arg(i) });
+        }
+        if (change == QLatin1String("another code page")) {
+            LanguageRecord record = english();
+            record.setEntry(first.section, first.index, QStringLiteral("Cr\u00e8me"));
+            QVERIFY(window().loadFile(f.writeFile(QStringLiteral("cs.lng"), record)));
+        } else if (change == QLatin1String("undo")) {
+            many.append({ first, QStringLiteral("Cr\u00e8me") });
+            QCOMPARE(document().applyBatch(QStringLiteral("Fill"), many).size(), many.size());
+        }
+        window().setSuggestionsShown(true);
+        f.openEntry(second.section, second.index);
+        TextChange &dialog = window().textChange();
+        const auto suggested = [&] {
+            for (const Suggestion &suggestion : dialog.suggestions()) {
+                if (suggestion.entry == first)
+                    return suggestion.translation;
+            }
+            return QString();
+        };
+        QCOMPARE(suggested(), before);
+        auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("lstSuggestions"));
+        QVERIFY(list);
+        QSignalSpy refills(list->model(), &QAbstractItemModel::modelReset);
+
+        if (change == QLatin1String("a text")) {
+            QVERIFY(document().setText(first.section, first.index, QStringLiteral("Cr\u00e8me")));
+        } else if (change == QLatin1String("a batch")) {
+            many.append({ first, QStringLiteral("Cr\u00e8me") });
+            QCOMPARE(document().applyBatch(QStringLiteral("Fill"), many).size(), many.size());
+        } else if (change == QLatin1String("undo")) {
+            window().history().stack().undo();
+        } else {
+            window().setCodePageChoice(1250);
+        }
+        QTRY_COMPARE(suggested(), after);
+        QTest::qWait(20);
+        QCOMPARE(refills.size(), 1);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.target(), document().entry(second.section, second.index));
+    }
+
+    // A suggestion for other English shows that English below its text,
+    // and in its tip; one for the very English does not.
+    void suggestionsShowTheEnglishTheyTranslate()
+    {
+        const EntryRef entry { Section::Messages, 10 };
+        const QString english = englishOf(entry);
+        QStringList words = english.split(QLatin1Char(' '));
+        words[1] = QStringLiteral("zebra");
+        const QString similar = words.join(QLatin1Char(' '));
+        addMemories({ writeText(QStringLiteral("m.tmx"),
+            tmx({ { english, QStringLiteral("Gleich") }, { similar, QStringLiteral("\u00c4hnlich") } })) });
+        f.openEntry(entry.section, entry.index);
+        const auto *list = window().textChange().findChild<QTreeWidget *>(QStringLiteral("lstSuggestions"));
+        QCOMPARE(list->topLevelItemCount(), 2);
+        const QTreeWidgetItem *same = list->topLevelItem(0);
+        const QTreeWidgetItem *alike = list->topLevelItem(1);
+        QCOMPARE(same->text(2), QStringLiteral("Gleich"));
+        QCOMPARE(same->toolTip(2), QStringLiteral("Gleich"));
+        QCOMPARE(alike->text(2), QStringLiteral("\u00c4hnlich"));
+        QVERIFY2(
+            alike->toolTip(2).endsWith(QStringLiteral("English there: ") + similar), qPrintable(alike->toolTip(2)));
+        // The English takes a line of its own.
+        QVERIFY(list->visualItemRect(alike).height() > list->visualItemRect(same).height());
+        // Every row is in sight.
+        QVERIFY(list->viewport()->rect().contains(list->visualItemRect(alike)));
+    }
+
+    // The memories are read and indexed beside the window's thread: until
+    // their index is there, the dialog shows the file's own suggestions and
+    // says the memories are being read; then it looks up again, for the
+    // entry it shows by then. The fill waits for them.
+    void theMemoriesAreIndexedBesideTheWindow()
+    {
+        const EntryRef a { Section::Messages, 12 };
+        const EntryRef b { Section::Messages, 14 };
+        addMemories({ writeText(QStringLiteral("m.tmx"),
+            tmx({ { englishOf(a), QStringLiteral("F\u00fcr A") }, { englishOf(b), QStringLiteral("F\u00fcr B") } })) });
+        // As after any change of the memories: the index is built anew.
+        window().memoriesChanged();
+        f.openEntry(a.section, a.index);
+        TextChange &dialog = window().textChange();
+        QVERIFY(dialog.isReadingMemories());
+        QCOMPARE(dialog.suggestions(), QList<Suggestion>());
+        const auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("lstSuggestions"));
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("Reading translation memories..."));
+
+        // Another entry before the index is there: what comes is for it.
+        f.openEntry(b.section, b.index);
+        QTRY_VERIFY(!dialog.isReadingMemories());
+        QCOMPARE(translationsOf(dialog.suggestions()), QStringList { "F\u00fcr B" });
+        QCOMPARE(list->topLevelItemCount(), 1);
+        // Suggestions looked up for another entry are not shown in this one.
+        dialog.setSuggestions(document().entry(a.section, a.index), window().suggestionsFor(a));
+        QCOMPARE(translationsOf(dialog.suggestions()), QStringList { "F\u00fcr B" });
+        dialog.reject();
+
+        window().memoriesChanged();
+        window().mnuFillExactMatches_Click();
+        QCOMPARE(document().text(a.section, a.index), QStringLiteral("F\u00fcr A"));
+        QCOMPARE(document().text(b.section, b.index), QStringLiteral("F\u00fcr B"));
+        QCOMPARE(f.prompter.progresses.last().label, QStringLiteral("Reading translation memories..."));
+        QVERIFY(f.prompter.progresses.last().ended);
     }
 };
 

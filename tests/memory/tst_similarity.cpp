@@ -262,6 +262,93 @@ private Q_SLOTS:
         QCOMPARE(lookupIn({}, u"Save the file"), QList<Suggestion>());
     }
 
+    // What Fill Exact Matches may take: the same English, where the access
+    // key goes aside. The others of the same key stay 100 % suggestions.
+    void exactMatchesAreTheSameEnglish_data()
+    {
+        QTest::addColumn<QString>("looked");
+        QTest::addColumn<QStringList>("english"); // of the segments, translated "0", "1", ...
+        QTest::addColumn<QStringList>("exact"); // the translations exactMatches gives, in order
+        QTest::addColumn<int>("offered"); // suggestions of 100 %
+        QTest::newRow("the same") << QStringLiteral("Save All") << QStringList { "Save All" } << QStringList { "0" }
+                                  << 1;
+        QTest::newRow("access key elsewhere")
+            << QStringLiteral("Save &All") << QStringList { "&Save All" } << QStringList { "0" } << 1;
+        QTest::newRow("access key dropped")
+            << QStringLiteral("&Save All") << QStringList { "Save All" } << QStringList { "0" } << 1;
+        QTest::newRow("case") << QStringLiteral("Save All") << QStringList { "SAVE ALL", "save all" } << QStringList()
+                              << 2;
+        QTest::newRow("line break") << QStringLiteral("Save All") << QStringList { "Save\r\nAll" } << QStringList()
+                                    << 1;
+        QTest::newRow("spacing") << QStringLiteral("Save All") << QStringList { "Save  All", " Save All" }
+                                 << QStringList() << 2;
+        QTest::newRow("a literal ampersand is no access key")
+            << QStringLiteral("Save && Close") << QStringList { "Save & Close", "Save && Close", "Save &Close" }
+            << QStringList { "1" } << 1;
+        QTest::newRow("the very English first")
+            << QStringLiteral("&Save All") << QStringList { "Sa&ve All", "&Save All", "Save All", "SAVE ALL" }
+            << QStringList { "1", "0", "2" } << 4;
+    }
+    void exactMatchesAreTheSameEnglish()
+    {
+        QFETCH(QString, looked);
+        QFETCH(QStringList, english);
+        QFETCH(QStringList, exact);
+        QFETCH(int, offered);
+        SegmentIndex index;
+        for (qsizetype i = 0; i < english.size(); ++i)
+            index.add(segment(english[i], QString::number(i)));
+        const QList<Suggestion> found = index.exactMatches(looked);
+        QCOMPARE(translations(found), exact);
+        for (const Suggestion &suggestion : found) {
+            QCOMPARE(suggestion.percent, 100);
+            QVERIFY(suggestion.exactness != Exactness::Alike);
+        }
+        // The others of the same key are still offered at 100 %, after them.
+        const QList<Suggestion> suggested = index.lookup(looked, 10, 100);
+        QCOMPARE(percentsOf(suggested), QList<int>(offered, 100));
+        QCOMPARE(translations(suggested).mid(0, exact.size()), exact);
+    }
+
+    // Among suggestions of one percentage, the very English ranks first,
+    // then the same one with its access key elsewhere, then the rest; each
+    // group in the order of the indexes and of the segments.
+    void theVeryEnglishRanksFirst_data()
+    {
+        QTest::addColumn<QString>("looked");
+        QTest::addColumn<QStringList>("fileEnglish"); // translated "file 0", "file 1", ...
+        QTest::addColumn<QStringList>("memoryEnglish"); // translated "memory 0", ...
+        QTest::addColumn<QStringList>("ranked");
+        QTest::newRow("the access key decides between indexes")
+            << QStringLiteral("&Orders") << QStringList { "Orders" } << QStringList { "&Orders" }
+            << QStringList { "memory 0", "file 0" };
+        QTest::newRow("within one index")
+            << QStringLiteral("&Orders") << QStringList() << QStringList { "ORDERS", "Orders", "&Orders" }
+            << QStringList { "memory 2", "memory 1", "memory 0" };
+        QTest::newRow("equally exact keep their order")
+            << QStringLiteral("Orders") << QStringList { "&Orders" } << QStringList { "Or&ders" }
+            << QStringList { "file 0", "memory 0" };
+        QTest::newRow("similar ones after every 100 %")
+            << QStringLiteral("Save the file") << QStringList { "Save this file", "SAVE THE FILE" }
+            << QStringList { "Save the file" } << QStringList { "memory 0", "file 1", "file 0" };
+    }
+    void theVeryEnglishRanksFirst()
+    {
+        QFETCH(QString, looked);
+        QFETCH(QStringList, fileEnglish);
+        QFETCH(QStringList, memoryEnglish);
+        QFETCH(QStringList, ranked);
+        SegmentIndex file;
+        for (qsizetype i = 0; i < fileEnglish.size(); ++i)
+            file.add(segment(fileEnglish[i], QStringLiteral("file %1").arg(i)));
+        SegmentIndex memory;
+        for (qsizetype i = 0; i < memoryEnglish.size(); ++i)
+            memory.add(segment(memoryEnglish[i], QStringLiteral("memory %1").arg(i)));
+        QCOMPARE(translations(lookupIn({ &file, &memory }, looked)), ranked);
+        if (fileEnglish.isEmpty())
+            QCOMPARE(translations(memory.lookup(looked)), ranked);
+    }
+
     // On a corpus small enough that every candidate is compared word by word
     // (fewer keys than the index compares per look-up), the index finds what
     // comparing every segment finds, in the same order.

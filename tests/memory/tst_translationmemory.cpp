@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,12 +57,21 @@ void setModified(const QString &path, const QDateTime &time)
     QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
 }
 
-QByteArray poFile(const QList<std::pair<QByteArray, QByteArray>> &messages)
+// A PO file whose header names the language; none for an empty one.
+QByteArray poFileIn(const QByteArray &language, const QList<std::pair<QByteArray, QByteArray>> &messages)
 {
-    QByteArray po = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Language: de\\n\"\n\n";
+    QByteArray po = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+    if (!language.isEmpty())
+        po += "\"Language: " + language + "\\n\"\n";
+    po += "\n";
     for (const auto &[id, string] : messages)
         po += "msgid \"" + id + "\"\nmsgstr \"" + string + "\"\n\n";
     return po;
+}
+
+QByteArray poFile(const QList<std::pair<QByteArray, QByteArray>> &messages)
+{
+    return poFileIn("de", messages);
 }
 
 // Looks the English up and gives the first suggestion's translation.
@@ -522,6 +532,250 @@ private Q_SLOTS:
         const QList<Segment> one = suggestionsFromRecord(shorter, m_standard, QStringLiteral("old.lng"));
         QCOMPARE(one.size(), 1);
         QCOMPARE(one.first().entry, std::optional<EntryRef>(m_accessKey));
+    }
+
+    // A memory file's own language decides whether it serves the language
+    // it is added for: a PO file's Language header, a language file's name,
+    // the variants of a TMX. Another language is refused with the reason.
+    void takesOnlyTheLanguageAddedFor_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("fileLanguage"); // PO header, TMX variants
+        QTest::addColumn<QString>("addedFor");
+        QTest::addColumn<QString>("problem"); // a part of it; empty when taken
+        const QString french = QStringLiteral("holds translations into fr (its Language header), not into de.");
+        QTest::newRow("PO of the language")
+            << QStringLiteral("a.po") << QByteArray("de") << QStringLiteral("de") << QString();
+        QTest::newRow("PO of another language")
+            << QStringLiteral("a.po") << QByteArray("fr") << QStringLiteral("de") << french;
+        QTest::newRow("PO with a region")
+            << QStringLiteral("a.po") << QByteArray("de_AT") << QStringLiteral("de") << QString();
+        QTest::newRow("PO without the region asked for")
+            << QStringLiteral("a.po") << QByteArray("de") << QStringLiteral("de-CH") << QString();
+        QTest::newRow("PO of the region asked for")
+            << QStringLiteral("a.po") << QByteArray("pt_BR") << QStringLiteral("pt-BR") << QString();
+        QTest::newRow("PO of another region")
+            << QStringLiteral("a.po") << QByteArray("pt_PT") << QStringLiteral("pt-BR")
+            << QStringLiteral("holds translations into pt-PT (its Language header), not into pt-BR.");
+        QTest::newRow("PO naming the language in English")
+            << QStringLiteral("a.po") << QByteArray("German") << QStringLiteral("de") << QString();
+        QTest::newRow("PO naming another language in English")
+            << QStringLiteral("a.po") << QByteArray("French") << QStringLiteral("de") << french;
+        QTest::newRow("language file named for the language")
+            << QStringLiteral("Deutsch.lng") << QByteArray() << QStringLiteral("de") << QString();
+        QTest::newRow("language file named for a region")
+            << QStringLiteral("de_AT.lng") << QByteArray() << QStringLiteral("de") << QString();
+        QTest::newRow("language file named for another language")
+            << QStringLiteral("French.lng") << QByteArray() << QStringLiteral("de")
+            << QStringLiteral("holds translations into fr (by its name), not into de.");
+        QTest::newRow("TMX of the language")
+            << QStringLiteral("a.tmx") << QByteArray("de-DE") << QStringLiteral("de") << QString();
+        QTest::newRow("TMX of another language") << QStringLiteral("a.tmx") << QByteArray("fr") << QStringLiteral("de")
+                                                 << QStringLiteral("holds no translations into de.");
+        QTest::newRow("TMX of another region")
+            << QStringLiteral("a.tmx") << QByteArray("pt-PT") << QStringLiteral("pt-BR")
+            << QStringLiteral("holds no translations into pt-BR.");
+        QTest::newRow("TMX of a region for the language")
+            << QStringLiteral("a.tmx") << QByteArray("pt-PT") << QStringLiteral("pt") << QString();
+    }
+    void takesOnlyTheLanguageAddedFor()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, fileLanguage);
+        QFETCH(QString, addedFor);
+        QFETCH(QString, problem);
+        const QString file = path(name);
+        if (name.endsWith(QLatin1String(".po"))) {
+            writeFile(file, poFileIn(fileLanguage, { { "Save the invoice", "Rechnung speichern" } }));
+        } else if (name.endsWith(QLatin1String(".tmx"))) {
+            writeFile(file,
+                "<tmx version=\"1.4\"><body><tu><tuv xml:lang=\"en\"><seg>Save the invoice</seg></tuv><tuv xml:lang=\""
+                    + fileLanguage + "\"><seg>Rechnung speichern</seg></tuv></tu></body></tmx>");
+        } else {
+            writeLanguageFile(file, m_german, *CodePage::fromNumber(1252));
+        }
+        int asked = 0;
+        TranslationMemories memories(databasePath());
+        const MemoryFile added = memories.add(file, addedFor, [&](const QString &, const QString &) {
+            ++asked;
+            return true;
+        });
+        QCOMPARE(asked, 0);
+        QVERIFY2(
+            problem.isEmpty() ? added.problem.isEmpty() : added.problem.endsWith(problem), qPrintable(added.problem));
+        QCOMPARE(added.segments == 0, !problem.isEmpty());
+        QCOMPARE(memories.files().value(0).problem, added.problem);
+        QCOMPARE(memories.indexFor(addedFor).isEmpty(), !problem.isEmpty());
+    }
+
+    // A file that names no language is asked about once, for the language
+    // it is added for; the answer stays with it, in the database, for the
+    // rereads and the next sessions. Another language asks anew.
+    void asksOnceAboutAFileThatNamesNoLanguage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("PO, yes") << QStringLiteral("cs.po") << true;
+        QTest::newRow("PO, no") << QStringLiteral("cs.po") << false;
+        QTest::newRow("language file, yes") << QStringLiteral("release-7.lng") << true;
+        QTest::newRow("language file, no") << QStringLiteral("release-7.lng") << false;
+    }
+    void asksOnceAboutAFileThatNamesNoLanguage()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, answer);
+        const QString file = path(name);
+        const bool po = name.endsWith(QLatin1String(".po"));
+        const auto write = [&](const QByteArray &translation) {
+            if (po) {
+                writeFile(file, poFileIn(QByteArray(), { { "Save the invoice", translation } }));
+            } else {
+                LanguageRecord record = m_german;
+                record.setEntry(m_accessKey.section, m_accessKey.index, QString::fromUtf8(translation));
+                writeLanguageFile(file, record, *CodePage::fromNumber(1252));
+            }
+        };
+        write("Ulozit fakturu");
+        const QString english = po ? QStringLiteral("Save the invoice") : englishOf(m_accessKey);
+        QStringList questions;
+        const auto ask = [&](const QString &asked, const QString &language) {
+            questions.append(QFileInfo(asked).fileName() + QLatin1Char(' ') + language);
+            return answer;
+        };
+        const QString taken = answer ? QStringLiteral("Ulozit fakturu") : QStringLiteral("(none)");
+        {
+            TranslationMemories memories(databasePath());
+            QCOMPARE(TranslationMemories::read(file, QStringLiteral("cs")).namesLanguage, false);
+            const MemoryFile added = memories.add(file, QStringLiteral("cs"), ask);
+            QCOMPARE(questions, QStringList { name + QStringLiteral(" cs") });
+            QCOMPARE(added.segments > 0, answer);
+            QVERIFY2(answer == added.problem.isEmpty(), qPrintable(added.problem));
+            if (!answer)
+                QCOMPARE(
+                    added.problem, name + QStringLiteral(" names no language and was not taken as a memory of cs."));
+            QCOMPARE(bestTranslation(memories.indexFor(QStringLiteral("cs")), english), taken);
+            // Added again, or read again once changed: the answer holds.
+            QCOMPARE(memories.add(file, QStringLiteral("cs"), ask), added);
+            write("Ulozit fakturu");
+            setModified(file, QDateTime::currentDateTime().addSecs(-100));
+            QCOMPARE(memories.refresh(), 1);
+            QCOMPARE(memories.files(), QList<MemoryFile> { added });
+            QCOMPARE(questions.size(), 1);
+        }
+        // Kept between sessions, with the language it was asked for.
+        TranslationMemories later(databasePath());
+        QCOMPARE(later.keptAnswer(file, QStringLiteral("cs")), std::optional<bool>(answer));
+        QCOMPARE(later.keptAnswer(file, QStringLiteral("sk")), std::nullopt);
+        later.add(file, QStringLiteral("cs"), ask);
+        QCOMPARE(questions.size(), 1);
+        later.add(file, QStringLiteral("sk"), ask);
+        QCOMPARE(questions, (QStringList { name + QStringLiteral(" cs"), name + QStringLiteral(" sk") }));
+        // Nobody to ask: taken as the language it is added for.
+        QCOMPARE(later.add(path(QStringLiteral("db/../") + name), QStringLiteral("pl")).problem, QString());
+        QCOMPARE(bestTranslation(later.indexFor(QStringLiteral("pl")), english), QStringLiteral("Ulozit fakturu"));
+    }
+
+    // A database of the first layout opens with its files and segments, is
+    // brought to this layout, and its files are read again on the next
+    // refresh: one taken for a language that is not its own is refused.
+    void opensADatabaseOfTheFirstLayout()
+    {
+        const QString german = path(QStringLiteral("messages.po"));
+        const QString french = path(QStringLiteral("french.po"));
+        writeFile(french, poFileIn("fr", { { "Save the invoice", "Enregistrer la facture" } }));
+        QDir().mkpath(path(QStringLiteral("db")));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("first"));
+            db.setDatabaseName(databasePath());
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            for (const char *statement : {
+                     "CREATE TABLE memory_files (id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, language TEXT "
+                     "NOT NULL, problem TEXT NOT NULL DEFAULT '', segments INTEGER NOT NULL DEFAULT 0, modified "
+                     "INTEGER NOT NULL DEFAULT 0, size INTEGER NOT NULL DEFAULT -1)",
+                     "CREATE TABLE memory_segments (file INTEGER NOT NULL REFERENCES memory_files(id) ON DELETE "
+                     "CASCADE, english TEXT NOT NULL, translation TEXT NOT NULL)",
+                     "CREATE INDEX memory_segments_by_file ON memory_segments(file)",
+                     "PRAGMA user_version = 1",
+                 })
+                QVERIFY2(query.exec(QString::fromLatin1(statement)), qPrintable(query.lastError().text()));
+            int id = 0;
+            for (const auto &[file, translation] : { std::pair(german, QStringLiteral("Rechnung speichern")),
+                     std::pair(french, QStringLiteral("Enregistrer la facture")) }) {
+                const QFileInfo info(file);
+                query.prepare(QStringLiteral("INSERT INTO memory_files (id, path, language, segments, modified, size) "
+                                             "VALUES (?, ?, 'de', 1, ?, ?)"));
+                query.addBindValue(++id);
+                query.addBindValue(info.absoluteFilePath());
+                query.addBindValue(info.lastModified().toMSecsSinceEpoch());
+                query.addBindValue(info.size());
+                QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+                query.prepare(QStringLiteral(
+                    "INSERT INTO memory_segments (file, english, translation) VALUES (?, 'Save the invoice', ?)"));
+                query.addBindValue(id);
+                query.addBindValue(translation);
+                QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("first"));
+
+        TranslationMemories memories(databasePath());
+        QCOMPARE(memories.problem(), QString());
+        QCOMPARE(memories.files().size(), 2);
+        QCOMPARE(memories.indexFor(QStringLiteral("de")).segmentCount(), 2);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
+            db.setDatabaseName(databasePath());
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
+            QCOMPARE(query.value(0).toInt(), 2);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("look"));
+
+        QCOMPARE(memories.refresh(), 2);
+        const QList<MemoryFile> files = memories.files();
+        QCOMPARE(files[0].problem, QString());
+        QCOMPARE(files[0].segments, 2);
+        QVERIFY2(files[1].problem.contains(QLatin1String("holds translations into fr")), qPrintable(files[1].problem));
+        QCOMPARE(files[1].segments, 0);
+        const SegmentIndex index = memories.indexFor(QStringLiteral("de"));
+        QCOMPARE(bestTranslation(index, QStringLiteral("Save the invoice")), QStringLiteral("Rechnung speichern"));
+        QCOMPARE(index.segmentCount(), 2);
+        // Read, the files stay as they are until they change.
+        QCOMPARE(memories.refresh(), 0);
+        // The new column keeps answers.
+        const QString unnamed = path(QStringLiteral("unnamed.po"));
+        writeFile(unnamed, poFileIn(QByteArray(), { { "Open", "Oeffnen" } }));
+        QVERIFY(memories.add(unnamed, QStringLiteral("de"), [](const QString &, const QString &) { return true; })
+                    .problem.isEmpty());
+        QCOMPARE(memories.keptAnswer(unnamed, QStringLiteral("de")), std::optional<bool>(true));
+    }
+
+    // Another connection to the database, as work on another thread opens
+    // one, sees and keeps what the first one does; a database that is not
+    // there, or of another layout, is a problem and holds nothing.
+    void attachesToAPreparedDatabase()
+    {
+        TranslationMemories memories(databasePath());
+        memories.add(path(QStringLiteral("messages.po")), QStringLiteral("de"));
+        QVERIFY(!memories.isSessionOnly());
+        {
+            TranslationMemories other(databasePath(), TranslationMemories::Opening::Attach);
+            QCOMPARE(other.problem(), QString());
+            QCOMPARE(other.files(), memories.files());
+            other.keep(TranslationMemories::read(path(QStringLiteral("memory.tmx")), QStringLiteral("de")), {});
+        }
+        QCOMPARE(memories.files().size(), 2);
+        QCOMPARE(memories.indexFor(QStringLiteral("de")).segmentCount(), 5);
+
+        TranslationMemories missing(
+            path(QStringLiteral("nowhere/memories.sqlite")), TranslationMemories::Opening::Attach);
+        QVERIFY(!missing.problem().isEmpty());
+        QCOMPARE(missing.files(), QList<MemoryFile>());
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("nowhere"))));
     }
 };
 

@@ -12,7 +12,7 @@
 #include "mainwindow/grid.h"
 #include "mainwindow/orvatext.h"
 #include "gridorder/gridorder.h"
-#include "ui/prompter.h"
+#include "silentprompter.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -27,18 +27,7 @@ using namespace orva;
 
 namespace {
 
-class SilentPrompter : public Prompter {
-public:
-    QString showFileDialog(quint32 *, const QString &, const QString &, int, const QString &, const QString &,
-        const QString &, QWidget *, bool) override
-    {
-        return {};
-    }
-    void showMessage(QWidget *, const QString &) override { }
-    bool askYesNo(QWidget *, const QString &) override { return true; }
-    Answer askYesNoCancel(QWidget *, const QString &) override { return Answer::Yes; }
-    QString askText(QWidget *, const QString &) override { return {}; }
-};
+using orva::bench::SilentPrompter;
 
 // German words, a few of them misspelt, to about the given length; with
 // lines, a line break every dozen words.

@@ -23,6 +23,7 @@
 #include "ui/qtprompter.h"
 
 #include "largefiles.h"
+#include "silentprompter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,19 +47,7 @@ using namespace orva;
 
 namespace {
 
-// Nobody is asked anything while the benchmarks run.
-class SilentPrompter : public Prompter {
-public:
-    QString showFileDialog(quint32 *, const QString &, const QString &, int, const QString &, const QString &,
-        const QString &, QWidget *, bool) override
-    {
-        return {};
-    }
-    void showMessage(QWidget *, const QString &) override { }
-    bool askYesNo(QWidget *, const QString &) override { return true; }
-    Answer askYesNoCancel(QWidget *, const QString &) override { return Answer::Yes; }
-    QString askText(QWidget *, const QString &) override { return {}; }
-};
+using orva::bench::SilentPrompter;
 
 // Resident memory in KiB.
 long residentKiB()

@@ -75,6 +75,8 @@ void ORVATEXT::setCodePageChoice(int number)
 
 int ORVATEXT::codePageChoiceFor(const QString &path) const
 {
+    if (m_codePageHeld)
+        return m_runCodePageChoice;
     const int own = fileChoice(path, FileChoice::CodePage).toInt();
     return own != 0 && CodePage::fromNumber(own) ? own : m_runCodePageChoice;
 }

@@ -163,9 +163,11 @@ StartOptions parseCommandLine(const QStringList &arguments)
 void applyStartOptions(ORVATEXT &window, const StartOptions &options)
 {
     const int remembered = ORVATEXT::rememberedCodePageChoice();
-    if (options.codePage)
+    if (options.codePage) {
         window.setCodePageChoice(options.codePage);
-    else if (remembered)
+        // For this run every file is read in it, a file's own page too.
+        window.holdCodePageChoice();
+    } else if (remembered)
         window.setCodePageChoice(remembered);
     // One step for the kept edits and the file: a question of one, with its
     // own event loop, never lets the other run inside it.

@@ -86,6 +86,9 @@ public:
     int codePageChoice() const { return m_codePageChoice; }
     // What the menu does: the same, remembered for the next runs.
     void chooseCodePage(int number);
+    // --codepage: the run's choice holds for every file loaded, over the
+    // page a file's texts were once read in by the status bar's offer.
+    void holdCodePageChoice() { m_codePageHeld = true; }
     // The choice remembered by an earlier run; 0 when none.
     static int rememberedCodePageChoice();
     // The page the loaded texts look like when it is not the current one;
@@ -376,6 +379,7 @@ private:
     // The choice of the menu, the command line or the settings, which
     // holds for every file without a page of its own.
     int m_runCodePageChoice = 0;
+    bool m_codePageHeld = false;
     int m_suggestedCodePage = 0;
     QMenu *m_mnuCodePage = nullptr;
     TranslationOverview *m_overview = nullptr;

@@ -759,6 +759,14 @@ private Q_SLOTS:
         QVERIFY(window().loadFile(ru));
         QCOMPARE(window().codePage().number(), 1251);
         QCOMPARE(document().text(Section::Messages, 3), russian.entry(Section::Messages, 3));
+        // --codepage holds for every file of its run.
+        window().setCodePageChoice(1252);
+        window().holdCodePageChoice();
+        QVERIFY(window().loadFile(ru));
+        QCOMPARE(window().codePage().number(), 1252);
+        f.restart();
+        QVERIFY(window().loadFile(ru));
+        QCOMPARE(window().codePage().number(), 1251);
         // The menu's choice holds for the file from then on.
         window().chooseCodePage(1252);
         QVERIFY(window().loadFile(german));

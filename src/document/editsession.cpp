@@ -71,9 +71,7 @@ bool EditSession::close(const QString &typed)
         Q_EMIT openChanged();
     if (write) {
         m_closing = true;
-        if (m_writer)
-            m_writer(entry, typed);
-        else if (m_document.isCurrent(entry))
+        if (m_document.isCurrent(entry))
             m_document.setText(entry.section, entry.index, typed);
         m_closing = false;
     }

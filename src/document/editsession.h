@@ -33,10 +33,6 @@ public:
     // suggestion put in), so that what keeps or shows unsaved changes hears
     // of the typing without reading the text itself.
     void textTyped();
-    // What writes a closed text; by default the document's setText. The
-    // window writes through its grid, which also holds cells of no entry.
-    using Writer = std::function<void(const DocumentEntry &entry, const QString &text)>;
-    void setWriter(Writer writer) { m_writer = std::move(writer); }
 
     // Starts editing the entry from the text shown for it.
     void open(const DocumentEntry &entry, const QString &text);
@@ -84,7 +80,6 @@ private:
 
     LanguageDocument &m_document;
     std::function<QString()> m_typed;
-    Writer m_writer;
     bool m_open = false;
     DocumentEntry m_entry;
     QString m_start;

@@ -98,10 +98,8 @@ void ORVATEXT::showGridEntryInPanel()
 {
     if (!m_entriesPanel)
         return;
-    const int col = m_grid->Col();
-    if (col < kFirstSectionColumn || col > kLastSectionColumn)
-        return;
-    m_entriesPanel->showEntry({ sectionForColumn(col), m_grid->Row() - 1 });
+    if (const std::optional<EntryRef> entry = m_grid->currentEntry())
+        m_entriesPanel->showEntry(*entry);
 }
 
 } // namespace orva

@@ -1,5 +1,7 @@
 #include "grid.h"
 
+#include "gridorder/gridorder.h"
+
 #include "gridmodel.h"
 #include "ui/twips.h"
 
@@ -229,6 +231,14 @@ void Grid::moveCurrentCell(int row, int col)
     setAutoScroll(false);
     setCurrentIndex(m_model->index(row - 1, col));
     setAutoScroll(following);
+}
+
+std::optional<EntryRef> Grid::currentEntry() const
+{
+    const int col = Col();
+    if (!isInUse() || col < kFirstSectionColumn || col > kLastSectionColumn || Row() < 1)
+        return std::nullopt;
+    return EntryRef { sectionForColumn(col), Row() - 1 };
 }
 
 QString Grid::Text() const

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "language/languagerecord.h"
+
 #include <QString>
 #include <QTableView>
+
+#include <optional>
 
 namespace orva {
 
@@ -45,6 +49,10 @@ public:
     void setCol(int col);
     QString Text() const;
     void setText(const QString &text);
+    // The entry of the section column the current cell is in; none while
+    // the grid is out of use. Cells below a shorter section name an entry
+    // the document may not have.
+    std::optional<EntryRef> currentEntry() const;
 
     // Scroll so that this row or column is the first one shown, as far as the grid can.
     void setTopRow(int row);

@@ -97,12 +97,8 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
 
     connect(m_grid, &Grid::dblClick, this, &ORVATEXT::Grid_dblclick);
     // The grid's current cell is the entry worked on while no text is open.
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, m_controller, [this] {
-        const int col = m_grid->Col();
-        const bool entryCell = col >= kFirstSectionColumn && col <= kLastSectionColumn && m_grid->Row() >= 1;
-        m_controller->setCurrentCell(
-            entryCell ? std::optional<EntryRef>(EntryRef { sectionForColumn(col), m_grid->Row() - 1 }) : std::nullopt);
-    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, m_controller,
+        [this] { m_controller->setCurrentCell(m_grid->currentEntry()); });
     connect(m_grid, &Grid::keyDown, this, &ORVATEXT::Grid_KeyDown);
     connect(m_history, &DocumentHistory::stepApplied, this, &ORVATEXT::showStepApplied);
     // The choices made for a file go with it to the name Save Text gives it.

@@ -131,11 +131,7 @@ bool ORVATEXT::step(bool warnings, bool forward)
 {
     if (!m_document->isLoaded() || !m_overview->isChecked() || !m_grid->isInUse())
         return false;
-    std::optional<EntryRef> from;
-    const int col = m_grid->Col();
-    if (col >= kFirstSectionColumn && col <= kLastSectionColumn)
-        from = EntryRef { sectionForColumn(col), m_grid->Row() - 1 };
-    const std::optional<EntryRef> found = stepFrom(from, warnings, forward);
+    const std::optional<EntryRef> found = stepFrom(m_grid->currentEntry(), warnings, forward);
     if (!found)
         return false;
     goToEntry(found->section, found->index);

@@ -9,19 +9,6 @@
 
 namespace orva {
 
-namespace {
-
-// Where the grid's current cell is an entry, the search starts there.
-std::optional<EntryRef> currentEntry(const Grid &grid)
-{
-    const int col = grid.Col();
-    if (!grid.isInUse() || col < kFirstSectionColumn || col > kLastSectionColumn)
-        return std::nullopt;
-    return EntryRef { sectionForColumn(col), grid.Row() - 1 };
-}
-
-} // namespace
-
 ReplaceDialog &ORVATEXT::replaceDialog() const
 {
     if (m_replaceDialog)
@@ -34,12 +21,12 @@ ReplaceDialog &ORVATEXT::replaceDialog() const
     };
     connect(m_replaceDialog, &ReplaceDialog::findNextClicked, self, [self, takeQuery] {
         takeQuery();
-        self->m_replacer->findNext(currentEntry(*self->m_grid));
+        self->m_replacer->findNext(self->m_grid->currentEntry());
         self->showReplaceMatch();
     });
     connect(m_replaceDialog, &ReplaceDialog::replaceClicked, self, [self, takeQuery] {
         takeQuery();
-        self->m_replacer->replaceAndFindNext(currentEntry(*self->m_grid));
+        self->m_replacer->replaceAndFindNext(self->m_grid->currentEntry());
         self->showReplaceMatch();
     });
     connect(m_replaceDialog, &ReplaceDialog::replaceAllClicked, self, [self, takeQuery] {

@@ -9,7 +9,7 @@
 #include "language/codepage.h"
 #include "language/languagefile.h"
 #include "language/standardtext.h"
-#include "mainwindow/grid.h"
+#include "views/grid.h"
 #include "mainwindow/orvatext.h"
 #include "gridorder/gridorder.h"
 #include "silentprompter.h"

@@ -17,9 +17,9 @@
 #include "language/merge.h"
 #include "language/standardtext.h"
 #include "languageset/languagefolder.h"
-#include "mainwindow/grid.h"
+#include "views/grid.h"
 #include "mainwindow/orvatext.h"
-#include "mainwindow/warningspanel.h"
+#include "views/warningspanel.h"
 #include "ui/qtprompter.h"
 
 #include "largefiles.h"
@@ -265,6 +265,9 @@ void BM_SaveLongTextsFile(benchmark::State &state)
 // and the panel's list, as a Close of the edit dialog costs them. Beside it,
 // as the counter whole_folder_ms, the whole folder checked across languages
 // once, as ticking the box does.
+template <typename Overview>
+constexpr bool kHoldsAcross = requires(Overview &o) { o.recheckAcross(); };
+
 void BM_TextChangeAcross50(benchmark::State &state)
 {
     constexpr int kLanguages = 50;
@@ -299,12 +302,25 @@ void BM_TextChangeAcross50(benchmark::State &state)
     window.warningsPanel()->acrossShown().setChecked(true);
     QCoreApplication::processEvents();
     TranslationOverview &overview = window.overview();
-    if (!overview.isCheckingAcross() || window.languageFolder().members().size() != kLanguages - 1)
+    // Editors before the overview held the differences across languages
+    // (for a run beside them) check the folder their own way.
+    constexpr bool holdsAcross = kHoldsAcross<TranslationOverview>;
+    const auto recheckAcross = [](auto &o) {
+        if constexpr (requires { o.recheckAcross(); })
+            o.recheckAcross();
+    };
+    const bool checking = [](auto &o) {
+        if constexpr (requires { o.isCheckingAcross(); })
+            return o.isCheckingAcross();
+        else
+            return true;
+    }(overview);
+    if (!checking || window.languageFolder().members().size() != kLanguages - 1)
         std::abort();
 
     using Clock = std::chrono::steady_clock;
     const auto wholeStart = Clock::now();
-    overview.recheckAcross();
+    recheckAcross(overview);
     const double wholeSeconds = std::chrono::duration<double>(Clock::now() - wholeStart).count();
 
     // The edit puts a "!" at the text's end and takes it away again: a
@@ -325,7 +341,7 @@ void BM_TextChangeAcross50(benchmark::State &state)
     const int changed = overview.warnings();
     window.grid().setTextMatrix(row, col, text);
     QCoreApplication::processEvents();
-    if (changed == before || overview.warnings() != before || !window.warningsPanel()->isVisible())
+    if ((holdsAcross && (changed == before || overview.warnings() != before)) || !window.warningsPanel()->isVisible())
         std::abort(); // the edit must change the findings the panel lists
     int round = 0;
     for (auto _ : state) {

@@ -10,7 +10,7 @@
 #include "document/translationoverview.h"
 #include "language/codepage.h"
 #include "language/standardtext.h"
-#include "mainwindow/entriesmodel.h"
+#include "views/entriesmodel.h"
 
 #include "largefiles.h"
 

@@ -2,7 +2,10 @@
 // large memory gives them, for English that is close to a segment (one word
 // changed), exactly one, and unlike any. Building the index is the baseline
 // the editor pays once per language; the window stays free meanwhile.
+#if __has_include("memory/memoryservice.h")
 #include "memory/memoryservice.h"
+#define ORVA_MEMORY_SERVICE
+#endif
 #include "memory/segmentindex.h"
 #include "memory/similarity.h"
 #include "memory/translationmemory.h"
@@ -259,6 +262,7 @@ double longestGapMs(const std::function<void(const std::function<void()> &done)>
     return double(longest) / 1e6;
 }
 
+#ifdef ORVA_MEMORY_SERVICE
 // The suggestions' index of the 100,000 segments, as the window has it made
 // the first time the edit dialog asks: the memories opened, their files
 // checked, the segments read and indexed. longest_gap_ms is the window's
@@ -285,6 +289,7 @@ void BM_WindowWhileIndexing(benchmark::State &state)
     state.counters["segments"] = double(segments);
 }
 BENCHMARK(BM_WindowWhileIndexing)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
 
 // The same work all on the window's thread, as the editor did it before:
 // the whole of it is one unresponsive stretch.

@@ -10,6 +10,7 @@
 #include "document/languagedocument.h"
 #include "language/codepage.h"
 #include "mainwindow/filelocations.h"
+#include "settings/editorsettings.h"
 #include "mainwindow/orvatext.h"
 #include "mainwindow/recentfiles.h"
 

@@ -1,6 +1,6 @@
 #include "orvatext.h"
 
-#include "backupoptions.h"
+#include "dialogs/backupoptions.h"
 #include "document/documenthistory.h"
 #include "document/languagedocument.h"
 #include "language/backup.h"

@@ -3,8 +3,8 @@
 #include "document/editsession.h"
 #include "document/languagedocument.h"
 #include "gridorder/gridorder.h"
-#include "grid.h"
-#include "gridmodel.h"
+#include "views/grid.h"
+#include "views/gridmodel.h"
 #include "orvatext.h"
 
 #include <QItemSelectionModel>

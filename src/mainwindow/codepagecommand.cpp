@@ -6,9 +6,9 @@
 #include "document/referencelanguage.h"
 #include "editdialog/textchange.h"
 #include "filechoices.h"
-#include "filelocations.h"
-#include "fillgridwithtext.h"
-#include "grid.h"
+#include "settings/editorsettings.h"
+#include "views/fillgridwithtext.h"
+#include "views/grid.h"
 #include "language/codepagedetector.h"
 #include "language/languageerror.h"
 #include "document/translationoverview.h"
@@ -23,15 +23,9 @@
 
 namespace orva {
 
-namespace {
-
-const QString kCodePageKey = QStringLiteral("codePage");
-
-} // namespace
-
 int ORVATEXT::rememberedCodePageChoice()
 {
-    const int number = editorSettings().value(kCodePageKey, 0).toInt();
+    const int number = EditorSettings().codePage();
     return CodePage::fromNumber(number) ? number : 0;
 }
 
@@ -60,7 +54,7 @@ void ORVATEXT::createCodePageMenu(QMenu *mnuFile)
 void ORVATEXT::chooseCodePage(int number)
 {
     setCodePageChoice(number);
-    editorSettings().setValue(kCodePageKey, m_codePageChoice);
+    EditorSettings().setCodePage(m_codePageChoice);
     // The menu's choice holds for the open file too, over a page its texts
     // were once read in by the status bar's offer.
     if (m_document->isLoaded())

@@ -1,8 +1,8 @@
 #include "orvatext.h"
 
-#include "entriespanel.h"
-#include "filelocations.h"
-#include "grid.h"
+#include "views/entriespanel.h"
+#include "settings/editorsettings.h"
+#include "views/grid.h"
 #include "gridorder/gridorder.h"
 
 #include <QAction>
@@ -12,12 +12,6 @@
 #include <QTableView>
 
 namespace orva {
-
-namespace {
-
-const QString kEntriesPanelShownKey = QStringLiteral("EntriesPanel/Shown");
-
-} // namespace
 
 void ORVATEXT::createEntriesPanelItem(QMenu *mnuTools)
 {
@@ -31,7 +25,7 @@ void ORVATEXT::createEntriesPanelItem(QMenu *mnuTools)
 // there and then, so that a run without it pays nothing for it.
 void ORVATEXT::restoreEntriesPanel()
 {
-    if (editorSettings().value(kEntriesPanelShownKey, false).toBool())
+    if (EditorSettings().isShown(EditorSettings::Panel::Entries))
         showEntriesPanel(false);
 }
 
@@ -76,7 +70,7 @@ void ORVATEXT::showEntriesPanel(bool focus)
             // Hidden with the window as the program ends, it stays remembered as shown.
             if (!isVisible() && !m_entriesPanel->isVisible())
                 return;
-            editorSettings().setValue(kEntriesPanelShownKey, m_entriesPanel->isVisible());
+            EditorSettings().setShown(EditorSettings::Panel::Entries, m_entriesPanel->isVisible());
         });
         addDockWidget(Qt::RightDockWidgetArea, m_entriesPanel);
         watchClientArea();
@@ -89,7 +83,7 @@ void ORVATEXT::showEntriesPanel(bool focus)
     }
     m_entriesPanel->show();
     m_entriesPanel->raise();
-    editorSettings().setValue(kEntriesPanelShownKey, true);
+    EditorSettings().setShown(EditorSettings::Panel::Entries, true);
     if (focus)
         m_entriesPanel->filterBox().setFocus();
 }

@@ -1,6 +1,6 @@
 #include "document/editsession.h"
 #include "editdialog/textchange.h"
-#include "grid.h"
+#include "views/grid.h"
 #include "orvatext.h"
 #include "ui/prompter.h"
 #include "gridorder/gridorder.h"

@@ -1,20 +1,13 @@
 #include "filechoices.h"
 
-#include "filelocations.h"
 #include "language/languagefile.h"
+#include "settings/editorsettings.h"
 
-#include <QSettings>
 #include <QVariantMap>
 
 namespace orva {
 
 namespace {
-
-// Absolute file path -> { choice name -> value }.
-const QString kFilesKey = QStringLiteral("files/choices");
-// Where earlier releases kept single choices: path -> value.
-const QString kOldSpellingKey = QStringLiteral("spelling/languages");
-const QString kOldMemoryKey = QStringLiteral("Memories/Languages");
 
 QString choiceName(FileChoice choice)
 {
@@ -29,34 +22,6 @@ QString choiceName(FileChoice choice)
     return {};
 }
 
-// The choices of every file, the ones kept by an earlier release moved in
-// the first time.
-QVariantMap allChoices(QSettings &settings)
-{
-    QVariantMap files = settings.value(kFilesKey).toMap();
-    const std::pair<QString, FileChoice> old[] = {
-        { kOldSpellingKey, FileChoice::Spelling },
-        { kOldMemoryKey, FileChoice::MemoryLanguage },
-    };
-    bool moved = false;
-    for (const auto &[key, choice] : old) {
-        if (!settings.contains(key))
-            continue;
-        const QVariantMap kept = settings.value(key).toMap();
-        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
-            QVariantMap one = files.value(fileChoicesKey(it.key())).toMap();
-            if (!one.contains(choiceName(choice)))
-                one.insert(choiceName(choice), it.value());
-            files.insert(fileChoicesKey(it.key()), one);
-        }
-        settings.remove(key);
-        moved = true;
-    }
-    if (moved)
-        settings.setValue(kFilesKey, files);
-    return files;
-}
-
 } // namespace
 
 QString fileChoicesKey(const QString &path)
@@ -68,16 +33,15 @@ QVariant fileChoice(const QString &path, FileChoice choice)
 {
     if (path.isEmpty())
         return {};
-    QSettings settings = editorSettings();
-    return allChoices(settings).value(fileChoicesKey(path)).toMap().value(choiceName(choice));
+    return EditorSettings().fileChoices().value(fileChoicesKey(path)).toMap().value(choiceName(choice));
 }
 
 void setFileChoice(const QString &path, FileChoice choice, const QVariant &value)
 {
     if (path.isEmpty())
         return;
-    QSettings settings = editorSettings();
-    QVariantMap files = allChoices(settings);
+    EditorSettings settings;
+    QVariantMap files = settings.fileChoices();
     const QString key = fileChoicesKey(path);
     QVariantMap one = files.value(key).toMap();
     if (value.isValid())
@@ -88,21 +52,21 @@ void setFileChoice(const QString &path, FileChoice choice, const QVariant &value
         files.remove(key);
     else
         files.insert(key, one);
-    settings.setValue(kFilesKey, files);
+    settings.setFileChoices(files);
 }
 
 void carryFileChoices(const QString &from, const QString &to)
 {
     if (from.isEmpty() || to.isEmpty() || fileChoicesKey(from) == fileChoicesKey(to))
         return;
-    QSettings settings = editorSettings();
-    QVariantMap files = allChoices(settings);
+    EditorSettings settings;
+    QVariantMap files = settings.fileChoices();
     const QVariantMap old = files.value(fileChoicesKey(from)).toMap();
     if (old.isEmpty())
         files.remove(fileChoicesKey(to));
     else
         files.insert(fileChoicesKey(to), old);
-    settings.setValue(kFilesKey, files);
+    settings.setFileChoices(files);
 }
 
 } // namespace orva

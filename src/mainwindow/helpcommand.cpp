@@ -1,6 +1,6 @@
 #include "orvatext.h"
 
-#include "helpwindow.h"
+#include "dialogs/helpwindow.h"
 
 namespace orva {
 

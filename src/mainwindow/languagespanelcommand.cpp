@@ -4,13 +4,13 @@
 #include "document/editcontroller.h"
 #include "document/editsession.h"
 #include "document/languagedocument.h"
-#include "filelocations.h"
-#include "grid.h"
+#include "settings/editorsettings.h"
+#include "views/grid.h"
 #include "gridorder/gridorder.h"
 #include "languageset/acrosscheck.h"
 #include "languageset/languagefolder.h"
-#include "languagespanel.h"
-#include "warningspanel.h"
+#include "views/languagespanel.h"
+#include "views/warningspanel.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -24,13 +24,6 @@
 
 namespace orva {
 
-namespace {
-
-const QString kLanguagesPanelShownKey = QStringLiteral("LanguagesPanel/Shown");
-const QString kLanguagesFolderKey = QStringLiteral("LanguagesPanel/Folder");
-
-} // namespace
-
 void ORVATEXT::createLanguagesPanelItem(QMenu *mnuTools)
 {
     QAction *item = mnuTools->addAction(QStringLiteral("Languages &Panel"));
@@ -41,7 +34,7 @@ void ORVATEXT::createLanguagesPanelItem(QMenu *mnuTools)
 
 void ORVATEXT::restoreLanguagesPanel()
 {
-    if (editorSettings().value(kLanguagesPanelShownKey, false).toBool())
+    if (EditorSettings().isShown(EditorSettings::Panel::Languages))
         showLanguagesPanel();
 }
 
@@ -63,7 +56,7 @@ LanguageFolder &ORVATEXT::languageFolder()
         m_languageFolder->setFallbackCodePage(codePage());
         // The folder of the file being edited, unless the translator chose
         // another one in an earlier run.
-        m_chosenLanguagesFolder = editorSettings().value(kLanguagesFolderKey).toString();
+        m_chosenLanguagesFolder = EditorSettings().languagesFolder();
         followOpenFileInFolder();
         connect(m_document, &LanguageDocument::loaded, m_languageFolder, [this] { followOpenFileInFolder(); });
         connect(m_document, &LanguageDocument::saved, m_languageFolder, [this] { followOpenFileInFolder(); });
@@ -92,7 +85,7 @@ void ORVATEXT::chooseLanguagesFolder(const QString &folder)
 {
     languageFolder(); // made first: it reads the folder remembered before
     m_chosenLanguagesFolder = folder;
-    editorSettings().setValue(kLanguagesFolderKey, folder);
+    EditorSettings().setLanguagesFolder(folder);
     followOpenFileInFolder();
 }
 
@@ -117,7 +110,7 @@ void ORVATEXT::showLanguagesPanel()
             // Hidden with the window as the program ends, it stays remembered as shown.
             if (!isVisible() && !m_languagesPanel->isVisible())
                 return;
-            editorSettings().setValue(kLanguagesPanelShownKey, m_languagesPanel->isVisible());
+            EditorSettings().setShown(EditorSettings::Panel::Languages, m_languagesPanel->isVisible());
         });
         addDockWidget(Qt::RightDockWidgetArea, m_languagesPanel);
         watchClientArea();
@@ -127,7 +120,7 @@ void ORVATEXT::showLanguagesPanel()
     }
     m_languagesPanel->show();
     m_languagesPanel->raise();
-    editorSettings().setValue(kLanguagesPanelShownKey, true);
+    EditorSettings().setShown(EditorSettings::Panel::Languages, true);
 }
 
 // Wide enough for a sentence of each language beside its file's name: two

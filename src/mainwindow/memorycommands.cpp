@@ -4,14 +4,14 @@
 #include "document/editsession.h"
 #include "document/languagedocument.h"
 #include "filechoices.h"
-#include "filelocations.h"
+#include "settings/editorsettings.h"
 #include "language/languagetag.h"
 #include "language/translated.h"
 #include "memory/memoryservice.h"
 #include "memory/memorysources.h"
 #include "memory/segmentindex.h"
 #include "memory/translationmemory.h"
-#include "memorydialog.h"
+#include "dialogs/memorydialog.h"
 #include "spellingchoice.h"
 #include "ui/prompter.h"
 
@@ -30,7 +30,6 @@ namespace orva {
 
 namespace {
 
-const QString kSuggestionsShownKey = QStringLiteral("Suggestions/Shown");
 constexpr int kSuggestionCount = 5;
 
 } // namespace
@@ -128,12 +127,12 @@ void ORVATEXT::setMemoryLanguage(const QString &language)
 
 bool ORVATEXT::suggestionsShown()
 {
-    return editorSettings().value(kSuggestionsShownKey, false).toBool();
+    return EditorSettings().isShown(EditorSettings::Panel::Suggestions);
 }
 
 void ORVATEXT::setSuggestionsShown(bool shown)
 {
-    editorSettings().setValue(kSuggestionsShownKey, shown);
+    EditorSettings().setShown(EditorSettings::Panel::Suggestions, shown);
     if (m_showSuggestions && m_showSuggestions->isChecked() != shown) {
         const QSignalBlocker quiet(m_showSuggestions);
         m_showSuggestions->setChecked(shown);

@@ -1,12 +1,13 @@
 #include "orvatext.h"
 
-#include "entriespanel.h"
+#include "views/entriespanel.h"
 #include "filechoices.h"
-#include "languagespanel.h"
+#include "views/languagespanel.h"
 #include "memory/translationmemory.h"
 
 #include "cellstatus.h"
 #include "statusroom.h"
+#include "settings/editorsettings.h"
 #include "windowplacement.h"
 #include "document/documenthistory.h"
 #include "document/editcontroller.h"
@@ -17,12 +18,12 @@
 #include "document/replacer.h"
 #include "document/searcher.h"
 #include "editdialog/textchange.h"
-#include "grid.h"
-#include "gridmodel.h"
+#include "views/grid.h"
+#include "views/gridmodel.h"
 #include "language/standardtext.h"
 #include "recentfiles.h"
-#include "replacedialog.h"
-#include "rowresizer.h"
+#include "dialogs/replacedialog.h"
+#include "views/rowresizer.h"
 #include "spellingchoice.h"
 #include "ui/prompter.h"
 #include "ui/twips.h"
@@ -80,6 +81,8 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     , m_recovery(new RecoveryKeeper(*m_document, *m_session, this))
     , m_replacer(new Replacer(*m_document, *m_history, this))
 {
+    // Before anything reads a setting.
+    EditorSettings::migrate();
     setObjectName(QStringLiteral("ORVATEXT"));
     setWindowTitle(QStringLiteral("ORVA Text Editor for ORVA Version 1.40 Only"));
     createMenus();

@@ -1,12 +1,12 @@
 #include "orvatext.h"
 
 #include "document/languagedocument.h"
-#include "grid.h"
-#include "gridmodel.h"
+#include "views/grid.h"
+#include "views/gridmodel.h"
 #include "document/translationoverview.h"
 #include "gridorder/gridorder.h"
 #include "languageset/languagefolder.h"
-#include "warningspanel.h"
+#include "views/warningspanel.h"
 
 #include <QAction>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "recentfiles.h"
 
-#include "filelocations.h"
+#include "settings/editorsettings.h"
 
 #include <QAction>
 #include <QDir>
@@ -9,12 +9,6 @@
 #include <QSettings>
 
 namespace orva {
-
-namespace {
-
-const QString kKey = QStringLiteral("recentFiles");
-
-} // namespace
 
 RecentFiles::RecentFiles(QMenu *fileMenu, QObject *parent)
     : QObject(parent)
@@ -26,7 +20,7 @@ RecentFiles::RecentFiles(QMenu *fileMenu, QObject *parent)
 
 QStringList RecentFiles::files() const
 {
-    return editorSettings().value(kKey).toStringList();
+    return EditorSettings().recentFiles();
 }
 
 void RecentFiles::add(const QString &path)
@@ -44,13 +38,13 @@ void RecentFiles::add(const QString &path)
     // waits for the disk.
     if (list == before)
         return;
-    editorSettings().setValue(kKey, list);
+    EditorSettings().setRecentFiles(list);
     rebuild();
 }
 
 void RecentFiles::clear()
 {
-    editorSettings().remove(kKey);
+    EditorSettings().forgetRecentFiles();
     rebuild();
 }
 

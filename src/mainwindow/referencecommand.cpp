@@ -2,7 +2,7 @@
 #include "document/referencelanguage.h"
 #include "editdialog/textchange.h"
 #include "filedialog/filedialog.h"
-#include "grid.h"
+#include "views/grid.h"
 #include "language/languageerror.h"
 #include "orvatext.h"
 #include "ui/prompter.h"

@@ -1,6 +1,6 @@
-#include "grid.h"
+#include "views/grid.h"
 #include "orvatext.h"
-#include "replacedialog.h"
+#include "dialogs/replacedialog.h"
 #include "document/replacer.h"
 #include "gridorder/gridorder.h"
 

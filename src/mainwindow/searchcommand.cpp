@@ -1,7 +1,7 @@
 #include "orvatext.h"
 
 #include "document/searcher.h"
-#include "grid.h"
+#include "views/grid.h"
 #include "ui/prompter.h"
 
 namespace orva {

@@ -1,6 +1,6 @@
 #include "windowplacement.h"
 
-#include "filelocations.h"
+#include "settings/editorsettings.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -18,7 +18,7 @@ public:
     {
         // restoreGeometry() leaves a window that would be off screen where
         // the screen can show it.
-        const QByteArray kept = editorSettings().value(m_key).toByteArray();
+        const QByteArray kept = EditorSettings().windowPlacement(m_key);
         if (!kept.isEmpty())
             m_window.restoreGeometry(kept);
         m_window.installEventFilter(this);
@@ -28,7 +28,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == &m_window && event->type() == QEvent::Hide && !m_window.isMinimized())
-            editorSettings().setValue(m_key, m_window.saveGeometry());
+            EditorSettings().setWindowPlacement(m_key, m_window.saveGeometry());
         return QObject::eventFilter(watched, event);
     }
 

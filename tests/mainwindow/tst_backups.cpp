@@ -4,7 +4,7 @@
 #include "document/languagedocument.h"
 #include "language/backup.h"
 #include "language/merge.h"
-#include "mainwindow/backupoptions.h"
+#include "dialogs/backupoptions.h"
 #include "windowtesting.h"
 
 #include <QDirIterator>

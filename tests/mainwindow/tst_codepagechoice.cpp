@@ -3,7 +3,7 @@
 #include "language/languagefile.h"
 #include "language/standardtext.h"
 #include "mainwindow/commandline.h"
-#include "mainwindow/grid.h"
+#include "views/grid.h"
 #include "mainwindow/orvatext.h"
 #include "scriptedprompter.h"
 #include "windowtesting.h"

@@ -5,8 +5,8 @@
 #include "document/documenthistory.h"
 #include "document/languagedocument.h"
 #include "document/translationoverview.h"
-#include "mainwindow/entriespanel.h"
-#include "mainwindow/replacedialog.h"
+#include "views/entriespanel.h"
+#include "dialogs/replacedialog.h"
 #include "windowtesting.h"
 
 #include <QAction>

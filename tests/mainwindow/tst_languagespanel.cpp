@@ -7,8 +7,8 @@
 #include "document/editsession.h"
 #include "document/languagedocument.h"
 #include "languageset/languagefolder.h"
-#include "mainwindow/languagespanel.h"
-#include "mainwindow/warningspanel.h"
+#include "views/languagespanel.h"
+#include "views/warningspanel.h"
 #include "windowtesting.h"
 
 #include <QCheckBox>

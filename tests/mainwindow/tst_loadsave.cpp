@@ -6,7 +6,7 @@
 #include "language/merge.h"
 #include "language/standardtext.h"
 #include "mainwindow/filelocations.h"
-#include "mainwindow/grid.h"
+#include "views/grid.h"
 #include "mainwindow/orvatext.h"
 #include "gridorder/gridorder.h"
 #include "scriptedprompter.h"

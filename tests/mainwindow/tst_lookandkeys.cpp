@@ -7,8 +7,8 @@
 #include "document/languagedocument.h"
 #include "document/translationoverview.h"
 #include "editdialog/findingsline.h"
-#include "mainwindow/replacedialog.h"
-#include "mainwindow/warningspanel.h"
+#include "dialogs/replacedialog.h"
+#include "views/warningspanel.h"
 #include "windowtesting.h"
 
 #include <QAction>

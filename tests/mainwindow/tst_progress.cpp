@@ -2,7 +2,7 @@
 #include "document/languagedocument.h"
 #include "editdialog/textchange.h"
 #include "language/languagefile.h"
-#include "mainwindow/replacedialog.h"
+#include "dialogs/replacedialog.h"
 #include "gridorder/gridorder.h"
 #include "scriptedprompter.h"
 #include "windowtesting.h"

@@ -8,7 +8,7 @@
 #include "language/standardtext.h"
 #include "mainwindow/cellstatus.h"
 #include "mainwindow/filelocations.h"
-#include "mainwindow/grid.h"
+#include "views/grid.h"
 #include "mainwindow/orvatext.h"
 #include "scriptedprompter.h"
 #include "windowtesting.h"

@@ -2,6 +2,7 @@
 
 #include "editdialog/textspelling.h"
 #include "mainwindow/filelocations.h"
+#include "settings/editorsettings.h"
 #include "mainwindow/spellingchoice.h"
 #include "spelling/spellchecker.h"
 

@@ -9,7 +9,7 @@
 #include "document/languagedocument.h"
 #include "language/accesskey.h"
 #include "language/translated.h"
-#include "mainwindow/memorydialog.h"
+#include "dialogs/memorydialog.h"
 #include "memory/memoryservice.h"
 #include "memory/translationmemory.h"
 #include "windowtesting.h"

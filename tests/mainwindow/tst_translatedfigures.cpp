@@ -7,7 +7,7 @@
 #include "interchange/interchange.h"
 #include "interchange/pofile.h"
 #include "lngtool/lngtool.h"
-#include "mainwindow/warningspanel.h"
+#include "views/warningspanel.h"
 
 #include <QCheckBox>
 #include <QJsonArray>

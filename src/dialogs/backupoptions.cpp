@@ -1,6 +1,6 @@
 #include "backupoptions.h"
 
-#include "filelocations.h"
+#include "settings/editorsettings.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -19,9 +19,6 @@ namespace orva {
 
 namespace {
 
-const QString kModeKey = QStringLiteral("Backups/Mode");
-const QString kKeepKey = QStringLiteral("Backups/Keep");
-const QString kDated = QStringLiteral("dated");
 constexpr int kDefaultKeep = 10;
 constexpr int kMostKept = 999;
 
@@ -34,23 +31,12 @@ QString backupFolder()
 
 BackupPolicy chosenBackupPolicy()
 {
-    const QSettings stored = editorSettings();
-    if (stored.value(kModeKey).toString() != kDated)
-        return BackupPolicy::beside();
-    // A number edited by hand outside its range takes the nearest one.
-    const int keep = std::clamp(stored.value(kKeepKey, kDefaultKeep).toInt(), 1, kMostKept);
-    return BackupPolicy::dated(backupFolder(), keep);
+    return EditorSettings().backupPolicy(backupFolder());
 }
 
 void chooseBackupPolicy(const BackupPolicy &policy)
 {
-    QSettings stored = editorSettings();
-    if (policy.mode == BackupPolicy::Mode::Dated) {
-        stored.setValue(kModeKey, kDated);
-        stored.setValue(kKeepKey, policy.keep);
-    } else {
-        stored.setValue(kModeKey, QStringLiteral("beside"));
-    }
+    EditorSettings().setBackupPolicy(policy);
 }
 
 OptionsDialog::OptionsDialog(QWidget *parent)

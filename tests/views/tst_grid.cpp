@@ -1,6 +1,6 @@
 #include "document/languagedocument.h"
 #include "language/standardtext.h"
-#include "mainwindow/grid.h"
+#include "views/grid.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

@@ -10,6 +10,7 @@
 #include "language/languagefile.h"
 #include "language/standardtext.h"
 #include "views/grid.h"
+#include "mainwindow/memorycommands.h"
 #include "mainwindow/orvatext.h"
 #include "gridorder/gridorder.h"
 #include "silentprompter.h"
@@ -67,7 +68,7 @@ void keystrokeInLongText(benchmark::State &state, bool lines)
     if (!window.loadFile(path))
         std::abort();
     window.chooseSpellingLanguage(QStringLiteral("de_DE"));
-    window.setSuggestionsShown(true);
+    window.memoryCommands().setSuggestionsShown(true);
     window.grid().setRow(30);
     window.grid().setCol(gridColumnOf(Section::Messages));
     window.Grid_dblclick();

@@ -18,7 +18,10 @@
 #include "language/standardtext.h"
 #include "languageset/languagefolder.h"
 #include "views/grid.h"
+#include "mainwindow/languagespanelcommand.h"
 #include "mainwindow/orvatext.h"
+#include "mainwindow/searchcommands.h"
+#include "mainwindow/warningscommands.h"
 #include "views/warningspanel.h"
 #include "ui/qtprompter.h"
 
@@ -195,9 +198,9 @@ void BM_SearchLongTextsNotFound(benchmark::State &state)
 
     const auto start = Clock::now();
     for (auto _ : state)
-        window.mnuSearch_Click();
+        window.searchCommands().mnuSearch_Click();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count() / double(state.iterations());
-    if (window.searchCol() != 0)
+    if (window.searchCommands().searchCol() != 0)
         std::abort(); // the pattern was found after all
     state.counters["indexOf_ms"] = floorSeconds * 1e3;
     state.counters["x_indexOf"] = seconds / floorSeconds;
@@ -297,9 +300,9 @@ void BM_TextChangeAcross50(benchmark::State &state)
     showAndSettle(window);
     if (!window.loadFile(dir.filePath(QStringLiteral("lang0.lng"))))
         std::abort();
-    window.languageFolder();
-    window.mnuWarningsPanel_Click();
-    window.warningsPanel()->acrossShown().setChecked(true);
+    window.languagesCommands().languageFolder();
+    window.warningsCommands().mnuWarningsPanel_Click();
+    window.warningsCommands().warningsPanel()->acrossShown().setChecked(true);
     QCoreApplication::processEvents();
     TranslationOverview &overview = window.overview();
     // Editors before the overview held the differences across languages
@@ -315,7 +318,7 @@ void BM_TextChangeAcross50(benchmark::State &state)
         else
             return true;
     }(overview);
-    if (!checking || window.languageFolder().members().size() != kLanguages - 1)
+    if (!checking || window.languagesCommands().languageFolder().members().size() != kLanguages - 1)
         std::abort();
 
     using Clock = std::chrono::steady_clock;
@@ -341,7 +344,7 @@ void BM_TextChangeAcross50(benchmark::State &state)
     const int changed = overview.warnings();
     window.grid().setTextMatrix(row, col, text);
     QCoreApplication::processEvents();
-    if ((holdsAcross && (changed == before || overview.warnings() != before)) || !window.warningsPanel()->isVisible())
+    if ((holdsAcross && (changed == before || overview.warnings() != before)) || !window.warningsCommands().warningsPanel()->isVisible())
         std::abort(); // the edit must change the findings the panel lists
     int round = 0;
     for (auto _ : state) {

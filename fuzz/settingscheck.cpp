@@ -4,6 +4,7 @@
 // the remembered code page, the recent files that fill File > Recent Files,
 // and the folder the file dialogs start in. See fuzztarget.h.
 
+#include "mainwindow/codepagecommand.h"
 #include "fuzztarget.h"
 #include "lngcheck.h"
 
@@ -106,7 +107,7 @@ QString checkSettings(QByteArrayView input)
     const QStringList writtenFiles
         = QSettings(files.constLast(), QSettings::IniFormat).value(QStringLiteral("recentFiles")).toStringList();
 
-    const int choice = ORVATEXT::rememberedCodePageChoice();
+    const int choice = CodePageCommands::rememberedCodePageChoice();
     if (choice != (CodePage::fromNumber(written) ? written : 0))
         return QStringLiteral("the remembered code page is %1 where the settings say %2").arg(choice).arg(written);
 

@@ -1,3 +1,6 @@
+#include "codepagecommand.h"
+
+#include "languagespanelcommand.h"
 #include "orvatext.h"
 
 #include "languageset/languagefolder.h"
@@ -23,14 +26,15 @@
 
 namespace orva {
 
-int ORVATEXT::rememberedCodePageChoice()
+int CodePageCommands::rememberedCodePageChoice()
 {
     const int number = EditorSettings().codePage();
     return CodePage::fromNumber(number) ? number : 0;
 }
 
-// File > Code Page: "Automatic (1252)", then every page by number and name.
-void ORVATEXT::createCodePageMenu(QMenu *mnuFile)
+CodePageCommands::CodePageCommands(ORVATEXT &window, QMenu *mnuFile)
+    : QObject(&window)
+    , m_window(window)
 {
     m_mnuCodePage = mnuFile->addMenu(QStringLiteral("&Code Page"));
     m_mnuCodePage->setObjectName(QStringLiteral("mnuCodePage"));
@@ -51,23 +55,23 @@ void ORVATEXT::createCodePageMenu(QMenu *mnuFile)
         addChoice(number, CodePage::displayNameOf(number));
 }
 
-void ORVATEXT::chooseCodePage(int number)
+void CodePageCommands::chooseCodePage(int number)
 {
     setCodePageChoice(number);
     EditorSettings().setCodePage(m_codePageChoice);
     // The menu's choice holds for the open file too, over a page its texts
     // were once read in by the status bar's offer.
-    if (m_document->isLoaded())
-        setFileChoice(m_document->path(), FileChoice::CodePage, QVariant());
+    if (m_window.document().isLoaded())
+        setFileChoice(m_window.document().path(), FileChoice::CodePage, QVariant());
 }
 
-void ORVATEXT::setCodePageChoice(int number)
+void CodePageCommands::setCodePageChoice(int number)
 {
     if (applyCodePageChoice(number))
         m_runCodePageChoice = number;
 }
 
-int ORVATEXT::codePageChoiceFor(const QString &path) const
+int CodePageCommands::codePageChoiceFor(const QString &path) const
 {
     if (m_codePageHeld)
         return m_runCodePageChoice;
@@ -75,7 +79,7 @@ int ORVATEXT::codePageChoiceFor(const QString &path) const
     return own != 0 && CodePage::fromNumber(own) ? own : m_runCodePageChoice;
 }
 
-void ORVATEXT::showCodePageChoice(int number)
+void CodePageCommands::showCodePageChoice(int number)
 {
     m_codePageChoice = number;
     if (m_mnuCodePage) {
@@ -86,15 +90,15 @@ void ORVATEXT::showCodePageChoice(int number)
     }
 }
 
-bool ORVATEXT::applyCodePageChoice(int number)
+bool CodePageCommands::applyCodePageChoice(int number)
 {
     const std::optional<CodePage> chosen = number == 0 ? CodePage::forSystemLocale() : CodePage::fromNumber(number);
     if (!chosen)
         return false;
-    const bool other = chosen->number() != codePage().number();
-    if (!other || !m_document->isLoaded()) {
+    const bool other = chosen->number() != m_window.codePage().number();
+    if (!other || !m_window.document().isLoaded()) {
         showCodePageChoice(number);
-        m_document->setCodePage(*chosen);
+        m_window.document().setCodePage(*chosen);
         return true;
     }
 
@@ -102,24 +106,24 @@ bool ORVATEXT::applyCodePageChoice(int number)
     // typed stays as typed. The document announces its new page.
     int changed = 0;
     try {
-        if (!m_document->reread(*chosen, &changed)) {
+        if (!m_window.document().reread(*chosen, &changed)) {
             showCodePageChoice(number);
             return true;
         }
     } catch (const LanguageError &error) {
         // The texts and the page stay as they were.
-        statusBar()->showMessage(
+        m_window.statusBar()->showMessage(
             QStringLiteral("The file could not be read in code page %1: %2").arg(chosen->number()).arg(error.cause()));
         return false;
     }
     showCodePageChoice(number);
     // The reference is read in the same page.
-    if (m_reference->isLoaded())
-        loadReference(m_reference->path());
+    if (m_window.reference().isLoaded())
+        m_window.loadReference(m_window.reference().path());
     m_suggestedCodePage = 0;
     if (m_cmdSuggestion)
         m_cmdSuggestion->hide();
-    statusBar()->showMessage(
+    m_window.statusBar()->showMessage(
         QStringLiteral("Read again in code page %1: %2 texts changed, texts you edited kept as typed.")
             .arg(chosen->displayName())
             .arg(changed));
@@ -143,18 +147,18 @@ void ORVATEXT::codePageChanged()
         m_overview->setCodePage(page);
     if (m_textChange)
         m_textChange->setCodePage(page);
-    if (m_languageFolder)
-        m_languageFolder->setFallbackCodePage(page);
+    if (LanguageFolder *folder = m_languagesCommands ? m_languagesCommands->madeLanguageFolder() : nullptr)
+        folder->setFallbackCodePage(page);
     updateStatusFields();
 }
 
 // After a load: when the texts look like another script than the page is
 // for, a button in the status bar offers to read them again in that page.
 // It changes nothing until pressed, and goes with the next load.
-void ORVATEXT::offerCodePageSuggestion()
+void CodePageCommands::offerCodePageSuggestion()
 {
     m_suggestedCodePage = 0;
-    if (const auto suggested = suggestCodePage(m_document->loadedTexts(), codePage()))
+    if (const auto suggested = suggestCodePage(m_window.document().loadedTexts(), m_window.codePage()))
         m_suggestedCodePage = suggested->number();
     if (!m_suggestedCodePage) {
         if (m_cmdSuggestion)
@@ -162,11 +166,11 @@ void ORVATEXT::offerCodePageSuggestion()
         return;
     }
     if (!m_cmdSuggestion) {
-        m_cmdSuggestion = new QToolButton(statusBar());
+        m_cmdSuggestion = new QToolButton(m_window.statusBar());
         m_cmdSuggestion->setObjectName(QStringLiteral("cmdCodePageSuggestion"));
         m_cmdSuggestion->setAutoRaise(true);
-        connect(m_cmdSuggestion, &QToolButton::clicked, this, &ORVATEXT::acceptSuggestedCodePage);
-        statusBar()->addWidget(m_cmdSuggestion);
+        connect(m_cmdSuggestion, &QToolButton::clicked, this, &CodePageCommands::acceptSuggestedCodePage);
+        m_window.statusBar()->addWidget(m_cmdSuggestion);
     }
     const QString name = CodePage::fromNumber(m_suggestedCodePage)->displayName();
     m_cmdSuggestion->setText(QStringLiteral("Read as %1?").arg(name));
@@ -178,14 +182,14 @@ void ORVATEXT::offerCodePageSuggestion()
 
 // The page the texts suggest is this file's page: it is read in it from now
 // on, and the page chosen for other files stays theirs.
-void ORVATEXT::acceptSuggestedCodePage()
+void CodePageCommands::acceptSuggestedCodePage()
 {
     if (!m_suggestedCodePage)
         return;
     const int number = m_suggestedCodePage;
     applyCodePageChoice(number);
-    if (m_document->isLoaded())
-        setFileChoice(m_document->path(), FileChoice::CodePage, number);
+    if (m_window.document().isLoaded())
+        setFileChoice(m_window.document().path(), FileChoice::CodePage, number);
 }
 
 } // namespace orva

@@ -3,6 +3,7 @@
 #include "language/codepage.h"
 #include "language/standardtext.h"
 #include "orvatext.h"
+#include "codepagecommand.h"
 
 #include <QCommandLineParser>
 #include <QTimer>
@@ -162,13 +163,13 @@ StartOptions parseCommandLine(const QStringList &arguments)
 
 void applyStartOptions(ORVATEXT &window, const StartOptions &options)
 {
-    const int remembered = ORVATEXT::rememberedCodePageChoice();
+    const int remembered = CodePageCommands::rememberedCodePageChoice();
     if (options.codePage) {
-        window.setCodePageChoice(options.codePage);
+        window.codePageCommands().setCodePageChoice(options.codePage);
         // For this run every file is read in it, a file's own page too.
-        window.holdCodePageChoice();
+        window.codePageCommands().holdCodePageChoice();
     } else if (remembered)
-        window.setCodePageChoice(remembered);
+        window.codePageCommands().setCodePageChoice(remembered);
     // One step for the kept edits and the file: a question of one, with its
     // own event loop, never lets the other run inside it.
     const QString file = options.file;

@@ -1,3 +1,5 @@
+#include "entriespanelcommand.h"
+
 #include "orvatext.h"
 
 #include "views/entriespanel.h"
@@ -13,47 +15,53 @@
 
 namespace orva {
 
-void ORVATEXT::createEntriesPanelItem(QMenu *mnuTools)
+EntriesPanelCommands::EntriesPanelCommands(ORVATEXT &window, QMenu *mnuTools)
+    : QObject(&window)
+    , m_window(window)
 {
     QAction *item = mnuTools->addAction(QStringLiteral("&Entries Panel"));
     item->setObjectName(QStringLiteral("mnuEntriesPanel"));
     item->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
-    connect(item, &QAction::triggered, this, &ORVATEXT::mnuEntriesPanel_Click);
+    connect(item, &QAction::triggered, this, &EntriesPanelCommands::mnuEntriesPanel_Click);
 }
 
-// Shown at start-up only when it was shown as the last run ended; made
-// there and then, so that a run without it pays nothing for it.
-void ORVATEXT::restoreEntriesPanel()
+EntriesPanelCommands::~EntriesPanelCommands()
+{
+    if (m_entriesPanel) {
+        m_entriesPanel->disconnect(this);
+        delete m_entriesPanel;
+    }
+}
+
+void EntriesPanelCommands::restoreEntriesPanel()
 {
     if (EditorSettings().isShown(EditorSettings::Panel::Entries))
         showEntriesPanel(false);
 }
 
-// Tools > Entries Panel: opens the panel with the filter box ready for
-// typing, or closes it again.
-void ORVATEXT::mnuEntriesPanel_Click()
+void EntriesPanelCommands::mnuEntriesPanel_Click()
 {
     if (m_entriesPanel && m_entriesPanel->isVisible()) {
         m_entriesPanel->hide();
-        m_grid->setFocus();
+        m_window.grid().setFocus();
         return;
     }
     showEntriesPanel(true);
 }
 
-void ORVATEXT::showEntriesPanel(bool focus)
+void EntriesPanelCommands::showEntriesPanel(bool focus)
 {
     if (!m_entriesPanel) {
-        m_entriesPanel = new EntriesPanel(*m_overview, this);
+        m_entriesPanel = new EntriesPanel(m_window.overview(), &m_window);
         connect(m_entriesPanel, &EntriesPanel::entryChosen, this,
-            [this](Section section, int index) { showEntryCell(section, index); });
+            [this](Section section, int index) { m_window.showEntryCell(section, index); });
         // The same path as a double-click on the entry's cell.
         connect(m_entriesPanel, &EntriesPanel::entryActivated, this, [this](Section section, int index) {
-            if (showEntryCell(section, index))
-                Grid_dblclick();
+            if (m_window.showEntryCell(section, index))
+                m_window.Grid_dblclick();
         });
-        connect(m_entriesPanel, &EntriesPanel::leaveRequested, this, [this] { m_grid->setFocus(); });
-        connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, m_entriesPanel,
+        connect(m_entriesPanel, &EntriesPanel::leaveRequested, this, [this] { m_window.grid().setFocus(); });
+        connect(m_window.grid().selectionModel(), &QItemSelectionModel::currentChanged, m_entriesPanel,
             [this] { showGridEntryInPanel(); });
         // The list may have lost its row to a filter, an edit or a load, or
         // listed it again; whenever the rows change, the grid's cell is
@@ -68,17 +76,18 @@ void ORVATEXT::showEntriesPanel(bool focus)
             [this] { showGridEntryInPanel(); });
         connect(m_entriesPanel, &QDockWidget::visibilityChanged, this, [this](bool) {
             // Hidden with the window as the program ends, it stays remembered as shown.
-            if (!isVisible() && !m_entriesPanel->isVisible())
+            if (!m_window.isVisible() && !m_entriesPanel->isVisible())
                 return;
             EditorSettings().setShown(EditorSettings::Panel::Entries, m_entriesPanel->isVisible());
         });
-        addDockWidget(Qt::RightDockWidgetArea, m_entriesPanel);
-        watchClientArea();
+        m_window.addDockWidget(Qt::RightDockWidgetArea, m_entriesPanel);
+        m_window.watchClientArea();
         m_entriesPanel->show();
         // The list and the grid share the window: the list's four columns
         // need about half of it for the texts to show, and the grid keeps
         // the other half for its texts beside its row numbers.
-        resizeDocks({ m_entriesPanel }, { (width() - m_grid->columnWidth(0)) / 2 }, Qt::Horizontal);
+        m_window.resizeDocks(
+            { m_entriesPanel }, { (m_window.width() - m_window.grid().columnWidth(0)) / 2 }, Qt::Horizontal);
         showGridEntryInPanel();
     }
     m_entriesPanel->show();
@@ -88,11 +97,11 @@ void ORVATEXT::showEntriesPanel(bool focus)
         m_entriesPanel->filterBox().setFocus();
 }
 
-void ORVATEXT::showGridEntryInPanel()
+void EntriesPanelCommands::showGridEntryInPanel()
 {
     if (!m_entriesPanel)
         return;
-    if (const std::optional<EntryRef> entry = m_grid->currentEntry())
+    if (const std::optional<EntryRef> entry = m_window.grid().currentEntry())
         m_entriesPanel->showEntry(*entry);
 }
 

@@ -2,6 +2,8 @@
 #include "editdialog/textchange.h"
 #include "views/grid.h"
 #include "orvatext.h"
+#include "memorycommands.h"
+#include "warningscommands.h"
 #include "ui/prompter.h"
 #include "gridorder/gridorder.h"
 
@@ -52,7 +54,7 @@ void ORVATEXT::Grid_dblclick()
     // by then, and only while the file it belongs to is still the one loaded.
     dialog.setTarget(entry);
     showReferenceIn(dialog, dialog.target());
-    showSuggestionsIn(dialog, dialog.target());
+    m_memoryCommands->showSuggestionsIn(dialog, dialog.target());
     dialog.show();
     dialog.raise();
     dialog.focusCurrentText();
@@ -115,7 +117,7 @@ void ORVATEXT::editOnward(TextChange::Onward onward)
         if (!dialog.acceptKeepingShown())
             return;
         // From the entry just closed, which may be translated now.
-        to = stepFrom(from, false, onward == TextChange::Onward::NextUntranslated);
+        to = m_warningsCommands->stepFrom(from, false, onward == TextChange::Onward::NextUntranslated);
         break;
     }
     if (!to || !showEntryCell(to->section, to->index)) {

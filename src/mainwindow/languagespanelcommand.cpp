@@ -1,4 +1,7 @@
+#include "languagespanelcommand.h"
+
 #include "orvatext.h"
+#include "warningscommands.h"
 
 #include "editdialog/textchange.h"
 #include "document/editcontroller.h"
@@ -24,64 +27,80 @@
 
 namespace orva {
 
-void ORVATEXT::createLanguagesPanelItem(QMenu *mnuTools)
+LanguagesPanelCommands::LanguagesPanelCommands(ORVATEXT &window, QMenu *mnuTools)
+    : QObject(&window)
+    , m_window(window)
 {
     QAction *item = mnuTools->addAction(QStringLiteral("Languages &Panel"));
     item->setObjectName(QStringLiteral("mnuLanguagesPanel"));
     item->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
-    connect(item, &QAction::triggered, this, &ORVATEXT::mnuLanguagesPanel_Click);
+    connect(item, &QAction::triggered, this, &LanguagesPanelCommands::mnuLanguagesPanel_Click);
 }
 
-void ORVATEXT::restoreLanguagesPanel()
+LanguagesPanelCommands::~LanguagesPanelCommands()
+{
+    if (m_languagesPanel) {
+        m_languagesPanel->disconnect(this);
+        delete m_languagesPanel;
+    }
+}
+
+void LanguagesPanelCommands::widenIfWanted()
+{
+    if (m_widenLanguagesPanel && m_languagesPanel)
+        widenLanguagesPanel();
+}
+
+void LanguagesPanelCommands::restoreLanguagesPanel()
 {
     if (EditorSettings().isShown(EditorSettings::Panel::Languages))
         showLanguagesPanel();
 }
 
-void ORVATEXT::mnuLanguagesPanel_Click()
+void LanguagesPanelCommands::mnuLanguagesPanel_Click()
 {
     if (m_languagesPanel && m_languagesPanel->isVisible()) {
         m_languagesPanel->hide();
-        m_grid->setFocus();
+        m_window.grid().setFocus();
         return;
     }
     showLanguagesPanel();
     m_languagesPanel->list().setFocus();
 }
 
-LanguageFolder &ORVATEXT::languageFolder()
+LanguageFolder &LanguagesPanelCommands::languageFolder()
 {
     if (!m_languageFolder) {
         m_languageFolder = new LanguageFolder(this);
-        m_languageFolder->setFallbackCodePage(codePage());
+        m_languageFolder->setFallbackCodePage(m_window.codePage());
         // The folder of the file being edited, unless the translator chose
         // another one in an earlier run.
         m_chosenLanguagesFolder = EditorSettings().languagesFolder();
         followOpenFileInFolder();
-        connect(m_document, &LanguageDocument::loaded, m_languageFolder, [this] { followOpenFileInFolder(); });
-        connect(m_document, &LanguageDocument::saved, m_languageFolder, [this] { followOpenFileInFolder(); });
+        connect(&m_window.document(), &LanguageDocument::loaded, m_languageFolder, [this] { followOpenFileInFolder(); });
+        connect(&m_window.document(), &LanguageDocument::saved, m_languageFolder, [this] { followOpenFileInFolder(); });
         // The Warnings panel's box for the differences across languages
         // is there while there is a folder, and its list follows the files.
         connect(m_languageFolder, &LanguageFolder::changed, this, [this] {
-            if (m_warningsPanel)
-                m_warningsPanel->setAcrossAvailable(!m_languageFolder->folder().isEmpty());
+            if (WarningsPanel *panel = m_window.warningsCommands().warningsPanel())
+                panel->setAcrossAvailable(!m_languageFolder->folder().isEmpty());
         });
-        if (m_warningsPanel)
-            m_warningsPanel->setAcrossAvailable(!m_languageFolder->folder().isEmpty());
+        if (WarningsPanel *panel = m_window.warningsCommands().warningsPanel())
+            panel->setAcrossAvailable(!m_languageFolder->folder().isEmpty());
     }
     return *m_languageFolder;
 }
 
-void ORVATEXT::followOpenFileInFolder()
+void LanguagesPanelCommands::followOpenFileInFolder()
 {
-    const QString open = m_document->isLoaded() ? m_document->path() : QString();
+    const QString open = m_window.document().isLoaded() ? m_window.document().path() : QString();
     const QString folder = !m_chosenLanguagesFolder.isEmpty() ? m_chosenLanguagesFolder
         : open.isEmpty()                                       ? QString()
                                                                : QFileInfo(open).absolutePath();
     m_languageFolder->setFolder(folder, open);
 }
 
-void ORVATEXT::chooseLanguagesFolder(const QString &folder)
+void LanguagesPanelCommands::chooseLanguagesFolder(const QString &folder)
 {
     languageFolder(); // made first: it reads the folder remembered before
     m_chosenLanguagesFolder = folder;
@@ -89,31 +108,31 @@ void ORVATEXT::chooseLanguagesFolder(const QString &folder)
     followOpenFileInFolder();
 }
 
-void ORVATEXT::showLanguagesPanel()
+void LanguagesPanelCommands::showLanguagesPanel()
 {
     if (!m_languagesPanel) {
-        m_languagesPanel = new LanguagesPanel(languageFolder(), this);
+        m_languagesPanel = new LanguagesPanel(languageFolder(), &m_window);
         connect(m_languagesPanel, &LanguagesPanel::folderRequested, this, [this] {
             const QString start = m_languageFolder->folder();
-            const QString folder = QFileDialog::getExistingDirectory(this,
+            const QString folder = QFileDialog::getExistingDirectory(&m_window,
                 QStringLiteral("Folder of Language Files to Compare With"), start);
             if (!folder.isEmpty())
                 chooseLanguagesFolder(folder);
         });
-        connect(m_languagesPanel, &LanguagesPanel::textChosen, this, &ORVATEXT::copyIntoEditDialog);
-        connect(m_languagesPanel, &LanguagesPanel::leaveRequested, this, [this] { m_grid->setFocus(); });
+        connect(m_languagesPanel, &LanguagesPanel::textChosen, this, &LanguagesPanelCommands::copyIntoEditDialog);
+        connect(m_languagesPanel, &LanguagesPanel::leaveRequested, this, [this] { m_window.grid().setFocus(); });
         // It shows the entry being worked on: the open text's while there is
         // one, whatever cell the grid has moved to meanwhile.
-        connect(m_controller, &EditController::workingEntryChanged, m_languagesPanel,
+        connect(&m_window.editController(), &EditController::workingEntryChanged, m_languagesPanel,
             [this] { showGridEntryInLanguages(); });
         connect(m_languagesPanel, &QDockWidget::visibilityChanged, this, [this](bool) {
             // Hidden with the window as the program ends, it stays remembered as shown.
-            if (!isVisible() && !m_languagesPanel->isVisible())
+            if (!m_window.isVisible() && !m_languagesPanel->isVisible())
                 return;
             EditorSettings().setShown(EditorSettings::Panel::Languages, m_languagesPanel->isVisible());
         });
-        addDockWidget(Qt::RightDockWidgetArea, m_languagesPanel);
-        watchClientArea();
+        m_window.addDockWidget(Qt::RightDockWidgetArea, m_languagesPanel);
+        m_window.watchClientArea();
         m_languagesPanel->show();
         widenLanguagesPanel();
         showGridEntryInLanguages();
@@ -126,50 +145,51 @@ void ORVATEXT::showLanguagesPanel()
 // Wide enough for a sentence of each language beside its file's name: two
 // fifths of the window. A panel made while the window is small (at start-up,
 // before the window has its size) is widened once the window is large enough.
-void ORVATEXT::widenLanguagesPanel()
+void LanguagesPanelCommands::widenLanguagesPanel()
 {
-    const int wanted = std::max(width() * 2 / 5, m_languagesPanel->sizeHint().width());
-    m_widenLanguagesPanel = !isVisible() || wanted * 2 > width();
+    const int wanted = std::max(m_window.width() * 2 / 5, m_languagesPanel->sizeHint().width());
+    m_widenLanguagesPanel = !m_window.isVisible() || wanted * 2 > m_window.width();
     if (!m_widenLanguagesPanel)
-        resizeDocks({ m_languagesPanel }, { wanted }, Qt::Horizontal);
+        m_window.resizeDocks({ m_languagesPanel }, { wanted }, Qt::Horizontal);
 }
 
-void ORVATEXT::showGridEntryInLanguages()
+void LanguagesPanelCommands::showGridEntryInLanguages()
 {
     if (m_languagesPanel)
-        m_languagesPanel->showEntry(m_controller->workingEntry());
+        m_languagesPanel->showEntry(m_window.editController().workingEntry());
 }
 
 // Another language's text into the open edit dialog, as one edit the
 // translator may take back there; without an open text nothing changes, and
 // a text of another entry than the open one never goes in.
-void ORVATEXT::copyIntoEditDialog(const EntryRef &entry, const QString &text)
+void LanguagesPanelCommands::copyIntoEditDialog(const EntryRef &entry, const QString &text)
 {
-    if (!m_textChange || !m_textChange->isVisible() || !m_session->isOpen()) {
-        statusBar()->showMessage(QStringLiteral("Open a text for editing to copy a translation into it."), 5000);
+    TextChange *dialog = m_window.madeTextChange();
+    if (!dialog || !dialog->isVisible() || !m_window.editSession().isOpen()) {
+        m_window.statusBar()->showMessage(QStringLiteral("Open a text for editing to copy a translation into it."), 5000);
         return;
     }
-    if (m_session->entry().ref() != entry || !m_document->isCurrent(m_session->entry())) {
-        statusBar()->showMessage(QStringLiteral("That is the text of %1; the text open is %2.")
-                                     .arg(entryDisplayName(entry), entryDisplayName(m_session->entry().ref())),
+    if (m_window.editSession().entry().ref() != entry || !m_window.document().isCurrent(m_window.editSession().entry())) {
+        m_window.statusBar()->showMessage(QStringLiteral("That is the text of %1; the text open is %2.")
+                                     .arg(entryDisplayName(entry), entryDisplayName(m_window.editSession().entry().ref())),
             5000);
         return;
     }
-    m_textChange->putText(text);
-    m_textChange->raise();
-    m_textChange->activateWindow();
+    dialog->putText(text);
+    dialog->raise();
+    dialog->activateWindow();
 }
 
-QList<Finding> ORVATEXT::acrossFindings(std::optional<EntryRef> entry)
+QList<Finding> LanguagesPanelCommands::acrossFindings(std::optional<EntryRef> entry)
 {
-    if (!m_languageFolder || m_languageFolder->folder().isEmpty() || !m_document->isLoaded())
+    if (!m_languageFolder || m_languageFolder->folder().isEmpty() || !m_window.document().isLoaded())
         return {};
-    QList<const LanguageRecord *> records { &m_document->texts() };
+    QList<const LanguageRecord *> records { &m_window.document().texts() };
     for (const SetMember &member : m_languageFolder->members())
         records.append(member.record ? &*member.record : nullptr);
     QList<Finding> findings;
     const QList<AcrossFinding> found
-        = entry ? checkAcrossEntry(records, m_standardText, *entry, 0) : checkAcross(records, m_standardText, 0);
+        = entry ? checkAcrossEntry(records, m_window.standardText(), *entry, 0) : checkAcross(records, m_window.standardText(), 0);
     for (const AcrossFinding &finding : found)
         findings.append({ finding.entry, finding.check, finding.message, true });
     return findings;

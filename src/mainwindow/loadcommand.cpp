@@ -1,4 +1,5 @@
 #include "orvatext.h"
+#include "codepagecommand.h"
 
 #include "document/languagedocument.h"
 #include "editdialog/textchange.h"
@@ -94,14 +95,14 @@ bool ORVATEXT::loadFile(const QString &path)
             = startProgress(QStringLiteral("Loading %1...").arg(QFileInfo(path).fileName()));
         // A restore reads the file in the page its texts were kept in, set
         // before; any other load in the file's own page or the run's.
-        const int choice = m_restoring ? m_codePageChoice : codePageChoiceFor(path);
-        const CodePage page = choice == m_codePageChoice ? codePage()
+        const int choice = m_restoring ? m_codePages->codePageChoice() : m_codePages->codePageChoiceFor(path);
+        const CodePage page = choice == m_codePages->codePageChoice() ? codePage()
             : choice == 0                                ? CodePage::forSystemLocale()
                                                          : *CodePage::fromNumber(choice);
         // The document takes the page with the texts and announces it.
         upgrade = m_document->load(path, page, progress.get());
-        if (choice != m_codePageChoice)
-            showCodePageChoice(choice);
+        if (choice != m_codePages->codePageChoice())
+            m_codePages->showCodePageChoice(choice);
         m_grid->setRows(1);
         FillGridFromRecord(*m_grid, m_document->texts());
         m_grid->setInUse(true);
@@ -128,7 +129,7 @@ bool ORVATEXT::loadFile(const QString &path)
     // A text left in the edit dialog belongs to the file before.
     if (m_textChange)
         m_textChange->reject();
-    offerCodePageSuggestion();
+    m_codePages->offerCodePageSuggestion();
 
     // The document has already restamped an older file; the messages name the
     // version the file came with.

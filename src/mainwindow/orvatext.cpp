@@ -1,9 +1,13 @@
 #include "orvatext.h"
 
-#include "views/entriespanel.h"
+#include "entriespanelcommand.h"
 #include "filechoices.h"
 #include "views/languagespanel.h"
-#include "memory/translationmemory.h"
+#include "codepagecommand.h"
+#include "languagespanelcommand.h"
+#include "memorycommands.h"
+#include "searchcommands.h"
+#include "warningscommands.h"
 
 #include "cellstatus.h"
 #include "statusroom.h"
@@ -42,6 +46,8 @@
 
 #include <algorithm>
 
+#include <utility>
+
 namespace orva {
 
 namespace {
@@ -73,7 +79,6 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     , m_prompter(prompter)
     // Created before the grid, which shows it.
     , m_document(new LanguageDocument(this))
-    , m_searcher(std::make_unique<Searcher>())
     , m_controller(new EditController(*m_document, this))
     , m_session(&m_controller->session())
     , m_history(new DocumentHistory(*m_document, this))
@@ -118,23 +123,17 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
 
     Form_Load();
     setupRecovery();
-    restoreEntriesPanel();
-    restoreLanguagesPanel();
+    m_entriesCommands->restoreEntriesPanel();
+    m_languagesCommands->restoreLanguagesPanel();
 }
 
 ORVATEXT::~ORVATEXT()
 {
-    // The Entries panel answers its signals with this window's members; it
-    // goes first, and the hiding that comes with its end is not the
-    // translator's choice to close it.
-    if (m_entriesPanel) {
-        m_entriesPanel->disconnect(this);
-        delete m_entriesPanel;
-    }
-    if (m_languagesPanel) {
-        m_languagesPanel->disconnect(this);
-        delete m_languagesPanel;
-    }
+    // The panels answer their signals with this window's members; they go
+    // first, and the hiding that comes with their end is not the
+    // translator's choice to close them.
+    delete std::exchange(m_entriesCommands, nullptr);
+    delete std::exchange(m_languagesCommands, nullptr);
 }
 
 TextChange &ORVATEXT::textChange() const
@@ -145,7 +144,7 @@ TextChange &ORVATEXT::textChange() const
         m_textChange->setSession(m_session);
         m_textChange->setSpellChecker(m_spelling->checker());
         connect(m_textChange.get(), &TextChange::onwardRequested, const_cast<ORVATEXT *>(this), &ORVATEXT::editOnward);
-        m_textChange->setSuggestionsShown(suggestionsShown());
+        m_textChange->setSuggestionsShown(MemoryCommands::suggestionsShown());
         // Where the translator put the dialog and the size given it, kept
         // across entries and runs.
         rememberPlacement(*m_textChange, QStringLiteral("editDialog/geometry"));
@@ -156,21 +155,6 @@ TextChange &ORVATEXT::textChange() const
 const LanguageRecord &ORVATEXT::fileText() const
 {
     return m_document->savedTexts();
-}
-
-const QString &ORVATEXT::searchText() const
-{
-    return m_searcher->pattern();
-}
-
-qint32 ORVATEXT::searchCol() const
-{
-    return m_searcher->col();
-}
-
-qint32 ORVATEXT::searchRow() const
-{
-    return m_searcher->row();
 }
 
 // Undo and Redo make the entry they changed the current cell, in view.
@@ -210,7 +194,7 @@ void ORVATEXT::createMenus()
     addItem(mnuFile, "mnuSaveFile", QStringLiteral("&Save"), &ORVATEXT::mnuSaveFile_Click)
         ->setShortcut(QKeySequence::Save);
     addItem(mnuFile, "mnuRevertToBackup", QStringLiteral("Revert to &Backup"), &ORVATEXT::mnuRevertToBackup_Click);
-    createCodePageMenu(mnuFile);
+    m_codePages = new CodePageCommands(*this, mnuFile);
     addItem(mnuFile, "mnuOpenReference", QStringLiteral("Open &Reference File..."), &ORVATEXT::mnuOpenReference_Click);
     m_closeReference
         = addItem(mnuFile, "mnuCloseReference", QStringLiteral("Close R&eference"), &ORVATEXT::mnuCloseReference_Click);
@@ -225,17 +209,12 @@ void ORVATEXT::createMenus()
     addItem(mnuFile, "mnuQuit", QStringLiteral("&Quit"), &ORVATEXT::mnuQuit_Click);
     createEditMenu();
     QMenu *mnuTools = addMenu("mnuTools", QStringLiteral("&Tools"));
-    addItem(mnuTools, "mnuSearch", QStringLiteral("&Search for Text"), &ORVATEXT::mnuSearch_Click);
-    QAction *searchNext
-        = addItem(mnuTools, "mnuSeachNext", QStringLiteral("Search &Next"), &ORVATEXT::mnuSeachNext_Click);
-    searchNext->setShortcut(QKeySequence(Qt::Key_F3));
-    QAction *replace = addItem(mnuTools, "mnuReplace", QStringLiteral("&Replace..."), &ORVATEXT::mnuReplace_Click);
-    replace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    createSteppingItems(mnuTools);
+    m_searchCommands = new SearchCommands(*this, mnuTools);
+    m_warningsCommands = new WarningsCommands(*this, mnuTools);
     createSpellingMenu(mnuTools);
-    createEntriesPanelItem(mnuTools);
-    createLanguagesPanelItem(mnuTools);
-    createMemoryItems(mnuTools);
+    m_entriesCommands = new EntriesPanelCommands(*this, mnuTools);
+    m_languagesCommands = new LanguagesPanelCommands(*this, mnuTools);
+    m_memoryCommands = new MemoryCommands(*this, mnuTools);
     mnuTools->addSeparator();
     addItem(mnuTools, "mnuOptions", QStringLiteral("&Options..."), &ORVATEXT::mnuOptions_Click);
     QMenu *mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));
@@ -247,7 +226,6 @@ void ORVATEXT::Form_Load()
     // The dialog reads the built-in texts, so they come first.
     LoadStandardText(m_standardText);
     SetupGrid();
-    m_searcher->reset();
 }
 
 void ORVATEXT::SetupGrid()
@@ -317,8 +295,8 @@ void ORVATEXT::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     Form_Resize();
-    if (m_widenLanguagesPanel && m_languagesPanel)
-        widenLanguagesPanel();
+    if (m_languagesCommands)
+        m_languagesCommands->widenIfWanted();
 }
 
 void ORVATEXT::showEvent(QShowEvent *event)

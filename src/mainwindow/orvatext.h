@@ -14,22 +14,17 @@
 class QLabel;
 class QMenu;
 class QTimer;
-class QToolButton;
 
 namespace orva {
 
+class CodePageCommands;
 class DocumentHistory;
 class EditController;
 class EditSession;
-class EntriesPanel;
-class LanguageFolder;
-class LanguagesPanel;
-class MemoryDialog;
-class MemoryService;
-class TranslationMemories;
+class EntriesPanelCommands;
+class LanguagesPanelCommands;
+class MemoryCommands;
 struct Finding;
-struct Suggestion;
-class SegmentIndex;
 class Grid;
 class LanguageDocument;
 class LanguageError;
@@ -37,18 +32,21 @@ class RecentFiles;
 class RecoveryKeeper;
 struct RecoveryData;
 class ReferenceLanguage;
-class ReplaceDialog;
 class SpellingChoice;
 class Replacer;
-class Searcher;
+class SearchCommands;
 class TranslationOverview;
-class WarningsPanel;
+class WarningsCommands;
 struct DocumentEntry;
 class Prompter;
 
 // The editor's main window: a menu bar over the grid that shows every text
 // of the language being edited, one column per section, one row per entry.
-// Each menu command is a slot of its own, kept in its own source file.
+// The window wires: its menus, docks and status bar show the document and
+// the entry being worked on. The simple commands are slots of its own, each
+// in a source file of its own; those that keep state of their own (the code
+// page choice, search and replace, the panels, the memories) are objects
+// beside it, made with the menus.
 class ORVATEXT : public QMainWindow {
     Q_OBJECT
 
@@ -60,6 +58,8 @@ public:
     LanguageDocument &document() const { return *m_document; }
     // The edit dialog, made the first time it is asked for.
     TextChange &textChange() const;
+    // The edit dialog if it was made; nullptr before.
+    TextChange *madeTextChange() const { return m_textChange.get(); }
     // The editing of the entry that the dialog shows.
     EditSession &editSession() const { return *m_session; }
     // The entry being worked on: the open text's, else the grid's cell.
@@ -79,84 +79,24 @@ public:
     // it, without reading the open file again (codepagecommand.cpp).
     void setCodePage(const CodePage &codePage);
 
-    // File > Code Page: 0 is "Automatic", the page of the locale's language.
-    // Sets the page for this run without remembering it; a file open is
-    // read again in the new page (codepagecommand.cpp).
-    void setCodePageChoice(int number);
-    int codePageChoice() const { return m_codePageChoice; }
-    // What the menu does: the same, remembered for the next runs.
-    void chooseCodePage(int number);
-    // --codepage: the run's choice holds for every file loaded, over the
-    // page a file's texts were once read in by the status bar's offer.
-    void holdCodePageChoice() { m_codePageHeld = true; }
-    // The choice remembered by an earlier run; 0 when none.
-    static int rememberedCodePageChoice();
-    // The page the loaded texts look like when it is not the current one;
-    // offered in the status bar after a load.
-    int suggestedCodePage() const { return m_suggestedCodePage; }
-    void acceptSuggestedCodePage();
-
-    // Checks, counts and stepping (overviewcommands.cpp).
+    // Checks and counts (overviewcommands.cpp).
     TranslationOverview &overview() const { return *m_overview; }
     // "412 of 576 translated · 7 warnings · code page 1252"
     QString statusText() const;
-    // The Warnings panel, made on first use; nullptr before.
-    WarningsPanel *warningsPanel() const { return m_warningsPanel; }
-    // The Entries panel, made on first use; nullptr before.
-    EntriesPanel *entriesPanel() const { return m_entriesPanel; }
 
-    // The Languages panel, made on first use; nullptr before
-    // (languagespanelcommand.cpp). Its folder is the open file's, or the one
-    // chosen from the panel, remembered across runs.
-    LanguagesPanel *languagesPanel() const { return m_languagesPanel; }
-    LanguageFolder &languageFolder();
-    void chooseLanguagesFolder(const QString &folder);
-    // Another file's text of the entry for the open edit dialog's box, as
-    // one edit there; refused unless the dialog holds that entry.
-    void copyIntoEditDialog(const EntryRef &entry, const QString &text);
-    // The open file's differences from the folder's other languages; with an
-    // entry, that entry's only.
-    QList<Finding> acrossFindings(std::optional<EntryRef> entry = std::nullopt);
-
-    // Translation memories and suggestions (memorycommands.cpp). The
-    // memories are opened on first use; reading them and indexing them runs
-    // beside the window's thread.
-    MemoryService &memoryService();
-    TranslationMemories &memories();
-    // The Translation Memories dialog, wired to the window.
-    std::unique_ptr<MemoryDialog> makeMemoryDialog();
-    // Where they are kept: memories.sqlite in the editor's data folder.
-    static QString memoryDatabase();
-    // The language whose memories serve the open file: chosen in the
-    // Translation Memories dialog for the file, else the spelling language's
-    // chosen for the file or read from its name, else the one its name
-    // gives, else the locale's guess ("de", "pt-BR").
-    QString memoryLanguage();
-    // The same, but nullopt where it would be the locale's guess only.
-    std::optional<QString> fileMemoryLanguage();
-    void setMemoryLanguage(const QString &language);
-    // Tools > Show Suggestions: the edit dialog's list of suggestions, off
-    // until chosen (or until a memory is added), remembered across runs.
-    static bool suggestionsShown();
-    void setSuggestionsShown(bool shown);
-    // Up to five suggestions for an entry, best first: the file's own
-    // translations of equal or similar English, and the memories' once they
-    // are indexed; until then readingMemories, if given, is set.
-    QList<Suggestion> suggestionsFor(const EntryRef &entry, bool *readingMemories = nullptr);
-    // Tools > Fill Exact Matches: every untranslated entry whose English has
-    // an exact match (the same English, where the access key goes aside)
-    // takes its translation, in one undo step; the memories only where the
-    // file's language is known (fileMemoryLanguage), waiting for their index.
-    // Returns how many entries were filled.
-    int fillExactMatches();
-    // The memories changed through memories(): the suggestions are looked
-    // up anew.
-    void memoriesChanged();
-
-    // Where the next search starts, and its pattern.
-    const QString &searchText() const;
-    qint32 searchCol() const;
-    qint32 searchRow() const;
+    // The commands that keep state of their own, each an object beside the
+    // window. File > Code Page and the status bar's offer of another page.
+    CodePageCommands &codePageCommands() const { return *m_codePages; }
+    // Tools > Search for Text, Search Next and Replace...
+    SearchCommands &searchCommands() const { return *m_searchCommands; }
+    // Tools > Languages Panel and the folder of languages it reads.
+    LanguagesPanelCommands &languagesCommands() const { return *m_languagesCommands; }
+    // Translation memories and suggestions.
+    MemoryCommands &memoryCommands() const { return *m_memoryCommands; }
+    // Stepping through the findings, and the Warnings panel.
+    WarningsCommands &warningsCommands() const { return *m_warningsCommands; }
+    // Tools > Entries Panel.
+    EntriesPanelCommands &entriesCommands() const { return *m_entriesCommands; }
 
     // What Load Text File does once a file is chosen, for any way of choosing
     // one: reads, merges and shows it, with the version messages, or reports
@@ -171,6 +111,12 @@ public:
     // document's own isModified() knows only the texts.
     bool hasUnsavedChanges() const; // loadcommand.cpp
 
+    // The progress of a long command, from the prompter; the window is busy
+    // while it lives. Never null.
+    std::unique_ptr<Progress> startProgress(const QString &label);
+    // A dock takes its room from the client area: the grid, placed by hand,
+    // follows it from then on (overviewcommands.cpp).
+    void watchClientArea();
     // Whether a load, save or search is running, its progress shown: the
     // window then takes no other command, no close and no drop.
     bool isBusy() const { return m_busy > 0; }
@@ -193,8 +139,6 @@ public:
     // other's question.
     void startWith(const QString &file);
     RecoveryKeeper &recoveryKeeper() const { return *m_recovery; }
-    // Made the first time it is asked for.
-    ReplaceDialog &replaceDialog() const;
     Replacer &replacer() const { return *m_replacer; }
     RecentFiles &recentFiles() const { return *m_recentFiles; }
     // Tools > Spelling Language (spellingcommand.cpp): the dictionary of the
@@ -207,31 +151,17 @@ public Q_SLOTS:
     void mnuSave_Click(); // savecommand.cpp
     void mnuSaveFile_Click(); // savefilecommand.cpp
     void mnuQuit_Click();
-    void mnuSearch_Click(); // searchcommand.cpp
-    void mnuSeachNext_Click(); // searchcommand.cpp
     void mnuTextHelp_Click(); // helpcommand.cpp
-    void mnuReplace_Click(); // replacecommand.cpp
     void mnuOpenReference_Click(); // referencecommand.cpp
     void mnuCloseReference_Click(); // referencecommand.cpp
     // Tools > Options... and File > Revert to Backup: backupcommands.cpp
     void mnuOptions_Click();
     void mnuRevertToBackup_Click();
-    // Tools > Next/Previous Untranslated, Next/Previous Warning, Warnings
-    // Panel: overviewcommands.cpp
-    void mnuNextUntranslated_Click();
-    void mnuPreviousUntranslated_Click();
-    void mnuNextWarning_Click();
-    void mnuPreviousWarning_Click();
-    void mnuWarningsPanel_Click();
-    // Tools > Entries Panel: entriespanelcommand.cpp
-    void mnuEntriesPanel_Click();
-    // Tools > Languages Panel: languagespanelcommand.cpp
-    void mnuLanguagesPanel_Click();
-    // Tools > Translation Memories..., Fill Exact Matches: memorycommands.cpp
-    void mnuTranslationMemories_Click();
-    void mnuFillExactMatches_Click();
     // Makes the entry's cell current and shows it.
     void goToEntry(orva::Section section, int index);
+    // Makes the entry's cell current and scrolls it into view, leaving the
+    // keyboard where it is; false for an entry the grid has no cell for.
+    bool showEntryCell(Section section, int index); // overviewcommands.cpp
 
     // Opening an entry for editing: entryediting.cpp
     void Grid_dblclick();
@@ -273,64 +203,13 @@ private:
     void createEditMenu(); // editcommands.cpp
 
     void setupRecovery(); // recoverycommand.cpp
-    void showReplaceMatch(); // replacecommand.cpp
     // Fills the edit dialog's reference box for the entry: referencecommand.cpp
     void showReferenceIn(TextChange &dialog, const DocumentEntry &entry);
-    void createCodePageMenu(QMenu *mnuFile); // codepagecommand.cpp
-    // The choice shown in the menu, and what it does: the page set and the
-    // open file read again in it (codepagecommand.cpp).
-    void showCodePageChoice(int number);
-    bool applyCodePageChoice(int number);
-    // The page a file is read in: the one its texts were once read in by
-    // the status bar's offer, else the run's choice.
-    int codePageChoiceFor(const QString &path) const;
     void codePageChanged(); // codepagecommand.cpp
-    void offerCodePageSuggestion(); // codepagecommand.cpp
     void createOverview(); // overviewcommands.cpp
-    void createSteppingItems(QMenu *mnuTools); // overviewcommands.cpp
     void createSpellingMenu(QMenu *mnuTools); // spellingcommand.cpp
     void fillSpellingMenu(); // spellingcommand.cpp
     void updateStatusFields(); // overviewcommands.cpp
-    void followAcrossChoice(); // overviewcommands.cpp
-    bool step(bool warnings, bool forward); // overviewcommands.cpp
-    // The entry step() goes to from the given one, with the status bar's
-    // note of a wrap or of none found.
-    std::optional<EntryRef> stepFrom(std::optional<EntryRef> from, bool warnings, bool forward);
-    // Makes the entry's cell current and scrolls it into view, leaving the
-    // keyboard where it is; false for an entry the grid has no cell for.
-    bool showEntryCell(Section section, int index); // overviewcommands.cpp
-    // The Entries panel: entriespanelcommand.cpp
-    void createEntriesPanelItem(QMenu *mnuTools);
-    void restoreEntriesPanel();
-    void showEntriesPanel(bool focus);
-    void showGridEntryInPanel();
-    // The Languages panel: languagespanelcommand.cpp
-    void createLanguagesPanelItem(QMenu *mnuTools);
-    void restoreLanguagesPanel();
-    void showLanguagesPanel();
-    void showGridEntryInLanguages();
-    void widenLanguagesPanel();
-    void followOpenFileInFolder();
-    // Memories and suggestions: memorycommands.cpp
-    void createMemoryItems(QMenu *mnuTools);
-    void showSuggestionsIn(TextChange &dialog, const DocumentEntry &entry);
-    // The open edit dialog's suggestions, looked up again.
-    void refreshSuggestions();
-    // The memories' index of the memory language; null while no memory was
-    // ever added, or while it is built (reading is then set).
-    std::shared_ptr<const SegmentIndex> memoryIndex(bool *reading);
-    QList<Suggestion> lookUpSuggestions(const SegmentIndex &own, const SegmentIndex *memory, const QString &english,
-        const EntryRef &entry, int minPercent);
-    struct ExactFill {
-        int filled = 0;
-        bool cancelled = false;
-        // There are memories, but the file's language is not known.
-        bool memoriesUnused = false;
-    };
-    ExactFill fillFromExactMatches();
-    // A dock takes its room from the client area: the grid, placed by hand,
-    // follows it from then on (overviewcommands.cpp).
-    void watchClientArea();
 
     // Shared by the Load and Save commands: loadcommand.cpp
     static QString languageFileFilter();
@@ -349,16 +228,10 @@ private:
     // when nothing is to be written.
     bool mayReplaceLongerFile(const QString &path);
     bool mayGoOnWithoutBackup(const QString &path, const LanguageError &error);
-    // The progress of a long command, from the prompter; the window is busy
-    // while it lives. Never null.
-    std::unique_ptr<Progress> startProgress(const QString &label);
 
     Prompter &m_prompter;
     LanguageDocument *m_document;
     LanguageRecord m_standardText;
-    std::unique_ptr<Searcher> m_searcher;
-    // False when the user cancelled the search: nothing has changed.
-    bool FindNext(const QString &Pattern); // searchcommand.cpp
     Grid *m_grid;
     EditController *m_controller;
     EditSession *m_session;
@@ -370,36 +243,23 @@ private:
     QAction *m_closeReference = nullptr;
     RecoveryKeeper *m_recovery;
     Replacer *m_replacer = nullptr;
-    mutable ReplaceDialog *m_replaceDialog = nullptr;
     // Set while a restore loads its file: the edits it restores are not
     // offered again by the load.
     bool m_restoring = false;
     RecentFiles *m_recentFiles = nullptr;
-    int m_codePageChoice = 0;
-    // The choice of the menu, the command line or the settings, which
-    // holds for every file without a page of its own.
-    int m_runCodePageChoice = 0;
-    bool m_codePageHeld = false;
-    int m_suggestedCodePage = 0;
-    QMenu *m_mnuCodePage = nullptr;
     TranslationOverview *m_overview = nullptr;
     QLabel *m_lblProgress = nullptr;
     QLabel *m_lblCodePage = nullptr;
-    QToolButton *m_cmdSuggestion = nullptr;
-    WarningsPanel *m_warningsPanel = nullptr;
-    EntriesPanel *m_entriesPanel = nullptr;
-    LanguageFolder *m_languageFolder = nullptr;
-    LanguagesPanel *m_languagesPanel = nullptr;
-    QString m_chosenLanguagesFolder;
-    bool m_widenLanguagesPanel = false;
-    MemoryService *m_memoryService = nullptr;
-    // Runs once the event loop turns: one look-up for many changes.
-    QTimer *m_suggestionsRefresh = nullptr;
     bool m_watchingClientArea = false;
     int m_busy = 0;
     SpellingChoice *m_spelling = nullptr;
+    MemoryCommands *m_memoryCommands = nullptr;
+    CodePageCommands *m_codePages = nullptr;
+    SearchCommands *m_searchCommands = nullptr;
+    WarningsCommands *m_warningsCommands = nullptr;
+    EntriesPanelCommands *m_entriesCommands = nullptr;
+    LanguagesPanelCommands *m_languagesCommands = nullptr;
     QMenu *m_mnuSpelling = nullptr;
-    QAction *m_showSuggestions = nullptr;
 };
 
 } // namespace orva

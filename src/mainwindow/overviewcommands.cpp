@@ -5,8 +5,6 @@
 #include "views/gridmodel.h"
 #include "document/translationoverview.h"
 #include "gridorder/gridorder.h"
-#include "languageset/languagefolder.h"
-#include "views/warningspanel.h"
 
 #include <QAction>
 #include <QEvent>
@@ -63,29 +61,6 @@ void ORVATEXT::createOverview()
     updateStatusFields();
 }
 
-void ORVATEXT::createSteppingItems(QMenu *mnuTools)
-{
-    auto addItem = [this, mnuTools](
-                       const char *name, const QString &caption, const QKeySequence &keys, void (ORVATEXT::*slot)()) {
-        QAction *item = mnuTools->addAction(caption);
-        item->setObjectName(QString::fromLatin1(name));
-        item->setShortcut(keys);
-        connect(item, &QAction::triggered, this, slot);
-        return item;
-    };
-    mnuTools->addSeparator();
-    addItem("mnuNextUntranslated", QStringLiteral("Next &Untranslated"), QKeySequence(Qt::CTRL | Qt::Key_J),
-        &ORVATEXT::mnuNextUntranslated_Click);
-    addItem("mnuPreviousUntranslated", QStringLiteral("Pre&vious Untranslated"),
-        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J), &ORVATEXT::mnuPreviousUntranslated_Click);
-    addItem("mnuNextWarning", QStringLiteral("Next Warnin&g"), QKeySequence(Qt::CTRL | Qt::Key_K),
-        &ORVATEXT::mnuNextWarning_Click);
-    addItem("mnuPreviousWarning", QStringLiteral("Previous Warn&ing"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K),
-        &ORVATEXT::mnuPreviousWarning_Click);
-    addItem("mnuWarningsPanel", QStringLiteral("&Warnings Panel"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W),
-        &ORVATEXT::mnuWarningsPanel_Click);
-}
-
 QString ORVATEXT::statusText() const
 {
     if (!m_lblProgress)
@@ -124,57 +99,6 @@ bool ORVATEXT::showEntryCell(Section section, int index)
     return true;
 }
 
-// From the current cell to the next (previous) entry that is untranslated or
-// has a warning, in the order the search walks the grid; past the end it
-// starts again at the other end. False when there is none at all.
-bool ORVATEXT::step(bool warnings, bool forward)
-{
-    if (!m_document->isLoaded() || !m_overview->isChecked() || !m_grid->isInUse())
-        return false;
-    const std::optional<EntryRef> found = stepFrom(m_grid->currentEntry(), warnings, forward);
-    if (!found)
-        return false;
-    goToEntry(found->section, found->index);
-    return true;
-}
-
-std::optional<EntryRef> ORVATEXT::stepFrom(std::optional<EntryRef> from, bool warnings, bool forward)
-{
-    bool wrapped = false;
-    const std::optional<EntryRef> found = m_overview->step(from, warnings, forward, &wrapped);
-    if (!found) {
-        statusBar()->showMessage(
-            warnings ? QStringLiteral("No text has a warning.") : QStringLiteral("Every text is translated."), 3000);
-        return std::nullopt;
-    }
-    if (wrapped) {
-        statusBar()->showMessage(
-            forward ? QStringLiteral("Continued from the first text.") : QStringLiteral("Continued from the last text."),
-            3000);
-    }
-    return found;
-}
-
-void ORVATEXT::mnuNextUntranslated_Click()
-{
-    step(false, true);
-}
-
-void ORVATEXT::mnuPreviousUntranslated_Click()
-{
-    step(false, false);
-}
-
-void ORVATEXT::mnuNextWarning_Click()
-{
-    step(true, true);
-}
-
-void ORVATEXT::mnuPreviousWarning_Click()
-{
-    step(true, false);
-}
-
 void ORVATEXT::watchClientArea()
 {
     if (m_watchingClientArea)
@@ -185,45 +109,5 @@ void ORVATEXT::watchClientArea()
     new ResizeWatcher(centralWidget(), [this] { Form_Resize(); });
 }
 
-// While the Warnings panel's box is ticked, the open file's differences from
-// the folder's other languages are warnings of the overview like the file's
-// own: found all again as the box is ticked or the folder changes, and for
-// one entry as its text changes.
-void ORVATEXT::followAcrossChoice()
-{
-    if (!m_warningsPanel || !m_warningsPanel->isAcrossWanted()) {
-        m_overview->setAcrossSource({});
-        return;
-    }
-    m_overview->setAcrossSource(
-        { [this] { return acrossFindings(); }, [this](const EntryRef &entry) { return acrossFindings(entry); } });
-}
-
-// Made on first use, so that start-up builds nothing it may never show.
-void ORVATEXT::mnuWarningsPanel_Click()
-{
-    // The same key closes the panel again and gives the grid the keyboard.
-    if (m_warningsPanel && m_warningsPanel->isVisible()) {
-        m_warningsPanel->hide();
-        m_grid->setFocus();
-        return;
-    }
-    if (!m_warningsPanel) {
-        m_warningsPanel = new WarningsPanel(*m_overview, this);
-        connect(m_warningsPanel, &WarningsPanel::entryActivated, this, &ORVATEXT::goToEntry);
-        connect(m_warningsPanel, &WarningsPanel::leaveRequested, this, [this] { m_grid->setFocus(); });
-        connect(m_warningsPanel, &WarningsPanel::acrossChanged, this, &ORVATEXT::followAcrossChoice);
-        m_warningsPanel->setAcrossAvailable(m_languageFolder && !m_languageFolder->folder().isEmpty());
-        addDockWidget(Qt::BottomDockWidgetArea, m_warningsPanel);
-        watchClientArea();
-        m_warningsPanel->show();
-        // The list's own wish would leave the grid one row at the starting
-        // size: the grid keeps two thirds of the height.
-        resizeDocks({ m_warningsPanel }, { centralWidget()->height() / 3 }, Qt::Vertical);
-    }
-    m_warningsPanel->show();
-    m_warningsPanel->raise();
-    m_warningsPanel->list().setFocus();
-}
 
 } // namespace orva

@@ -5,6 +5,7 @@
 #include "editdialog/textchange.h"
 #include "gridorder/gridorder.h"
 #include "orvatext.h"
+#include "codepagecommand.h"
 #include "ui/prompter.h"
 
 #include <QDir>
@@ -88,15 +89,15 @@ void ORVATEXT::offerRecovery()
             return;
         // The texts were edited in this code page; the file is read in it,
         // set as every change of the page is, so the menu says so too.
-        const int choiceBefore = m_codePageChoice;
+        const int choiceBefore = m_codePages->codePageChoice();
         if (CodePage::fromNumber(data.codePage) && data.codePage != codePage().number())
-            setCodePageChoice(data.codePage);
+            m_codePages->setCodePageChoice(data.codePage);
         m_restoring = true;
         const bool loaded = loadFile(data.languagePath);
         m_restoring = false;
         if (!loaded) {
             // The file stays as it was, the kept edits too, and so does the page.
-            setCodePageChoice(choiceBefore);
+            m_codePages->setCodePageChoice(choiceBefore);
             return;
         }
         const int restored = restoreKept(data);
@@ -141,7 +142,7 @@ void ORVATEXT::offerKeptEdits()
         }
         // Read in the page the texts were edited in, through the menu's way.
         if (CodePage::fromNumber(data.codePage) && data.codePage != codePage().number())
-            setCodePageChoice(data.codePage);
+            m_codePages->setCodePageChoice(data.codePage);
         restored += restoreKept(data);
         removeKeptRecovery(one);
     }

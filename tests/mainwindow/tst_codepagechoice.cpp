@@ -6,6 +6,7 @@
 #include "views/grid.h"
 #include "mainwindow/orvatext.h"
 #include "scriptedprompter.h"
+#include "mainwindow/codepagecommand.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -186,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->codePage().number(), number);
         QVERIFY(menuItem(number)->isChecked());
         QCOMPARE(m_window->grid().TextMatrix(1, 1), sample(number).text);
-        QCOMPARE(m_window->suggestedCodePage(), 0);
+        QCOMPARE(m_window->codePageCommands().suggestedCodePage(), 0);
 
         // Typed into the edit dialog key by key, as a keyboard of the language gives it.
         m_window->grid().setRow(2); // Messages 1
@@ -205,7 +206,7 @@ private Q_SLOTS:
         expected.setEntry(Section::Messages, 1, sample(number).typed);
         QCOMPARE(readBytes(saved), writeLanguageRecord(expected, page(number)));
         // Only the menu's choice is remembered.
-        QCOMPARE(ORVATEXT::rememberedCodePageChoice(), fromCommandLine ? 0 : number);
+        QCOMPARE(CodePageCommands::rememberedCodePageChoice(), fromCommandLine ? 0 : number);
     }
 
     void switchingRereadsAndKeepsEdits_data()
@@ -244,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(m_window->statusBar()->currentMessage().contains(QStringLiteral("1251 Cyrillic")));
         QCOMPARE(
             m_window->findChild<QLabel *>(QStringLiteral("lblCodePage"))->text(), QStringLiteral("code page 1251"));
-        QCOMPARE(ORVATEXT::rememberedCodePageChoice(), 1251);
+        QCOMPARE(CodePageCommands::rememberedCodePageChoice(), 1251);
         QVERIFY(m_prompter.questions.isEmpty());
 
         // A new window starts with the remembered page.
@@ -267,7 +268,7 @@ private Q_SLOTS:
         const QByteArray before = writeLanguageRecord(record, page(1251));
         m_prompter.fileDialogAnswers.enqueue(writeFile(QStringLiteral("ru.lng"), record, 1251));
         m_window->mnuOpen_Click();
-        QCOMPARE(m_window->suggestedCodePage(), 1251);
+        QCOMPARE(m_window->codePageCommands().suggestedCodePage(), 1251);
         QCOMPARE(m_window->codePage().number(), 1252);
         auto *offer = m_window->findChild<QToolButton *>(QStringLiteral("cmdCodePageSuggestion"));
         QVERIFY(offer);
@@ -286,7 +287,7 @@ private Q_SLOTS:
         menuItem(1252)->trigger();
         m_prompter.fileDialogAnswers.enqueue(writeFile(QStringLiteral("en.lng"), standardRecord(), 1252));
         m_window->mnuOpen_Click();
-        QCOMPARE(m_window->suggestedCodePage(), 0);
+        QCOMPARE(m_window->codePageCommands().suggestedCodePage(), 0);
         QVERIFY(!offer->isVisible());
     }
 

@@ -7,6 +7,9 @@
 #include "document/translationoverview.h"
 #include "views/entriespanel.h"
 #include "dialogs/replacedialog.h"
+#include "mainwindow/codepagecommand.h"
+#include "mainwindow/entriespanelcommand.h"
+#include "mainwindow/searchcommands.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -59,13 +62,13 @@ class TestEntriesPanel : public QObject {
     WindowFixture f;
 
     ORVATEXT &window() const { return *f.window; }
-    EntriesPanel &panel() const { return *f.window->entriesPanel(); }
+    EntriesPanel &panel() const { return *f.window->entriesCommands().entriesPanel(); }
 
     void openPanel()
     {
-        QVERIFY(!window().entriesPanel());
+        QVERIFY(!window().entriesCommands().entriesPanel());
         window().findChild<QAction *>(QStringLiteral("mnuEntriesPanel"))->trigger();
-        QVERIFY(window().entriesPanel());
+        QVERIFY(window().entriesCommands().entriesPanel());
         QVERIFY(panel().isVisible());
     }
 
@@ -444,7 +447,7 @@ private Q_SLOTS:
         QVERIFY(!shownEntries(panel()).contains(edited));
         window().history().stack().undo();
 
-        ReplaceDialog &replace = window().replaceDialog();
+        ReplaceDialog &replace = window().searchCommands().replaceDialog();
         replace.findBox().setText(QStringLiteral("Datei"));
         replace.replaceBox().setText(QStringLiteral("Mappe"));
         replace.findChild<QPushButton *>(QStringLiteral("cmdReplaceAll"))->click();
@@ -464,7 +467,7 @@ private Q_SLOTS:
         const QString path = f.writeFile(QStringLiteral("cs.lng"), czech, *CodePage::fromNumber(1250));
         QVERIFY(window().loadFile(path));
         QCOMPARE(rowOf({ Section::Invoice, 7 }).at(2), window().document().text(Section::Invoice, 7));
-        window().setCodePageChoice(1250);
+        window().codePageCommands().setCodePageChoice(1250);
         QCOMPARE(rowOf({ Section::Invoice, 7 }).at(2), QStringLiteral("Soubor \u0159\u00e1dek"));
         // The filter typed stays through it all.
         QCOMPARE(panel().filterBox().text(), QStringLiteral("datei"));
@@ -475,18 +478,18 @@ private Q_SLOTS:
     // the last run ended, and not made at all otherwise.
     void visibilityIsRemembered()
     {
-        QVERIFY(!window().entriesPanel());
+        QVERIFY(!window().entriesCommands().entriesPanel());
         openPanel();
         f.restart();
-        QVERIFY(window().entriesPanel());
+        QVERIFY(window().entriesCommands().entriesPanel());
         window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
-        QVERIFY(window().entriesPanel()->isVisible());
+        QVERIFY(window().entriesCommands().entriesPanel()->isVisible());
         // The same key closes it and gives the grid the keyboard.
         window().findChild<QAction *>(QStringLiteral("mnuEntriesPanel"))->trigger();
-        QVERIFY(!window().entriesPanel()->isVisible());
+        QVERIFY(!window().entriesCommands().entriesPanel()->isVisible());
         f.restart();
-        QVERIFY(!window().entriesPanel());
+        QVERIFY(!window().entriesCommands().entriesPanel());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "dialogs/helpwindow.h"
 #include "mainwindow/orvatext.h"
 #include "scriptedprompter.h"
+#include "mainwindow/searchcommands.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -56,9 +57,9 @@ struct EditorState {
         dialogStandard = dialog.standardText();
         dialogCurrent = dialog.currentText();
         dialogTarget = dialog.target();
-        searchText = window.searchText();
-        searchCol = window.searchCol();
-        searchRow = window.searchRow();
+        searchText = window.searchCommands().searchText();
+        searchCol = window.searchCommands().searchCol();
+        searchRow = window.searchCommands().searchRow();
     }
     bool operator==(const EditorState &) const = default;
 };
@@ -255,7 +256,7 @@ private Q_SLOTS:
 
         // The main window stays usable: a search runs while the help is open.
         m_prompter.textAnswers.enqueue(QStringLiteral("x"));
-        m_window->mnuSearch_Click();
+        m_window->searchCommands().mnuSearch_Click();
         QCOMPARE(m_prompter.messages, QStringList { "Not Found" });
         QVERIFY(help->isVisible());
 

@@ -33,6 +33,12 @@
 #include "mainwindow/spellingchoice.h"
 #include "ui/prompter.h"
 #include "gridorder/gridorder.h"
+#include "mainwindow/memorycommands.h"
+#include "mainwindow/codepagecommand.h"
+#include "mainwindow/languagespanelcommand.h"
+#include "mainwindow/entriespanelcommand.h"
+#include "mainwindow/warningscommands.h"
+#include "mainwindow/searchcommands.h"
 #include "windowtesting.h"
 
 #include <QAbstractItemModel>
@@ -153,7 +159,7 @@ class TestInterplay : public QObject {
 
     void openTheCzechFile()
     {
-        window().setCodePageChoice(1252);
+        window().codePageCommands().setCodePageChoice(1252);
         QVERIFY(window().loadFile(m_czech));
         m_model = {};
         m_model.loadedFrom(readBytes(m_czech));
@@ -189,8 +195,8 @@ class TestInterplay : public QObject {
         const std::optional<EntryRef> working
             = dialog.isVisible() && window().editSession().isOpen() ? std::optional(dialog.target().ref()) : cell;
         QVERIFY2(window().editController().workingEntry() == working, label.constData());
-        if (window().languagesPanel() && window().languagesPanel()->isVisible())
-            QVERIFY2(window().languagesPanel()->entry() == working, label.constData());
+        if (window().languagesCommands().languagesPanel() && window().languagesCommands().languagesPanel()->isVisible())
+            QVERIFY2(window().languagesCommands().languagesPanel()->entry() == working, label.constData());
     }
 
     void act(const QString &feature)
@@ -292,7 +298,7 @@ class TestInterplay : public QObject {
 
     void replaceAll()
     {
-        ReplaceDialog &dialog = window().replaceDialog();
+        ReplaceDialog &dialog = window().searchCommands().replaceDialog();
         dialog.findBox().setText(QStringLiteral("29"));
         dialog.replaceBox().setText(QStringLiteral("29+"));
         dialog.findChild<QPushButton *>(QStringLiteral("cmdReplaceAll"))->click();
@@ -313,7 +319,7 @@ class TestInterplay : public QObject {
     // the file translates elsewhere, or the memory, takes that translation.
     void fillExactMatches()
     {
-        window().mnuFillExactMatches_Click();
+        window().memoryCommands().mnuFillExactMatches_Click();
         const LanguageRecord standard = standardRecord();
         m_model.change([&](const LanguageRecord &now, QHash<int, QString> &typed) {
             QHash<QString, QString> translations;
@@ -343,7 +349,7 @@ class TestInterplay : public QObject {
     void changeCodePage()
     {
         const int other = m_model.codePage == 1252 ? 1250 : 1252;
-        window().setCodePageChoice(other);
+        window().codePageCommands().setCodePageChoice(other);
         m_model.codePage = other;
     }
 
@@ -380,7 +386,7 @@ class TestInterplay : public QObject {
         window().offerRecovery();
         if (!modified) {
             // Nothing was kept: the file is loaded as it is, in the same page.
-            window().setCodePageChoice(m_model.codePage);
+            window().codePageCommands().setCodePageChoice(m_model.codePage);
             QVERIFY(window().loadFile(path));
         }
         QCOMPARE(document().path(), path);
@@ -423,9 +429,9 @@ class TestInterplay : public QObject {
         window().grid().setRow(kOpenIndex + 2);
         // A hidden panel reads nothing: it is shown beside the window.
         window().show();
-        if (!window().languagesPanel() || !window().languagesPanel()->isVisible())
-            window().mnuLanguagesPanel_Click();
-        QTreeWidget &list = window().languagesPanel()->list();
+        if (!window().languagesCommands().languagesPanel() || !window().languagesCommands().languagesPanel()->isVisible())
+            window().languagesCommands().mnuLanguagesPanel_Click();
+        QTreeWidget &list = window().languagesCommands().languagesPanel()->list();
         const QString other = QFileInfo(document().path() == m_czech ? m_french : m_czech).fileName();
         QTreeWidgetItem *row = nullptr;
         for (int i = 0; i < list.topLevelItemCount(); ++i) {
@@ -448,8 +454,8 @@ class TestInterplay : public QObject {
     {
         typeIntoTheOpenEntry("Before suggestion");
         TextChange &dialog = window().textChange();
-        window().setSuggestionsShown(true);
-        const QList<Suggestion> fresh = window().suggestionsFor(dialog.target().ref());
+        window().memoryCommands().setSuggestionsShown(true);
+        const QList<Suggestion> fresh = window().memoryCommands().suggestionsFor(dialog.target().ref());
         QCOMPARE(dialog.suggestions().size(), fresh.size());
         if (fresh.isEmpty()) {
             dialog.reject();
@@ -488,9 +494,9 @@ class TestInterplay : public QObject {
     // open text.
     void pickInTheEntriesPanel()
     {
-        if (!window().entriesPanel() || !window().entriesPanel()->isVisible())
-            window().mnuEntriesPanel_Click();
-        EntriesPanel &panel = *window().entriesPanel();
+        if (!window().entriesCommands().entriesPanel() || !window().entriesCommands().entriesPanel()->isVisible())
+            window().entriesCommands().mnuEntriesPanel_Click();
+        EntriesPanel &panel = *window().entriesCommands().entriesPanel();
         const QAbstractItemModel &rows = *panel.list().model();
         QVERIFY(rows.rowCount() > 3);
         const QModelIndex pick = rows.index(3, 0);
@@ -504,9 +510,9 @@ class TestInterplay : public QObject {
     // A finding activated in the Warnings panel moves the grid there.
     void pickInTheWarningsPanel()
     {
-        if (!window().warningsPanel() || !window().warningsPanel()->isVisible())
-            window().mnuWarningsPanel_Click();
-        QTreeWidget &list = window().warningsPanel()->list();
+        if (!window().warningsCommands().warningsPanel() || !window().warningsCommands().warningsPanel()->isVisible())
+            window().warningsCommands().mnuWarningsPanel_Click();
+        QTreeWidget &list = window().warningsCommands().warningsPanel()->list();
         if (list.topLevelItemCount() == 0)
             return;
         Q_EMIT list.itemActivated(list.topLevelItem(0), 0);
@@ -532,7 +538,7 @@ private Q_SLOTS:
         m_french = f.writeFile(QStringLiteral("fr.lng"), translated(QStringLiteral("fr")), page(1252));
         m_typed = 0;
         // A Czech memory that knows the entry left in English.
-        QFile::remove(ORVATEXT::memoryDatabase());
+        QFile::remove(MemoryCommands::memoryDatabase());
         QFile memory(f.dir->filePath(QStringLiteral("cs.po")));
         QVERIFY(memory.open(QIODevice::WriteOnly));
         memory.write(QStringLiteral("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
@@ -540,13 +546,13 @@ private Q_SLOTS:
                          .arg(standardRecord().entry(kLeftSection, kLeftIndex), kRemembered)
                          .toUtf8());
         memory.close();
-        MemoryDialog dialog(window().memoryService(), QStringLiteral("cs"), &window());
+        MemoryDialog dialog(window().memoryCommands().memoryService(), QStringLiteral("cs"), &window());
         // It names no language: the translator says it is Czech. It is read
         // beside the window's thread.
         f.prompter.yesNoAnswers.enqueue(true);
         dialog.addFiles({ memory.fileName() });
-        QTRY_VERIFY(!window().memoryService().isBusy());
-        QCOMPARE(window().memories().files().value(0).problem, QString());
+        QTRY_VERIFY(!window().memoryCommands().memoryService().isBusy());
+        QCOMPARE(window().memoryCommands().memories().files().value(0).problem, QString());
     }
 
     void cleanup() { f.cleanup(); }
@@ -589,7 +595,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, steps);
         openTheCzechFile();
-        window().setMemoryLanguage(QStringLiteral("cs"));
+        window().memoryCommands().setMemoryLanguage(QStringLiteral("cs"));
         f.editThroughDialog(Section::Common, 1, QStringLiteral("Typed before 29"));
         m_model.change([](const LanguageRecord &, QHash<int, QString> &typed) {
             typed.insert(key(Section::Common, 1), QStringLiteral("Typed before 29"));
@@ -632,7 +638,7 @@ class TestMeetings : public QObject {
 
     void replaceAll(const QString &find, const QString &with)
     {
-        ReplaceDialog &dialog = window().replaceDialog();
+        ReplaceDialog &dialog = window().searchCommands().replaceDialog();
         dialog.findBox().setText(find);
         dialog.replaceBox().setText(with);
         dialog.findChild<QPushButton *>(QStringLiteral("cmdReplaceAll"))->click();
@@ -695,7 +701,7 @@ private Q_SLOTS:
         } else if (batch == QLatin1String("replace")) {
             replaceAll(QStringLiteral("Stra\u00dfe"), QStringLiteral("Stra\u00dfe"));
         } else {
-            QCOMPARE(window().fillExactMatches(), 0);
+            QCOMPARE(window().memoryCommands().fillExactMatches(), 0);
         }
         QVERIFY(!document().isModified());
         QVERIFY(!window().grid().isModified());
@@ -747,28 +753,28 @@ private Q_SLOTS:
             russian.setEntry(Section::Messages, i, QStringLiteral("\u0421\u043e\u0445\u0440\u0430\u043d\u0438\u0442\u044c \u0438\u0437\u043c\u0435\u043d\u0435\u043d\u0438\u044f %1").arg(i));
         const QString ru = f.writeFile(QStringLiteral("ru.lng"), russian, page(1251));
         const QString german = f.writeFile(QStringLiteral("de.lng"), translated(QStringLiteral("de")));
-        window().setCodePageChoice(1252);
+        window().codePageCommands().setCodePageChoice(1252);
         QVERIFY(window().loadFile(ru));
-        QCOMPARE(window().suggestedCodePage(), 1251);
-        window().acceptSuggestedCodePage();
+        QCOMPARE(window().codePageCommands().suggestedCodePage(), 1251);
+        window().codePageCommands().acceptSuggestedCodePage();
         QCOMPARE(document().text(Section::Messages, 3), russian.entry(Section::Messages, 3));
         QVERIFY(window().loadFile(german));
         QCOMPARE(window().codePage().number(), 1252);
-        QCOMPARE(window().codePageChoice(), 1252);
+        QCOMPARE(window().codePageCommands().codePageChoice(), 1252);
         QCOMPARE(document().codePage()->number(), 1252);
         QVERIFY(window().loadFile(ru));
         QCOMPARE(window().codePage().number(), 1251);
         QCOMPARE(document().text(Section::Messages, 3), russian.entry(Section::Messages, 3));
         // --codepage holds for every file of its run.
-        window().setCodePageChoice(1252);
-        window().holdCodePageChoice();
+        window().codePageCommands().setCodePageChoice(1252);
+        window().codePageCommands().holdCodePageChoice();
         QVERIFY(window().loadFile(ru));
         QCOMPARE(window().codePage().number(), 1252);
         f.restart();
         QVERIFY(window().loadFile(ru));
         QCOMPARE(window().codePage().number(), 1251);
         // The menu's choice holds for the file from then on.
-        window().chooseCodePage(1252);
+        window().codePageCommands().chooseCodePage(1252);
         QVERIFY(window().loadFile(german));
         QVERIFY(window().loadFile(ru));
         QCOMPARE(window().codePage().number(), 1252);
@@ -779,16 +785,16 @@ private Q_SLOTS:
     void choicesFollowTheFileToItsNewName()
     {
         const QString path = loadGerman();
-        window().setMemoryLanguage(QStringLiteral("de-AT"));
+        window().memoryCommands().setMemoryLanguage(QStringLiteral("de-AT"));
         window().chooseSpellingLanguage(QString());
         const QString other = f.dir->filePath(QStringLiteral("copy.lng"));
         f.prompter.fileDialogAnswers.enqueue(other);
         window().mnuSave_Click();
         QCOMPARE(document().path(), other);
-        QCOMPARE(window().memoryLanguage(), QStringLiteral("de-AT"));
+        QCOMPARE(window().memoryCommands().memoryLanguage(), QStringLiteral("de-AT"));
         QVERIFY(window().loadFile(path));
         QVERIFY(window().loadFile(other));
-        QCOMPARE(window().memoryLanguage(), QStringLiteral("de-AT"));
+        QCOMPARE(window().memoryCommands().memoryLanguage(), QStringLiteral("de-AT"));
         QCOMPARE(window().spelling().language(), QString());
     }
 
@@ -818,10 +824,10 @@ private Q_SLOTS:
         LanguageRecord record = translated(QStringLiteral("ru"));
         record.setEntry(Section::Messages, 29, russian);
         const QString path = f.writeFile(QStringLiteral("ru.lng"), record, page(1251));
-        window().setCodePageChoice(1252);
+        window().codePageCommands().setCodePageChoice(1252);
         QVERIFY(window().loadFile(path));
         f.editThroughDialog(Section::Messages, 29, QStringLiteral("edited"));
-        window().setCodePageChoice(1251);
+        window().codePageCommands().setCodePageChoice(1251);
         stack().undo();
         QCOMPARE(document().text(Section::Messages, 29), russian);
         QVERIFY(!document().isModified());
@@ -856,10 +862,10 @@ private Q_SLOTS:
         reference.setEntry(Section::Messages, 29, russian);
         const QString referencePath = f.writeFile(QStringLiteral("ref.lng"), reference, page(1251));
         loadGerman();
-        window().setCodePageChoice(1252);
+        window().codePageCommands().setCodePageChoice(1252);
         QVERIFY(window().loadReference(referencePath));
         QVERIFY(window().reference().text(Section::Messages, 29) != russian);
-        window().setCodePageChoice(1251);
+        window().codePageCommands().setCodePageChoice(1251);
         QCOMPARE(window().reference().text(Section::Messages, 29), russian);
     }
 
@@ -868,12 +874,12 @@ private Q_SLOTS:
     {
         loadGerman();
         f.prompter.textAnswers.enqueue(QStringLiteral("STRASSE"));
-        window().mnuSearch_Click();
+        window().searchCommands().mnuSearch_Click();
         QCOMPARE(window().grid().Row(), 30);
         QCOMPARE(window().grid().Col(), gridColumnOf(Section::Messages));
         window().grid().setRow(1);
         window().grid().setCol(1);
-        ReplaceDialog &dialog = window().replaceDialog();
+        ReplaceDialog &dialog = window().searchCommands().replaceDialog();
         dialog.findBox().setText(QStringLiteral("STRASSE"));
         dialog.replaceBox().setText(QStringLiteral("Gasse"));
         dialog.findChild<QPushButton *>(QStringLiteral("cmdFindNext"))->click();

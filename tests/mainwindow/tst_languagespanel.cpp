@@ -9,6 +9,8 @@
 #include "languageset/languagefolder.h"
 #include "views/languagespanel.h"
 #include "views/warningspanel.h"
+#include "mainwindow/languagespanelcommand.h"
+#include "mainwindow/warningscommands.h"
 #include "windowtesting.h"
 
 #include <QCheckBox>
@@ -88,9 +90,9 @@ class TestLanguagesPanel : public QObject {
 
     LanguagesPanel &panel()
     {
-        if (!window().languagesPanel() || !window().languagesPanel()->isVisible())
-            window().mnuLanguagesPanel_Click();
-        return *window().languagesPanel();
+        if (!window().languagesCommands().languagesPanel() || !window().languagesCommands().languagesPanel()->isVisible())
+            window().languagesCommands().mnuLanguagesPanel_Click();
+        return *window().languagesCommands().languagesPanel();
     }
 
     void showEntry(const EntryRef &entry)
@@ -149,13 +151,13 @@ private Q_SLOTS:
     {
         showEntry(telling().at(0));
         panel();
-        LanguageFolder &folder = window().languageFolder();
+        LanguageFolder &folder = window().languagesCommands().languageFolder();
         const int first = folder.readings();
         QCOMPARE(first, 4);
         for (int i = 0; i < 5; ++i)
             showEntry({ Section::Messages, i });
-        window().mnuLanguagesPanel_Click(); // hidden
-        window().mnuLanguagesPanel_Click(); // shown again
+        window().languagesCommands().mnuLanguagesPanel_Click(); // hidden
+        window().languagesCommands().mnuLanguagesPanel_Click(); // shown again
         QCOMPARE(folder.readings(), first);
 
         // Changed on disk: that file alone is read again, and shown anew.
@@ -239,16 +241,16 @@ private Q_SLOTS:
         QTemporaryDir other;
         writeLanguageFile(other.filePath(QStringLiteral("pl.lng")), translated(QStringLiteral("pl")), page(1250));
         panel();
-        window().chooseLanguagesFolder(other.path());
+        window().languagesCommands().chooseLanguagesFolder(other.path());
         QCOMPARE(column(panel().list(), 0), QStringList { QStringLiteral("pl.lng") });
         f.restart();
         // Shown again, on the same folder.
-        QVERIFY(window().languagesPanel());
-        QCOMPARE(window().languageFolder().folder(), QDir(other.path()).absolutePath());
+        QVERIFY(window().languagesCommands().languagesPanel());
+        QCOMPARE(window().languagesCommands().languageFolder().folder(), QDir(other.path()).absolutePath());
         // Back to the open file's folder.
-        window().chooseLanguagesFolder(QString());
+        window().languagesCommands().chooseLanguagesFolder(QString());
         QVERIFY(window().loadFile(m_german));
-        QCOMPARE(window().languageFolder().folder(), QFileInfo(m_german).absolutePath());
+        QCOMPARE(window().languagesCommands().languageFolder().folder(), QFileInfo(m_german).absolutePath());
     }
 
     void theWarningsPanelShowsDifferencesAcrossLanguages()
@@ -261,8 +263,8 @@ private Q_SLOTS:
             record.setEntry(entry.section, entry.index, QStringLiteral("%1 texto:").arg(QLatin1String(name)));
             f.writeFile(QStringLiteral("%1.lng").arg(QLatin1String(name)), record, page(1252));
         }
-        window().mnuWarningsPanel_Click();
-        WarningsPanel &warnings = *window().warningsPanel();
+        window().warningsCommands().mnuWarningsPanel_Click();
+        WarningsPanel &warnings = *window().warningsCommands().warningsPanel();
         auto acrossRows = [&] {
             QStringList rows;
             for (int row = 0; row < warnings.list().topLevelItemCount(); ++row) {

@@ -9,6 +9,7 @@
 #include "editdialog/findingsline.h"
 #include "dialogs/replacedialog.h"
 #include "views/warningspanel.h"
+#include "mainwindow/searchcommands.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -112,7 +113,7 @@ private Q_SLOTS:
         showAndLoad(translated(QStringLiteral("de")));
         auto *progress = window().statusBar()->findChild<QLabel *>(QStringLiteral("lblProgress"));
         QVERIFY(progress && !progress->text().isEmpty());
-        ReplaceDialog &replace = window().replaceDialog();
+        ReplaceDialog &replace = window().searchCommands().replaceDialog();
         replace.findBox().setText(QStringLiteral("de "));
         replace.replaceBox().setText(QStringLiteral("de: "));
         replace.findChild<QPushButton *>(QStringLiteral("cmdReplaceAll"))->click();

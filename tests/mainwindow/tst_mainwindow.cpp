@@ -5,6 +5,7 @@
 #include "views/grid.h"
 #include "mainwindow/orvatext.h"
 #include "scriptedprompter.h"
+#include "mainwindow/searchcommands.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -195,9 +196,9 @@ private Q_SLOTS:
     void startUpState()
     {
         QCOMPARE(m_window->standardText(), standardRecord());
-        QCOMPARE(m_window->searchCol(), 1);
-        QCOMPARE(m_window->searchRow(), 1);
-        QCOMPARE(m_window->searchText(), QString());
+        QCOMPARE(m_window->searchCommands().searchCol(), 1);
+        QCOMPARE(m_window->searchCommands().searchRow(), 1);
+        QCOMPARE(m_window->searchCommands().searchText(), QString());
         for (Section section : recordOrder())
             QVERIFY(!m_window->fileText().hasEntries(section));
         QVERIFY(!m_window->textChange().isVisible());

@@ -12,6 +12,9 @@
 #include "views/warningspanel.h"
 #include "gridorder/gridorder.h"
 #include "scriptedprompter.h"
+#include "mainwindow/languagespanelcommand.h"
+#include "mainwindow/entriespanelcommand.h"
+#include "mainwindow/warningscommands.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -148,7 +151,7 @@ private Q_SLOTS:
     {
         QVERIFY(!m_window->overview().isChecked());
         QCOMPARE(m_window->statusText(), QStringLiteral("code page 1252"));
-        QVERIFY(!m_window->warningsPanel());
+        QVERIFY(!m_window->warningsCommands().warningsPanel());
     }
 
     void figuresFollowTheEdits()
@@ -213,16 +216,16 @@ private Q_SLOTS:
         load(m_record);
         Grid &grid = m_window->grid();
         QCOMPARE(current(), (EntryRef { Section::Common, 0 }));
-        m_window->mnuNextUntranslated_Click();
+        m_window->warningsCommands().mnuNextUntranslated_Click();
         QCOMPARE(current(), (EntryRef { Section::Messages, 5 }));
-        m_window->mnuNextUntranslated_Click();
+        m_window->warningsCommands().mnuNextUntranslated_Click();
         QCOMPARE(current(), lastEntryOf(Section::Reports));
-        m_window->mnuNextUntranslated_Click();
+        m_window->warningsCommands().mnuNextUntranslated_Click();
         QCOMPARE(current(), (EntryRef { Section::Common, 0 }));
         QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Continued from the first text."));
-        m_window->mnuPreviousUntranslated_Click();
+        m_window->warningsCommands().mnuPreviousUntranslated_Click();
         QCOMPARE(current(), lastEntryOf(Section::Reports));
-        m_window->mnuPreviousUntranslated_Click();
+        m_window->warningsCommands().mnuPreviousUntranslated_Click();
         QCOMPARE(current(), (EntryRef { Section::Messages, 5 }));
 
         // None left: the cell stays and the status bar says so.
@@ -230,7 +233,7 @@ private Q_SLOTS:
         grid.setTextMatrix(6, 2, QStringLiteral("b"));
         const EntryRef last = lastEntryOf(Section::Reports);
         grid.setTextMatrix(last.index + 1, gridColumnOf(last.section), QStringLiteral("c"));
-        m_window->mnuNextUntranslated_Click();
+        m_window->warningsCommands().mnuNextUntranslated_Click();
         QCOMPARE(current(), (EntryRef { Section::Messages, 5 }));
         QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Every text is translated."));
     }
@@ -241,19 +244,19 @@ private Q_SLOTS:
         m_record.setEntry(Section::FileOpen, 1, QStringLiteral(" lead")); // column 6
         load(m_record);
         QVERIFY(m_window->overview().warnings() >= 2);
-        m_window->mnuNextWarning_Click();
+        m_window->warningsCommands().mnuNextWarning_Click();
         const EntryRef first = current();
         QCOMPARE(first.section, Section::FileOpen);
-        m_window->mnuNextWarning_Click();
+        m_window->warningsCommands().mnuNextWarning_Click();
         QCOMPARE(current().section, Section::Main);
-        m_window->mnuPreviousWarning_Click();
+        m_window->warningsCommands().mnuPreviousWarning_Click();
         QCOMPARE(current(), first);
 
         // The panel is made on first use and lists the warnings.
-        QVERIFY(!m_window->warningsPanel());
+        QVERIFY(!m_window->warningsCommands().warningsPanel());
         m_window->show();
-        m_window->mnuWarningsPanel_Click();
-        WarningsPanel *panel = m_window->warningsPanel();
+        m_window->warningsCommands().mnuWarningsPanel_Click();
+        WarningsPanel *panel = m_window->warningsCommands().warningsPanel();
         QVERIFY(panel);
         QVERIFY(panel->isVisible());
         // The dock takes room from the client area; the grid's bottom edge stays in view.
@@ -323,7 +326,7 @@ private Q_SLOTS:
         load(m_record);
         m_window->show();
         m_window->findChild<QAction *>(QStringLiteral("mnuEntriesPanel"))->trigger();
-        EntriesPanel &panel = *m_window->entriesPanel();
+        EntriesPanel &panel = *m_window->entriesCommands().entriesPanel();
         const EntryRef entry { Section::Messages, 6 };
         const QModelIndex cell = this->cell(entry.section, entry.index);
         const GridModel &model = m_window->grid().gridModel();
@@ -381,9 +384,9 @@ private Q_SLOTS:
         const QModelIndex cell = this->cell(entry.section, entry.index);
         const GridModel &model = m_window->grid().gridModel();
         QCOMPARE(overview.warnings(), 0);
-        m_window->languageFolder();
-        m_window->mnuWarningsPanel_Click();
-        WarningsPanel &panel = *m_window->warningsPanel();
+        m_window->languagesCommands().languageFolder();
+        m_window->warningsCommands().mnuWarningsPanel_Click();
+        WarningsPanel &panel = *m_window->warningsCommands().warningsPanel();
         QVERIFY(panel.acrossShown().isVisibleTo(&panel));
         // Unticked, nothing is found across languages.
         QCOMPARE(overview.warnings(), 0);
@@ -408,11 +411,11 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(panel.list().topLevelItem(0)->text(2), QStringLiteral("across-ending"));
-        m_window->mnuNextWarning_Click();
+        m_window->warningsCommands().mnuNextWarning_Click();
         QCOMPARE(current(), entry);
         m_window->grid().setRow(1);
         m_window->grid().setCol(1);
-        m_window->mnuPreviousWarning_Click();
+        m_window->warningsCommands().mnuPreviousWarning_Click();
         QCOMPARE(current(), entry);
 
         // Ended as the others end it, the difference goes; back, it comes again.
@@ -420,7 +423,7 @@ private Q_SLOTS:
         counted(0);
         if (QTest::currentTestFailed())
             return;
-        m_window->mnuNextWarning_Click();
+        m_window->warningsCommands().mnuNextWarning_Click();
         QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("No text has a warning."));
         m_window->history().stack().undo();
         counted(1);
@@ -443,7 +446,7 @@ private Q_SLOTS:
         QAction *item = m_window->findChild<QAction *>(QStringLiteral("mnuWarningsPanel"));
         QVERIFY(item);
         item->trigger();
-        WarningsPanel *panel = m_window->warningsPanel();
+        WarningsPanel *panel = m_window->warningsCommands().warningsPanel();
         QVERIFY(panel && panel->isVisible());
         QTRY_COMPARE(QApplication::focusWidget(), &panel->list());
 

@@ -5,6 +5,7 @@
 #include "dialogs/replacedialog.h"
 #include "gridorder/gridorder.h"
 #include "scriptedprompter.h"
+#include "mainwindow/searchcommands.h"
 #include "windowtesting.h"
 
 #include <QDir>
@@ -63,7 +64,7 @@ WindowState stateOf(ORVATEXT &window)
     const QUndoStack &stack = window.history().stack();
     return { window.document().generation(), window.document().path(), window.document().texts(), grid,
         window.grid().isModified(), stack.count(), stack.index(), window.grid().Row(), window.grid().Col(),
-        window.searchCol(), window.searchRow(), window.searchText() };
+        window.searchCommands().searchCol(), window.searchCommands().searchRow(), window.searchCommands().searchText() };
 }
 
 QStringList filesIn(const QString &folder)
@@ -269,7 +270,7 @@ private Q_SLOTS:
         record.setEntry(Section::Messages, 4, QStringLiteral("another needle"));
         fillAsLoaded(*m_window, record);
         m_prompter.textAnswers.enqueue(QStringLiteral("needle"));
-        m_window->mnuSearch_Click();
+        m_window->searchCommands().mnuSearch_Click();
         QCOMPARE(m_window->grid().Row(), 2);
         QCOMPARE(m_window->grid().Col(), 1);
         const WindowState before = stateOf(*m_window);
@@ -283,9 +284,9 @@ private Q_SLOTS:
         m_prompter.cancelProgressAt = cancelAt;
         if (newPattern) {
             m_prompter.textAnswers.enqueue(QStringLiteral("ANOTHER"));
-            m_window->mnuSearch_Click();
+            m_window->searchCommands().mnuSearch_Click();
         } else {
-            m_window->mnuSeachNext_Click();
+            m_window->searchCommands().mnuSeachNext_Click();
         }
         QCOMPARE(m_prompter.progresses.size(), 1);
         QCOMPARE(m_prompter.progresses.constFirst().label, QStringLiteral("Searching..."));
@@ -295,7 +296,7 @@ private Q_SLOTS:
 
         // Search Next then goes on from where the first search stopped.
         m_prompter.cancelProgressAt = -1;
-        m_window->mnuSeachNext_Click();
+        m_window->searchCommands().mnuSeachNext_Click();
         QCOMPARE(m_window->grid().Col(), gridColumnOf(Section::Messages));
         QCOMPARE(m_window->grid().Row(), 5);
     }
@@ -305,7 +306,7 @@ private Q_SLOTS:
     {
         fillAsLoaded(*m_window, translated(QStringLiteral("de")));
         m_prompter.textAnswers.enqueue(QStringLiteral("nowhere"));
-        m_window->mnuSearch_Click();
+        m_window->searchCommands().mnuSearch_Click();
 
         QCOMPARE(m_prompter.messages, QStringList { QStringLiteral("Not Found") });
         const auto &call = m_prompter.progresses.constFirst();
@@ -319,7 +320,7 @@ private Q_SLOTS:
     {
         loadAndEditSmallFile();
         const WindowState before = stateOf(*m_window);
-        ReplaceDialog &dialog = m_window->replaceDialog();
+        ReplaceDialog &dialog = m_window->searchCommands().replaceDialog();
         dialog.findBox().setText(QStringLiteral("de "));
         dialog.replaceBox().setText(QStringLiteral("fr "));
         auto *replaceAll = dialog.findChild<QPushButton *>(QStringLiteral("cmdReplaceAll"));

@@ -10,6 +10,7 @@
 #include "document/translationoverview.h"
 #include "gridorder/gridorder.h"
 #include "mainwindow/commandline.h"
+#include "mainwindow/codepagecommand.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -193,17 +194,17 @@ private Q_SLOTS:
         LanguageRecord record = translated(QStringLiteral("ru"));
         record.setEntry(Section::Main, 0, kRussian);
         const QString path = f.writeFile(QStringLiteral("ru.lng"), record, page(1251));
-        window().setCodePageChoice(1251);
+        window().codePageCommands().setCodePageChoice(1251);
         QVERIFY(window().loadFile(path));
         f.editThroughDialog(Section::Main, 1, kRussian + QStringLiteral(" 2"));
         QVERIFY(window().recoveryKeeper().keepNow().isEmpty());
         f.restart();
-        window().setCodePageChoice(1252);
+        window().codePageCommands().setCodePageChoice(1252);
 
         f.prompter.yesNoAnswers.enqueue(true);
         window().offerRecovery();
         QCOMPARE(window().codePage().number(), 1251);
-        QCOMPARE(window().codePageChoice(), 1251);
+        QCOMPARE(window().codePageCommands().codePageChoice(), 1251);
         QVERIFY(action("mnuCodePage1251")->isChecked());
         QVERIFY(!action("mnuCodePage1252")->isChecked());
         QCOMPARE(document().text(Section::Main, 0), kRussian);
@@ -216,7 +217,7 @@ private Q_SLOTS:
     void aFailedRestoreKeepsThePageAndTheEdits()
     {
         const QString path = killedWithEdits(QStringLiteral("ru.lng"), kRussian, page(1251));
-        window().setCodePageChoice(1252);
+        window().codePageCommands().setCodePageChoice(1252);
         QFile broken(path);
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("not a language file");
@@ -226,7 +227,7 @@ private Q_SLOTS:
         window().offerRecovery();
         QCOMPARE(f.prompter.messages.size(), 1); // the file cannot be loaded
         QCOMPARE(window().codePage().number(), 1252);
-        QCOMPARE(window().codePageChoice(), 1252);
+        QCOMPARE(window().codePageCommands().codePageChoice(), 1252);
         QVERIFY(action("mnuCodePage1252")->isChecked());
         QCOMPARE(findKeptRecoveries(path).size(), 1);
     }

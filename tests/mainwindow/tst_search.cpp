@@ -5,6 +5,7 @@
 #include "mainwindow/orvatext.h"
 #include "gridorder/gridorder.h"
 #include "scriptedprompter.h"
+#include "mainwindow/searchcommands.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -99,12 +100,12 @@ class TestSearch : public QObject {
     {
         const qsizetype messagesBefore = m_prompter.messages.size();
         if (pattern.isEmpty()) {
-            m_window->mnuSeachNext_Click();
+            m_window->searchCommands().mnuSeachNext_Click();
         } else {
             m_prompter.textAnswers.enqueue(pattern);
-            m_window->mnuSearch_Click();
+            m_window->searchCommands().mnuSearch_Click();
         }
-        const Outcome position { 0, 0, m_window->searchCol(), m_window->searchRow() };
+        const Outcome position { 0, 0, m_window->searchCommands().searchCol(), m_window->searchCommands().searchRow() };
         if (m_prompter.messages.size() > messagesBefore) {
             if (m_prompter.messages.size() != messagesBefore + 1 || m_prompter.messages.last() != "Not Found")
                 return { -1, -1, -1, -1 };
@@ -171,7 +172,7 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < outcomes.size(); ++i)
             QCOMPARE(search(i == 0 ? pattern : QString()), outcomes.at(i));
         QCOMPARE(m_prompter.prompts, QStringList { "Enter a Pattern to Search for" });
-        QCOMPARE(m_window->searchText(), pattern);
+        QCOMPARE(m_window->searchCommands().searchText(), pattern);
         for (QWidget *parent : std::as_const(m_prompter.messageParents))
             QCOMPARE(parent, m_window.get());
         QVERIFY(m_prompter.unexpected.isEmpty());
@@ -253,9 +254,9 @@ private Q_SLOTS:
 
         QVERIFY(m_prompter.prompts.isEmpty());
         QVERIFY(m_prompter.messages.isEmpty());
-        QCOMPARE(m_window->searchText(), QString());
-        QCOMPARE(m_window->searchCol(), 1);
-        QCOMPARE(m_window->searchRow(), 1);
+        QCOMPARE(m_window->searchCommands().searchText(), QString());
+        QCOMPARE(m_window->searchCommands().searchCol(), 1);
+        QCOMPARE(m_window->searchCommands().searchRow(), 1);
         QCOMPARE(grid.Row(), 4);
         QCOMPARE(grid.Col(), 5);
     }
@@ -266,11 +267,11 @@ private Q_SLOTS:
         QCOMPARE(search(QStringLiteral("quote")), (Outcome { 2, 3, 3, 3 }));
 
         m_prompter.textAnswers.enqueue(QString()); // the input box cancelled
-        m_window->mnuSearch_Click();
+        m_window->searchCommands().mnuSearch_Click();
         QCOMPARE(m_prompter.prompts.size(), 2);
-        QCOMPARE(m_window->searchText(), QStringLiteral("quote"));
-        QCOMPARE(m_window->searchCol(), 3);
-        QCOMPARE(m_window->searchRow(), 3);
+        QCOMPARE(m_window->searchCommands().searchText(), QStringLiteral("quote"));
+        QCOMPARE(m_window->searchCommands().searchCol(), 3);
+        QCOMPARE(m_window->searchCommands().searchRow(), 3);
         QCOMPARE(m_window->grid().Row(), 2);
         QCOMPARE(m_window->grid().Col(), 3);
         QVERIFY(m_prompter.messages.isEmpty());

@@ -12,6 +12,8 @@
 #include "dialogs/memorydialog.h"
 #include "memory/memoryservice.h"
 #include "memory/translationmemory.h"
+#include "mainwindow/memorycommands.h"
+#include "mainwindow/codepagecommand.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -142,14 +144,14 @@ class TestSuggestions : public QObject {
     // work runs beside the window's thread.
     void waitForMemories()
     {
-        MemoryService &service = window().memoryService();
+        MemoryService &service = window().memoryCommands().memoryService();
         QTRY_VERIFY_WITH_TIMEOUT(
-            !service.isBusy() && (!service.hasDatabase() || service.index(window().memoryLanguage())), 20000);
+            !service.isBusy() && (!service.hasDatabase() || service.index(window().memoryCommands().memoryLanguage())), 20000);
     }
 
     void addMemories(const QStringList &paths)
     {
-        window().makeMemoryDialog()->addFiles(paths);
+        window().memoryCommands().makeMemoryDialog()->addFiles(paths);
         waitForMemories();
     }
 
@@ -161,10 +163,10 @@ private Q_SLOTS:
     void init()
     {
         f.init();
-        QFile::remove(window().memoryDatabase());
+        QFile::remove(window().memoryCommands().memoryDatabase());
         m_file = f.writeFile(QStringLiteral("de.lng"), english());
         QVERIFY(window().loadFile(m_file));
-        window().setMemoryLanguage(QStringLiteral("de"));
+        window().memoryCommands().setMemoryLanguage(QStringLiteral("de"));
     }
 
     void cleanup() { f.cleanup(); }
@@ -208,11 +210,11 @@ private Q_SLOTS:
         QStringList words = english.split(QLatin1Char(' '));
         QVERIFY2(words.size() >= 4, qPrintable(english));
         words[1] = QStringLiteral("zebra");
-        QVERIFY(!ORVATEXT::suggestionsShown());
+        QVERIFY(!MemoryCommands::suggestionsShown());
         addMemories({ writeText(QStringLiteral("old.tmx"), tmx({ { words.join(QLatin1Char(' ')), QStringLiteral("Ähnlich") } })) });
         // A memory added is one to use: the suggestions show from now on.
-        QVERIFY(ORVATEXT::suggestionsShown());
-        const QList<Suggestion> similar = window().suggestionsFor(entry);
+        QVERIFY(MemoryCommands::suggestionsShown());
+        const QList<Suggestion> similar = window().memoryCommands().suggestionsFor(entry);
         QCOMPARE(similar.size(), 1);
         QCOMPARE(similar.first().translation, QStringLiteral("Ähnlich"));
         QVERIFY2(similar.first().percent >= 50 && similar.first().percent < 100,
@@ -220,11 +222,11 @@ private Q_SLOTS:
         QVERIFY(similar.first().origin.contains(QLatin1String("old.tmx")));
 
         // Another language's memory serves no German file.
-        window().setMemoryLanguage(QStringLiteral("fr"));
-        QVERIFY(window().suggestionsFor(entry).isEmpty());
-        window().setMemoryLanguage(QStringLiteral("de-DE"));
+        window().memoryCommands().setMemoryLanguage(QStringLiteral("fr"));
+        QVERIFY(window().memoryCommands().suggestionsFor(entry).isEmpty());
+        window().memoryCommands().setMemoryLanguage(QStringLiteral("de-DE"));
         waitForMemories();
-        QCOMPARE(window().suggestionsFor(entry).size(), 1);
+        QCOMPARE(window().memoryCommands().suggestionsFor(entry).size(), 1);
 
         // Nothing like it anywhere: the box says so.
         f.openEntry(entry.section, entry.index);
@@ -275,7 +277,7 @@ private Q_SLOTS:
         QUndoStack &stack = window().history().stack();
         const int steps = stack.count();
 
-        const int filled = window().fillExactMatches();
+        const int filled = window().memoryCommands().fillExactMatches();
         QVERIFY2(filled >= 2, qPrintable(QString::number(filled)));
         QCOMPARE(document().text(second.section, second.index), QStringLiteral("Gleich"));
         QCOMPARE(document().text(fromMemory.section, fromMemory.index), QStringLiteral("Aus dem Speicher"));
@@ -292,7 +294,7 @@ private Q_SLOTS:
         QCOMPARE(document().text(fromMemory.section, fromMemory.index), QStringLiteral("Aus dem Speicher"));
 
         // Nothing left to fill: no step, and the status bar says so.
-        window().mnuFillExactMatches_Click();
+        window().memoryCommands().mnuFillExactMatches_Click();
         QCOMPARE(stack.count(), steps + 1);
         QCOMPARE(window().statusBar()->currentMessage(), QStringLiteral("No untranslated text has an exact match."));
     }
@@ -321,11 +323,11 @@ private Q_SLOTS:
         addMemories({ writeText(QStringLiteral("m.tmx"), tmx({ { written, QStringLiteral("Aus dem Speicher") } })) });
         const int steps = window().history().stack().count();
 
-        window().mnuFillExactMatches_Click();
+        window().memoryCommands().mnuFillExactMatches_Click();
         QCOMPARE(document().text(entry.section, entry.index),
             filled ? QStringLiteral("Aus dem Speicher") : englishOf(entry));
         QCOMPARE(window().history().stack().count(), steps + (filled ? 1 : 0));
-        const QList<Suggestion> offered = window().suggestionsFor(entry);
+        const QList<Suggestion> offered = window().memoryCommands().suggestionsFor(entry);
         QCOMPARE(translationsOf(offered), QStringList { "Aus dem Speicher" });
         QCOMPARE(offered.first().percent, 100);
     }
@@ -340,7 +342,7 @@ private Q_SLOTS:
         addMemories({ writeText(QStringLiteral("m.tmx"),
             tmx({ { english.toUpper(), QStringLiteral("Gross") }, { shownText(english), QStringLiteral("Ohne Taste") },
                 { english, QStringLiteral("Mit Taste") } })) });
-        QCOMPARE(translationsOf(window().suggestionsFor(entry)), (QStringList { "Mit Taste", "Ohne Taste", "Gross" }));
+        QCOMPARE(translationsOf(window().memoryCommands().suggestionsFor(entry)), (QStringList { "Mit Taste", "Ohne Taste", "Gross" }));
         f.openEntry(entry.section, entry.index);
         window().textChange().useSuggestion(0);
         QCOMPARE(window().textChange().currentText(), QStringLiteral("Mit Taste"));
@@ -357,14 +359,14 @@ private Q_SLOTS:
         f.prompter.yesNoAnswers.enqueue(true);
         addMemories({ olderPath });
         QCOMPARE(f.prompter.questions, QStringList { "old-de.lng names no language. Use it as a memory of de?" });
-        QCOMPARE(window().suggestionsFor(entry).value(0).translation, QStringLiteral("Aus der alten Datei"));
+        QCOMPARE(window().memoryCommands().suggestionsFor(entry).value(0).translation, QStringLiteral("Aus der alten Datei"));
 
         f.restart();
         QVERIFY(window().loadFile(m_file));
-        QCOMPARE(window().memories().files().size(), 1);
+        QCOMPARE(window().memoryCommands().memories().files().size(), 1);
         waitForMemories();
-        QCOMPARE(window().suggestionsFor(entry).value(0).translation, QStringLiteral("Aus der alten Datei"));
-        QCOMPARE(window().memoryLanguage(), QStringLiteral("de"));
+        QCOMPARE(window().memoryCommands().suggestionsFor(entry).value(0).translation, QStringLiteral("Aus der alten Datei"));
+        QCOMPARE(window().memoryCommands().memoryLanguage(), QStringLiteral("de"));
     }
 
     void aMemoryThatDoesNotReadIsReportedAndSkipped()
@@ -373,7 +375,7 @@ private Q_SLOTS:
         const QString good = writeText(QStringLiteral("good.tmx"), tmx({ { englishOf(entry), QStringLiteral("Gut") } }));
         const QString broken = writeText(QStringLiteral("broken.tmx"), QStringLiteral("<tmx><body><tu>"));
         const QString missing = f.dir->filePath(QStringLiteral("missing.po"));
-        const std::unique_ptr<MemoryDialog> memories = window().makeMemoryDialog();
+        const std::unique_ptr<MemoryDialog> memories = window().memoryCommands().makeMemoryDialog();
         MemoryDialog &dialog = *memories;
         dialog.addFiles({ broken, good, missing });
         waitForMemories();
@@ -385,13 +387,13 @@ private Q_SLOTS:
         QVERIFY2(listed.contains(QLatin1String("good.tmx=Read")), qPrintable(listed));
         QVERIFY2(!listed.contains(QLatin1String("broken.tmx=Read")), qPrintable(listed));
         QVERIFY2(!listed.contains(QLatin1String("missing.po=Read")), qPrintable(listed));
-        QCOMPARE(window().suggestionsFor(entry).value(0).translation, QStringLiteral("Gut"));
+        QCOMPARE(window().memoryCommands().suggestionsFor(entry).value(0).translation, QStringLiteral("Gut"));
 
         // Gone from disk since: reread says so, and nothing of it is suggested.
         QVERIFY(QFile::remove(good));
         dialog.reread();
         waitForMemories();
-        QVERIFY(window().suggestionsFor(entry).isEmpty());
+        QVERIFY(window().memoryCommands().suggestionsFor(entry).isEmpty());
         QVERIFY(f.prompter.unexpected.isEmpty());
     }
 
@@ -424,22 +426,22 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
         QVERIFY(window().loadFile(f.writeFile(fileName, english())));
         if (!chosen.isEmpty())
-            window().setMemoryLanguage(chosen);
-        QCOMPARE(window().memoryLanguage().left(2), QStringLiteral("de"));
-        QCOMPARE(window().fileMemoryLanguage().has_value(), memoriesUsed && !throughTheDialog);
+            window().memoryCommands().setMemoryLanguage(chosen);
+        QCOMPARE(window().memoryCommands().memoryLanguage().left(2), QStringLiteral("de"));
+        QCOMPARE(window().memoryCommands().fileMemoryLanguage().has_value(), memoriesUsed && !throughTheDialog);
         const auto [first, second] = sameEnglish();
         f.editThroughDialog(first.section, first.index, QStringLiteral("Gleich"));
         const EntryRef fromMemory { Section::Messages, 14 };
         const QString memory = writeText(
             QStringLiteral("m.tmx"), tmx({ { englishOf(fromMemory), QStringLiteral("Aus dem Speicher") } }));
         if (throughTheDialog)
-            window().makeMemoryDialog()->addFiles({ memory });
+            window().memoryCommands().makeMemoryDialog()->addFiles({ memory });
         else
-            window().memoryService().add({ memory }, QStringLiteral("de"));
+            window().memoryCommands().memoryService().add({ memory }, QStringLiteral("de"));
         waitForMemories();
-        QCOMPARE(window().fileMemoryLanguage().has_value(), memoriesUsed);
+        QCOMPARE(window().memoryCommands().fileMemoryLanguage().has_value(), memoriesUsed);
 
-        window().mnuFillExactMatches_Click();
+        window().memoryCommands().mnuFillExactMatches_Click();
         QCOMPARE(document().text(second.section, second.index), QStringLiteral("Gleich"));
         QCOMPARE(document().text(fromMemory.section, fromMemory.index),
             memoriesUsed ? QStringLiteral("Aus dem Speicher") : englishOf(fromMemory));
@@ -490,7 +492,7 @@ private Q_SLOTS:
         }
         if (answer >= 0)
             f.prompter.yesNoAnswers.enqueue(answer == 1);
-        const std::unique_ptr<MemoryDialog> dialog = window().makeMemoryDialog();
+        const std::unique_ptr<MemoryDialog> dialog = window().memoryCommands().makeMemoryDialog();
         dialog->addFiles({ writeText(name, memory) });
         waitForMemories();
         QCOMPARE(f.prompter.questions,
@@ -499,7 +501,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->list().topLevelItemCount(), 1);
         const QString listed = dialog->list().topLevelItem(0)->text(3);
         QVERIFY2(listed.endsWith(state), qPrintable(listed));
-        QCOMPARE(translationsOf(window().suggestionsFor(entry)).contains(QStringLiteral("&Commandes")),
+        QCOMPARE(translationsOf(window().memoryCommands().suggestionsFor(entry)).contains(QStringLiteral("&Commandes")),
             state == QLatin1String("Read"));
     }
 
@@ -537,7 +539,7 @@ private Q_SLOTS:
             many.append({ first, QStringLiteral("Cr\u00e8me") });
             QCOMPARE(document().applyBatch(QStringLiteral("Fill"), many).size(), many.size());
         }
-        window().setSuggestionsShown(true);
+        window().memoryCommands().setSuggestionsShown(true);
         f.openEntry(second.section, second.index);
         TextChange &dialog = window().textChange();
         const auto suggested = [&] {
@@ -560,7 +562,7 @@ private Q_SLOTS:
         } else if (change == QLatin1String("undo")) {
             window().history().stack().undo();
         } else {
-            window().setCodePageChoice(1250);
+            window().codePageCommands().setCodePageChoice(1250);
         }
         QTRY_COMPARE(suggested(), after);
         QTest::qWait(20);
@@ -607,7 +609,7 @@ private Q_SLOTS:
         addMemories({ writeText(QStringLiteral("m.tmx"),
             tmx({ { englishOf(a), QStringLiteral("F\u00fcr A") }, { englishOf(b), QStringLiteral("F\u00fcr B") } })) });
         // As after any change of the memories: the index is built anew.
-        window().memoriesChanged();
+        window().memoryCommands().memoriesChanged();
         f.openEntry(a.section, a.index);
         TextChange &dialog = window().textChange();
         QVERIFY(dialog.isReadingMemories());
@@ -622,12 +624,12 @@ private Q_SLOTS:
         QCOMPARE(translationsOf(dialog.suggestions()), QStringList { "F\u00fcr B" });
         QCOMPARE(list->topLevelItemCount(), 1);
         // Suggestions looked up for another entry are not shown in this one.
-        dialog.setSuggestions(document().entry(a.section, a.index), window().suggestionsFor(a));
+        dialog.setSuggestions(document().entry(a.section, a.index), window().memoryCommands().suggestionsFor(a));
         QCOMPARE(translationsOf(dialog.suggestions()), QStringList { "F\u00fcr B" });
         dialog.reject();
 
-        window().memoriesChanged();
-        window().mnuFillExactMatches_Click();
+        window().memoryCommands().memoriesChanged();
+        window().memoryCommands().mnuFillExactMatches_Click();
         QCOMPARE(document().text(a.section, a.index), QStringLiteral("F\u00fcr A"));
         QCOMPARE(document().text(b.section, b.index), QStringLiteral("F\u00fcr B"));
         QCOMPARE(f.prompter.progresses.last().label, QStringLiteral("Reading translation memories..."));

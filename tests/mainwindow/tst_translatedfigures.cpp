@@ -1,6 +1,8 @@
 // The editor's status bar, lngtool check and lngtool export-po count the
 // same entries as translated, entry for entry.
 
+#include "mainwindow/languagespanelcommand.h"
+#include "mainwindow/warningscommands.h"
 #include "windowtesting.h"
 
 #include "document/translationoverview.h"
@@ -164,9 +166,9 @@ private Q_SLOTS:
         QVERIFY(f.window->loadFile(path));
         const TranslationOverview &overview = f.window->overview();
         const int own = overview.warnings();
-        f.window->languageFolder();
-        f.window->mnuWarningsPanel_Click();
-        f.window->warningsPanel()->acrossShown().setChecked(true);
+        f.window->languagesCommands().languageFolder();
+        f.window->warningsCommands().mnuWarningsPanel_Click();
+        f.window->warningsCommands().warningsPanel()->acrossShown().setChecked(true);
 
         QString out;
         lngtool(QStringList { QStringLiteral("check"), QStringLiteral("--across"), QStringLiteral("--codepage"),

@@ -16,6 +16,7 @@
 #include "dialogs/replacedialog.h"
 #include "gridorder/gridorder.h"
 #include "scriptedprompter.h"
+#include "mainwindow/searchcommands.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -85,7 +86,7 @@ class TestUndoReference : public QObject {
 
     void replaceAll(const QString &find, const QString &with, bool matchCase = false)
     {
-        ReplaceDialog &dialog = m_window->replaceDialog();
+        ReplaceDialog &dialog = m_window->searchCommands().replaceDialog();
         dialog.findBox().setText(find);
         dialog.replaceBox().setText(with);
         dialog.matchCaseBox().setChecked(matchCase);
@@ -214,7 +215,7 @@ private Q_SLOTS:
         m_window->grid().setRow(1);
         m_window->grid().setCol(1);
 
-        ReplaceDialog &dialog = m_window->replaceDialog();
+        ReplaceDialog &dialog = m_window->searchCommands().replaceDialog();
         dialog.findBox().setText(QStringLiteral("save"));
         dialog.replaceBox().setText(QStringLiteral("keep"));
         dialog.ignoreAmpersandBox().setChecked(true);

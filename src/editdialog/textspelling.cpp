@@ -16,6 +16,12 @@ namespace {
 // More would push the box's own items out of reach.
 constexpr qsizetype kMostSuggestions = 8;
 
+// A block's text as last checked, with its misspelled words: a keystroke in
+// a long paragraph checks the words around it again, not the paragraph.
+struct CheckedBlock : QTextBlockUserData {
+    CheckedText checked;
+};
+
 } // namespace
 
 class TextSpelling::Highlighter : public QSyntaxHighlighter {
@@ -39,7 +45,14 @@ public:
 protected:
     void highlightBlock(const QString &text) override
     {
-        for (const SpellingWord &word : misspelledWords(text))
+        if (!checker || !checking)
+            return;
+        auto *block = dynamic_cast<CheckedBlock *>(currentBlockUserData());
+        if (!block) {
+            block = new CheckedBlock;
+            setCurrentBlockUserData(block);
+        }
+        for (const SpellingWord &word : checker->misspelledWordsAfterEdit(text, block->checked))
             setFormat(int(word.begin), int(word.end - word.begin), m_format);
     }
 

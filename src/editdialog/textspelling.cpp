@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
+#include <QTextDocument>
 
 namespace orva {
 
@@ -90,7 +91,11 @@ void TextSpelling::followTexts()
 {
     // Only a change between "as the standard English" and "not" changes
     // more than the block being typed in, which the highlighter redoes itself.
-    const bool checking = textFromBox(m_box) != textFromBox(m_standardBox);
+    // A box with more characters than the standard English has (a line break
+    // in the box is two there) cannot hold it: a long text is not copied on
+    // every keystroke to learn that.
+    const QString standard = textFromBox(m_standardBox);
+    const bool checking = m_box.document()->characterCount() - 1 > standard.size() || textFromBox(m_box) != standard;
     if (checking == m_highlighter->checking)
         return;
     m_highlighter->checking = checking;

@@ -3,6 +3,8 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace orva {
 
 namespace {
@@ -36,22 +38,35 @@ QString textFromBox(const QPlainTextEdit &box)
 {
     // The raw text keeps no-break spaces, which toPlainText() would turn into blanks.
     const QString raw = box.document()->toRawText();
-    QString text;
-    text.reserve(raw.size() + raw.size() / 8);
-    for (const QChar ch : raw) {
-        switch (ch.unicode()) {
+    const char16_t *const begin = reinterpret_cast<const char16_t *>(raw.constData());
+    const char16_t *const end = begin + raw.size();
+    // A text of one line without lone CR or LF is its raw text: a long
+    // paragraph is not copied once more on every keystroke.
+    const char16_t *const first = std::find_if(begin, end, [](char16_t ch) {
+        return ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator || ch == kLoneCarriageReturn
+            || ch == kLoneLineFeed;
+    });
+    if (first == end)
+        return raw;
+    const qsizetype lineBreaks = std::count_if(
+        first, end, [](char16_t ch) { return ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator; });
+    QString text(raw.size() + lineBreaks, Qt::Uninitialized);
+    char16_t *out = std::copy(begin, first, reinterpret_cast<char16_t *>(text.data()));
+    for (const char16_t *at = first; at != end; ++at) {
+        switch (*at) {
         case QChar::ParagraphSeparator: // Enter
         case QChar::LineSeparator: // Shift+Enter
-            text += QLatin1String("\r\n");
+            *out++ = u'\r';
+            *out++ = u'\n';
             break;
         case kLoneCarriageReturn:
-            text += u'\r';
+            *out++ = u'\r';
             break;
         case kLoneLineFeed:
-            text += u'\n';
+            *out++ = u'\n';
             break;
         default:
-            text += ch;
+            *out++ = *at;
         }
     }
     return text;

@@ -13,6 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace orva {
 
@@ -45,6 +48,21 @@ QFont namedFont(const char *family, double points)
     QFont font(QString::fromLatin1(family));
     font.setPointSizeF(points);
     return font;
+}
+
+// A paragraph's layout (its glyphs, where its lines break) is dropped once
+// the box has laid it out, unless kept: placing the cursor and painting then
+// shape the whole paragraph again, in a long one about a quarter of what a
+// keystroke costs. Every paragraph of the box keeps its layout until its
+// text or formats change, which lay it out anew.
+void keepLayouts(QPlainTextEdit &box)
+{
+    QTextDocument *document = box.document();
+    QObject::connect(document, &QTextDocument::contentsChange, &box, [document](int from, int, int added) {
+        for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= from + added;
+             block = block.next())
+            block.layout()->setCacheEnabled(true);
+    });
 }
 
 } // namespace
@@ -392,6 +410,7 @@ QPlainTextEdit *TextChange::makeTextBox(const char *name, const QRect &twips)
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab moves on to the next control, as in any dialog.
     box->setTabChangesFocus(true);
+    keepLayouts(*box);
     return box;
 }
 

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
+#include <QTextDocument>
 
 namespace orva {
 
@@ -15,6 +16,12 @@ namespace {
 
 // More would push the box's own items out of reach.
 constexpr qsizetype kMostSuggestions = 8;
+
+// A block's text as last checked, with its misspelled words: a keystroke in
+// a long paragraph checks the words around it again, not the paragraph.
+struct CheckedBlock : QTextBlockUserData {
+    CheckedText checked;
+};
 
 } // namespace
 
@@ -39,7 +46,14 @@ public:
 protected:
     void highlightBlock(const QString &text) override
     {
-        for (const SpellingWord &word : misspelledWords(text))
+        if (!checker || !checking)
+            return;
+        auto *block = dynamic_cast<CheckedBlock *>(currentBlockUserData());
+        if (!block) {
+            block = new CheckedBlock;
+            setCurrentBlockUserData(block);
+        }
+        for (const SpellingWord &word : checker->misspelledWordsAfterEdit(text, block->checked))
             setFormat(int(word.begin), int(word.end - word.begin), m_format);
     }
 
@@ -77,7 +91,11 @@ void TextSpelling::followTexts()
 {
     // Only a change between "as the standard English" and "not" changes
     // more than the block being typed in, which the highlighter redoes itself.
-    const bool checking = textFromBox(m_box) != textFromBox(m_standardBox);
+    // A box with more characters than the standard English has (a line break
+    // in the box is two there) cannot hold it: a long text is not copied on
+    // every keystroke to learn that.
+    const QString standard = textFromBox(m_standardBox);
+    const bool checking = m_box.document()->characterCount() - 1 > standard.size() || textFromBox(m_box) != standard;
     if (checking == m_highlighter->checking)
         return;
     m_highlighter->checking = checking;

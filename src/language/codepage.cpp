@@ -718,10 +718,14 @@ QList<CodePage::Span> CodePage::unrepresentableSpans(QStringView text) const
         return spans;
     }
     // A single-byte page writes each character on its own, so each can be
-    // tried alone, exactly as appendEncoded writes it.
+    // tried alone, exactly as appendEncoded writes it; one with a byte of
+    // its own needs no trying.
+    const auto &table = m_tables->fromUnicode;
     QByteArray ignored;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (!pair && table[text[i].unicode()] != kUnmapped)
+            continue;
         const qsizetype length = pair ? 2 : 1;
         ignored.clear();
         if (appendEncoded(text.sliced(i, length), ignored))

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <atomic>
+
 namespace orva {
 
 namespace {
@@ -13,11 +16,19 @@ namespace {
 // A checker reads the words of many texts; the cache stays small enough.
 constexpr qsizetype kKnownWordsLimit = 50'000;
 
+// Revisions are counted for all checkers together, so that no two share one.
+quint64 nextRevision()
+{
+    static std::atomic<quint64> last { 0 };
+    return ++last;
+}
+
 } // namespace
 
 SpellChecker::SpellChecker(const Dictionary &dictionary, const QString &personalWordList)
     : m_dictionary(dictionary)
     , m_personalWordList(personalWordList)
+    , m_revision(nextRevision())
 {
 }
 
@@ -85,6 +96,60 @@ QList<SpellingWord> SpellChecker::misspelledWords(QStringView text)
     return wrong;
 }
 
+QList<SpellingWord> SpellChecker::misspelledWordsAfterEdit(const QString &text, CheckedText &checked)
+{
+    if (!load()) {
+        checked = {};
+        return {};
+    }
+    if (checked.revision != m_revision) {
+        checked = { text, misspelledWords(text), m_revision };
+        return checked.wrong;
+    }
+    const QStringView before = checked.text;
+    const qsizetype shorter = std::min(before.size(), text.size());
+    const qsizetype prefix = std::mismatch(text.begin(), text.begin() + shorter, before.begin()).first - text.begin();
+    if (prefix == text.size() && prefix == before.size())
+        return checked.wrong;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && text[text.size() - 1 - suffix] == before[before.size() - 1 - suffix])
+        ++suffix;
+
+    // A blank that is no word character ends every word, access key and
+    // placeholder before it and starts none after it: the text splits there
+    // into parts whose words are found alone. The stretch checked again runs
+    // from the blank before the change (in the part both versions begin
+    // with) to the blank after it (in the part both end with).
+    const QString &wordCharacters = m_speller->wordCharacters();
+    auto splits = [&](QChar c) { return c.isSpace() && !wordCharacters.contains(c); };
+    qsizetype from = prefix;
+    while (from > 0 && !splits(text[from - 1]))
+        --from;
+    qsizetype to = text.size() - suffix;
+    while (to < text.size() && !splits(text[to]))
+        ++to;
+    const qsizetype shift = text.size() - before.size();
+
+    QList<SpellingWord> wrong;
+    wrong.reserve(checked.wrong.size() + 1);
+    auto word = checked.wrong.cbegin();
+    for (; word != checked.wrong.cend() && word->begin < from; ++word)
+        wrong.append(*word);
+    for (SpellingWord &found : misspelledWords(QStringView(text).sliced(from, to - from))) {
+        found.begin += from;
+        found.end += from;
+        wrong.append(std::move(found));
+    }
+    for (; word != checked.wrong.cend(); ++word) {
+        if (word->begin < to - shift)
+            continue;
+        wrong.append({ word->word, word->begin + shift, word->end + shift });
+    }
+    checked.text = text;
+    checked.wrong = wrong;
+    return wrong;
+}
+
 QList<SpellingWord> SpellChecker::misspelledWords(QStringView text, QStringView standardText)
 {
     if (text == standardText)
@@ -102,12 +167,14 @@ QStringList SpellChecker::suggestions(const QString &word)
 void SpellChecker::ignore(const QString &word)
 {
     m_accepted.insert(word);
+    m_revision = nextRevision();
 }
 
 bool SpellChecker::addToDictionary(const QString &word, QString &error)
 {
     load();
     m_accepted.insert(word);
+    m_revision = nextRevision();
     if (m_personalWordList.isEmpty()) {
         error = QStringLiteral("there is no personal word list");
         return false;

@@ -14,6 +14,16 @@ namespace orva {
 
 class Speller;
 
+// The misspelled words of one version of a text, kept beside it: the next
+// version, a keystroke on, is then checked only around what changed.
+struct CheckedText {
+    QString text;
+    QList<SpellingWord> wrong;
+    // Which checker found them, and in what state of its word lists; 0 for
+    // none yet.
+    quint64 revision = 0;
+};
+
 // The spelling of one language as the translator works with it: a
 // dictionary, read the first time a word is checked (never before), the
 // words ignored for the session, and a personal word list kept in a file.
@@ -40,6 +50,13 @@ public:
     // its standard English.
     QList<SpellingWord> misspelledWords(QStringView text);
     QList<SpellingWord> misspelledWords(QStringView text, QStringView standardText);
+    // The same words as misspelledWords(text), for a text that is usually a
+    // later version of checked.text: only the stretch that changed is checked
+    // again, from the blank before it to the blank after it, and the words
+    // found before and after that stretch are taken over, unless they were
+    // found by another checker or before a word was ignored or added.
+    // checked becomes this version.
+    QList<SpellingWord> misspelledWordsAfterEdit(const QString &text, CheckedText &checked);
     QStringList suggestions(const QString &word);
 
     // Taken as correct until the checker goes.
@@ -60,6 +77,9 @@ private:
     QSet<QString> m_accepted; // ignored and personal words
     // Hunspell takes some microseconds a word: the words seen are kept.
     QHash<QString, bool> m_known;
+    // Changes whenever a word's verdict may have (a word ignored or added),
+    // and differs from every other checker's.
+    quint64 m_revision;
 };
 
 } // namespace orva

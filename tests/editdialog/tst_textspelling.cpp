@@ -151,6 +151,61 @@ private Q_SLOTS:
         QCOMPARE(underlined(), QStringLiteral("Save@0-4 the@5-8 file@9-13 now@14-17"));
     }
 
+    // A keystroke in a long paragraph checks the words around it again and
+    // keeps the others' marks: what is underlined after an edit, and after
+    // its undo, is what a fresh check of the whole text underlines.
+    void editInALongParagraph_data()
+    {
+        QTest::addColumn<int>("position"); // in the paragraph
+        QTest::addColumn<int>("selected"); // characters after it that the typing replaces
+        QTest::addColumn<QString>("typed"); // nothing: Backspace
+        // "Die Rechnnung wird gedruckt und das Angebott gespeichert. " again
+        // and again; its eleventh time starts at 580.
+        QTest::newRow("word misspelt") << 602 << 0 << "x";
+        QTest::newRow("misspelt word mended") << 589 << 1 << "";
+        QTest::newRow("blank splits a word") << 629 << 0 << " ";
+        QTest::newRow("blank removed joins words") << 598 << 1 << "";
+        QTest::newRow("access key mark typed") << 618 << 0 << "&";
+        QTest::newRow("words typed over a stretch") << 590 << 40 << "Dateii und Datei";
+        QTest::newRow("stretch removed") << 590 << 300 << "";
+        QTest::newRow("at the start") << 0 << 0 << "Zorbl ";
+    }
+
+    void editInALongParagraph()
+    {
+        QFETCH(int, position);
+        QFETCH(int, selected);
+        QFETCH(QString, typed);
+        QString text;
+        while (text.size() < 3000)
+            text += QStringLiteral("Die Rechnnung wird gedruckt und das Angebott gespeichert. ");
+        open(text, QStringLiteral("The invoice is printed"));
+        const QString before = underlined();
+        QVERIFY(!before.isEmpty());
+        QTextCursor cursor(box().document());
+        cursor.setPosition(position);
+        cursor.setPosition(position + selected, QTextCursor::KeepAnchor);
+        box().setTextCursor(cursor);
+        if (typed.isEmpty())
+            QTest::keyClick(&box(), Qt::Key_Backspace);
+        else
+            QTest::keyClicks(&box(), typed);
+        const QString edited = m_dialog->currentText();
+        const QString afterEdit = underlined();
+        QVERIFY(afterEdit != before);
+        while (box().document()->isUndoAvailable())
+            box().undo();
+        QCOMPARE(m_dialog->currentText(), text);
+        const QString afterUndo = underlined();
+
+        // Filled anew, the box checks every word.
+        m_dialog->setCurrentText(edited);
+        QCOMPARE(afterEdit, underlined());
+        m_dialog->setCurrentText(text);
+        QCOMPARE(afterUndo, underlined());
+        QCOMPARE(afterUndo, before);
+    }
+
     void suggestionReplacesTheWord_data()
     {
         QTest::addColumn<QString>("text");

@@ -56,6 +56,9 @@ private Q_SLOTS:
     void unreadableDictionary_data();
     void unreadableDictionary();
     void checksWithInstalledDictionary();
+    void checkingAfterAnEdit_data();
+    void checkingAfterAnEdit();
+    void wordsCheckedEarlierFollowTheWordLists();
     void ignoreAndPersonalWords();
     void personalListThatCannotBeWritten();
 };
@@ -295,6 +298,91 @@ void TestSpelling::checksWithInstalledDictionary()
         QStringLiteral("gespeichrt@6-16"));
     QVERIFY(checker.isCorrect(QStringLiteral("Größe")));
     QVERIFY(!checker.isCorrect(QStringLiteral("Grösse")));
+}
+
+// A text checked again after an edit gives what a check of the whole text
+// gives, whatever the edit did to the words, access keys and placeholders
+// around it; the words before and after it keep their places or move with it.
+void TestSpelling::checkingAfterAnEdit_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    const QString line = QStringLiteral("Die Rechnnung wird gedruckt und das Angebott gespeichert. ");
+    QTest::newRow("typed at the end") << "Die Datei"
+                                      << "Die Dateii";
+    QTest::newRow("typed at the start") << "ie Dateii fehlt"
+                                        << "Die Dateii fehlt";
+    QTest::newRow("mended in the middle")
+        << line + line + line << line + QStringLiteral("Die Rechnung") + line.mid(13) + line;
+    QTest::newRow("misspelt in the middle") << line + line << line.left(20) + QStringLiteral("x") + line.mid(20) + line;
+    QTest::newRow("blank splits a word") << "Eins Dateifehlt Zwei Dateii"
+                                         << "Eins Datei fehlt Zwei Dateii";
+    QTest::newRow("blank removed joins words") << "Dateii Datei fehlt Dateii"
+                                               << "Dateii Dateifehlt Dateii";
+    QTest::newRow("stretch over several words removed") << line + line + line << line + QStringLiteral("Die ") + line;
+    QTest::newRow("stretch over several words put in") << line + line << line.left(30) + line + line.mid(30);
+    QTest::newRow("access key mark added") << "Dateii Datei Dateii"
+                                           << "Dateii Da&tei Dateii";
+    QTest::newRow("mark joins a word across an ampersand") << "Dateii Da& tei Dateii"
+                                                           << "Dateii Da&tei Dateii";
+    QTest::newRow("literal ampersand made a mark") << "Dateii Drag&&Drop Dateii"
+                                                   << "Dateii Drag&Drop Dateii";
+    QTest::newRow("ampersand before a blank") << "Dateii &Datei Dateii"
+                                              << "Dateii & Datei Dateii";
+    QTest::newRow("placeholder completed") << "Dateii Datei!*name Dateii"
+                                           << "Dateii Datei!*!name Dateii";
+    QTest::newRow("placeholder broken") << "Dateii Datei!*!name Dateii"
+                                        << "Dateii Datei!!name Dateii";
+    QTest::newRow("abbreviation loses a dot") << "Dateii z.B. Ende. Dateii"
+                                              << "Dateii z.B Ende. Dateii";
+    QTest::newRow("hyphen joins words") << "Dateii E Mail Dateii"
+                                        << "Dateii E-Mail Dateii";
+    QTest::newRow("hyphenated word misspelt") << "Dateii E-Mail Dateii"
+                                              << "Dateii E-Maill Dateii";
+    QTest::newRow("word with an access key misspelt") << "Dateii Da&tei Dateii"
+                                                      << "Dateii Da&teii Dateii";
+    QTest::newRow("line break and no-break space") << "Dateii\r\nDatei\u00a0fehlt Dateii"
+                                                   << "Dateii\r\nDateii\u00a0fehlt\r\nDateii";
+    QTest::newRow("unchanged") << line << line;
+    QTest::newRow("all replaced") << "Dateii fehlt"
+                                  << "Rechnnung gedruckt";
+    QTest::newRow("emptied") << "Dateii fehlt"
+                             << "";
+    QTest::newRow("from empty") << ""
+                                << "Dateii fehlt";
+}
+
+void TestSpelling::checkingAfterAnEdit()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    SpellChecker checker(testing::installedDictionary(QStringLiteral("de_DE")), QString());
+    CheckedText checked;
+    QCOMPARE(described(checker.misspelledWordsAfterEdit(before, checked)), described(checker.misspelledWords(before)));
+    QCOMPARE(described(checker.misspelledWordsAfterEdit(after, checked)), described(checker.misspelledWords(after)));
+    QCOMPARE(checked.text, after);
+    QCOMPARE(described(checked.wrong), described(checker.misspelledWords(after)));
+}
+
+// Words found before a word was ignored or added, or by another checker, are
+// checked again.
+void TestSpelling::wordsCheckedEarlierFollowTheWordLists()
+{
+    QTemporaryDir dir;
+    SpellChecker checker(testing::installedDictionary(QStringLiteral("de_DE")), dir.filePath(QStringLiteral("de.txt")));
+    const QString text = QStringLiteral("Orvax und Zorbl, Dateii und Orvax");
+    CheckedText checked;
+    QCOMPARE(described(checker.misspelledWordsAfterEdit(text, checked)),
+        QStringLiteral("Orvax@0-5 Zorbl@10-15 Dateii@17-23 Orvax@28-33"));
+    checker.ignore(QStringLiteral("Orvax"));
+    QCOMPARE(described(checker.misspelledWordsAfterEdit(text, checked)), QStringLiteral("Zorbl@10-15 Dateii@17-23"));
+    QString error;
+    QVERIFY2(checker.addToDictionary(QStringLiteral("Zorbl"), error), qPrintable(error));
+    QCOMPARE(described(checker.misspelledWordsAfterEdit(text + QStringLiteral("x"), checked)),
+        QStringLiteral("Dateii@17-23 Orvaxx@28-34"));
+
+    SpellChecker english(testing::installedDictionary(QStringLiteral("en_US")), QString());
+    QCOMPARE(described(english.misspelledWordsAfterEdit(text, checked)), described(english.misspelledWords(text)));
 }
 
 void TestSpelling::ignoreAndPersonalWords()

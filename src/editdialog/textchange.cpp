@@ -17,6 +17,9 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace orva {
 
 namespace {
@@ -140,6 +143,7 @@ TextChange::TextChange(Prompter &prompter)
 void TextChange::setChecks(const LanguageRecord &standard, const CodePage &codePage)
 {
     m_findingsLine->setChecks(standard, codePage);
+    shapeFor(codePage);
 }
 
 void TextChange::setSpellChecker(SpellChecker *checker)
@@ -150,6 +154,29 @@ void TextChange::setSpellChecker(SpellChecker *checker)
 void TextChange::setCodePage(const CodePage &codePage)
 {
     m_findingsLine->setCodePage(codePage);
+    shapeFor(codePage);
+}
+
+// Shaping a long paragraph anew is most of what a keystroke in it costs. The
+// pages of Latin, Greek and Cyrillic letters read the same unshaped (the box
+// draws no ligatures); Thai, Hebrew, Arabic, Vietnamese and the East Asian
+// pages keep their shaping. The English box is always Latin.
+void TextChange::shapeFor(const CodePage &codePage)
+{
+    static constexpr int kUnshapedPages[] = { 1250, 1251, 1252, 1253, 1254, 1257 };
+    const bool unshaped = std::find(std::begin(kUnshapedPages), std::end(kUnshapedPages), codePage.number())
+        != std::end(kUnshapedPages);
+    for (QPlainTextEdit *box : { m_txtStandard, m_txtCurrent }) {
+        const bool english = box == m_txtStandard;
+        QFont font = box->font();
+        const QFont::StyleStrategy strategy = english || unshaped
+            ? QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping)
+            : QFont::StyleStrategy(font.styleStrategy() & ~QFont::PreferNoShaping);
+        if (strategy != font.styleStrategy()) {
+            font.setStyleStrategy(strategy);
+            box->setFont(font);
+        }
+    }
 }
 
 void TextChange::Form_Load()

@@ -148,6 +148,7 @@ private:
     void layoutControls();
     QLabel *makeLabel(const char *name, const QRect &twips, const char *family, double points);
     QPlainTextEdit *makeTextBox(const char *name, const QRect &twips);
+    void shapeFor(const CodePage &codePage);
     QRect pixelRect(const QRect &twips) const;
     static void setCaption(QLabel *label, const QString &caption);
 

@@ -156,6 +156,43 @@ private Q_SLOTS:
         QVERIFY(!closeButton()->autoDefault());
     }
 
+    void shapingFollowsTheCodePage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("shaped");
+        QTest::newRow("1252 Western") << 1252 << false;
+        QTest::newRow("1250 Central European") << 1250 << false;
+        QTest::newRow("1251 Cyrillic") << 1251 << false;
+        QTest::newRow("1253 Greek") << 1253 << false;
+        QTest::newRow("874 Thai") << 874 << true;
+        QTest::newRow("1255 Hebrew") << 1255 << true;
+        QTest::newRow("1256 Arabic") << 1256 << true;
+        QTest::newRow("1258 Vietnamese") << 1258 << true;
+        QTest::newRow("932 Japanese") << 932 << true;
+    }
+
+    // Letters that join or stack are shaped in the translator's box; the
+    // pages of Latin, Greek and Cyrillic letters are drawn unshaped, which
+    // reads the same and keeps a keystroke in a long paragraph quick. The
+    // English box is Latin whatever the page.
+    void shapingFollowsTheCodePage()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, shaped);
+        const auto isShaped = [](QPlainTextEdit *edit) {
+            return !(edit->font().styleStrategy() & QFont::PreferNoShaping);
+        };
+        for (const int before : { 1252, 1256 }) {
+            m_dialog->setCodePage(*CodePage::fromNumber(before));
+            m_dialog->setCodePage(*CodePage::fromNumber(page));
+            QCOMPARE(isShaped(box("txtCurrent")), shaped);
+            QVERIFY(!isShaped(box("txtStandard")));
+        }
+        // The box keeps its face and size.
+        QCOMPARE(box("txtCurrent")->font().family(), box("txtStandard")->font().family());
+        QCOMPARE(box("txtCurrent")->font().pointSizeF(), box("txtStandard")->font().pointSizeF());
+    }
+
     void tabOrder()
     {
         m_dialog->show();

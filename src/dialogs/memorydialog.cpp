@@ -53,7 +53,7 @@ MemoryDialog::MemoryDialog(MemoryService &memories, const QString &language, QWi
     auto *add = new QPushButton(QStringLiteral("&Add..."));
     add->setObjectName(QStringLiteral("cmdAddMemory"));
     m_remove->setObjectName(QStringLiteral("cmdRemoveMemory"));
-    auto *reread = new QPushButton(QStringLiteral("Re&read"));
+    auto *reread = new QPushButton(QStringLiteral("R&eread"));
     reread->setObjectName(QStringLiteral("cmdRereadMemories"));
     reread->setToolTip(QStringLiteral("Read the files again that changed on disk"));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);

@@ -70,7 +70,7 @@ EntriesPanel::EntriesPanel(TranslationOverview &overview, QWidget *parent)
         { "cmdShowAll", "&All", EntriesFilter::Kind::All },
         { "cmdShowUntranslated", "U&ntranslated", EntriesFilter::Kind::Untranslated },
         { "cmdShowWarnings", "Wa&rnings", EntriesFilter::Kind::Warnings },
-        { "cmdShowChanged", "C&hanged", EntriesFilter::Kind::Changed },
+        { "cmdShowChanged", "Chan&ged", EntriesFilter::Kind::Changed },
     };
     for (const auto &button : buttons) {
         auto *tool = new QToolButton;

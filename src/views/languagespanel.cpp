@@ -38,7 +38,7 @@ LanguagesPanel::LanguagesPanel(LanguageFolder &folder, QWidget *parent)
     m_folderLine->setTextFormat(Qt::PlainText);
     m_folderLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_chooseFolder->setObjectName(QStringLiteral("cmdLanguagesFolder"));
-    m_chooseFolder->setText(QStringLiteral("&Folder..."));
+    m_chooseFolder->setText(QStringLiteral("F&older..."));
     m_chooseFolder->setToolTip(QStringLiteral("Compare with the language files of another folder"));
     connect(m_chooseFolder, &QToolButton::clicked, this, &LanguagesPanel::folderRequested);
     m_list->setObjectName(QStringLiteral("lstLanguages"));

@@ -24,7 +24,7 @@ WarningsPanel::WarningsPanel(TranslationOverview &overview, QWidget *parent)
     : QDockWidget(QStringLiteral("Warnings"), parent)
     , m_overview(overview)
     , m_showUntranslated(new QCheckBox(QStringLiteral("Show &untranslated texts too")))
-    , m_showAcross(new QCheckBox(QStringLiteral("Show differences &across languages")))
+    , m_showAcross(new QCheckBox(QStringLiteral("Show differences a&cross languages")))
     , m_list(new QTreeWidget)
 {
     setObjectName(QStringLiteral("WarningsPanel"));

@@ -7,12 +7,20 @@
 #include "document/languagedocument.h"
 #include "document/translationoverview.h"
 #include "editdialog/findingsline.h"
+#include "dialogs/backupoptions.h"
+#include "dialogs/memorydialog.h"
 #include "dialogs/replacedialog.h"
+#include "language/accesskey.h"
+#include "mainwindow/memorycommands.h"
 #include "views/warningspanel.h"
 #include "mainwindow/searchcommands.h"
 #include "windowtesting.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QMainWindow>
+#include <QMap>
+#include <QMenuBar>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +51,48 @@ double contrast(const QColor &a, const QColor &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+
+// The access key of a caption ("Sa&ve" -> V), none when it has none.
+QChar accessKeyIn(const QString &caption)
+{
+    const qsizetype at = accessKeyPosition(caption);
+    return at < 0 ? QChar() : shownText(caption).at(at).toUpper();
+}
+
+// Every access key one window offers, with the captions that take it: the
+// menu bar's menus, and the buttons and labelled fields of the window and
+// its docks as they are shown.
+QMap<QChar, QStringList> accessKeysOfWindow(QWidget &top)
+{
+    QMap<QChar, QStringList> keys;
+    const auto note = [&keys](const QString &caption) {
+        if (const QChar key = accessKeyIn(caption); !key.isNull())
+            keys[key].append(caption);
+    };
+    if (auto *window = qobject_cast<QMainWindow *>(&top)) {
+        for (QAction *menu : window->menuBar()->actions())
+            note(menu->text());
+    }
+    for (QAbstractButton *button : top.findChildren<QAbstractButton *>()) {
+        if (button->isVisibleTo(&top) && button->window() == &top)
+            note(button->text());
+    }
+    for (QLabel *label : top.findChildren<QLabel *>()) {
+        if (label->buddy() && label->isVisibleTo(&top) && label->window() == &top)
+            note(label->text());
+    }
+    return keys;
+}
+
+QStringList clashes(const QMap<QChar, QStringList> &keys)
+{
+    QStringList found;
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        if (it.value().size() > 1)
+            found.append(QStringLiteral("%1: %2").arg(it.key(), it.value().join(QStringLiteral(", "))));
+    }
+    return found;
+}
 } // namespace
 
 class TestLookAndKeys : public QObject {
@@ -76,6 +126,44 @@ private Q_SLOTS:
     void initTestCase() { WindowFixture::initTestCase(); }
     void init() { f.init(); }
     void cleanup() { f.cleanup(); }
+
+    // Alt and a letter reaches one thing in a window: the menu bar's menus
+    // keep their letters with every panel open, and no two controls of a
+    // panel or dialog share one.
+    void noTwoControlsOfAWindowShareAnAccessKey()
+    {
+        showAndLoad(translated(QStringLiteral("de")));
+        for (const char *item : { "mnuWarningsPanel", "mnuEntriesPanel", "mnuLanguagesPanel" })
+            window().findChild<QAction *>(QString::fromLatin1(item))->trigger();
+        QCoreApplication::processEvents();
+        const QMap<QChar, QStringList> keys = accessKeysOfWindow(window());
+        // The four menus, the Entries panel's four kinds, the Warnings panel's
+        // two boxes and the Languages panel's folder button.
+        qsizetype captions = 0;
+        for (const QStringList &taking : keys)
+            captions += taking.size();
+        QCOMPARE(captions, 4 + 4 + 2 + 1);
+        QVERIFY2(clashes(keys).isEmpty(), qPrintable(clashes(keys).join(QStringLiteral("; "))));
+
+        QWidget &replace = window().searchCommands().replaceDialog();
+        replace.show();
+        QVERIFY2(clashes(accessKeysOfWindow(replace)).isEmpty(),
+            qPrintable(clashes(accessKeysOfWindow(replace)).join(QStringLiteral("; "))));
+        replace.hide();
+        const std::unique_ptr<MemoryDialog> memories = window().memoryCommands().makeMemoryDialog();
+        memories->show();
+        QVERIFY2(clashes(accessKeysOfWindow(*memories)).isEmpty(),
+            qPrintable(clashes(accessKeysOfWindow(*memories)).join(QStringLiteral("; "))));
+        TextChange &dialog = window().textChange();
+        dialog.show();
+        QVERIFY2(clashes(accessKeysOfWindow(dialog)).isEmpty(),
+            qPrintable(clashes(accessKeysOfWindow(dialog)).join(QStringLiteral("; "))));
+        dialog.hide();
+        OptionsDialog options(&window());
+        options.show();
+        QVERIFY2(clashes(accessKeysOfWindow(options)).isEmpty(),
+            qPrintable(clashes(accessKeysOfWindow(options)).join(QStringLiteral("; "))));
+    }
 
     void panelsLeaveTheGridItsRows_data()
     {

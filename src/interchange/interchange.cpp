@@ -1,6 +1,7 @@
 #include "interchange.h"
 
 #include "language/accesskey.h"
+#include "language/translated.h"
 
 #include <QHash>
 
@@ -168,7 +169,10 @@ ImportOutcome importTranslations(const LanguageRecord &file, const LanguageRecor
         }
         if (blocked && !options.force)
             continue;
-        ++outcome.taken;
+        // A unit without a translation, or with the English as it stands,
+        // leaves its entry at the standard text: no translation taken.
+        if (isTranslated(text, source))
+            ++outcome.taken;
         if (text != current) {
             ++outcome.changed;
             outcome.record.setEntry(entry->section, entry->index, text);

@@ -86,7 +86,7 @@ struct ImportFinding {
 struct ImportOutcome {
     LanguageRecord record; // the file with the translations written in
     QList<ImportFinding> findings; // in the tool file's order
-    int taken = 0; // translations written into the record
+    int taken = 0; // translated texts written into the record (isTranslated)
     int changed = 0; // entries whose text changed
     int fuzzySkipped = 0;
 };

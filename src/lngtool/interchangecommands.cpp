@@ -247,10 +247,12 @@ public:
             m_err << QStringLiteral("lngtool: warning: %1: %2: characters that code page %3 cannot hold were "
                                     "written as \"?\"\n")
                          .arg(outPath, entryDisplayName(entry), QString::number(codePage.number()));
-        m_out << QStringLiteral("%1: %2 translations taken, %3 texts changed\n")
-                     .arg(outPath)
-                     .arg(outcome.taken)
-                     .arg(outcome.changed);
+        m_out << QStringLiteral("%1: %2, %3\n")
+                     .arg(outPath,
+                         outcome.taken == 1 ? QStringLiteral("1 translation taken")
+                                            : QStringLiteral("%1 translations taken").arg(outcome.taken),
+                         outcome.changed == 1 ? QStringLiteral("1 text changed")
+                                              : QStringLiteral("%1 texts changed").arg(outcome.changed));
         return kLngtoolOk;
     }
 

@@ -128,6 +128,22 @@ QList<EntryRef> notCarried(bool po)
               : QList<EntryRef> { { Section::Main, 3 }, { Section::Main, 10 } };
 }
 
+// How many of the tricky record's translations the format carries: its
+// entries with a standard text that hold another text.
+int carriedTranslations(const LanguageRecord &standard, const LanguageRecord &translated, bool po)
+{
+    int count = 0;
+    for (Section section : recordOrder()) {
+        for (int i = 0; i < standard.entryCount(section) && i < translated.entryCount(section); ++i) {
+            const QString &english = standard.entry(section, i);
+            if (!english.isEmpty() && translated.entry(section, i) != english
+                && !notCarried(po).contains(EntryRef { section, i }))
+                ++count;
+        }
+    }
+    return count;
+}
+
 // The standard record with the translations of the tricky record that the
 // format carries, as an import into a new language file gives it.
 LanguageRecord carriedInto(const LanguageRecord &standard, const LanguageRecord &translated, bool po)
@@ -208,6 +224,7 @@ private Q_SLOTS:
     void xliffFindingsNameTheirUnits();
     void fuzzyTranslations_data();
     void fuzzyTranslations();
+    void importCountsTheTranslationsItTakes();
 
     void errorsWriteNothing_data();
     void errorsWriteNothing();
@@ -289,7 +306,10 @@ void TestInterchange::roundTripsByteForByte()
     // Back into the same file: not a byte changes. In PO, Main 4 and Main 8
     // begin or end with a line break where the English does not: they are
     // fuzzy, and so skipped, unless --fuzzy.
-    const int units = 576 - int(notCarried(po).size());
+    // Units without a translation leave their entries at the standard text
+    // and are not counted as translations taken.
+    const int translations = carriedTranslations(standardRecord(), record, po);
+    QVERIFY(translations > 2);
     for (bool fuzzy : { false, true }) {
         QStringList args = { "import-" + format, exported, "--into", path("in.lng"), "-o", path("back.lng") };
         if (fuzzy)
@@ -303,7 +323,7 @@ void TestInterchange::roundTripsByteForByte()
                          : QStringList());
         QCOMPARE(lines(back.out),
             QStringList { path("back.lng")
-                + QStringLiteral(": %1 translations taken, 0 texts changed").arg(po && !fuzzy ? units - 2 : units) });
+                + QStringLiteral(": %1 translations taken, 0 texts changed").arg(po && !fuzzy ? translations - 2 : translations) });
         QCOMPARE(fixtures::readFile(path("back.lng")), original);
         QCOMPARE(fixtures::readFile(path("in.lng")), original);
     }
@@ -729,6 +749,28 @@ void TestInterchange::xliffFindingsNameTheirUnits()
     COMPARE_RECORDS(readLanguageFile(path("de.lng"), codePageNumbered(1252)), expected);
 }
 
+// The counts name what the file holds: one translated unit is "1
+// translation taken", whatever the units without a translation; taking it a
+// second time changes no text.
+void TestInterchange::importCountsTheTranslationsItTakes()
+{
+    writeRecord("de.lng", standardRecord(), 1252);
+    const QString file = path("de.po");
+    QCOMPARE(run({ "export-po", path("de.lng"), "-o", file, "--codepage", "1252" }).status, kLngtoolOk);
+    QByteArray bytes = fixtures::readFile(file);
+    const QByteArray from = "msgctxt \"Main/1\"\nmsgid \"&Quotations\"\nmsgstr \"\"";
+    QVERIFY(bytes.contains(from));
+    bytes.replace(from, "msgctxt \"Main/1\"\nmsgid \"&Quotations\"\nmsgstr \"&Angebote\"");
+    fixtures::writeFile(file, bytes);
+
+    Result result = run({ "import-po", file, "--into", path("de.lng") });
+    QCOMPARE(result.status, kLngtoolOk);
+    QCOMPARE(lines(result.out), QStringList { path("de.lng") + ": 1 translation taken, 1 text changed" });
+    result = run({ "import-po", file, "--into", path("de.lng") });
+    QCOMPARE(result.status, kLngtoolOk);
+    QCOMPARE(lines(result.out), QStringList { path("de.lng") + ": 1 translation taken, 0 texts changed" });
+}
+
 void TestInterchange::fuzzyTranslations_data()
 {
     QTest::addColumn<QString>("format");
@@ -789,8 +831,8 @@ void TestInterchange::fuzzyTranslations()
             : QStringList { "lngtool: note: " + file + ": 1 fuzzy translation was skipped (--fuzzy takes them)" });
     QCOMPARE(lines(result.out),
         QStringList { path("de.lng")
-            + (takeFuzzy ? ": 576 translations taken, 3 texts changed"
-                         : ": 575 translations taken, 2 texts changed") });
+            + (takeFuzzy ? ": 3 translations taken, 3 texts changed"
+                         : ": 2 translations taken, 2 texts changed") });
     LanguageRecord expected = standardRecord();
     if (takeFuzzy)
         expected.setEntry(Section::Main, 0, QStringLiteral("&Bestellungen"));

@@ -277,6 +277,11 @@ void TextChange::focusCurrentText()
     m_txtCurrent->setFocus();
 }
 
+void TextChange::selectCurrentText()
+{
+    m_txtCurrent->selectAll();
+}
+
 void TextChange::cmdClose_Click()
 {
     acceptText(true);

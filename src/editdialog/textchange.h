@@ -68,6 +68,8 @@ public:
     bool isEdited() const;
 
     void focusCurrentText();
+    // The whole text selected, so that typing replaces it.
+    void selectCurrentText();
 
     // A third box below the others, headed by a reference file's name, with
     // that file's text of the same entry (an empty box when it has none).

@@ -58,6 +58,11 @@ void ORVATEXT::Grid_dblclick()
     dialog.show();
     dialog.raise();
     dialog.focusCurrentText();
+    // A text still in English is there to be replaced: typing replaces it.
+    // A translation opens as it is, to be mended.
+    const QString &english = m_standardText.entry(section, index);
+    if (!english.isEmpty() && text == english)
+        dialog.selectCurrentText();
     const bool hasPlaceholder = text.contains(kPlaceholder);
     dialog.setHasSpecialText(hasPlaceholder);
     dialog.setSpecialTextNoteVisible(hasPlaceholder);

@@ -127,6 +127,36 @@ private Q_SLOTS:
         QVERIFY(dialog().parentWidget() == nullptr);
     }
 
+    void aTextStillInEnglishOpensSelected_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<bool>("english");
+        QTest::newRow("still English") << 2 << 1 << true;
+        QTest::newRow("translated") << 1 << 1 << false;
+        QTest::newRow("translated, two lines") << 3 << 7 << false;
+    }
+
+    // A text still in English is there to be replaced: it opens selected and
+    // the first key typed replaces it. A translation opens unselected, to be
+    // mended where it needs it.
+    void aTextStillInEnglishOpensSelected()
+    {
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(bool, english);
+        load();
+        pressEnterOn(row, col);
+        verifyOpenedFor(row, col);
+        const QString before = dialog().currentText();
+        QCOMPARE(txtCurrent()->textCursor().hasSelection(), english);
+        QTest::keyClicks(txtCurrent(), QStringLiteral("Neu"));
+        if (english)
+            QCOMPARE(dialog().currentText(), QStringLiteral("Neu"));
+        else
+            QVERIFY(dialog().currentText().contains(before));
+    }
+
     void enterOpensTheCell_data()
     {
         QTest::addColumn<int>("key");

@@ -4,6 +4,7 @@
 #include "document/languagedocument.h"
 #include "document/translationoverview.h"
 #include "gridorder/gridorder.h"
+#include "language/accesskey.h"
 #include "search/textmatch.h"
 
 namespace orva {
@@ -140,9 +141,13 @@ QVariant EntriesModel::data(const QModelIndex &index, int role) const
     case EntryColumn:
         return entryDisplayName(m_entries.at(row));
     case EnglishColumn:
-        return role == Qt::DisplayRole ? oneLine(englishAt(row)) : englishAt(row);
+        return role == Qt::DisplayRole ? oneLine(englishAt(row))
+            : role == SortRole         ? shownText(englishAt(row))
+                                       : englishAt(row);
     case TextColumn:
-        return role == Qt::DisplayRole ? oneLine(textAt(row)) : textAt(row);
+        return role == Qt::DisplayRole ? oneLine(textAt(row))
+            : role == SortRole         ? shownText(textAt(row))
+                                       : textAt(row);
     case StateColumn:
         return stateText(row);
     default:

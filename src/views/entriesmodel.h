@@ -27,8 +27,8 @@ class EntriesModel : public QAbstractTableModel {
 
 public:
     enum Column { EntryColumn, EnglishColumn, TextColumn, StateColumn, ColumnCount };
-    // What the columns sort by: the grid's order for Entry, the texts as
-    // shown for the others.
+    // What the columns sort by: the grid's order for Entry, the texts as a
+    // menu shows them for the others (an access key's "&" read out).
     static constexpr int SortRole = Qt::UserRole;
 
     EntriesModel(const TranslationOverview &overview, QObject *parent = nullptr);

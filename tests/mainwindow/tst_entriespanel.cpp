@@ -10,6 +10,7 @@
 #include "mainwindow/codepagecommand.h"
 #include "mainwindow/entriespanelcommand.h"
 #include "mainwindow/searchcommands.h"
+#include "language/accesskey.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -374,7 +375,8 @@ private Q_SLOTS:
     }
 
     // A click on a heading sorts by it; Entry sorts in the grid's order, not
-    // as text ("Common 10" after "Common 9").
+    // as text ("Common 10" after "Common 9"); the texts sort as they read,
+    // an access key's "&" read out ("&Orders" among the O's).
     void columnsSort_data()
     {
         QTest::addColumn<int>("column");
@@ -401,8 +403,8 @@ private Q_SLOTS:
                 QVERIFY(before > after);
                 continue;
             }
-            const QString a = panel().entries().index(before, column).data().toString();
-            const QString b = panel().entries().index(after, column).data().toString();
+            const QString a = shownText(panel().entries().index(before, column).data().toString());
+            const QString b = shownText(panel().entries().index(after, column).data().toString());
             const int compared = QString::compare(a, b, Qt::CaseInsensitive);
             QVERIFY2(order == Qt::AscendingOrder ? compared <= 0 : compared >= 0, qPrintable(a + QStringLiteral(" / ") + b));
         }

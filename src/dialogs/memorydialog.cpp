@@ -40,7 +40,8 @@ MemoryDialog::MemoryDialog(MemoryService &memories, const QString &language, QWi
     m_list->setUniformRowHeights(true);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setHeaderLabels(
-        { QStringLiteral("File"), QStringLiteral("Language"), QStringLiteral("Texts"), QStringLiteral("State") });
+        { QStringLiteral("File"), QStringLiteral("Language"), QStringLiteral("Texts"), QStringLiteral("State"),
+            QStringLiteral("Folder") });
     m_list->header()->setStretchLastSection(true);
 
     auto *intro = new QLabel(QStringLiteral(
@@ -127,7 +128,7 @@ void MemoryDialog::refill()
                                       : file.problem;
         auto *item = new QTreeWidgetItem(m_list,
             { QFileInfo(file.path).fileName(), file.language, reading ? QString() : QString::number(file.segments),
-                state });
+                state, QDir::toNativeSeparators(QFileInfo(file.path).absolutePath()) });
         item->setData(0, kPathRole, file.path);
         item->setToolTip(0, QDir::toNativeSeparators(file.path));
         item->setToolTip(3, reading ? QString() : file.problem);
@@ -140,7 +141,9 @@ void MemoryDialog::refill()
     // Added now, and not read yet.
     for (const QString &path : std::as_const(pending))
         addRow(MemoryFile { path, language(), QString(), 0 }, true);
-    for (int column = 0; column < 3; ++column)
+    // Two files of one name, in two folders, are told apart by the last
+    // column.
+    for (int column = 0; column < 4; ++column)
         m_list->resizeColumnToContents(column);
     m_remove->setEnabled(!m_list->selectedItems().isEmpty());
 }

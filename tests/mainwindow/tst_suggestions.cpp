@@ -369,6 +369,30 @@ private Q_SLOTS:
         QCOMPARE(window().memoryCommands().memoryLanguage(), QStringLiteral("de"));
     }
 
+    // Two memories of one name are told apart by their folders.
+    void theListNamesEachMemorysFolder()
+    {
+        const EntryRef entry { Section::Messages, 18 };
+        QVERIFY(QDir(f.dir->path()).mkpath(QStringLiteral("release1")));
+        QVERIFY(QDir(f.dir->path()).mkpath(QStringLiteral("release2")));
+        const QString first = writeText(QStringLiteral("release1/de.tmx"), tmx({ { englishOf(entry), QStringLiteral("Eins") } }));
+        const QString second = writeText(QStringLiteral("release2/de.tmx"), tmx({ { englishOf(entry), QStringLiteral("Zwei") } }));
+        const std::unique_ptr<MemoryDialog> memories = window().memoryCommands().makeMemoryDialog();
+        memories->addFiles({ first, second });
+        waitForMemories();
+        QTreeWidget &list = memories->list();
+        QCOMPARE(list.topLevelItemCount(), 2);
+        QCOMPARE(list.headerItem()->text(4), QStringLiteral("Folder"));
+        QSet<QString> folders;
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(list.topLevelItem(row)->text(0), QStringLiteral("de.tmx"));
+            folders.insert(list.topLevelItem(row)->text(4));
+        }
+        QCOMPARE(folders,
+            (QSet<QString> { QDir::toNativeSeparators(QFileInfo(first).absolutePath()),
+                QDir::toNativeSeparators(QFileInfo(second).absolutePath()) }));
+    }
+
     void aMemoryThatDoesNotReadIsReportedAndSkipped()
     {
         const EntryRef entry { Section::Messages, 18 };

@@ -102,6 +102,9 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     // The status bar takes its height from below the client area, not from it.
     resize(twipsToPixelsX(*this, kClientWidth),
         twipsToPixelsY(*this, kClientHeight) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    // The first start opens at that size; later ones where the translator
+    // left the window.
+    rememberPlacement(*this, QStringLiteral("mainWindow/geometry"));
 
     connect(m_grid, &Grid::dblClick, this, &ORVATEXT::Grid_dblclick);
     // The grid's current cell is the entry worked on while no text is open.

@@ -165,6 +165,20 @@ private Q_SLOTS:
             qPrintable(clashes(accessKeysOfWindow(options)).join(QStringLiteral("; "))));
     }
 
+    // The window opens where the translator left it, at the size given it.
+    void theWindowOpensWhereItWasLeft()
+    {
+        window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        const QSize first = window().size();
+        const QSize wanted = first + QSize(170, 120);
+        window().resize(wanted);
+        QTRY_COMPARE(window().size(), wanted);
+        window().hide();
+        f.restart();
+        QCOMPARE(window().size(), wanted);
+    }
+
     void panelsLeaveTheGridItsRows_data()
     {
         QTest::addColumn<QString>("item");

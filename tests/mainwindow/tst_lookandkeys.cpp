@@ -165,6 +165,43 @@ private Q_SLOTS:
             qPrintable(clashes(accessKeysOfWindow(options)).join(QStringLiteral("; "))));
     }
 
+    void theCurrentCellIsShownWhole_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("no panel") << QString();
+        QTest::newRow("Entries panel") << QStringLiteral("mnuEntriesPanel");
+        QTest::newRow("Languages panel") << QStringLiteral("mnuLanguagesPanel");
+        QTest::newRow("Warnings panel") << QStringLiteral("mnuWarningsPanel");
+    }
+
+    // A cell the editor moves to (a pick in a panel, a step, Ctrl+Home)
+    // stands whole in the grid's view, its heading too.
+    void theCurrentCellIsShownWhole()
+    {
+        QFETCH(QString, panel);
+        showAndLoad(translated(QStringLiteral("de")));
+        if (!panel.isEmpty())
+            window().findChild<QAction *>(panel)->trigger();
+        QCoreApplication::processEvents();
+        Grid &grid = window().grid();
+        const auto shownWhole = [&grid] {
+            const QRect cell = grid.visualRect(grid.currentIndex());
+            const QRect view = grid.viewport()->rect();
+            return view.contains(cell.topLeft()) && cell.right() <= view.right() && cell.top() >= 0;
+        };
+        const EntryRef entries[] = { { Section::Reports, 3 }, { Section::Common, 0 }, { Section::Main, 40 },
+            { Section::Suppliers, 1 }, { Section::Messages, 100 } };
+        for (const EntryRef &entry : entries) {
+            window().goToEntry(entry.section, entry.index);
+            QCoreApplication::processEvents();
+            QVERIFY2(shownWhole(), qPrintable(entryDisplayName(entry)));
+        }
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QVERIFY2(shownWhole(), "Ctrl+Home");
+    }
+
     // The window opens where the translator left it, at the size given it.
     void theWindowOpensWhereItWasLeft()
     {

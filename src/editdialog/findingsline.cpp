@@ -1,6 +1,7 @@
 #include "findingsline.h"
 
 #include "textboxtext.h"
+#include "ui/tint.h"
 
 #include <QEvent>
 #include <QPlainTextEdit>
@@ -23,6 +24,14 @@ void setBottomMargin(QPlainTextEdit &box, int bottom)
     (box.*setMargins)(0, 0, 0, bottom);
 }
 
+const QColor kWarm(255, 90, 40);
+
+// Under a character the code page cannot hold.
+QColor markColour(const QColor &base)
+{
+    return base.lightness() < 128 ? tintedTowards(base, kWarm, 0.5) : QColor(255, 200, 190);
+}
+
 } // namespace
 
 FindingsLine::FindingsLine(QPlainTextEdit &box, std::function<std::optional<EntryRef>()> entry)
@@ -35,10 +44,7 @@ FindingsLine::FindingsLine(QPlainTextEdit &box, std::function<std::optional<Entr
     setWordWrap(false);
     setAutoFillBackground(true);
     setContentsMargins(3, 1, 3, 1);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(255, 236, 224));
-    colours.setColor(QPalette::WindowText, QColor(140, 30, 0));
-    setPalette(colours);
+    followPalette();
     hide();
     box.installEventFilter(this);
     connect(&box, &QPlainTextEdit::textChanged, this, &FindingsLine::refresh);
@@ -101,7 +107,7 @@ void FindingsLine::markCharacters()
             mark.cursor = QTextCursor(m_box.document());
             mark.cursor.setPosition(int(span.position));
             mark.cursor.setPosition(int(span.position + span.length), QTextCursor::KeepAnchor);
-            mark.format.setBackground(QColor(255, 200, 190));
+            mark.format.setBackground(markColour(m_box.palette().color(QPalette::Base)));
             mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
             mark.format.setUnderlineColor(QColor(200, 0, 0));
             marks.append(mark);
@@ -126,10 +132,27 @@ void FindingsLine::place()
     raise();
 }
 
+// A warm strip under the text, of the box's own lightness: light pink with
+// dark red words in a light style, a dark red-brown with light words in a
+// dark one.
+void FindingsLine::followPalette()
+{
+    const QColor base = m_box.palette().color(QPalette::Base);
+    const bool dark = base.lightness() < 128;
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, dark ? tintedTowards(base, kWarm, 0.3) : QColor(255, 236, 224));
+    colours.setColor(QPalette::WindowText,
+        dark ? tintedTowards(m_box.palette().color(QPalette::Text), QColor(255, 170, 140), 0.5) : QColor(140, 30, 0));
+    setPalette(colours);
+    markCharacters();
+}
+
 bool FindingsLine::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == &m_box && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         place();
+    if (watched == &m_box && event->type() == QEvent::PaletteChange)
+        followPalette();
     return QLabel::eventFilter(watched, event);
 }
 

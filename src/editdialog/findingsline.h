@@ -37,6 +37,7 @@ protected:
 
 private:
     void place();
+    void followPalette();
     void markCharacters();
 
     QPlainTextEdit &m_box;

@@ -1,6 +1,8 @@
 #include "gridmodel.h"
 #include "document/translationoverview.h"
 
+#include "ui/tint.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -27,16 +29,10 @@ const QColor kWarningHue(255, 120, 40);
 const QColor kUntranslatedHue(255, 215, 0);
 constexpr double kWarningTint = 0.2;
 constexpr double kUntranslatedTint = 0.22;
-constexpr double kDarkBaseShare = 0.6;
 
 QColor tinted(const QColor &hue, double amount)
 {
-    const QColor base = QGuiApplication::palette().color(QPalette::Base);
-    // On a dark base the same share of a bright hue would wash out the
-    // light text: a lighter touch keeps it readable.
-    const double share = base.lightness() < 128 ? amount * kDarkBaseShare : amount;
-    auto mix = [share](int from, int to) { return int(from + (to - from) * share + 0.5); };
-    return QColor(mix(base.red(), hue.red()), mix(base.green(), hue.green()), mix(base.blue(), hue.blue()));
+    return tintedTowards(QGuiApplication::palette().color(QPalette::Base), hue, amount);
 }
 
 QPixmap warningMark()
@@ -57,17 +53,28 @@ QPixmap warningMark()
     return mark;
 }
 
+// A grey between the palette's base and its text: as plain on a dark base
+// as on a light one.
 QPixmap untranslatedMark()
 {
-    static const QPixmap mark = [] {
+    const QPalette palette = QGuiApplication::palette();
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    const QColor grey((base.red() + text.red() * 2) / 3, (base.green() + text.green() * 2) / 3,
+        (base.blue() + text.blue() * 2) / 3);
+    static QColor madeFor;
+    static QPixmap mark;
+    if (mark.isNull() || madeFor != grey) {
         QPixmap pixmap(12, 12);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(110, 110, 110), 1.5));
+        painter.setPen(QPen(grey, 1.5));
         painter.drawEllipse(QRectF(1.5, 1.5, 9, 9));
-        return pixmap;
-    }();
+        painter.end();
+        mark = pixmap;
+        madeFor = grey;
+    }
     return mark;
 }
 

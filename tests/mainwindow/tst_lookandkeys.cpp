@@ -22,7 +22,9 @@
 #include <QMap>
 #include <QMenuBar>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -340,9 +342,38 @@ private Q_SLOTS:
             QVERIFY2(contrast(background, dark.color(QPalette::Text)) >= 7.0, qPrintable(background.name()));
             QVERIFY(background != dark.color(QPalette::Base));
         }
+        // The mark of a text still in English stands out of the dark base.
+        const QImage mark = grid.model()->index(6, 2).data(Qt::DecorationRole).value<QPixmap>().toImage();
+        QVERIFY(!mark.isNull());
+        double strongest = 0;
+        for (int y = 0; y < mark.height(); ++y) {
+            for (int x = 0; x < mark.width(); ++x) {
+                const QColor pixel = mark.pixelColor(x, y);
+                if (pixel.alpha() == 255)
+                    strongest = std::max(strongest, contrast(pixel, dark.color(QPalette::Base)));
+            }
+        }
+        QVERIFY2(strongest >= 4.5, qPrintable(QString::number(strongest)));
+
+        // The findings line under the text is dark too, its words readable.
+        window().grid().setRow(8);
+        window().grid().setCol(gridColumnOf(Section::Messages));
+        window().Grid_dblclick();
+        TextChange &dialog = window().textChange();
+        dialog.setCurrentText(QStringLiteral("Zeile\r\nzwei"));
+        auto *findings = dialog.findChild<QLabel *>(QStringLiteral("lblFindings"));
+        QVERIFY(findings && findings->isVisibleTo(&dialog));
+        const QColor strip = findings->palette().color(QPalette::Window);
+        const QColor words = findings->palette().color(QPalette::WindowText);
+        QVERIFY2(strip.lightness() < 128, qPrintable(strip.name()));
+        QVERIFY2(contrast(strip, words) >= 4.5, qPrintable(strip.name() + u' ' + words.name()));
+
         QApplication::setPalette(before);
         const QColor light = grid.model()->index(6, 2).data(Qt::BackgroundRole).value<QColor>();
         QVERIFY2(contrast(light, before.color(QPalette::Text)) >= 7.0, qPrintable(light.name()));
+        // Back in a light style, the strip is light again.
+        QTRY_VERIFY(findings->palette().color(QPalette::Window).lightness() >= 128);
+        QVERIFY(contrast(findings->palette().color(QPalette::Window), findings->palette().color(QPalette::WindowText)) >= 4.5);
     }
 };
 

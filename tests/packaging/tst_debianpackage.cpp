@@ -1,3 +1,10 @@
+#include "dialogs/backupoptions.h"
+#include "document/recoveryfile.h"
+#include "mainwindow/memorycommands.h"
+#include "mainwindow/spellingchoice.h"
+#include "settings/editorsettings.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -17,10 +24,16 @@ private Q_SLOTS:
     void holdsWhatADebianUserExpects_data();
     void holdsWhatADebianUserExpects();
     void dependsOnThePackagesOfItsLibraries();
+    void controlFieldNamesPackage_data();
+    void controlFieldNamesPackage();
     void librariesResolve_data();
     void librariesResolve();
     void manualPagesDescribeEveryOption_data();
     void manualPagesDescribeEveryOption();
+    void lngtoolPageGivesEachCommandAnEntry_data();
+    void lngtoolPageGivesEachCommandAnEntry();
+    void editorPageNamesItsFiles_data();
+    void editorPageNamesItsFiles();
     void editorStartsAndShowsItsVersion();
     void lngtoolRuns();
     void lintianFindsNoError();
@@ -34,6 +47,7 @@ private:
     Run run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment = {});
     QString installed(const QString &path) const { return m_root.filePath(path); }
     QProcessEnvironment scratchEnvironment() const;
+    QString manualPage(const QString &program);
 
     QTemporaryDir m_scratch;
     QDir m_root;
@@ -65,6 +79,16 @@ QProcessEnvironment TestDebianPackage::scratchEnvironment() const
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_scratch.filePath(QStringLiteral("home/config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_scratch.filePath(QStringLiteral("home/data")));
     return environment;
+}
+
+// The installed page's roff source, with groff's "\-" as a plain minus.
+QString TestDebianPackage::manualPage(const QString &program)
+{
+    const Run page = run(QStringLiteral("gzip"),
+        { QStringLiteral("-dc"), installed(QStringLiteral("usr/share/man/man1/%1.1.gz").arg(program)) });
+    if (page.status != 0)
+        return {};
+    return QString::fromUtf8(page.out).replace(QLatin1String("\\-"), QLatin1String("-"));
 }
 
 void TestDebianPackage::initTestCase()
@@ -149,6 +173,31 @@ void TestDebianPackage::dependsOnThePackagesOfItsLibraries()
     }
 }
 
+// Packages that no linked library brings in, named by hand.
+void TestDebianPackage::controlFieldNamesPackage_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("package");
+    // The translation memories open their database through Qt's SQLite
+    // driver, a plugin.
+    QTest::newRow("Depends: Qt's SQLite driver") << QStringLiteral("Depends") << QStringLiteral("libqt6sql6-sqlite");
+    // lngtool's completion is loaded by bash-completion.
+    QTest::newRow("Recommends: bash-completion") << QStringLiteral("Recommends") << QStringLiteral("bash-completion");
+}
+
+void TestDebianPackage::controlFieldNamesPackage()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, package);
+    const Run value = run(QStringLiteral("dpkg-deb"), { QStringLiteral("--field"), m_package, field });
+    QCOMPARE(value.status, 0);
+    QStringList named;
+    for (const QString &item : QString::fromUtf8(value.out).split(QLatin1Char(',')))
+        for (const QString &alternative : item.split(QLatin1Char('|')))
+            named.append(alternative.trimmed().section(QRegularExpression(QStringLiteral("[\\s(:]")), 0, 0));
+    QVERIFY2(named.contains(package), qPrintable(field + QLatin1String(": ") + named.join(QLatin1String(", "))));
+}
+
 void TestDebianPackage::librariesResolve_data()
 {
     QTest::addColumn<QString>("program");
@@ -196,6 +245,117 @@ void TestDebianPackage::manualPagesDescribeEveryOption()
         ++options;
     }
     QVERIFY(options >= 2);
+}
+
+// Every command lngtool names, and check --across, with the usage lngtool
+// gives for it when it is called without a file.
+void TestDebianPackage::lngtoolPageGivesEachCommandAnEntry_data()
+{
+    QTest::addColumn<QString>("usage");
+    const QString lngtool = installed(QStringLiteral("usr/bin/lngtool"));
+    const Run bare = run(lngtool, {}, scratchEnvironment());
+    const QRegularExpressionMatch list
+        = QRegularExpression(QStringLiteral("no command given \\(use ([^;]+);")).match(QString::fromUtf8(bare.err));
+    QVERIFY2(list.hasMatch(), bare.err);
+    QStringList commands = list.captured(1).split(QRegularExpression(QStringLiteral(", | or ")));
+    QVERIFY2(commands.size() >= 5, qPrintable(commands.join(QLatin1Char(' '))));
+    const QRegularExpression usage(QStringLiteral("\\(usage: lngtool (.+)\\)$"));
+    QList<QStringList> calls;
+    for (const QString &command : commands)
+        calls.append({ command });
+    calls.append({ QStringLiteral("check"), QStringLiteral("--across") });
+    for (const QStringList &call : calls) {
+        const Run withoutFile = run(lngtool, call, scratchEnvironment());
+        const QRegularExpressionMatch match = usage.match(QString::fromUtf8(withoutFile.err).trimmed());
+        QVERIFY2(match.hasMatch(), withoutFile.err);
+        QTest::newRow(qPrintable(call.join(QLatin1Char(' ')))) << match.captured(1);
+    }
+}
+
+// The words of a usage before its first argument: "check --across" of
+// "check --across FILE... [--format text|json]".
+static QString commandOf(const QString &usage)
+{
+    QStringList words;
+    for (const QString &word : usage.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!word.front().isLower() && word.front() != QLatin1Char('-'))
+            break;
+        words.append(word);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+// Each command has an entry of its own in the page: a tag that starts with
+// the command, and a description under it.
+void TestDebianPackage::lngtoolPageGivesEachCommandAnEntry()
+{
+    QFETCH(QString, usage);
+    const QString page = manualPage(QStringLiteral("lngtool"));
+    QVERIFY(!page.isEmpty());
+    const QString command = commandOf(usage);
+    QVERIFY(!command.isEmpty());
+
+    static const QRegularExpression fonts(QStringLiteral("\\\\f(?:[BIRP]|\\(..)|\\\\[/,]"));
+    const QStringList lines = page.split(QLatin1Char('\n'));
+    QStringList tags;
+    for (qsizetype i = 0; i + 2 < lines.size(); ++i) {
+        if (lines[i] != QLatin1String(".TP"))
+            continue;
+        const QString tag = QString(lines[i + 1]).remove(fonts);
+        tags.append(tag);
+        if (commandOf(tag) == command && !lines[i + 2].startsWith(QLatin1Char('.'))
+            && !lines[i + 2].trimmed().isEmpty())
+            return;
+    }
+    QFAIL(qPrintable(QStringLiteral("no entry for %1 among: %2").arg(command, tags.join(QLatin1String(" | ")))));
+}
+
+// The files the editor keeps, as its own code names them for a user whose
+// home is ~ and who sets no XDG folders.
+void TestDebianPackage::editorPageNamesItsFiles_data()
+{
+    QTest::addColumn<QString>("path");
+    const QString home = m_scratch.filePath(QStringLiteral("manual-home"));
+    const QByteArray names[] = { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME" };
+    QHash<QByteArray, std::optional<QByteArray>> earlier;
+    for (const QByteArray &name : names)
+        earlier.insert(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    qputenv("HOME", QFile::encodeName(home));
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
+    // The editor goes by the name of its program.
+    const QString application = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("orvatext"));
+
+    const auto row = [&home](const char *name, QString path) {
+        QVERIFY2(path.startsWith(home + QLatin1Char('/')), qPrintable(path));
+        QTest::newRow(name) << QLatin1Char('~') + path.sliced(home.size());
+    };
+    row("settings", orva::editorSettings().fileName());
+    row("backups", orva::backupFolder() + QLatin1Char('/'));
+    row("personal word lists",
+        QFileInfo(orva::SpellingChoice::personalWordList(QStringLiteral("de_DE"))).path() + QLatin1Char('/'));
+    row("memories", orva::MemoryCommands::memoryDatabase());
+    row("recovery", orva::recoveryFolder() + QLatin1Char('/'));
+
+    QCoreApplication::setApplicationName(application);
+    for (auto it = earlier.cbegin(); it != earlier.cend(); ++it) {
+        if (it.value())
+            qputenv(it.key(), *it.value());
+        else
+            qunsetenv(it.key());
+    }
+}
+
+void TestDebianPackage::editorPageNamesItsFiles()
+{
+    QFETCH(QString, path);
+    const QString page = manualPage(QStringLiteral("orvatext"));
+    const qsizetype files = page.indexOf(QLatin1String("\n.SH FILES\n"));
+    QVERIFY2(files >= 0, qPrintable(page));
+    const qsizetype next = page.indexOf(QLatin1String("\n.SH "), files + 1);
+    const QString section = page.mid(files, next < 0 ? -1 : next - files);
+    QVERIFY2(section.contains(path), qPrintable(section));
 }
 
 // The editor answers --version without a window, then runs offscreen with

@@ -8,21 +8,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace orva {
-
-namespace {
-
-constexpr int kDefaultKeep = 10;
-constexpr int kMostKept = 999;
-
-} // namespace
 
 QString backupFolder()
 {
@@ -51,7 +41,7 @@ OptionsDialog::OptionsDialog(QWidget *parent)
     m_dated->setObjectName(QStringLiteral("backupDated"));
     m_keep = new QSpinBox(group);
     m_keep->setObjectName(QStringLiteral("backupKeep"));
-    m_keep->setRange(1, kMostKept);
+    m_keep->setRange(1, EditorSettings::kMostBackupsKept);
     auto *folder = new QLabel(QDir::toNativeSeparators(backupFolder()), group);
     folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     folder->setWordWrap(true);
@@ -75,7 +65,7 @@ OptionsDialog::OptionsDialog(QWidget *parent)
     const BackupPolicy now = chosenBackupPolicy();
     const bool isDated = now.mode == BackupPolicy::Mode::Dated;
     (isDated ? m_dated : m_beside)->setChecked(true);
-    m_keep->setValue(isDated ? now.keep : kDefaultKeep);
+    m_keep->setValue(isDated ? now.keep : EditorSettings::kDefaultBackupsKept);
     m_keep->setEnabled(isDated);
     connect(m_dated, &QRadioButton::toggled, m_keep, &QWidget::setEnabled);
 }

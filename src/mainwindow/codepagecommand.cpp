@@ -8,7 +8,7 @@
 #include "document/languagedocument.h"
 #include "document/referencelanguage.h"
 #include "editdialog/textchange.h"
-#include "filechoices.h"
+#include "settings/filechoices.h"
 #include "settings/editorsettings.h"
 #include "views/fillgridwithtext.h"
 #include "views/grid.h"

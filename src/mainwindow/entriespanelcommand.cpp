@@ -1,6 +1,7 @@
 #include "entriespanelcommand.h"
 
 #include "orvatext.h"
+#include "menuitem.h"
 
 #include "views/entriespanel.h"
 #include "settings/editorsettings.h"
@@ -19,10 +20,8 @@ EntriesPanelCommands::EntriesPanelCommands(ORVATEXT &window, QMenu *mnuTools)
     : QObject(&window)
     , m_window(window)
 {
-    QAction *item = mnuTools->addAction(QStringLiteral("&Entries Panel"));
-    item->setObjectName(QStringLiteral("mnuEntriesPanel"));
-    item->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
-    connect(item, &QAction::triggered, this, &EntriesPanelCommands::mnuEntriesPanel_Click);
+    addMenuItem(mnuTools, "mnuEntriesPanel", QStringLiteral("&Entries Panel"), this,
+        &EntriesPanelCommands::mnuEntriesPanel_Click, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
 }
 
 EntriesPanelCommands::~EntriesPanelCommands()

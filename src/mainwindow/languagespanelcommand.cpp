@@ -1,6 +1,7 @@
 #include "languagespanelcommand.h"
 
 #include "orvatext.h"
+#include "menuitem.h"
 #include "warningscommands.h"
 
 #include "editdialog/textchange.h"
@@ -31,10 +32,8 @@ LanguagesPanelCommands::LanguagesPanelCommands(ORVATEXT &window, QMenu *mnuTools
     : QObject(&window)
     , m_window(window)
 {
-    QAction *item = mnuTools->addAction(QStringLiteral("Languages &Panel"));
-    item->setObjectName(QStringLiteral("mnuLanguagesPanel"));
-    item->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
-    connect(item, &QAction::triggered, this, &LanguagesPanelCommands::mnuLanguagesPanel_Click);
+    addMenuItem(mnuTools, "mnuLanguagesPanel", QStringLiteral("Languages &Panel"), this,
+        &LanguagesPanelCommands::mnuLanguagesPanel_Click, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
 }
 
 LanguagesPanelCommands::~LanguagesPanelCommands()

@@ -1,12 +1,13 @@
 #include "memorycommands.h"
 
 #include "orvatext.h"
+#include "menuitem.h"
 
 #include "document/documenthistory.h"
 #include "document/editsession.h"
 #include "editdialog/textchange.h"
 #include "document/languagedocument.h"
-#include "filechoices.h"
+#include "settings/filechoices.h"
 #include "settings/editorsettings.h"
 #include "language/languagetag.h"
 #include "language/translated.h"
@@ -68,17 +69,15 @@ MemoryCommands::MemoryCommands(ORVATEXT &window, QMenu *mnuTools)
     : QObject(&window)
     , m_window(window)
 {
-    QAction *memories = mnuTools->addAction(QStringLiteral("Translation &Memories..."));
-    memories->setObjectName(QStringLiteral("mnuTranslationMemories"));
-    connect(memories, &QAction::triggered, this, &MemoryCommands::mnuTranslationMemories_Click);
+    addMenuItem(mnuTools, "mnuTranslationMemories", QStringLiteral("Translation &Memories..."), this,
+        &MemoryCommands::mnuTranslationMemories_Click);
     m_showSuggestions = mnuTools->addAction(QStringLiteral("Show Sugges&tions"));
     m_showSuggestions->setObjectName(QStringLiteral("mnuShowSuggestions"));
     m_showSuggestions->setCheckable(true);
     m_showSuggestions->setChecked(suggestionsShown());
     connect(m_showSuggestions, &QAction::toggled, this, &MemoryCommands::setSuggestionsShown);
-    QAction *fill = mnuTools->addAction(QStringLiteral("Fill E&xact Matches"));
-    fill->setObjectName(QStringLiteral("mnuFillExactMatches"));
-    connect(fill, &QAction::triggered, this, &MemoryCommands::mnuFillExactMatches_Click);
+    addMenuItem(mnuTools, "mnuFillExactMatches", QStringLiteral("Fill E&xact Matches"), this,
+        &MemoryCommands::mnuFillExactMatches_Click);
 
     // The file's own translations are suggestions too: whatever changes a
     // text (the dialog, a batch, an undo, a reading in another code page)

@@ -1,18 +1,18 @@
 #include "orvatext.h"
-
-#include "entriespanelcommand.h"
-#include "filechoices.h"
-#include "views/languagespanel.h"
-#include "codepagecommand.h"
-#include "languagespanelcommand.h"
-#include "memorycommands.h"
-#include "searchcommands.h"
-#include "warningscommands.h"
+#include "menuitem.h"
 
 #include "cellstatus.h"
+#include "codepagecommand.h"
+#include "entriespanelcommand.h"
+#include "languagespanelcommand.h"
+#include "memorycommands.h"
+#include "recentfiles.h"
+#include "searchcommands.h"
+#include "spellingchoice.h"
 #include "statusroom.h"
-#include "settings/editorsettings.h"
+#include "warningscommands.h"
 #include "windowplacement.h"
+
 #include "document/documenthistory.h"
 #include "document/editcontroller.h"
 #include "document/editsession.h"
@@ -20,18 +20,16 @@
 #include "document/recoverykeeper.h"
 #include "document/referencelanguage.h"
 #include "document/replacer.h"
-#include "document/searcher.h"
 #include "editdialog/textchange.h"
-#include "views/grid.h"
-#include "views/gridmodel.h"
+#include "gridorder/gridorder.h"
 #include "language/standardtext.h"
-#include "recentfiles.h"
-#include "dialogs/replacedialog.h"
-#include "views/rowresizer.h"
-#include "spellingchoice.h"
+#include "settings/editorsettings.h"
+#include "settings/filechoices.h"
 #include "ui/prompter.h"
 #include "ui/twips.h"
-#include "gridorder/gridorder.h"
+#include "views/grid.h"
+#include "views/gridmodel.h"
+#include "views/rowresizer.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -42,10 +40,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QTimer>
 
 #include <algorithm>
-
 #include <utility>
 
 namespace orva {
@@ -167,14 +163,8 @@ void ORVATEXT::showStepApplied(const QList<EntryRef> &entries)
     statusBar()->clearMessage();
     if (entries.isEmpty())
         return;
-    const EntryRef &entry = entries.constFirst();
-    const int col = gridColumnOf(entry.section);
-    const int row = entry.index + 1;
-    if (!m_grid->isInUse() || col < kFirstSectionColumn || col >= m_grid->Cols() || row >= m_grid->Rows())
-        return;
-    m_grid->setRow(row);
-    m_grid->setCol(col);
-    m_grid->scrollTo(m_grid->currentIndex());
+    if (m_grid->isInUse())
+        showEntryCell(entries.constFirst().section, entries.constFirst().index);
 }
 
 void ORVATEXT::createMenus()
@@ -185,10 +175,7 @@ void ORVATEXT::createMenus()
         return menu;
     };
     auto addItem = [this](QMenu *menu, const char *name, const QString &caption, void (ORVATEXT::*slot)()) {
-        QAction *item = menu->addAction(caption);
-        item->setObjectName(QString::fromLatin1(name));
-        connect(item, &QAction::triggered, this, slot);
-        return item;
+        return addMenuItem(menu, name, caption, this, slot);
     };
 
     QMenu *mnuFile = addMenu("mnuFile", QStringLiteral("&File"));

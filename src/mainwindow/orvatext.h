@@ -13,7 +13,6 @@
 
 class QLabel;
 class QMenu;
-class QTimer;
 
 namespace orva {
 
@@ -24,7 +23,6 @@ class EditSession;
 class EntriesPanelCommands;
 class LanguagesPanelCommands;
 class MemoryCommands;
-struct Finding;
 class Grid;
 class LanguageDocument;
 class LanguageError;

@@ -1,6 +1,7 @@
 #include "searchcommands.h"
 
 #include "orvatext.h"
+#include "menuitem.h"
 
 #include "dialogs/replacedialog.h"
 #include "document/replacer.h"
@@ -30,16 +31,11 @@ SearchCommands::SearchCommands(ORVATEXT &window, QMenu *mnuTools)
     , m_window(window)
     , m_searcher(std::make_unique<Searcher>())
 {
-    auto addItem = [this, mnuTools](const char *name, const QString &caption, const QKeySequence &keys,
-                       void (SearchCommands::*slot)()) {
-        QAction *item = mnuTools->addAction(caption);
-        item->setObjectName(QString::fromLatin1(name));
-        item->setShortcut(keys);
-        connect(item, &QAction::triggered, this, slot);
-    };
-    addItem("mnuSearch", QStringLiteral("&Search for Text"), QKeySequence(), &SearchCommands::mnuSearch_Click);
-    addItem("mnuSeachNext", QStringLiteral("Search &Next"), QKeySequence(Qt::Key_F3), &SearchCommands::mnuSeachNext_Click);
-    addItem("mnuReplace", QStringLiteral("&Replace..."), QKeySequence(Qt::CTRL | Qt::Key_H), &SearchCommands::mnuReplace_Click);
+    addMenuItem(mnuTools, "mnuSearch", QStringLiteral("&Search for Text"), this, &SearchCommands::mnuSearch_Click);
+    addMenuItem(mnuTools, "mnuSeachNext", QStringLiteral("Search &Next"), this, &SearchCommands::mnuSeachNext_Click,
+        QKeySequence(Qt::Key_F3));
+    addMenuItem(mnuTools, "mnuReplace", QStringLiteral("&Replace..."), this, &SearchCommands::mnuReplace_Click,
+        QKeySequence(Qt::CTRL | Qt::Key_H));
     m_searcher->reset();
 }
 
@@ -159,11 +155,7 @@ void SearchCommands::showReplaceMatch()
         m_window.statusBar()->showMessage(QStringLiteral("Not found: %1").arg(m_window.replacer().pattern()));
         return;
     }
-    const int row = found->entry.index + 1;
-    const int col = gridColumnOf(found->entry.section);
-    m_window.grid().setRow(row);
-    m_window.grid().setCol(col);
-    m_window.grid().scrollTo(m_window.grid().currentIndex());
+    m_window.showEntryCell(found->entry.section, found->entry.index);
     m_window.statusBar()->showMessage(
         QStringLiteral("Found in %1 %2").arg(sectionDisplayName(found->entry.section)).arg(found->entry.index));
 }

@@ -1,6 +1,6 @@
 #include "spellingchoice.h"
 
-#include "filechoices.h"
+#include "settings/filechoices.h"
 #include "filelocations.h"
 #include "language/languagefile.h"
 #include "spelling/spellchecker.h"

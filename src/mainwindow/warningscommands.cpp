@@ -2,6 +2,7 @@
 
 #include "languagespanelcommand.h"
 #include "orvatext.h"
+#include "menuitem.h"
 
 #include "document/languagedocument.h"
 #include "document/translationoverview.h"
@@ -20,25 +21,17 @@ WarningsCommands::WarningsCommands(ORVATEXT &window, QMenu *mnuTools)
     : QObject(&window)
     , m_window(window)
 {
-    auto addItem = [this, mnuTools](
-                       const char *name, const QString &caption, const QKeySequence &keys, void (WarningsCommands::*slot)()) {
-        QAction *item = mnuTools->addAction(caption);
-        item->setObjectName(QString::fromLatin1(name));
-        item->setShortcut(keys);
-        connect(item, &QAction::triggered, this, slot);
-        return item;
-    };
     mnuTools->addSeparator();
-    addItem("mnuNextUntranslated", QStringLiteral("Next &Untranslated"), QKeySequence(Qt::CTRL | Qt::Key_J),
-        &WarningsCommands::mnuNextUntranslated_Click);
-    addItem("mnuPreviousUntranslated", QStringLiteral("Pre&vious Untranslated"),
-        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J), &WarningsCommands::mnuPreviousUntranslated_Click);
-    addItem("mnuNextWarning", QStringLiteral("Next Warnin&g"), QKeySequence(Qt::CTRL | Qt::Key_K),
-        &WarningsCommands::mnuNextWarning_Click);
-    addItem("mnuPreviousWarning", QStringLiteral("Previous Warn&ing"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K),
-        &WarningsCommands::mnuPreviousWarning_Click);
-    addItem("mnuWarningsPanel", QStringLiteral("&Warnings Panel"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W),
-        &WarningsCommands::mnuWarningsPanel_Click);
+    addMenuItem(mnuTools, "mnuNextUntranslated", QStringLiteral("Next &Untranslated"), this,
+        &WarningsCommands::mnuNextUntranslated_Click, QKeySequence(Qt::CTRL | Qt::Key_J));
+    addMenuItem(mnuTools, "mnuPreviousUntranslated", QStringLiteral("Pre&vious Untranslated"), this,
+        &WarningsCommands::mnuPreviousUntranslated_Click, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
+    addMenuItem(mnuTools, "mnuNextWarning", QStringLiteral("Next Warnin&g"), this,
+        &WarningsCommands::mnuNextWarning_Click, QKeySequence(Qt::CTRL | Qt::Key_K));
+    addMenuItem(mnuTools, "mnuPreviousWarning", QStringLiteral("Previous Warn&ing"), this,
+        &WarningsCommands::mnuPreviousWarning_Click, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+    addMenuItem(mnuTools, "mnuWarningsPanel", QStringLiteral("&Warnings Panel"), this,
+        &WarningsCommands::mnuWarningsPanel_Click, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
 }
 
 // From the current cell to the next (previous) entry that is untranslated or

@@ -1,6 +1,6 @@
 #include "editorsettings.h"
 
-#include "language/languagefile.h"
+#include "filechoices.h"
 
 #include <algorithm>
 
@@ -20,8 +20,6 @@ const QString kDated = QStringLiteral("dated");
 const QString kLanguagesFolderKey = QStringLiteral("LanguagesPanel/Folder");
 // Language file key -> { choice name -> value }.
 const QString kFileChoicesKey = QStringLiteral("files/choices");
-constexpr int kDefaultKeep = 10;
-constexpr int kMostKept = 999;
 
 QString shownKey(EditorSettings::Panel panel)
 {
@@ -58,18 +56,19 @@ void moveEarlierOrganisation()
 // of its own, path -> value; they join the file's other choices.
 void moveSingleChoices()
 {
-    const std::pair<QString, QString> old[] = {
-        { QStringLiteral("spelling/languages"), QStringLiteral("spelling") },
-        { QStringLiteral("Memories/Languages"), QStringLiteral("memoryLanguage") },
+    const std::pair<QString, FileChoice> old[] = {
+        { QStringLiteral("spelling/languages"), FileChoice::Spelling },
+        { QStringLiteral("Memories/Languages"), FileChoice::MemoryLanguage },
     };
     QSettings settings(kOrganisation, kApplication);
     if (std::none_of(std::begin(old), std::end(old), [&](const auto &pair) { return settings.contains(pair.first); }))
         return;
     QVariantMap files = settings.value(kFileChoicesKey).toMap();
-    for (const auto &[key, name] : old) {
+    for (const auto &[key, choice] : old) {
+        const QString name = fileChoiceName(choice);
         const QVariantMap kept = settings.value(key).toMap();
         for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
-            const QString file = languageFileKey(it.key());
+            const QString file = fileChoicesKey(it.key());
             QVariantMap one = files.value(file).toMap();
             if (!one.contains(name))
                 one.insert(name, it.value());
@@ -144,7 +143,7 @@ BackupPolicy EditorSettings::backupPolicy(const QString &datedFolder) const
     if (m_settings.value(kBackupModeKey).toString() != kDated)
         return BackupPolicy::beside();
     // A number edited by hand outside its range takes the nearest one.
-    const int keep = std::clamp(m_settings.value(kBackupKeepKey, kDefaultKeep).toInt(), 1, kMostKept);
+    const int keep = std::clamp(m_settings.value(kBackupKeepKey, kDefaultBackupsKept).toInt(), 1, kMostBackupsKept);
     return BackupPolicy::dated(datedFolder, keep);
 }
 

@@ -40,7 +40,9 @@ public:
     void forgetRecentFiles();
 
     // How saves keep the earlier version of a file; dated backups go to
-    // datedFolder.
+    // datedFolder, at most kMostBackupsKept of each file.
+    static constexpr int kDefaultBackupsKept = 10;
+    static constexpr int kMostBackupsKept = 999;
     BackupPolicy backupPolicy(const QString &datedFolder) const;
     void setBackupPolicy(const BackupPolicy &policy);
 

@@ -20,7 +20,8 @@ void setFileChoice(const QString &path, FileChoice choice, const QVariant &value
 // hold for the new one too (the old file keeps its own).
 void carryFileChoices(const QString &from, const QString &to);
 
-// The key a file's choices are kept under.
+// The key a file's choices are kept under, and a choice's name among them.
 QString fileChoicesKey(const QString &path);
+QString fileChoiceName(FileChoice choice);
 
 } // namespace orva

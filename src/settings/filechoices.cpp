@@ -1,15 +1,13 @@
 #include "filechoices.h"
 
+#include "editorsettings.h"
 #include "language/languagefile.h"
-#include "settings/editorsettings.h"
 
 #include <QVariantMap>
 
 namespace orva {
 
-namespace {
-
-QString choiceName(FileChoice choice)
+QString fileChoiceName(FileChoice choice)
 {
     switch (choice) {
     case FileChoice::CodePage:
@@ -22,8 +20,6 @@ QString choiceName(FileChoice choice)
     return {};
 }
 
-} // namespace
-
 QString fileChoicesKey(const QString &path)
 {
     return languageFileKey(path);
@@ -33,7 +29,7 @@ QVariant fileChoice(const QString &path, FileChoice choice)
 {
     if (path.isEmpty())
         return {};
-    return EditorSettings().fileChoices().value(fileChoicesKey(path)).toMap().value(choiceName(choice));
+    return EditorSettings().fileChoices().value(fileChoicesKey(path)).toMap().value(fileChoiceName(choice));
 }
 
 void setFileChoice(const QString &path, FileChoice choice, const QVariant &value)
@@ -45,9 +41,9 @@ void setFileChoice(const QString &path, FileChoice choice, const QVariant &value
     const QString key = fileChoicesKey(path);
     QVariantMap one = files.value(key).toMap();
     if (value.isValid())
-        one.insert(choiceName(choice), value);
+        one.insert(fileChoiceName(choice), value);
     else
-        one.remove(choiceName(choice));
+        one.remove(fileChoiceName(choice));
     if (one.isEmpty())
         files.remove(key);
     else

@@ -42,6 +42,28 @@ orvatext_install_missing() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Runs a step of ./test and tells its time on standard error: wall clock, and
+# the processor time of everything it ran (user and system, all cores).
+orvatext_timed() {
+    local name=$1
+    shift
+    local cpu_before start=$SECONDS
+    cpu_before=$(orvatext_children_cpu)
+    "$@"
+    local cpu_after
+    cpu_after=$(orvatext_children_cpu)
+    printf 'time: %-9s %5d s wall, %6.1f s CPU\n' "$name" $((SECONDS - start)) \
+        "$(awk -v a="$cpu_after" -v b="$cpu_before" 'BEGIN { print a - b }')" >&2
+}
+
+# The user and system time of the shell's finished children, in seconds.
+orvatext_children_cpu() {
+    local stat
+    stat=$(</proc/$$/stat)
+    # The fields after the command's name: cutime and cstime are the 14th and 15th.
+    awk -v ticks="$(getconf CLK_TCK)" '{ print ($14 + $15) / ticks }' <<<"${stat##*) }"
+}
+
 orvatext_build() {
     cmake -S "$ORVATEXT_ROOT" -B "$ORVATEXT_BUILD" -G Ninja "$@" >/dev/null
     cmake --build "$ORVATEXT_BUILD" --parallel "$(nproc)"

@@ -11,6 +11,18 @@
 # since QtTest's headers take the folder's QT_TESTCASE_BUILDDIR and QT_TESTCASE_SOURCEDIR.
 
 option(ORVATEXT_PRECOMPILE_HEADERS "Compile against precompiled Qt and standard headers" ON)
+# Each library's sources compile a few at a time as one source (a unity build): the headers and
+# the code they make are compiled once a batch instead of once a file. A source that cannot share
+# a batch (a name of its own that another file of its library has too) is set apart with the
+# source property SKIP_UNITY_BUILD_INCLUSION.
+option(ORVATEXT_UNITY_BUILD "Compile each library's sources in batches (unity build)" ON)
+set(ORVATEXT_UNITY_BATCH_SIZE 8 CACHE STRING "Sources of a library compiled as one in a unity build")
+# Sources with a helper of their own whose name another source of the library uses too.
+set(orvatext_unity_apart
+    src/language/backup.cpp
+    src/lngtool/interchangecommands.cpp
+    src/memory/translationmemory.cpp
+    src/views/languagespanel.cpp)
 
 set(orvatext_pch_core_headers
     <algorithm> <array> <functional> <memory> <optional> <utility> <vector>
@@ -77,10 +89,24 @@ function(_orvatext_layer_pch layer)
 endfunction()
 
 function(orvatext_speed_up_build)
+    _orvatext_targets_below(${PROJECT_SOURCE_DIR} targets)
+    if(ORVATEXT_UNITY_BUILD)
+        foreach(target IN LISTS targets)
+            get_target_property(type ${target} TYPE)
+            if(type STREQUAL "STATIC_LIBRARY")
+                set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                    UNITY_BUILD_BATCH_SIZE ${ORVATEXT_UNITY_BATCH_SIZE})
+            endif()
+        endforeach()
+        foreach(source IN LISTS orvatext_unity_apart)
+            get_filename_component(folder ${PROJECT_SOURCE_DIR}/${source} DIRECTORY)
+            set_source_files_properties(${PROJECT_SOURCE_DIR}/${source} DIRECTORY ${folder}
+                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endforeach()
+    endif()
     if(NOT ORVATEXT_PRECOMPILE_HEADERS)
         return()
     endif()
-    _orvatext_targets_below(${PROJECT_SOURCE_DIR} targets)
     set(test_folders)
     foreach(target IN LISTS targets)
         get_target_property(type ${target} TYPE)

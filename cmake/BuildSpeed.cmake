@@ -22,7 +22,8 @@ set(orvatext_unity_apart
     src/language/backup.cpp
     src/lngtool/interchangecommands.cpp
     src/memory/translationmemory.cpp
-    src/views/languagespanel.cpp)
+    src/views/languagespanel.cpp
+    fuzz/interchangecheck.cpp)
 
 set(orvatext_pch_core_headers
     <algorithm> <array> <functional> <memory> <optional> <utility> <vector>

@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang, ASan, UBSan) in build-fuzz/, makes
-# their seed corpora with the project's own code and fuzzes every reader in
-# one time budget: the language file, PO, XLIFF, the TMX writer and reader,
-# the recovery file and the settings the editor reads at start.
+# Builds the libFuzzer targets in the sanitizer build (build-sanitize/, which
+# scripts/sanitize.sh shares: clang, ASan, UBSan), makes their seed corpora
+# with the project's own code and fuzzes every reader in one time budget: the
+# language file, PO, XLIFF, the TMX writer and reader, the recovery file and
+# the settings the editor reads at start.
 #
 # ORVATEXT_FUZZ_SECONDS (60) is the whole run's time; the targets share it,
 # as many at once as there are processors. Any crash, sanitizer report,
 # broken property or runaway allocation fails the script; the input that
-# caused it is left in build-fuzz/findings/<target>/ (commit it under
+# caused it is left in build-sanitize/findings/<target>/ (commit it under
 # fuzz/regressions/<target>/ once fixed, and tst_fuzzreplay replays it in
 # every test run). ORVATEXT_FUZZ_TARGETS picks targets by name.
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${ORVATEXT_FUZZ_BUILD:-$root/build-fuzz}
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+root=$ORVATEXT_ROOT
+build=${ORVATEXT_FUZZ_BUILD:-$ORVATEXT_SANITIZE_BUILD}
 seconds=${ORVATEXT_FUZZ_SECONDS:-60}
 read -r -a targets <<<"${ORVATEXT_FUZZ_TARGETS:-language_record po xliff tmx tmx_read recovery settings}"
 
-cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+# Only the fuzz targets and what they need; scripts/sanitize.sh builds the rest.
+orvatext_configure_sanitize "$build"
+cmake --build "$build" --parallel "$(nproc)" --target make_seed_corpus "${targets[@]/#/fuzz_}"
 
 rm -rf "$build/seeds" "$build/findings"
 "$build/make_seed_corpus" "$build/seeds" >/dev/null
@@ -29,7 +32,7 @@ rounds=$(( (${#targets[@]} + slots - 1) / slots ))
 each=$(( seconds / rounds ))
 [ "$each" -lt 1 ] && each=1
 
-# The corpus grows in build-fuzz/corpus/<target> from run to run; the seeds
+# The corpus grows in build-sanitize/corpus/<target> from run to run; the seeds
 # are read each time but not written to.
 fuzz_one() {
     local target=$1

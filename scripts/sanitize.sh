@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-sanitize/ and runs the whole test suite there. Any sanitizer report
-# fails the test that caused it.
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
+# (clang) in build-sanitize/, the build scripts/fuzz.sh fuzzes in, and runs
+# the whole test suite there. Any sanitizer report fails the test that caused
+# it.
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${ORVATEXT_SANITIZE_BUILD:-$root/build-sanitize}
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+root=$ORVATEXT_ROOT
+build=$ORVATEXT_SANITIZE_BUILD
 
-cmake -S "$root" -B "$build" -G Ninja -DORVATEXT_SANITIZE=ON -DORVATEXT_BUILD_BENCHMARKS=OFF >/dev/null
+orvatext_configure_sanitize "$build"
 cmake --build "$build" --parallel "$(nproc)"
 
 # Leaks are checked; lsan.supp names only libraries outside the project

@@ -4,6 +4,8 @@ set -euo pipefail
 
 ORVATEXT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ORVATEXT_BUILD=${ORVATEXT_BUILD:-$ORVATEXT_ROOT/build}
+# The sanitizer build, which scripts/fuzz.sh and scripts/sanitize.sh share.
+ORVATEXT_SANITIZE_BUILD=${ORVATEXT_SANITIZE_BUILD:-$ORVATEXT_ROOT/build-sanitize}
 
 orvatext_packages=(
     cmake ninja-build g++ pkg-config
@@ -62,6 +64,14 @@ orvatext_children_cpu() {
     stat=$(</proc/$$/stat)
     # The fields after the command's name: cutime and cstime are the 14th and 15th.
     awk -v ticks="$(getconf CLK_TCK)" '{ print ($14 + $15) / ticks }' <<<"${stat##*) }"
+}
+
+# Configures the sanitizer build in $1: clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer, every library instrumented for libFuzzer too, and
+# the fuzz targets beside the tests.
+orvatext_configure_sanitize() {
+    cmake -S "$ORVATEXT_ROOT" -B "$1" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+        -DORVATEXT_SANITIZE=ON -DORVATEXT_FUZZ=ON -DORVATEXT_BUILD_BENCHMARKS=OFF >/dev/null
 }
 
 orvatext_build() {

@@ -566,7 +566,7 @@ private Q_SLOTS:
         window().memoryCommands().setSuggestionsShown(true);
         f.openEntry(second.section, second.index);
         TextChange &dialog = window().textChange();
-        const auto suggested = [&] {
+        const auto suggested = [&, first = first] {
             for (const Suggestion &suggestion : dialog.suggestions()) {
                 if (suggestion.entry == first)
                     return suggestion.translation;

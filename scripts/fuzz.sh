@@ -23,7 +23,7 @@ orvatext_configure_sanitize "$build"
 cmake --build "$build" --parallel "$(nproc)" --target make_seed_corpus "${targets[@]/#/fuzz_}"
 
 rm -rf "$build/seeds" "$build/findings"
-"$build/make_seed_corpus" "$build/seeds" >/dev/null
+"$build/fuzz/make_seed_corpus" "$build/seeds" >/dev/null
 
 slots=$(nproc)
 [ "$slots" -gt "${#targets[@]}" ] && slots=${#targets[@]}
@@ -42,7 +42,7 @@ fuzz_one() {
     ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0 \
     QT_QPA_PLATFORM=offscreen \
-    "$build/fuzz_$target" \
+    "$build/fuzz/fuzz_$target" \
         -max_total_time="$each" \
         -rss_limit_mb=2048 \
         -malloc_limit_mb=64 \

@@ -188,7 +188,8 @@ private Q_SLOTS:
         Grid &grid = window().grid();
         const auto shownWhole = [&grid] {
             const QRect cell = grid.visualRect(grid.currentIndex());
-            const QRect view = grid.viewport()->rect();
+            // The fixed column of row numbers stands over the view's left edge.
+            const QRect view = grid.viewport()->rect().adjusted(grid.columnWidth(0), 0, 0, 0);
             return view.contains(cell.topLeft()) && cell.right() <= view.right() && cell.top() >= 0;
         };
         const EntryRef entries[] = { { Section::Reports, 3 }, { Section::Common, 0 }, { Section::Main, 40 },

@@ -115,9 +115,10 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     connect(m_document, &LanguageDocument::codePageChanged, this, &ORVATEXT::codePageChanged);
     setAcceptDrops(true);
     new CellStatus(*this);
-    // The least needed first: the counts, then the entry's name, then the page.
+    // The least needed first: the entry's name, then the page; the counts
+    // go last, when nothing else leaves the note room enough.
     new StatusRoom(*statusBar(),
-        QList<QWidget *> { m_lblProgress, statusBar()->findChild<QWidget *>(QStringLiteral("entryStatus")), m_lblCodePage });
+        QList<QWidget *> { statusBar()->findChild<QWidget *>(QStringLiteral("entryStatus")), m_lblCodePage, m_lblProgress });
     new RowResizer(*m_grid);
 
     Form_Load();

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -52,12 +53,21 @@ void ORVATEXT::createOverview()
     m_grid->setItemDelegate(new CellStateDelegate(m_grid));
     connect(m_overview, &TranslationOverview::countsChanged, this, &ORVATEXT::updateStatusFields);
 
-    m_lblProgress = new QLabel(statusBar());
+    // The counts end in "·" and read on into the code page: one space
+    // between them, as between the counts' own parts, not the wider gap
+    // between the bar's fields.
+    auto *figures = new QWidget(statusBar());
+    figures->setObjectName(QStringLiteral("statusFigures"));
+    auto *row = new QHBoxLayout(figures);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(statusBar()->fontMetrics().horizontalAdvance(u' '));
+    m_lblProgress = new QLabel(figures);
     m_lblProgress->setObjectName(QStringLiteral("lblProgress"));
-    m_lblCodePage = new QLabel(statusBar());
+    m_lblCodePage = new QLabel(figures);
     m_lblCodePage->setObjectName(QStringLiteral("lblCodePage"));
-    statusBar()->addPermanentWidget(m_lblProgress);
-    statusBar()->addPermanentWidget(m_lblCodePage);
+    row->addWidget(m_lblProgress);
+    row->addWidget(m_lblCodePage);
+    statusBar()->addPermanentWidget(figures);
     updateStatusFields();
 }
 

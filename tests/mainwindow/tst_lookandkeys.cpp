@@ -271,9 +271,31 @@ private Q_SLOTS:
         }
         QVERIFY2(bar.width() - fields >= bar.fontMetrics().horizontalAdvance(note),
             qPrintable(QStringLiteral("%1 of %2 pixels taken").arg(fields).arg(bar.width())));
+        // The counts stay while the note is read; the entry's name and the
+        // page make room first.
+        QVERIFY2(progress->isVisible() && progress->width() >= progress->sizeHint().width(),
+            qPrintable(QStringLiteral("%1 of %2").arg(progress->width()).arg(progress->sizeHint().width())));
         bar.clearMessage();
         QCoreApplication::processEvents();
         QVERIFY(progress->width() >= progress->sizeHint().width());
+    }
+
+    // "… 0 warnings ·" reads on into "code page 1252" with one space, as
+    // between the counts' own parts.
+    void theCountsReadOnIntoTheCodePage()
+    {
+        showAndLoad(translated(QStringLiteral("de")));
+        QCoreApplication::processEvents();
+        QStatusBar &bar = *window().statusBar();
+        auto *progress = bar.findChild<QLabel *>(QStringLiteral("lblProgress"));
+        auto *codePage = bar.findChild<QLabel *>(QStringLiteral("lblCodePage"));
+        QVERIFY(progress && codePage && progress->isVisible() && codePage->isVisible());
+        QVERIFY(progress->text().endsWith(QStringLiteral(" \u00b7")));
+        const int textEnd = progress->mapTo(&bar, QPoint(0, 0)).x() + progress->contentsRect().left()
+            + progress->fontMetrics().horizontalAdvance(progress->text());
+        const int gap = codePage->mapTo(&bar, QPoint(0, 0)).x() + codePage->contentsRect().left() - textEnd;
+        const int space = bar.fontMetrics().horizontalAdvance(u' ');
+        QVERIFY2(gap >= 0 && gap <= space, qPrintable(QStringLiteral("%1 pixels, a space is %2").arg(gap).arg(space)));
     }
 
     // A text with findings, closed, then a text without: the strip goes.

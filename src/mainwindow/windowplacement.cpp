@@ -27,8 +27,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == &m_window && event->type() == QEvent::Hide && !m_window.isMinimized())
+        if (watched == &m_window && event->type() == QEvent::Hide && !m_window.isMinimized()) {
             EditorSettings().setWindowPlacement(m_key, m_window.saveGeometry());
+            // Where the translator moved it is its place now: a dialog
+            // shown again is not centred anew.
+            m_window.setAttribute(Qt::WA_Moved);
+        }
         return QObject::eventFilter(watched, event);
     }
 

@@ -79,14 +79,14 @@ void EntriesPanelCommands::showEntriesPanel(bool focus)
                 return;
             EditorSettings().setShown(EditorSettings::Panel::Entries, m_entriesPanel->isVisible());
         });
-        m_window.addDockWidget(Qt::RightDockWidgetArea, m_entriesPanel);
-        m_window.watchClientArea();
+        const bool kept = m_window.dockPanel(*m_entriesPanel, Qt::RightDockWidgetArea);
         m_entriesPanel->show();
         // The list and the grid share the window: the list's four columns
         // need about half of it for the texts to show, and the grid keeps
         // the other half for its texts beside its row numbers.
-        m_window.resizeDocks(
-            { m_entriesPanel }, { (m_window.width() - m_window.grid().columnWidth(0)) / 2 }, Qt::Horizontal);
+        if (!kept)
+            m_window.resizeDocks(
+                { m_entriesPanel }, { (m_window.width() - m_window.grid().columnWidth(0)) / 2 }, Qt::Horizontal);
         showGridEntryInPanel();
     }
     m_entriesPanel->show();

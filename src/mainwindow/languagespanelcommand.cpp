@@ -130,10 +130,10 @@ void LanguagesPanelCommands::showLanguagesPanel()
                 return;
             EditorSettings().setShown(EditorSettings::Panel::Languages, m_languagesPanel->isVisible());
         });
-        m_window.addDockWidget(Qt::RightDockWidgetArea, m_languagesPanel);
-        m_window.watchClientArea();
+        const bool kept = m_window.dockPanel(*m_languagesPanel, Qt::RightDockWidgetArea);
         m_languagesPanel->show();
-        widenLanguagesPanel();
+        if (!kept)
+            widenLanguagesPanel();
         showGridEntryInLanguages();
     }
     m_languagesPanel->show();

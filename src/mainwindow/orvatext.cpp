@@ -101,6 +101,7 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     // The first start opens at that size; later ones where the translator
     // left the window.
     rememberPlacement(*this, QStringLiteral("mainWindow/geometry"));
+    rememberDockLayout(*this, QStringLiteral("mainWindow/docks"));
 
     connect(m_grid, &Grid::dblClick, this, &ORVATEXT::Grid_dblclick);
     // The grid's current cell is the entry worked on while no text is open.

@@ -115,6 +115,9 @@ public:
     // A dock takes its room from the client area: the grid, placed by hand,
     // follows it from then on (overviewcommands.cpp).
     void watchClientArea();
+    // Docks a panel made now where the translator left it in an earlier
+    // run, true then; else on the given side, and the caller sizes it.
+    bool dockPanel(QDockWidget &panel, Qt::DockWidgetArea area);
     // Whether a load, save or search is running, its progress shown: the
     // window then takes no other command, no close and no drop.
     bool isBusy() const { return m_busy > 0; }

@@ -109,6 +109,15 @@ bool ORVATEXT::showEntryCell(Section section, int index)
     return true;
 }
 
+bool ORVATEXT::dockPanel(QDockWidget &panel, Qt::DockWidgetArea area)
+{
+    const bool kept = restoreDockWidget(&panel);
+    if (!kept)
+        addDockWidget(area, &panel);
+    watchClientArea();
+    return kept;
+}
+
 void ORVATEXT::watchClientArea()
 {
     if (m_watchingClientArea)

@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QApplication>
 #include <QImage>
+#include <QDockWidget>
 #include <QLabel>
 #include <QPixmap>
 #include <QLineEdit>
@@ -217,6 +218,37 @@ private Q_SLOTS:
         window().hide();
         f.restart();
         QCOMPARE(window().size(), wanted);
+    }
+
+    // The panels come back where the translator left them: on the side a
+    // panel was dragged to, at the width given it.
+    void thePanelsOpenWhereTheyWereLeft()
+    {
+        showAndLoad(translated(QStringLiteral("de")));
+        for (const char *item : { "mnuEntriesPanel", "mnuWarningsPanel" })
+            window().findChild<QAction *>(QString::fromLatin1(item))->trigger();
+        auto *entries = window().findChild<QDockWidget *>(QStringLiteral("EntriesPanel"));
+        auto *warnings = window().findChild<QDockWidget *>(QStringLiteral("WarningsPanel"));
+        QVERIFY(entries && warnings);
+        // As a drag to the window's left edge and a drag of the splitter would.
+        window().addDockWidget(Qt::LeftDockWidgetArea, warnings);
+        QCoreApplication::processEvents();
+        const int wanted = entries->width() + 50;
+        window().resizeDocks({ entries }, { wanted }, Qt::Horizontal);
+        QCoreApplication::processEvents();
+        const int width = entries->width();
+        QVERIFY2(qAbs(width - wanted) <= 4, qPrintable(QStringLiteral("%1, not %2").arg(width).arg(wanted)));
+        window().hide();
+        f.restart();
+        showAndLoad(translated(QStringLiteral("de")));
+        window().findChild<QAction *>(QStringLiteral("mnuWarningsPanel"))->trigger();
+        QCoreApplication::processEvents();
+        entries = window().findChild<QDockWidget *>(QStringLiteral("EntriesPanel"));
+        warnings = window().findChild<QDockWidget *>(QStringLiteral("WarningsPanel"));
+        QVERIFY(entries && entries->isVisible() && warnings && warnings->isVisible());
+        QCOMPARE(window().dockWidgetArea(warnings), Qt::LeftDockWidgetArea);
+        QCOMPARE(window().dockWidgetArea(entries), Qt::RightDockWidgetArea);
+        QVERIFY2(qAbs(entries->width() - width) <= 4, qPrintable(QStringLiteral("%1, left at %2").arg(entries->width()).arg(width)));
     }
 
     void panelsLeaveTheGridItsRows_data()

@@ -74,8 +74,9 @@ void EntriesPanelCommands::showEntriesPanel(bool focus)
         connect(&m_entriesPanel->filter(), &QAbstractItemModel::rowsInserted, m_entriesPanel,
             [this] { showGridEntryInPanel(); });
         connect(m_entriesPanel, &QDockWidget::visibilityChanged, this, [this](bool) {
-            // Hidden with the window as the program ends, it stays remembered as shown.
-            if (!m_window.isVisible() && !m_entriesPanel->isVisible())
+            // Hidden with the window as the program ends, or giving way to
+            // the grid in a window too small, it stays remembered as shown.
+            if ((!m_window.isVisible() && !m_entriesPanel->isVisible()) || m_window.panelGaveWay(*m_entriesPanel))
                 return;
             EditorSettings().setShown(EditorSettings::Panel::Entries, m_entriesPanel->isVisible());
         });

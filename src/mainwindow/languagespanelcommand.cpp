@@ -125,8 +125,9 @@ void LanguagesPanelCommands::showLanguagesPanel()
         connect(&m_window.editController(), &EditController::workingEntryChanged, m_languagesPanel,
             [this] { showGridEntryInLanguages(); });
         connect(m_languagesPanel, &QDockWidget::visibilityChanged, this, [this](bool) {
-            // Hidden with the window as the program ends, it stays remembered as shown.
-            if (!m_window.isVisible() && !m_languagesPanel->isVisible())
+            // Hidden with the window as the program ends, or giving way to
+            // the grid in a window too small, it stays remembered as shown.
+            if ((!m_window.isVisible() && !m_languagesPanel->isVisible()) || m_window.panelGaveWay(*m_languagesPanel))
                 return;
             EditorSettings().setShown(EditorSettings::Panel::Languages, m_languagesPanel->isVisible());
         });

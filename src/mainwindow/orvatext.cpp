@@ -6,6 +6,7 @@
 #include "entriespanelcommand.h"
 #include "languagespanelcommand.h"
 #include "memorycommands.h"
+#include "panelroom.h"
 #include "recentfiles.h"
 #include "searchcommands.h"
 #include "spellingchoice.h"
@@ -38,7 +39,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QHeaderView>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -121,6 +124,14 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     new StatusRoom(*statusBar(),
         QList<QWidget *> { statusBar()->findChild<QWidget *>(QStringLiteral("entryStatus")), m_lblCodePage, m_lblProgress });
     new RowResizer(*m_grid);
+    // The grid keeps its row numbers beside the first words of a text, and
+    // its headings over a row of texts, before the panels give way.
+    m_panelRoom = new PanelRoom(*this, [this] {
+        const int line = m_grid->fontMetrics().height();
+        return QSize(m_grid->x() + m_grid->columnWidth(0) + 12 * line,
+            m_grid->y() + m_grid->horizontalHeader()->height() + 3 * line
+                + m_grid->horizontalScrollBar()->sizeHint().height());
+    });
 
     Form_Load();
     setupRecovery();

@@ -1,4 +1,5 @@
 #include "orvatext.h"
+#include "panelroom.h"
 
 #include "document/languagedocument.h"
 #include "views/grid.h"
@@ -116,6 +117,11 @@ bool ORVATEXT::dockPanel(QDockWidget &panel, Qt::DockWidgetArea area)
         addDockWidget(area, &panel);
     watchClientArea();
     return kept;
+}
+
+bool ORVATEXT::panelGaveWay(const QDockWidget &panel) const
+{
+    return m_panelRoom && m_panelRoom->gaveWay(panel);
 }
 
 void ORVATEXT::watchClientArea()

@@ -225,6 +225,8 @@ private Q_SLOTS:
     void thePanelsOpenWhereTheyWereLeft()
     {
         showAndLoad(translated(QStringLiteral("de")));
+        // Room for the grid between two panels.
+        window().resize(1000, 600);
         for (const char *item : { "mnuEntriesPanel", "mnuWarningsPanel" })
             window().findChild<QAction *>(QString::fromLatin1(item))->trigger();
         auto *entries = window().findChild<QDockWidget *>(QStringLiteral("EntriesPanel"));
@@ -249,6 +251,52 @@ private Q_SLOTS:
         QCOMPARE(window().dockWidgetArea(warnings), Qt::LeftDockWidgetArea);
         QCOMPARE(window().dockWidgetArea(entries), Qt::RightDockWidgetArea);
         QVERIFY2(qAbs(entries->width() - width) <= 4, qPrintable(QStringLiteral("%1, left at %2").arg(entries->width()).arg(width)));
+    }
+
+    void panelsGiveWayToTheGrid_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("Entries panel") << QStringLiteral("mnuEntriesPanel") << QStringLiteral("EntriesPanel") << true;
+        QTest::newRow("Languages panel") << QStringLiteral("mnuLanguagesPanel") << QStringLiteral("LanguagesPanel") << true;
+        QTest::newRow("Warnings panel") << QStringLiteral("mnuWarningsPanel") << QStringLiteral("WarningsPanel") << false;
+    }
+
+    // Made as small as it goes, the window keeps the grid and hides the
+    // panel; grown again, it shows the panel again. The panel stays the
+    // translator's choice meanwhile.
+    void panelsGiveWayToTheGrid()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, panel);
+        QFETCH(bool, beside);
+        showAndLoad(translated(QStringLiteral("de")));
+        const QSize roomy = window().size() + QSize(300, 200);
+        window().resize(roomy);
+        window().findChild<QAction *>(item)->trigger();
+        QCoreApplication::processEvents();
+        auto *dock = window().findChild<QDockWidget *>(panel);
+        QVERIFY(dock && dock->isVisible());
+        const int width = beside ? dock->width() : dock->height();
+        // Room for the grid without the panel, none with it.
+        window().resize(beside ? QSize(260, roomy.height()) : QSize(roomy.width(), 160));
+        QTRY_VERIFY(!dock->isVisible());
+        const Grid &grid = window().grid();
+        QTRY_VERIFY2(beside ? grid.viewport()->width() > grid.columnWidth(0) + 60 : grid.viewport()->height() > 40,
+            qPrintable(QStringLiteral("%1 x %2").arg(grid.viewport()->width()).arg(grid.viewport()->height())));
+        window().hide();
+        // Quit while it gave way: the next start shows it again.
+        const EditorSettings settings;
+        if (beside)
+            QVERIFY(settings.isShown(item == QLatin1String("mnuEntriesPanel") ? EditorSettings::Panel::Entries
+                                                                            : EditorSettings::Panel::Languages));
+        window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        window().resize(roomy);
+        QTRY_VERIFY(dock->isVisible());
+        QTRY_VERIFY2(qAbs((beside ? dock->width() : dock->height()) - width) <= 4,
+            qPrintable(QStringLiteral("%1, was %2").arg(beside ? dock->width() : dock->height()).arg(width)));
     }
 
     void panelsLeaveTheGridItsRows_data()
@@ -310,6 +358,29 @@ private Q_SLOTS:
         bar.clearMessage();
         QCoreApplication::processEvents();
         QVERIFY(progress->width() >= progress->sizeHint().width());
+    }
+
+    // In a window too narrow for all the status fields the least needed
+    // fold away; those shown are shown whole, the counts last to go.
+    void statusFieldsFoldInANarrowWindow()
+    {
+        showAndLoad(translated(QStringLiteral("de")));
+        window().resize(300, window().height());
+        QStatusBar &bar = *window().statusBar();
+        auto *progress = bar.findChild<QLabel *>(QStringLiteral("lblProgress"));
+        QTRY_COMPARE(window().width(), 300);
+        QCoreApplication::processEvents();
+        QVERIFY(progress->isVisible() && progress->width() >= progress->sizeHint().width());
+        for (const char *name : { "entryStatus", "lblCodePage" }) {
+            const auto *field = bar.findChild<QLabel *>(QString::fromLatin1(name));
+            QVERIFY(field);
+            QVERIFY2(field->width() == 0 || field->width() >= field->sizeHint().width(), name);
+            // Nothing stands over the counts.
+            if (field->width() > 0) {
+                const QRect shown(field->mapTo(&bar, QPoint(0, 0)), field->size());
+                QVERIFY2(!shown.intersects(QRect(progress->mapTo(&bar, QPoint(0, 0)), progress->size())), name);
+            }
+        }
     }
 
     // "… 0 warnings ·" reads on into "code page 1252" with one space, as

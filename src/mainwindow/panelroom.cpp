@@ -1,0 +1,151 @@
+#include "panelroom.h"
+
+#include <QDockWidget>
+#include <QEvent>
+#include <QMainWindow>
+#include <QHash>
+#include <QMap>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+
+namespace orva {
+
+namespace {
+
+Qt::Orientation orientationOf(Qt::DockWidgetArea area)
+{
+    return area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea ? Qt::Horizontal : Qt::Vertical;
+}
+
+int extentOf(const QWidget &widget, Qt::Orientation orientation)
+{
+    return orientation == Qt::Horizontal ? widget.width() : widget.height();
+}
+
+} // namespace
+
+PanelRoom::PanelRoom(QMainWindow &window, std::function<QSize()> least)
+    : QObject(&window)
+    , m_window(window)
+    , m_least(std::move(least))
+{
+    m_window.installEventFilter(this);
+    if (QWidget *client = m_window.centralWidget())
+        client->installEventFilter(this);
+}
+
+bool PanelRoom::gaveWay(const QDockWidget &panel) const
+{
+    return std::any_of(
+        m_givenWay.cbegin(), m_givenWay.cend(), [&panel](const GivenWay &given) { return given.panel == &panel; });
+}
+
+bool PanelRoom::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window's size changes first, the client area's once its layout
+    // has run; the docks are judged after either, when events are handled.
+    if ((watched == &m_window || watched == m_window.centralWidget()) && event->type() == QEvent::Resize
+        && !m_fitting) {
+        m_fitting = true;
+        QTimer::singleShot(0, this, &PanelRoom::fit);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PanelRoom::fit()
+{
+    m_fitting = false;
+    // A panel shown again meanwhile is back by the translator's hand.
+    m_givenWay.removeIf([](const GivenWay &given) { return !given.panel || given.panel->isVisible(); });
+    if (!m_window.centralWidget() || !m_window.isVisible() || m_window.isMinimized())
+        return;
+    const QSize least = m_least();
+    bool changed = false;
+    for (const Qt::Orientation orientation : { Qt::Horizontal, Qt::Vertical }) {
+        const int room = clientExtent(orientation) - (orientation == Qt::Horizontal ? least.width() : least.height());
+        if (room >= 0)
+            keepRoomyExtents(orientation);
+        changed = (room < 0 ? giveWay(orientation) : comeBack(orientation, room)) || changed;
+    }
+    // One panel at a time: the next is judged once the layout has run.
+    if (changed && !m_fitting) {
+        m_fitting = true;
+        QTimer::singleShot(0, this, &PanelRoom::fit);
+    }
+}
+
+// What the docks leave the client area. Its own size is no help in a window
+// smaller than the docks want: the layout leaves it as it was.
+int PanelRoom::clientExtent(Qt::Orientation orientation) const
+{
+    int extent = extentOf(m_window, orientation);
+    if (orientation == Qt::Vertical) {
+        for (const QWidget *bar : { m_window.menuWidget(), static_cast<QWidget *>(m_window.statusBar()) }) {
+            if (bar && bar->isVisible())
+                extent -= bar->height();
+        }
+    }
+    const int separator = m_window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent);
+    QMap<Qt::DockWidgetArea, int> sides;
+    for (QDockWidget *panel : m_window.findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly)) {
+        const Qt::DockWidgetArea area = m_window.dockWidgetArea(panel);
+        if (panel->isVisible() && !panel->isFloating() && orientationOf(area) == orientation)
+            sides[area] = std::max(sides.value(area), extentOf(*panel, orientation) + separator);
+    }
+    for (const int side : std::as_const(sides))
+        extent -= side;
+    return extent;
+}
+
+// The sizes the panels had while the grid had room; squeezed by the window
+// shrinking, they come back at these.
+void PanelRoom::keepRoomyExtents(Qt::Orientation orientation)
+{
+    for (QDockWidget *panel : m_window.findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (panel->isVisible() && !panel->isFloating() && orientationOf(m_window.dockWidgetArea(panel)) == orientation)
+            m_roomyExtent.insert(panel, extentOf(*panel, orientation));
+    }
+}
+
+bool PanelRoom::giveWay(Qt::Orientation orientation)
+{
+    const QList<QDockWidget *> panels = m_window.findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly);
+    for (auto it = panels.crbegin(); it != panels.crend(); ++it) {
+        QDockWidget *panel = *it;
+        if (panel->isHidden() || panel->isFloating() || orientationOf(m_window.dockWidgetArea(panel)) != orientation)
+            continue;
+        // Known as given way before it hides, for whoever follows its visibility.
+        m_givenWay.append({ panel, orientation, m_roomyExtent.value(panel, extentOf(*panel, orientation)) });
+        panel->hide();
+        return true;
+    }
+    return false;
+}
+
+bool PanelRoom::comeBack(Qt::Orientation orientation, int room)
+{
+    for (qsizetype i = m_givenWay.size() - 1; i >= 0; --i) {
+        const GivenWay given = m_givenWay.at(i);
+        if (given.orientation != orientation)
+            continue;
+        const Qt::DockWidgetArea area = m_window.dockWidgetArea(given.panel);
+        // Beside a panel still shown on its side it takes none of the grid's room.
+        const QList<QDockWidget *> panels = m_window.findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly);
+        const bool sideShown = std::any_of(panels.cbegin(), panels.cend(), [&](const QDockWidget *other) {
+            return other != given.panel && other->isVisible() && !other->isFloating()
+                && m_window.dockWidgetArea(const_cast<QDockWidget *>(other)) == area;
+        });
+        const int cost = sideShown ? 0 : given.extent + m_window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent);
+        if (cost > room)
+            return false;
+        m_givenWay.removeAt(i);
+        given.panel->show();
+        if (!sideShown)
+            m_window.resizeDocks({ given.panel }, { given.extent }, orientation);
+        return true;
+    }
+    return false;
+}
+
+} // namespace orva

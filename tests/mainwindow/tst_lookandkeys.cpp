@@ -168,6 +168,25 @@ private Q_SLOTS:
             qPrintable(clashes(accessKeysOfWindow(options)).join(QStringLiteral("; "))));
     }
 
+    // The Languages panel's menu item for a file, in both its captions,
+    // takes a key that nothing in the window takes.
+    void theLeaveOutItemTakesAKeyOfItsOwn()
+    {
+        showAndLoad(translated(QStringLiteral("de")));
+        for (const char *item : { "mnuWarningsPanel", "mnuEntriesPanel", "mnuLanguagesPanel" })
+            window().findChild<QAction *>(QString::fromLatin1(item))->trigger();
+        QCoreApplication::processEvents();
+        const QMap<QChar, QStringList> keys = accessKeysOfWindow(window());
+        auto *leaveOut = window().findChild<QAction *>(QStringLiteral("actLeaveOut"));
+        QVERIFY(leaveOut);
+        for (const QString &caption : { QStringLiteral("&Leave Out"), QStringLiteral("Take &Back In") }) {
+            const QChar key = accessKeyIn(caption);
+            QVERIFY(!key.isNull());
+            QVERIFY2(!keys.contains(key), qPrintable(caption + u' ' + keys.value(key).join(QStringLiteral(", "))));
+        }
+        QCOMPARE(leaveOut->text(), QStringLiteral("&Leave Out"));
+    }
+
     void theCurrentCellIsShownWhole_data()
     {
         QTest::addColumn<QString>("panel");

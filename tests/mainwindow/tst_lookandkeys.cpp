@@ -463,6 +463,23 @@ private Q_SLOTS:
             QVERIFY2(!control->isVisible() || !close->geometry().intersects(control->geometry()), name);
         }
         QVERIFY(dialog.rect().contains(close->geometry()));
+        // The headings read whole at the smallest size, and come back to
+        // their size when the dialog grows.
+        const auto headingsFit = [&dialog] {
+            for (const char *name : { "Label1", "Label2", "Label3" }) {
+                auto *heading = dialog.findChild<QLabel *>(QString::fromLatin1(name));
+                if (!heading || heading->heightForWidth(heading->width()) > heading->height())
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(headingsFit());
+        auto *heading = dialog.findChild<QLabel *>(QStringLiteral("Label2"));
+        const qreal smallest = heading->font().pointSizeF();
+        dialog.resize(dialog.width() + 600, dialog.height());
+        QCoreApplication::processEvents();
+        QVERIFY(headingsFit());
+        QVERIFY2(heading->font().pointSizeF() > smallest, qPrintable(QString::number(smallest)));
     }
 
     // A dark palette gets dark marks: the text stays readable on them.

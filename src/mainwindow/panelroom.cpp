@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace orva {
 
 namespace {

@@ -3,6 +3,7 @@
 // reported, and the earlier file's owner and group stay. The system calls
 // go through a FileSystemOps that the test scripts.
 
+#include "asnobody.h"
 #include "files.h"
 #include "language/atomicfile.h"
 #include "language/backup.h"
@@ -15,7 +16,6 @@
 #include <QTest>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -276,7 +276,7 @@ void tst_AtomicFile::keepsOwnerAndGroup()
 // the test runs as root, who writes in any folder regardless of its bits.
 static QString writeAsUser(const QString &path)
 {
-    const auto write = [&path]() -> QByteArray {
+    return QString::fromUtf8(asNobody([&path]() -> QByteArray {
         try {
             AtomicFileWriter writer(path);
             writer.write(kNew);
@@ -285,25 +285,7 @@ static QString writeAsUser(const QString &path)
         } catch (const LanguageError &error) {
             return error.message().toUtf8();
         }
-    };
-    int fds[2];
-    if (geteuid() != 0 || ::pipe(fds) != 0)
-        return QString::fromUtf8(write());
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        const QByteArray report = ::setgid(65534) != 0 || ::setuid(65534) != 0 ? "could not drop to nobody" : write();
-        (void)!::write(fds[1], report.constData(), size_t(report.size()));
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray report;
-    char buffer[1024];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, n);
-    ::close(fds[0]);
-    ::waitpid(pid, nullptr, 0);
-    return QString::fromUtf8(report);
+    }));
 }
 
 void tst_AtomicFile::aFolderThatTakesNoFileIsNamed_data()

@@ -440,6 +440,30 @@ private Q_SLOTS:
         QVERIFY(!line.text().isEmpty());
     }
 
+    // A finding longer than the box is wide wraps in the strip, read
+    // whole, and the text keeps most of the box.
+    void aLongFindingReadsWhole()
+    {
+        showAndLoad(translated(QStringLiteral("de")));
+        f.openEntry(Section::Common, 1); // "&Help"
+        TextChange &dialog = window().textChange();
+        auto *box = dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtCurrent"));
+        box->setPlainText(QStringLiteral("Hilfe zu ORVA"));
+        dialog.resize(1, dialog.height()); // at its narrowest
+        QCoreApplication::processEvents();
+        FindingsLine &line = dialog.findingsLine();
+        QVERIFY(line.isVisible());
+        QVERIFY2(line.fontMetrics().horizontalAdvance(line.text()) > line.contentsRect().width(),
+            "the finding fits on one line: the test shows nothing");
+        const QRect shown = line.contentsRect();
+        const int needed
+            = line.fontMetrics().boundingRect(QRect(0, 0, shown.width(), 10000), Qt::TextWordWrap, line.text()).height();
+        QVERIFY2(line.wordWrap() && needed <= shown.height(),
+            qPrintable(QStringLiteral("%1 of %2 pixels high").arg(shown.height()).arg(needed)));
+        QVERIFY(box->viewport()->height() >= box->contentsRect().height() / 2 - 1);
+        QCOMPARE(line.geometry().bottom(), box->contentsRect().bottom());
+    }
+
     void closeNeverCoversTheNotes_data()
     {
         QTest::addColumn<bool>("withReference");

@@ -25,6 +25,22 @@ int extentOf(const QWidget &widget, Qt::Orientation orientation)
     return orientation == Qt::Horizontal ? widget.width() : widget.height();
 }
 
+// The window's panels shown docked beside the grid (Horizontal) or above
+// and below it (Vertical), in the order they were made.
+QList<QDockWidget *> dockedAlong(QMainWindow &window, Qt::Orientation orientation)
+{
+    QList<QDockWidget *> docked = window.findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly);
+    docked.removeIf([&](QDockWidget *panel) {
+        return !panel->isVisible() || panel->isFloating() || orientationOf(window.dockWidgetArea(panel)) != orientation;
+    });
+    return docked;
+}
+
+int separatorOf(const QMainWindow &window)
+{
+    return window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent);
+}
+
 } // namespace
 
 PanelRoom::PanelRoom(QMainWindow &window, std::function<QSize()> least)
@@ -88,12 +104,11 @@ int PanelRoom::clientExtent(Qt::Orientation orientation) const
                 extent -= bar->height();
         }
     }
-    const int separator = m_window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent);
+    const int separator = separatorOf(m_window);
     QMap<Qt::DockWidgetArea, int> sides;
-    for (QDockWidget *panel : m_window.findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly)) {
+    for (QDockWidget *panel : dockedAlong(m_window, orientation)) {
         const Qt::DockWidgetArea area = m_window.dockWidgetArea(panel);
-        if (panel->isVisible() && !panel->isFloating() && orientationOf(area) == orientation)
-            sides[area] = std::max(sides.value(area), extentOf(*panel, orientation) + separator);
+        sides[area] = std::max(sides.value(area), extentOf(*panel, orientation) + separator);
     }
     for (const int side : std::as_const(sides))
         extent -= side;
@@ -104,25 +119,21 @@ int PanelRoom::clientExtent(Qt::Orientation orientation) const
 // shrinking, they come back at these.
 void PanelRoom::keepRoomyExtents(Qt::Orientation orientation)
 {
-    for (QDockWidget *panel : m_window.findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (panel->isVisible() && !panel->isFloating() && orientationOf(m_window.dockWidgetArea(panel)) == orientation)
-            m_roomyExtent.insert(panel, extentOf(*panel, orientation));
-    }
+    for (QDockWidget *panel : dockedAlong(m_window, orientation))
+        m_roomyExtent.insert(panel, extentOf(*panel, orientation));
 }
 
 bool PanelRoom::giveWay(Qt::Orientation orientation)
 {
-    const QList<QDockWidget *> panels = m_window.findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly);
-    for (auto it = panels.crbegin(); it != panels.crend(); ++it) {
-        QDockWidget *panel = *it;
-        if (panel->isHidden() || panel->isFloating() || orientationOf(m_window.dockWidgetArea(panel)) != orientation)
-            continue;
-        // Known as given way before it hides, for whoever follows its visibility.
-        m_givenWay.append({ panel, orientation, m_roomyExtent.value(panel, extentOf(*panel, orientation)) });
-        panel->hide();
-        return true;
-    }
-    return false;
+    const QList<QDockWidget *> docked = dockedAlong(m_window, orientation);
+    if (docked.isEmpty())
+        return false;
+    // The last made goes first; known as given way before it hides, for
+    // whoever follows its visibility.
+    QDockWidget *panel = docked.constLast();
+    m_givenWay.append({ panel, orientation, m_roomyExtent.value(panel, extentOf(*panel, orientation)) });
+    panel->hide();
+    return true;
 }
 
 bool PanelRoom::comeBack(Qt::Orientation orientation, int room)
@@ -133,12 +144,10 @@ bool PanelRoom::comeBack(Qt::Orientation orientation, int room)
             continue;
         const Qt::DockWidgetArea area = m_window.dockWidgetArea(given.panel);
         // Beside a panel still shown on its side it takes none of the grid's room.
-        const QList<QDockWidget *> panels = m_window.findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly);
-        const bool sideShown = std::any_of(panels.cbegin(), panels.cend(), [&](const QDockWidget *other) {
-            return other != given.panel && other->isVisible() && !other->isFloating()
-                && m_window.dockWidgetArea(const_cast<QDockWidget *>(other)) == area;
-        });
-        const int cost = sideShown ? 0 : given.extent + m_window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent);
+        const QList<QDockWidget *> docked = dockedAlong(m_window, orientation);
+        const bool sideShown = std::any_of(docked.cbegin(), docked.cend(),
+            [&](QDockWidget *other) { return m_window.dockWidgetArea(other) == area; });
+        const int cost = sideShown ? 0 : given.extent + separatorOf(m_window);
         if (cost > room)
             return false;
         m_givenWay.removeAt(i);

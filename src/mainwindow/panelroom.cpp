@@ -49,8 +49,9 @@ PanelRoom::PanelRoom(QMainWindow &window, std::function<QSize()> least)
     , m_least(std::move(least))
 {
     m_window.installEventFilter(this);
-    if (QWidget *client = m_window.centralWidget())
-        client->installEventFilter(this);
+    m_client = m_window.centralWidget();
+    if (m_client)
+        m_client->installEventFilter(this);
 }
 
 bool PanelRoom::gaveWay(const QDockWidget &panel) const
@@ -63,7 +64,9 @@ bool PanelRoom::eventFilter(QObject *watched, QEvent *event)
 {
     // The window's size changes first, the client area's once its layout
     // has run; the docks are judged after either, when events are handled.
-    if ((watched == &m_window || watched == m_window.centralWidget()) && event->type() == QEvent::Resize
+    // Only pointers are compared here: events still arrive while the window
+    // is being destroyed, when it is no longer a QMainWindow to ask.
+    if ((watched == &m_window || watched == m_client.data()) && event->type() == QEvent::Resize
         && !m_fitting) {
         m_fitting = true;
         QTimer::singleShot(0, this, &PanelRoom::fit);

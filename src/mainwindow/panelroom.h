@@ -43,6 +43,7 @@ private:
     };
 
     QMainWindow &m_window;
+    QPointer<QWidget> m_client;
     std::function<QSize()> m_least;
     QList<GivenWay> m_givenWay;
     QHash<const QDockWidget *, int> m_roomyExtent;

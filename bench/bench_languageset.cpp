@@ -11,6 +11,9 @@
 #include "language/languagefile.h"
 #include "language/standardtext.h"
 #include "languageset/acrosscheck.h"
+#if __has_include("languageset/samelanguage.h")
+#include "languageset/samelanguage.h"
+#endif
 #include "languageset/setmember.h"
 #include "lngtool/lngtool.h"
 
@@ -20,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace orva;
@@ -60,7 +64,9 @@ QString translation(const QString &standard, const QString &word, int language, 
     QString text;
     if (accessKeysOf(standard).hasKey() && slip != 1)
         text += u'&';
-    text += word + u' ' + QString::number(index);
+    // The language's number too: languages of one page write other words,
+    // as other languages do, and are not taken for one language.
+    text += word + QStringLiteral(" %1-%2").arg(language).arg(index);
     for (int i = 0; i < lineBreakCount(standard); ++i)
         text += QStringLiteral("\r\n") + word;
     for (int i = 0; i < placeholderCount(standard) - (slip == 2 ? 1 : 0); ++i)
@@ -197,6 +203,25 @@ void BM_AcrossOneOf50(benchmark::State &state)
         found = checkAcross(records, standardRecord(), 0).size();
     state.counters["findings"] = double(found);
 }
+
+#if __has_include("languageset/samelanguage.h")
+// Telling which of the 50 files hold one language, the records read: each
+// compared with every earlier one, as none is of another's language. The
+// editor does as much for the open file and its folder as either changes.
+void BM_SameLanguages50(benchmark::State &state)
+{
+    const QList<SetMember> members = readMembers();
+    const QList<const LanguageRecord *> records = recordsOf(members);
+    qsizetype repeated = 0;
+    for (auto _ : state) {
+        const QList<SameLanguage> found = findSameLanguages(records, standardRecord());
+        repeated = std::count_if(found.begin(), found.end(), [](const SameLanguage &one) { return one.as >= 0; });
+    }
+    if (repeated != 0)
+        std::abort(); // 50 languages, each its own
+}
+BENCHMARK(BM_SameLanguages50)->Unit(benchmark::kMillisecond);
+#endif
 
 // Reading the 50 files for comparing, each in the page its bytes suggest.
 void BM_ReadMembers50(benchmark::State &state)

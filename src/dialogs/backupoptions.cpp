@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -42,9 +45,22 @@ OptionsDialog::OptionsDialog(QWidget *parent)
     m_keep = new QSpinBox(group);
     m_keep->setObjectName(QStringLiteral("backupKeep"));
     m_keep->setRange(1, EditorSettings::kMostBackupsKept);
-    auto *folder = new QLabel(QDir::toNativeSeparators(backupFolder()), group);
-    folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path breaks after a separator, never inside a folder's name:
+    // each separator is followed by a zero-width space, which is shown but
+    // must not be copied, so Copy copies the path itself.
+    const QString path = QDir::toNativeSeparators(backupFolder());
+    QString shown = path;
+    shown.replace(QDir::separator(), QString(QDir::separator()) + QChar(0x200B));
+    auto *folder = new QLabel(shown, group);
+    folder->setObjectName(QStringLiteral("lblBackupFolder"));
+    folder->setTextFormat(Qt::PlainText);
     folder->setWordWrap(true);
+    folder->setToolTip(path);
+    auto *copy = new QAction(QStringLiteral("&Copy"), folder);
+    copy->setObjectName(QStringLiteral("actCopyBackupFolder"));
+    connect(copy, &QAction::triggered, this, [path] { QGuiApplication::clipboard()->setText(path); });
+    folder->addAction(copy);
+    folder->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     auto *dated = new QFormLayout;
     dated->setContentsMargins(24, 0, 0, 0);

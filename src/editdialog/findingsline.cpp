@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <algorithm>
+
 namespace orva {
 
 namespace {
@@ -41,7 +43,9 @@ FindingsLine::FindingsLine(QPlainTextEdit &box, std::function<std::optional<Entr
 {
     setObjectName(QStringLiteral("lblFindings"));
     setTextFormat(Qt::PlainText);
-    setWordWrap(false);
+    // A long finding wraps rather than run out of the box; the tooltip
+    // lists them all, one a line.
+    setWordWrap(true);
     setAutoFillBackground(true);
     setContentsMargins(3, 1, 3, 1);
     followPalette();
@@ -124,11 +128,13 @@ void FindingsLine::place()
         return;
     }
     const int frame = m_box.frameWidth();
-    const int height = sizeHint().height();
+    const int width = m_box.width() - 2 * frame;
     const QScrollBar *bar = m_box.horizontalScrollBar();
     const int barHeight = bar && bar->isVisible() ? bar->height() : 0;
+    // As many lines as the findings take, leaving the text at least half the box.
+    const int height = std::min(heightForWidth(width), std::max(sizeHint().height(), (m_box.height() - 2 * frame) / 2));
     setBottomMargin(m_box, height);
-    setGeometry(frame, m_box.height() - frame - barHeight - height, m_box.width() - 2 * frame, height);
+    setGeometry(frame, m_box.height() - frame - barHeight - height, width, height);
     raise();
 }
 

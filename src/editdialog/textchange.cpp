@@ -401,6 +401,8 @@ void TextChange::layoutControls()
     place(m_label1, 0, 0, dx, 0);
     place(m_txtStandard, 0, 0, dx, upperDy);
     place(m_label2, 0, upperDy, dx, 0);
+    for (QLabel *heading : { m_label1, m_label2 })
+        fitCaption(heading);
     place(m_txtCurrent, 0, upperDy, dx, middleDy);
     for (QWidget *note : { static_cast<QWidget *>(m_label3), static_cast<QWidget *>(m_lblSpecialText),
              static_cast<QWidget *>(m_lblnotes), static_cast<QWidget *>(m_lblAmperstand) })
@@ -455,8 +457,14 @@ QRect TextChange::pixelRect(const QRect &twips) const
 void TextChange::setCaption(QLabel *label, const QString &caption)
 {
     label->setText(shownText(caption));
-    // The faces asked for may be missing, and a wider stand-in would cut the
-    // caption off at the label's fixed size: set it smaller until it fits.
+    fitCaption(label);
+}
+
+// The faces asked for may be missing, and a wider stand-in would cut the
+// caption off at the label's fixed height, as would a dialog made narrower:
+// it is set smaller until it fits, and back at its size when there is room.
+void TextChange::fitCaption(QLabel *label)
+{
     QFont font = label->font();
     font.setPointSizeF(label->property(kDesignPoints).toDouble());
     label->setFont(font);

@@ -153,6 +153,7 @@ private:
     void shapeFor(const CodePage &codePage);
     QRect pixelRect(const QRect &twips) const;
     static void setCaption(QLabel *label, const QString &caption);
+    static void fitCaption(QLabel *label);
 
     Prompter &m_prompter;
     QLabel *m_label1;

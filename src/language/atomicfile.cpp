@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,6 +48,24 @@ bool isNotPermitted(int systemError)
     return systemError == EPERM || systemError == EINVAL;
 }
 
+// The new bytes are written beside the file first, under a name of their
+// own: a folder that takes no new file refuses the save however writable
+// the file is, and the system's reason alone ("Permission denied") would
+// send the translator to the file.
+QString whyNotOpened(const QFileInfo &target, const QString &reason)
+{
+    const QString folder = target.absolutePath();
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.exists())
+        return QStringLiteral("the folder %1 does not exist").arg(folder);
+    if (!folderInfo.isDir())
+        return QStringLiteral("%1 is not a folder").arg(folder);
+    QTemporaryFile probe(folder + QStringLiteral("/.orvatext-XXXXXX"));
+    if (!probe.open())
+        return QStringLiteral("the folder %1 cannot be written (%2)").arg(folder, probe.errorString());
+    return reason;
+}
+
 } // namespace
 
 AtomicFileWriter::AtomicFileWriter(const QString &path, const FileSystemOps &ops)
@@ -78,7 +97,7 @@ AtomicFileWriter::AtomicFileWriter(const QString &path, const FileSystemOps &ops
 
     m_file = std::make_unique<QSaveFile>(path);
     if (!m_file->open(QIODevice::WriteOnly))
-        throw LanguageError(QStringLiteral("Cannot write %1: %2").arg(path, m_file->errorString()));
+        throw LanguageError(QStringLiteral("Cannot write %1: %2").arg(path, whyNotOpened(target, m_file->errorString())));
 }
 
 AtomicFileWriter::~AtomicFileWriter() = default;

@@ -147,13 +147,23 @@ namespace {
 // for every entry compared.
 class AcrossComparer {
 public:
-    AcrossComparer(const QList<const LanguageRecord *> &records, std::optional<int> onlyMember)
+    AcrossComparer(
+        const QList<const LanguageRecord *> &records, std::optional<int> onlyMember, const QList<int> &sameLanguageAs)
         : m_records(records)
         , m_onlyMember(onlyMember)
         , m_found(records.size())
         , m_standing(records.size())
         , m_traits(records.size())
+        , m_standsFor(records.size())
     {
+        for (int member = 0; member < records.size(); ++member) {
+            int first = member;
+            while (first < sameLanguageAs.size() && sameLanguageAs[first] >= 0 && sameLanguageAs[first] < first)
+                first = sameLanguageAs[first];
+            // A language whose first record does not read stands on the next.
+            m_standsFor[member] = records[first] ? first : member;
+            m_repeats = m_repeats || m_standsFor[member] != member;
+        }
     }
 
     // Whether onlyMember names a record that reads: with none, nothing is found.
@@ -175,15 +185,59 @@ public:
 
 private:
     bool reportsOn(int member) const { return !m_onlyMember || *m_onlyMember == member; }
+    // Whether the record counts in the majorities of the others: the first
+    // record of its language does.
+    bool standsForItsLanguage(int member) const { return m_standsFor[member] == member; }
+    Standing readStanding(int member, const EntryRef &entry, const QString &standardText);
+    void reportUntranslated(const EntryRef &entry, int member, int translated, int withSection);
+    // Reports each of the compared records that reportOn takes where it
+    // differs from what a strict majority of compared hold.
+    void reportDifferences(const EntryRef &entry, const QList<int> &compared, const std::function<bool(int)> &reportOn);
 
     const QList<const LanguageRecord *> &m_records;
     const std::optional<int> m_onlyMember;
     QList<QList<AcrossFinding>> m_found;
     QList<Standing> m_standing;
     QList<Traits> m_traits;
+    // The record that counts for each record's language in the majorities:
+    // the first of the language, itself for most.
+    QList<int> m_standsFor;
+    bool m_repeats = false;
     QList<int> m_compared;
+    QList<int> m_judging;
     QString m_text; // one buffer for every text read
 };
+
+Standing AcrossComparer::readStanding(int member, const EntryRef &entry, const QString &standardText)
+{
+    const LanguageRecord *record = m_records[member];
+    if (!record || !record->hasEntries(entry.section))
+        return Standing::Absent;
+    if (entry.index >= record->entryCount(entry.section))
+        return Standing::Missing;
+    record->readEntry(entry.section, entry.index, m_text);
+    if (!isTranslated(m_text, standardText))
+        return Standing::Untranslated;
+    if (m_text.isEmpty())
+        return Standing::Empty;
+    m_traits[member]
+        = { placeholderCount(m_text), accessKeysOf(m_text).hasKey(), lineBreakCount(m_text), textEnding(m_text) };
+    return Standing::Compared;
+}
+
+// Untranslated here while most of the others have it translated.
+void AcrossComparer::reportUntranslated(const EntryRef &entry, int member, int translated, int withSection)
+{
+    if (m_standing[member] != Standing::Untranslated || !reportsOn(member) || translated < kAcrossLeastTranslated)
+        return;
+    const int others = withSection - 1;
+    if (2 * translated > others)
+        m_found[member].append({ member, entry, QString(kCheckAcrossUntranslated),
+            QStringLiteral("the text is still the standard English text where %1 of %2 other "
+                           "languages have it translated")
+                .arg(translated)
+                .arg(others) });
+}
 
 void AcrossComparer::compare(const EntryRef &entry, const std::optional<QString> &standardText)
 {
@@ -195,67 +249,74 @@ void AcrossComparer::compare(const EntryRef &entry, const std::optional<QString>
         return;
     const qsizetype count = m_records.size();
 
+    // The records that stand for their language are counted; a record that
+    // repeats an earlier one's language is read for its own findings only.
     int withSection = 0;
     int translated = 0;
     m_compared.clear();
     for (int member = 0; member < count; ++member) {
-        const LanguageRecord *record = m_records[member];
-        if (!record || !record->hasEntries(section)) {
-            m_standing[member] = Standing::Absent;
+        const Standing standing = readStanding(member, entry, *standardText);
+        m_standing[member] = standing;
+        if (!standsForItsLanguage(member) || standing == Standing::Absent)
             continue;
-        }
         ++withSection;
-        if (index >= record->entryCount(section)) {
-            m_standing[member] = Standing::Missing;
+        if (standing == Standing::Missing || standing == Standing::Untranslated)
             continue;
-        }
-        record->readEntry(section, index, m_text);
-        if (!isTranslated(m_text, *standardText)) {
-            m_standing[member] = Standing::Untranslated;
-            continue;
-        }
         ++translated;
-        if (m_text.isEmpty()) {
-            m_standing[member] = Standing::Empty;
+        if (standing == Standing::Compared)
+            m_compared.append(member);
+    }
+
+    for (int member = 0; member < count; ++member) {
+        if (standsForItsLanguage(member))
+            reportUntranslated(entry, member, translated, withSection);
+    }
+    reportDifferences(entry, m_compared, [this](int member) { return reportsOn(member); });
+    if (!m_repeats)
+        return;
+
+    // A record that repeats a language is judged as if it stood for it: by
+    // the others and itself, without the first of its language.
+    for (int member = 0; member < count; ++member) {
+        const int first = m_standsFor[member];
+        if (first == member || !reportsOn(member))
             continue;
-        }
-        m_standing[member] = Standing::Compared;
-        m_traits[member]
-            = { placeholderCount(m_text), accessKeysOf(m_text).hasKey(), lineBreakCount(m_text), textEnding(m_text) };
-        m_compared.append(member);
-    }
-
-    // Untranslated here while most of the others have it translated.
-    if (translated >= kAcrossLeastTranslated) {
-        const int others = withSection - 1;
-        if (2 * translated > others) {
-            for (int member = 0; member < count; ++member) {
-                if (m_standing[member] == Standing::Untranslated && reportsOn(member))
-                    m_found[member].append({ member, entry, QString(kCheckAcrossUntranslated),
-                        QStringLiteral("the text is still the standard English text where %1 of %2 other "
-                                       "languages have it translated")
-                            .arg(translated)
-                            .arg(others) });
+        const Standing own = m_standing[member];
+        const Standing firsts = m_standing[first];
+        const bool firstTranslated = firsts == Standing::Empty || firsts == Standing::Compared;
+        if (own == Standing::Untranslated) {
+            reportUntranslated(entry, member, translated - (firstTranslated ? 1 : 0),
+                withSection - (firsts == Standing::Absent ? 0 : 1) + 1);
+        } else if (own == Standing::Compared) {
+            m_judging.clear();
+            for (int other : std::as_const(m_compared)) {
+                if (other != first)
+                    m_judging.append(other);
             }
+            m_judging.append(member);
+            reportDifferences(entry, m_judging, [member](int other) { return other == member; });
         }
     }
+}
 
-    if (m_compared.size() < kAcrossLeastTranslated)
+void AcrossComparer::reportDifferences(
+    const EntryRef &entry, const QList<int> &compared, const std::function<bool(int)> &reportOn)
+{
+    if (compared.size() < kAcrossLeastTranslated)
         return;
     if (m_onlyMember && m_standing[*m_onlyMember] != Standing::Compared)
         return;
     const QList<Traits> &traits = m_traits;
     const std::optional<Majority> placeholders
-        = majorityOf(m_compared, [&](int member) { return traits[member].placeholders; });
+        = majorityOf(compared, [&](int member) { return traits[member].placeholders; });
     const std::optional<Majority> accessKey
-        = majorityOf(m_compared, [&](int member) { return int(traits[member].accessKey); });
+        = majorityOf(compared, [&](int member) { return int(traits[member].accessKey); });
     const std::optional<Majority> lineBreaks
-        = majorityOf(m_compared, [&](int member) { return traits[member].lineBreaks; });
-    const std::optional<Majority> ending
-        = majorityOf(m_compared, [&](int member) { return int(traits[member].ending); });
-    const qsizetype languages = m_compared.size();
-    for (int member : std::as_const(m_compared)) {
-        if (!reportsOn(member))
+        = majorityOf(compared, [&](int member) { return traits[member].lineBreaks; });
+    const std::optional<Majority> ending = majorityOf(compared, [&](int member) { return int(traits[member].ending); });
+    const qsizetype languages = compared.size();
+    for (int member : compared) {
+        if (!reportOn(member))
             continue;
         const Traits &own = traits[member];
         QList<AcrossFinding> &list = m_found[member];
@@ -284,10 +345,10 @@ void AcrossComparer::compare(const EntryRef &entry, const std::optional<QString>
 
 } // namespace
 
-QList<AcrossFinding> checkAcross(
-    const QList<const LanguageRecord *> &records, const LanguageRecord &standard, std::optional<int> onlyMember)
+QList<AcrossFinding> checkAcross(const QList<const LanguageRecord *> &records, const LanguageRecord &standard,
+    std::optional<int> onlyMember, const QList<int> &sameLanguageAs)
 {
-    AcrossComparer comparer(records, onlyMember);
+    AcrossComparer comparer(records, onlyMember, sameLanguageAs);
     if (!comparer.canReport())
         return {};
     for (Section section : recordOrder()) {
@@ -300,9 +361,9 @@ QList<AcrossFinding> checkAcross(
 }
 
 QList<AcrossFinding> checkAcrossEntry(const QList<const LanguageRecord *> &records, const LanguageRecord &standard,
-    const EntryRef &entry, std::optional<int> onlyMember)
+    const EntryRef &entry, std::optional<int> onlyMember, const QList<int> &sameLanguageAs)
 {
-    AcrossComparer comparer(records, onlyMember);
+    AcrossComparer comparer(records, onlyMember, sameLanguageAs);
     if (!comparer.canReport() || entry.index < 0 || entry.index >= standard.entryCount(entry.section))
         return {};
     comparer.compare(entry, standardTextOf(standard, entry));

@@ -55,12 +55,18 @@ struct AcrossFinding {
 // come in member, then record (section, then index), then check order. With
 // onlyMember, only that record's findings are made: the others' texts are
 // read only for the entries that record has.
+//
+// A language counts once in a majority. sameLanguageAs[i], when given and
+// not -1, is the index of an earlier record of the same language (as
+// findSameLanguages finds them): record i then counts in no majority but the
+// one that judges its own texts, where it takes the place of that earlier
+// record. Without the list each record is a language of its own.
 QList<AcrossFinding> checkAcross(const QList<const LanguageRecord *> &records, const LanguageRecord &standard,
-    std::optional<int> onlyMember = std::nullopt);
+    std::optional<int> onlyMember = std::nullopt, const QList<int> &sameLanguageAs = {});
 
 // What checkAcross reports on one entry, reading only that entry's texts: as
 // a text changes, its findings follow without the whole records compared.
 QList<AcrossFinding> checkAcrossEntry(const QList<const LanguageRecord *> &records, const LanguageRecord &standard,
-    const EntryRef &entry, std::optional<int> onlyMember = std::nullopt);
+    const EntryRef &entry, std::optional<int> onlyMember = std::nullopt, const QList<int> &sameLanguageAs = {});
 
 } // namespace orva

@@ -21,18 +21,43 @@ LanguageFolder::LanguageFolder(QObject *parent)
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &LanguageFolder::folderChanged);
 }
 
-void LanguageFolder::setFolder(const QString &folder, const QString &openFile)
+void LanguageFolder::setFolder(const QString &folder, const QString &openFile, const QStringList &leftOut)
 {
     const QString absolute = folder.isEmpty() ? QString() : QDir(folder).absolutePath();
     const QString open = openFile.isEmpty() ? QString() : QFileInfo(openFile).absoluteFilePath();
-    if (absolute == m_folder && open == m_openFile)
+    if (absolute == m_folder && open == m_openFile) {
+        setLeftOut(leftOut);
         return;
+    }
     if (absolute != m_folder)
         m_byPath.clear();
     m_folder = absolute;
     m_openFile = open;
+    m_leftOut = leftOut;
     m_stale = true;
     watchFolder();
+    Q_EMIT changed();
+}
+
+void LanguageFolder::setLeftOut(const QStringList &names)
+{
+    if (names == m_leftOut)
+        return;
+    m_leftOut = names;
+    m_partsStale = true;
+    Q_EMIT changed();
+}
+
+void LanguageFolder::setOpenTexts(const LanguageRecord *texts, const LanguageRecord *standard)
+{
+    m_openTexts = texts;
+    m_standard = standard;
+    openTextsChanged();
+}
+
+void LanguageFolder::openTextsChanged()
+{
+    m_partsStale = true;
     Q_EMIT changed();
 }
 
@@ -50,6 +75,7 @@ const QList<SetMember> &LanguageFolder::members()
     if (!m_stale)
         return m_members;
     m_stale = false;
+    m_partsStale = true;
     m_members.clear();
     if (m_folder.isEmpty())
         return m_members;
@@ -75,6 +101,49 @@ const QList<SetMember> &LanguageFolder::members()
     m_byPath = std::move(kept);
     watchFolder();
     return m_members;
+}
+
+const QList<LanguageFolder::Part> &LanguageFolder::parts()
+{
+    const QList<SetMember> &listed = members();
+    if (!m_partsStale)
+        return m_parts;
+    m_partsStale = false;
+    m_parts = QList<Part>(listed.size());
+    // The open file first, then each file that reads and is not left out:
+    // the open file stands for its language, and of the others the first
+    // by name.
+    QList<TranslatedTexts> read;
+    read.reserve(listed.size() + 1);
+    QList<const TranslatedTexts *> texts;
+    if (m_openTexts && m_standard)
+        texts.append(&read.emplace_back(*m_openTexts, *m_standard));
+    else
+        texts.append(nullptr);
+    for (int i = 0; i < listed.size(); ++i) {
+        m_parts[i].leftOut = m_leftOut.contains(QFileInfo(listed[i].path).fileName());
+        if (!listed[i].record || m_parts[i].leftOut || !m_standard)
+            texts.append(nullptr);
+        else
+            texts.append(&read.emplace_back(*listed[i].record, *m_standard));
+    }
+    const QList<SameLanguage> found = findSameLanguages(texts);
+    for (int i = 0; i < listed.size(); ++i) {
+        const SameLanguage &same = found[i + 1];
+        if (same.as < 0)
+            continue;
+        // As the open file is 0 in found, it is kOpenFile here.
+        m_parts[i].sameLanguageAs = same.as - 1;
+        m_parts[i].likeness = same.likeness;
+    }
+    return m_parts;
+}
+
+bool LanguageFolder::isCompared(int member)
+{
+    const QList<Part> &all = parts();
+    return member >= 0 && member < m_members.size() && m_members[member].record && !all[member].leftOut
+        && !all[member].sameLanguageAs;
 }
 
 void LanguageFolder::watchFolder()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "language/codepage.h"
+#include "samelanguage.h"
 #include "setmember.h"
 
 #include <QDateTime>
@@ -9,9 +10,11 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <map>
+#include <optional>
 
 namespace orva {
 
@@ -19,15 +22,20 @@ namespace orva {
 // open file: every *.lng there but the open one, each read once in the code
 // page its bytes suggest and read again only when it changes on disk. A file
 // that does not read stays listed with its reason.
+//
+// Not every file takes part in the comparison with the open file: the
+// translator may leave one out, and a file of a language already there (an
+// older release of the open file's, say) counts once with it.
 class LanguageFolder : public QObject {
     Q_OBJECT
 
 public:
     explicit LanguageFolder(QObject *parent = nullptr);
 
-    // The folder and the file of it that is open, which is left out. An
-    // empty folder lists nothing.
-    void setFolder(const QString &folder, const QString &openFile = {});
+    // The folder and the file of it that is open, which is not listed, and
+    // the files of it the translator leaves out (setLeftOut). An empty
+    // folder lists nothing.
+    void setFolder(const QString &folder, const QString &openFile = {}, const QStringList &leftOut = {});
     const QString &folder() const { return m_folder; }
     // The page a file is read in when its bytes suggest none.
     void setFallbackCodePage(const CodePage &codePage);
@@ -37,6 +45,33 @@ public:
     // How many files were read from disk so far: a file read once and not
     // changed since is not read again.
     int readings() const { return m_readings; }
+
+    // The files the translator leaves out of the comparison, by name. They
+    // stay listed.
+    void setLeftOut(const QStringList &names);
+    const QStringList &leftOut() const { return m_leftOut; }
+
+    // The open file's texts and the standard record, which tell whether a
+    // file of the folder holds the open file's language. Not owned: they
+    // must outlive the folder, and openTextsChanged() follows every change.
+    void setOpenTexts(const LanguageRecord *texts, const LanguageRecord *standard);
+    void openTextsChanged();
+
+    // How a file of members() takes part in the comparison with the open file.
+    static constexpr int kOpenFile = -1;
+    struct Part {
+        bool leftOut = false;
+        // The file holds the language of the open file (kOpenFile) or of an
+        // earlier file of members() (its index), which counts for the
+        // language in its place; none when it counts for its own.
+        std::optional<int> sameLanguageAs;
+        Likeness likeness; // with that file
+    };
+    // One for each of members(), in their order.
+    const QList<Part> &parts();
+    // Whether the file's texts count in the comparison: it reads, is not
+    // left out and is not another file of a language already counted.
+    bool isCompared(int member);
 
 Q_SIGNALS:
     // A file of the folder came, went or changed: members() reads it anew.
@@ -58,6 +93,11 @@ private:
     std::map<QString, Reading> m_byPath;
     QList<SetMember> m_members;
     bool m_stale = true;
+    QStringList m_leftOut;
+    const LanguageRecord *m_openTexts = nullptr;
+    const LanguageRecord *m_standard = nullptr;
+    QList<Part> m_parts;
+    bool m_partsStale = true;
     int m_readings = 0;
     QFileSystemWatcher m_watcher;
     QTimer m_settle;

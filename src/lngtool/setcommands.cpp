@@ -9,6 +9,7 @@
 #include "language/languagefile.h"
 #include "language/standardtext.h"
 #include "languageset/acrosscheck.h"
+#include "languageset/samelanguage.h"
 
 #include <QTextStream>
 
@@ -179,7 +180,20 @@ int runCheckAcross(
                    .arg(
                        read == 1 ? QStringLiteral("only 1 file reads") : QStringLiteral("only %1 files read").arg(read))
                    .arg(kAcrossLeastTranslated);
-    const QList<AcrossFinding> findings = checkAcross(records, standardRecord());
+    // A language counts once in each majority: a file of a language given
+    // before (an older release beside the new one) stands aside for the
+    // others, and is still judged by them itself.
+    const QList<SameLanguage> same = findSameLanguages(records, standardRecord());
+    for (qsizetype i = 0; i < same.size(); ++i) {
+        if (same[i].as >= 0)
+            err << QStringLiteral("lngtool: note: %1 is the same language as %2 (%3 of %4 texts that both have "
+                                  "translated are alike); it is left out of the majority that judges the other files\n")
+                       .arg(members[i].path, members[same[i].as].path)
+                       .arg(same[i].likeness.alike)
+                       .arg(same[i].likeness.common);
+    }
+    const QList<AcrossFinding> findings
+        = checkAcross(records, standardRecord(), std::nullopt, sameLanguageIndexes(same));
 
     if (!json) {
         QString text;

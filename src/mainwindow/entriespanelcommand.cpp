@@ -74,19 +74,20 @@ void EntriesPanelCommands::showEntriesPanel(bool focus)
         connect(&m_entriesPanel->filter(), &QAbstractItemModel::rowsInserted, m_entriesPanel,
             [this] { showGridEntryInPanel(); });
         connect(m_entriesPanel, &QDockWidget::visibilityChanged, this, [this](bool) {
-            // Hidden with the window as the program ends, it stays remembered as shown.
-            if (!m_window.isVisible() && !m_entriesPanel->isVisible())
+            // Hidden with the window as the program ends, or giving way to
+            // the grid in a window too small, it stays remembered as shown.
+            if ((!m_window.isVisible() && !m_entriesPanel->isVisible()) || m_window.panelGaveWay(*m_entriesPanel))
                 return;
             EditorSettings().setShown(EditorSettings::Panel::Entries, m_entriesPanel->isVisible());
         });
-        m_window.addDockWidget(Qt::RightDockWidgetArea, m_entriesPanel);
-        m_window.watchClientArea();
+        const bool kept = m_window.dockPanel(*m_entriesPanel, Qt::RightDockWidgetArea);
         m_entriesPanel->show();
         // The list and the grid share the window: the list's four columns
         // need about half of it for the texts to show, and the grid keeps
         // the other half for its texts beside its row numbers.
-        m_window.resizeDocks(
-            { m_entriesPanel }, { (m_window.width() - m_window.grid().columnWidth(0)) / 2 }, Qt::Horizontal);
+        if (!kept)
+            m_window.resizeDocks(
+                { m_entriesPanel }, { (m_window.width() - m_window.grid().columnWidth(0)) / 2 }, Qt::Horizontal);
         showGridEntryInPanel();
     }
     m_entriesPanel->show();

@@ -72,12 +72,21 @@ LanguageFolder &LanguagesPanelCommands::languageFolder()
     if (!m_languageFolder) {
         m_languageFolder = new LanguageFolder(this);
         m_languageFolder->setFallbackCodePage(m_window.codePage());
+        // Whether a file holds the open file's language is told by the file
+        // as loaded or last saved: it stays put while the translator types.
+        m_languageFolder->setOpenTexts(&m_window.document().savedTexts(), &m_window.standardText());
         // The folder of the file being edited, unless the translator chose
         // another one in an earlier run.
         m_chosenLanguagesFolder = EditorSettings().languagesFolder();
         followOpenFileInFolder();
-        connect(&m_window.document(), &LanguageDocument::loaded, m_languageFolder, [this] { followOpenFileInFolder(); });
-        connect(&m_window.document(), &LanguageDocument::saved, m_languageFolder, [this] { followOpenFileInFolder(); });
+        const auto followOpenFile = [this] {
+            followOpenFileInFolder();
+            m_languageFolder->openTextsChanged();
+        };
+        connect(&m_window.document(), &LanguageDocument::loaded, m_languageFolder, followOpenFile);
+        connect(&m_window.document(), &LanguageDocument::saved, m_languageFolder, followOpenFile);
+        connect(&m_window.document(), &LanguageDocument::textsReread, m_languageFolder,
+            [this] { m_languageFolder->openTextsChanged(); });
         // The Warnings panel's box for the differences across languages
         // is there while there is a folder, and its list follows the files.
         connect(m_languageFolder, &LanguageFolder::changed, this, [this] {
@@ -96,7 +105,28 @@ void LanguagesPanelCommands::followOpenFileInFolder()
     const QString folder = !m_chosenLanguagesFolder.isEmpty() ? m_chosenLanguagesFolder
         : open.isEmpty()                                       ? QString()
                                                                : QFileInfo(open).absolutePath();
-    m_languageFolder->setFolder(folder, open);
+    m_languageFolder->setFolder(folder, open, EditorSettings().leftOutLanguages(folder));
+}
+
+void LanguagesPanelCommands::leaveOut(const QString &path, bool leaveOut)
+{
+    LanguageFolder &folder = languageFolder();
+    // A choice made in a list of another folder than the one read now is
+    // no choice about this one.
+    const QFileInfo file(path);
+    if (folder.folder().isEmpty() || file.absolutePath() != folder.folder())
+        return;
+    QStringList names = folder.leftOut();
+    if (names.contains(file.fileName()) == leaveOut)
+        return;
+    if (leaveOut) {
+        names.append(file.fileName());
+        names.sort();
+    } else {
+        names.removeAll(file.fileName());
+    }
+    EditorSettings().setLeftOutLanguages(folder.folder(), names);
+    folder.setLeftOut(names);
 }
 
 void LanguagesPanelCommands::chooseLanguagesFolder(const QString &folder)
@@ -119,21 +149,23 @@ void LanguagesPanelCommands::showLanguagesPanel()
                 chooseLanguagesFolder(folder);
         });
         connect(m_languagesPanel, &LanguagesPanel::textChosen, this, &LanguagesPanelCommands::copyIntoEditDialog);
+        connect(m_languagesPanel, &LanguagesPanel::leaveOutChosen, this, &LanguagesPanelCommands::leaveOut);
         connect(m_languagesPanel, &LanguagesPanel::leaveRequested, this, [this] { m_window.grid().setFocus(); });
         // It shows the entry being worked on: the open text's while there is
         // one, whatever cell the grid has moved to meanwhile.
         connect(&m_window.editController(), &EditController::workingEntryChanged, m_languagesPanel,
             [this] { showGridEntryInLanguages(); });
         connect(m_languagesPanel, &QDockWidget::visibilityChanged, this, [this](bool) {
-            // Hidden with the window as the program ends, it stays remembered as shown.
-            if (!m_window.isVisible() && !m_languagesPanel->isVisible())
+            // Hidden with the window as the program ends, or giving way to
+            // the grid in a window too small, it stays remembered as shown.
+            if ((!m_window.isVisible() && !m_languagesPanel->isVisible()) || m_window.panelGaveWay(*m_languagesPanel))
                 return;
             EditorSettings().setShown(EditorSettings::Panel::Languages, m_languagesPanel->isVisible());
         });
-        m_window.addDockWidget(Qt::RightDockWidgetArea, m_languagesPanel);
-        m_window.watchClientArea();
+        const bool kept = m_window.dockPanel(*m_languagesPanel, Qt::RightDockWidgetArea);
         m_languagesPanel->show();
-        widenLanguagesPanel();
+        if (!kept)
+            widenLanguagesPanel();
         showGridEntryInLanguages();
     }
     m_languagesPanel->show();
@@ -183,9 +215,12 @@ QList<Finding> LanguagesPanelCommands::acrossFindings(std::optional<EntryRef> en
 {
     if (!m_languageFolder || m_languageFolder->folder().isEmpty() || !m_window.document().isLoaded())
         return {};
+    // The files left out, and those of a language compared already (the
+    // open file's among them), take no part: each language counts once.
     QList<const LanguageRecord *> records { &m_window.document().texts() };
-    for (const SetMember &member : m_languageFolder->members())
-        records.append(member.record ? &*member.record : nullptr);
+    const QList<SetMember> &members = m_languageFolder->members();
+    for (int i = 0; i < members.size(); ++i)
+        records.append(m_languageFolder->isCompared(i) ? &*members[i].record : nullptr);
     QList<Finding> findings;
     const QList<AcrossFinding> found
         = entry ? checkAcrossEntry(records, m_window.standardText(), *entry, 0) : checkAcross(records, m_window.standardText(), 0);

@@ -37,6 +37,9 @@ public:
     // The folder if it was made; nullptr before.
     LanguageFolder *madeLanguageFolder() const { return m_languageFolder; }
     void chooseLanguagesFolder(const QString &folder);
+    // Leaves a file of the folder out of the comparison with the open file,
+    // or takes it back in; remembered for the folder.
+    void leaveOut(const QString &path, bool leaveOut);
     // Another file's text of the entry for the open edit dialog's box, as
     // one edit there; refused unless the dialog holds that entry.
     void copyIntoEditDialog(const EntryRef &entry, const QString &text);

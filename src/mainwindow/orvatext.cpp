@@ -6,6 +6,7 @@
 #include "entriespanelcommand.h"
 #include "languagespanelcommand.h"
 #include "memorycommands.h"
+#include "panelroom.h"
 #include "recentfiles.h"
 #include "searchcommands.h"
 #include "spellingchoice.h"
@@ -38,7 +39,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QHeaderView>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -101,6 +104,7 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     // The first start opens at that size; later ones where the translator
     // left the window.
     rememberPlacement(*this, QStringLiteral("mainWindow/geometry"));
+    rememberDockLayout(*this, QStringLiteral("mainWindow/docks"));
 
     connect(m_grid, &Grid::dblClick, this, &ORVATEXT::Grid_dblclick);
     // The grid's current cell is the entry worked on while no text is open.
@@ -115,10 +119,19 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     connect(m_document, &LanguageDocument::codePageChanged, this, &ORVATEXT::codePageChanged);
     setAcceptDrops(true);
     new CellStatus(*this);
-    // The least needed first: the counts, then the entry's name, then the page.
+    // The least needed first: the entry's name, then the page; the counts
+    // go last, when nothing else leaves the note room enough.
     new StatusRoom(*statusBar(),
-        QList<QWidget *> { m_lblProgress, statusBar()->findChild<QWidget *>(QStringLiteral("entryStatus")), m_lblCodePage });
+        QList<QWidget *> { statusBar()->findChild<QWidget *>(QStringLiteral("entryStatus")), m_lblCodePage, m_lblProgress });
     new RowResizer(*m_grid);
+    // The grid keeps its row numbers beside the first words of a text, and
+    // its headings over a row of texts, before the panels give way.
+    m_panelRoom = new PanelRoom(*this, [this] {
+        const int line = m_grid->fontMetrics().height();
+        return QSize(m_grid->x() + m_grid->columnWidth(0) + 12 * line,
+            m_grid->y() + m_grid->horizontalHeader()->height() + 3 * line
+                + m_grid->horizontalScrollBar()->sizeHint().height());
+    });
 
     Form_Load();
     setupRecovery();

@@ -45,6 +45,8 @@ class Prompter;
 // in a source file of its own; those that keep state of their own (the code
 // page choice, search and replace, the panels, the memories) are objects
 // beside it, made with the menus.
+class PanelRoom;
+
 class ORVATEXT : public QMainWindow {
     Q_OBJECT
 
@@ -115,6 +117,11 @@ public:
     // A dock takes its room from the client area: the grid, placed by hand,
     // follows it from then on (overviewcommands.cpp).
     void watchClientArea();
+    // Docks a panel made now where the translator left it in an earlier
+    // run, true then; else on the given side, and the caller sizes it.
+    bool dockPanel(QDockWidget &panel, Qt::DockWidgetArea area);
+    // Hidden for the grid's room in a window too small, not by the translator.
+    bool panelGaveWay(const QDockWidget &panel) const;
     // Whether a load, save or search is running, its progress shown: the
     // window then takes no other command, no close and no drop.
     bool isBusy() const { return m_busy > 0; }
@@ -248,6 +255,7 @@ private:
     TranslationOverview *m_overview = nullptr;
     QLabel *m_lblProgress = nullptr;
     QLabel *m_lblCodePage = nullptr;
+    PanelRoom *m_panelRoom = nullptr;
     bool m_watchingClientArea = false;
     int m_busy = 0;
     SpellingChoice *m_spelling = nullptr;

@@ -1,4 +1,5 @@
 #include "orvatext.h"
+#include "panelroom.h"
 
 #include "document/languagedocument.h"
 #include "views/grid.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -52,12 +54,21 @@ void ORVATEXT::createOverview()
     m_grid->setItemDelegate(new CellStateDelegate(m_grid));
     connect(m_overview, &TranslationOverview::countsChanged, this, &ORVATEXT::updateStatusFields);
 
-    m_lblProgress = new QLabel(statusBar());
+    // The counts end in "·" and read on into the code page: one space
+    // between them, as between the counts' own parts, not the wider gap
+    // between the bar's fields.
+    auto *figures = new QWidget(statusBar());
+    figures->setObjectName(QStringLiteral("statusFigures"));
+    auto *row = new QHBoxLayout(figures);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(statusBar()->fontMetrics().horizontalAdvance(u' '));
+    m_lblProgress = new QLabel(figures);
     m_lblProgress->setObjectName(QStringLiteral("lblProgress"));
-    m_lblCodePage = new QLabel(statusBar());
+    m_lblCodePage = new QLabel(figures);
     m_lblCodePage->setObjectName(QStringLiteral("lblCodePage"));
-    statusBar()->addPermanentWidget(m_lblProgress);
-    statusBar()->addPermanentWidget(m_lblCodePage);
+    row->addWidget(m_lblProgress);
+    row->addWidget(m_lblCodePage);
+    statusBar()->addPermanentWidget(figures);
     updateStatusFields();
 }
 
@@ -97,6 +108,20 @@ bool ORVATEXT::showEntryCell(Section section, int index)
     m_grid->setCol(col);
     m_grid->scrollTo(m_grid->currentIndex());
     return true;
+}
+
+bool ORVATEXT::dockPanel(QDockWidget &panel, Qt::DockWidgetArea area)
+{
+    const bool kept = restoreDockWidget(&panel);
+    if (!kept)
+        addDockWidget(area, &panel);
+    watchClientArea();
+    return kept;
+}
+
+bool ORVATEXT::panelGaveWay(const QDockWidget &panel) const
+{
+    return m_panelRoom && m_panelRoom->gaveWay(panel);
 }
 
 void ORVATEXT::watchClientArea()

@@ -38,10 +38,10 @@ void StatusRoom::fit()
         if (widget)
             widget->setMaximumWidth(QWIDGETSIZE_MAX);
     }
+    // Without a note the fields still fold in a bar too narrow for them all,
+    // rather than stand over each other.
     const QString note = m_bar.currentMessage();
-    if (note.isEmpty())
-        return;
-    const int needed = m_bar.fontMetrics().horizontalAdvance(note) + kNoteMargin;
+    const int needed = note.isEmpty() ? 0 : m_bar.fontMetrics().horizontalAdvance(note) + kNoteMargin;
     int taken = 0;
     for (QWidget *widget : m_bar.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (!widget->isHidden() && widget->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored)

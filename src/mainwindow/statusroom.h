@@ -12,7 +12,8 @@ namespace orva {
 // Makes room for a note in the status bar: while a note such as "Replaced
 // 45 occurrences." is shown and the bar's fields leave it too little room,
 // the fields fold away, the first given first, until the note fits; they
-// come back when the note goes.
+// come back when the note goes. In a bar too narrow for the fields alone
+// they fold the same way.
 class StatusRoom : public QObject {
     Q_OBJECT
 

@@ -118,12 +118,12 @@ void WarningsCommands::mnuWarningsPanel_Click()
         connect(m_warningsPanel, &WarningsPanel::acrossChanged, this, &WarningsCommands::followAcrossChoice);
         const LanguageFolder *folder = m_window.languagesCommands().madeLanguageFolder();
         m_warningsPanel->setAcrossAvailable(folder && !folder->folder().isEmpty());
-        m_window.addDockWidget(Qt::BottomDockWidgetArea, m_warningsPanel);
-        m_window.watchClientArea();
+        const bool kept = m_window.dockPanel(*m_warningsPanel, Qt::BottomDockWidgetArea);
         m_warningsPanel->show();
         // The list's own wish would leave the grid one row at the starting
         // size: the grid keeps two thirds of the height.
-        m_window.resizeDocks({ m_warningsPanel }, { m_window.centralWidget()->height() / 3 }, Qt::Vertical);
+        if (!kept)
+            m_window.resizeDocks({ m_warningsPanel }, { m_window.centralWidget()->height() / 3 }, Qt::Vertical);
     }
     m_warningsPanel->show();
     m_warningsPanel->raise();

@@ -2,6 +2,8 @@
 
 #include "filechoices.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 namespace orva {
@@ -18,6 +20,8 @@ const QString kBackupModeKey = QStringLiteral("Backups/Mode");
 const QString kBackupKeepKey = QStringLiteral("Backups/Keep");
 const QString kDated = QStringLiteral("dated");
 const QString kLanguagesFolderKey = QStringLiteral("LanguagesPanel/Folder");
+// Folder -> the names of the files left out there.
+const QString kLeftOutLanguagesKey = QStringLiteral("LanguagesPanel/LeftOut");
 // Language file key -> { choice name -> value }.
 const QString kFileChoicesKey = QStringLiteral("files/choices");
 
@@ -32,6 +36,12 @@ QString shownKey(EditorSettings::Panel panel)
         return QStringLiteral("Suggestions/Shown");
     }
     return {};
+}
+
+// A folder as its left-out files are kept under: absolute, without "." or "..".
+QString folderKey(const QString &folder)
+{
+    return folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
 }
 
 // Earlier releases kept the recent files where QSettings() puts them when no
@@ -185,6 +195,28 @@ QString EditorSettings::languagesFolder() const
 void EditorSettings::setLanguagesFolder(const QString &folder)
 {
     m_settings.setValue(kLanguagesFolderKey, folder);
+}
+
+QStringList EditorSettings::leftOutLanguages(const QString &folder) const
+{
+    if (folder.isEmpty())
+        return {};
+    return m_settings.value(kLeftOutLanguagesKey).toMap().value(folderKey(folder)).toStringList();
+}
+
+void EditorSettings::setLeftOutLanguages(const QString &folder, const QStringList &names)
+{
+    if (folder.isEmpty())
+        return;
+    QVariantMap folders = m_settings.value(kLeftOutLanguagesKey).toMap();
+    if (names.isEmpty())
+        folders.remove(folderKey(folder));
+    else
+        folders.insert(folderKey(folder), names);
+    if (folders.isEmpty())
+        m_settings.remove(kLeftOutLanguagesKey);
+    else
+        m_settings.setValue(kLeftOutLanguagesKey, folders);
 }
 
 QVariantMap EditorSettings::fileChoices() const

@@ -57,6 +57,10 @@ public:
     // The folder of languages the Languages panel reads.
     QString languagesFolder() const;
     void setLanguagesFolder(const QString &folder);
+    // The files of a folder of languages that the Languages panel leaves out
+    // of the comparison, by name, for each folder; none by default.
+    QStringList leftOutLanguages(const QString &folder) const;
+    void setLeftOutLanguages(const QString &folder, const QStringList &names);
 
     // The choices made for each language file: its key -> { name -> value }.
     QVariantMap fileChoices() const;

@@ -170,6 +170,13 @@ void EntriesPanel::showEntry(const EntryRef &entry)
         m_list->selectionModel()->setCurrentIndex(
             shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         m_list->scrollTo(shown);
+        // Rows listed anew (a kind chosen, the filter cleared) are laid out
+        // when events are next handled, and the scroll above went by the
+        // rows before; it is done again then.
+        QTimer::singleShot(0, m_list, [list = m_list, row = QPersistentModelIndex(shown)] {
+            if (row.isValid() && list->currentIndex() == row)
+                list->scrollTo(row);
+        });
     } else {
         m_list->selectionModel()->clear();
     }

@@ -130,15 +130,16 @@ void Grid::updateGeometries()
     placeFixedColumn();
 }
 
-QModelIndex Grid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+void Grid::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
-    const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
-    // A cell moved to with the keyboard must not end up hidden under the fixed column.
-    if (cursorAction == MoveLeft && current.isValid() && current.column() > 0
-        && visualRect(current).left() < columnWidth(0)) {
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + visualRect(current).left() - columnWidth(0));
-    }
-    return current;
+    QTableView::scrollTo(index, hint);
+    // The fixed column stands over the view's left edge, so a cell scrolled
+    // to that edge would stand half under it, its heading cut.
+    if (!index.isValid() || index.column() == 0 || isColumnHidden(index.column()))
+        return;
+    const int covered = columnWidth(0) - visualRect(index).left();
+    if (covered > 0)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - covered);
 }
 
 void Grid::setFormatString(const QString &format)

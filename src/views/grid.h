@@ -59,6 +59,8 @@ public:
     void setLeftCol(int col);
     // Scroll back to the grid's top left corner, the fixed column included.
     void scrollToTopLeft();
+    // Brings the cell into view clear of the fixed column.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);
@@ -95,7 +97,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void updateGeometries() override;
-    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void moveCurrentCell(int row, int col);

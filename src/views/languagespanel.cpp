@@ -2,6 +2,7 @@
 
 #include "languageset/languagefolder.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -17,6 +18,33 @@ namespace orva {
 namespace {
 
 constexpr int kTextRole = Qt::UserRole;
+constexpr int kPathRole = Qt::UserRole + 1; // of the file's column
+
+// What a file's line says of its part in the comparison: the mark after its
+// name and the sentence of its tooltip; none for a file compared.
+struct PartNote {
+    QString mark;
+    QString sentence;
+};
+
+PartNote partNote(const LanguageFolder::Part &part, const QList<SetMember> &members)
+{
+    if (part.sameLanguageAs) {
+        const int as = *part.sameLanguageAs;
+        const QString first
+            = as >= 0 && as < members.size() ? QFileInfo(members[as].path).fileName() : QStringLiteral("the open file");
+        return { QStringLiteral("same language"),
+            QStringLiteral("The same language as %1: %2 of %3 texts that both have translated are alike. It is "
+                           "not compared, so that the language counts once.")
+                .arg(first)
+                .arg(part.likeness.alike)
+                .arg(part.likeness.common) };
+    }
+    if (part.leftOut)
+        return { QStringLiteral("left out"),
+            QStringLiteral("Left out of the comparison with the open file: tick it to compare again.") };
+    return {};
+}
 
 QString oneLine(QString text)
 {
@@ -32,6 +60,7 @@ LanguagesPanel::LanguagesPanel(LanguageFolder &folder, QWidget *parent)
     , m_folderLine(new QLabel)
     , m_chooseFolder(new QToolButton)
     , m_list(new QTreeWidget)
+    , m_leaveOut(new QAction(QStringLiteral("&Leave Out"), this))
 {
     setObjectName(QStringLiteral("LanguagesPanel"));
     m_folderLine->setObjectName(QStringLiteral("lblLanguagesFolder"));
@@ -60,6 +89,19 @@ LanguagesPanel::LanguagesPanel(LanguageFolder &folder, QWidget *parent)
     layout->addLayout(top);
     layout->addWidget(m_list);
     setWidget(content);
+
+    // The box of each file, and the same as a context menu item.
+    m_leaveOut->setObjectName(QStringLiteral("actLeaveOut"));
+    m_leaveOut->setEnabled(false);
+    m_list->addAction(m_leaveOut);
+    m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(m_list, &QTreeWidget::currentItemChanged, this, &LanguagesPanel::followCurrentFile);
+    connect(m_list, &QTreeWidget::itemChanged, this, &LanguagesPanel::boxChanged);
+    connect(m_leaveOut, &QAction::triggered, this, [this] {
+        const QTreeWidgetItem *item = m_list->currentItem();
+        if (item && (item->flags() & Qt::ItemIsUserCheckable))
+            Q_EMIT leaveOutChosen(item->data(0, kPathRole).toString(), item->checkState(0) == Qt::Checked);
+    });
 
     connect(m_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
         const QVariant text = item ? item->data(2, kTextRole) : QVariant();
@@ -101,9 +143,34 @@ void LanguagesPanel::scheduleRefill()
         refill();
 }
 
+// The menu item names what it does to the current file; a file that does
+// not read, or that is of a language already compared, has no choice.
+void LanguagesPanel::followCurrentFile()
+{
+    const QTreeWidgetItem *item = m_list->currentItem();
+    const bool choosable = item && (item->flags() & Qt::ItemIsUserCheckable);
+    m_leaveOut->setEnabled(choosable);
+    m_leaveOut->setText(choosable && item->checkState(0) != Qt::Checked ? QStringLiteral("Take &Back In")
+                                                                        : QStringLiteral("&Leave Out"));
+}
+
+void LanguagesPanel::boxChanged(QTreeWidgetItem *item, int column)
+{
+    if (m_filling || column != 0 || !item || !(item->flags() & Qt::ItemIsUserCheckable))
+        return;
+    followCurrentFile();
+    // The choice refills the list, which deletes this item: it is handed on
+    // once the view is done with the item.
+    const QString path = item->data(0, kPathRole).toString();
+    const bool leaveOut = item->checkState(0) != Qt::Checked;
+    QMetaObject::invokeMethod(
+        this, [this, path, leaveOut] { Q_EMIT leaveOutChosen(path, leaveOut); }, Qt::QueuedConnection);
+}
+
 void LanguagesPanel::refill()
 {
     m_stale = false;
+    m_filling = true;
     // The panel's title names the entry whose texts it lists.
     setWindowTitle(m_entry ? QStringLiteral("Languages — %1").arg(entryDisplayName(*m_entry))
                            : QStringLiteral("Languages"));
@@ -111,13 +178,23 @@ void LanguagesPanel::refill()
     m_folderLine->setText(folder.isEmpty() ? QStringLiteral("No folder: load a file or choose one")
                                            : QDir::toNativeSeparators(folder));
     m_folderLine->setToolTip(m_folderLine->text());
+    // The current file stays current as the list is filled again.
+    const QString current = m_list->currentItem() ? m_list->currentItem()->data(0, kPathRole).toString() : QString();
     m_list->clear();
     QList<QTreeWidgetItem *> items;
-    for (const SetMember &member : m_folder.members()) {
+    QTreeWidgetItem *currentItem = nullptr;
+    const QList<SetMember> &members = m_folder.members();
+    const QList<LanguageFolder::Part> &parts = m_folder.parts();
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        const SetMember &member = members[i];
         auto *item = new QTreeWidgetItem;
         item->setText(0, QFileInfo(member.path).fileName());
         item->setToolTip(0, QDir::toNativeSeparators(member.path));
+        item->setData(0, kPathRole, member.path);
+        if (member.path == current)
+            currentItem = item;
         if (!member.record) {
+            item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
             item->setText(2, QStringLiteral("Does not read: %1").arg(member.error));
             item->setToolTip(2, member.error);
             QFont font = item->font(2);
@@ -128,6 +205,18 @@ void LanguagesPanel::refill()
             continue;
         }
         item->setText(1, QString::number(member.codePage.number()));
+        const LanguageFolder::Part &part = parts[i];
+        // A file of a language compared already has no choice to make.
+        if (part.sameLanguageAs)
+            item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+        item->setCheckState(0, m_folder.isCompared(int(i)) ? Qt::Checked : Qt::Unchecked);
+        const PartNote note = partNote(part, members);
+        if (!note.mark.isEmpty()) {
+            item->setText(0, QStringLiteral("%1 (%2)").arg(item->text(0), note.mark));
+            item->setToolTip(0, QDir::toNativeSeparators(member.path) + u'\n' + note.sentence);
+            for (int column = 0; column < m_list->columnCount(); ++column)
+                item->setForeground(column, m_list->palette().brush(QPalette::Disabled, QPalette::Text));
+        }
         const LanguageRecord &record = *member.record;
         if (m_entry && m_entry->index >= 0 && m_entry->index < record.entryCount(m_entry->section)) {
             const QString text = record.entry(m_entry->section, m_entry->index);
@@ -142,6 +231,10 @@ void LanguagesPanel::refill()
         auto *none = new QTreeWidgetItem(m_list, { QString(), QString(), QStringLiteral("No other language files here.") });
         none->setFlags(Qt::NoItemFlags);
     }
+    if (currentItem)
+        m_list->setCurrentItem(currentItem);
+    m_filling = false;
+    followCurrentFile();
 }
 
 } // namespace orva

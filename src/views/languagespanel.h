@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QAction;
 class QLabel;
 class QToolButton;
 class QTreeWidget;
@@ -19,7 +20,9 @@ class LanguageFolder;
 // A dock beside the grid with the current entry's text in each of the other
 // language files of a folder (LanguageFolder), read-only, by file name; a
 // file that does not read shows why instead. A double-click hands the text
-// on, for the edit dialog.
+// on, for the edit dialog. Each file that reads has a box, ticked while it
+// is compared with the open file: a file left out, or one of a language
+// already compared, is greyed and says so.
 class LanguagesPanel : public QDockWidget {
     Q_OBJECT
 
@@ -27,6 +30,9 @@ public:
     LanguagesPanel(LanguageFolder &folder, QWidget *parent = nullptr);
 
     QTreeWidget &list() const { return *m_list; }
+    // The list's context menu item that leaves the current file out or
+    // takes it back in.
+    QAction &leaveOutAction() const { return *m_leaveOut; }
     // The entry whose texts are shown; none for a cell that is no entry.
     void showEntry(std::optional<EntryRef> entry);
     const std::optional<EntryRef> &entry() const { return m_entry; }
@@ -40,18 +46,25 @@ Q_SIGNALS:
     void textChosen(const orva::EntryRef &entry, const QString &text);
     // Escape in the panel: back to the grid.
     void leaveRequested();
+    // The translator ticked a file's box or cleared it (or chose the menu
+    // item): to leave the file out of the comparison, or take it back in.
+    void leaveOutChosen(const QString &path, bool leaveOut);
 
 private:
     void refill();
     void scheduleRefill();
+    void followCurrentFile();
+    void boxChanged(QTreeWidgetItem *item, int column);
     void showEvent(QShowEvent *event) override;
 
     LanguageFolder &m_folder;
     QLabel *m_folderLine;
     QToolButton *m_chooseFolder;
     QTreeWidget *m_list;
+    QAction *m_leaveOut;
     std::optional<EntryRef> m_entry;
     bool m_stale = true;
+    bool m_filling = false;
 };
 
 } // namespace orva

@@ -3,12 +3,14 @@
 // reported, and the earlier file's owner and group stay. The system calls
 // go through a FileSystemOps that the test scripts.
 
+#include "asnobody.h"
 #include "files.h"
 #include "language/atomicfile.h"
 #include "language/backup.h"
 #include "language/languageerror.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,6 +92,8 @@ private Q_SLOTS:
     void syncFaults();
     void keepsOwnerAndGroup_data();
     void keepsOwnerAndGroup();
+    void aFolderThatTakesNoFileIsNamed_data();
+    void aFolderThatTakesNoFileIsNamed();
 };
 
 enum class Backup {
@@ -266,6 +270,67 @@ void tst_AtomicFile::keepsOwnerAndGroup()
     QCOMPARE(info.st_uid, keptOwner);
     QCOMPARE(info.st_gid, keptGroup);
     QCOMPARE(int(info.st_mode & 07777), 02640);
+}
+
+// The writer's complaint, or "written"; as the unprivileged user nobody when
+// the test runs as root, who writes in any folder regardless of its bits.
+static QString writeAsUser(const QString &path)
+{
+    return QString::fromUtf8(asNobody([&path]() -> QByteArray {
+        try {
+            AtomicFileWriter writer(path);
+            writer.write(kNew);
+            writer.commit();
+            return "written";
+        } catch (const LanguageError &error) {
+            return error.message().toUtf8();
+        }
+    }));
+}
+
+void tst_AtomicFile::aFolderThatTakesNoFileIsNamed_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<bool>("folderExists");
+    // A pattern; {dir} stands for the file's folder.
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("read-only folder, writable file")
+        << true << true << "Cannot write {dir}/de\\.lng: the folder {dir} cannot be written \\(.+\\)";
+    QTest::newRow("read-only folder, new file")
+        << false << true << "Cannot write {dir}/de\\.lng: the folder {dir} cannot be written \\(.+\\)";
+    QTest::newRow("no such folder") << false << false << "Cannot write {dir}/de\\.lng: the folder {dir} does not exist";
+}
+
+void tst_AtomicFile::aFolderThatTakesNoFileIsNamed()
+{
+    QFETCH(bool, fileExists);
+    QFETCH(bool, folderExists);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::Permissions(0x7755)));
+    const QString folder = dir.filePath(QStringLiteral("work"));
+    const QString path = folder + QStringLiteral("/de.lng");
+    if (folderExists) {
+        QVERIFY(QDir().mkpath(folder));
+        if (fileExists) {
+            QVERIFY(writeBytes(path, kEarlier));
+            QVERIFY(QFile::setPermissions(path, QFile::Permissions(0x6666)));
+        }
+        QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x5555)));
+    }
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QString reported = writeAsUser(path);
+    if (folderExists)
+        QFile::setPermissions(folder, QFile::Permissions(0x7755));
+    const QRegularExpression expected(
+        QLatin1Char('^') + QString(message).replace(QStringLiteral("{dir}"), QRegularExpression::escape(folder))
+        + QLatin1Char('$'));
+    QVERIFY2(expected.match(reported).hasMatch(), qPrintable(reported));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    if (fileExists)
+        QCOMPARE(readBytes(path), kEarlier);
 }
 
 QTEST_GUILESS_MAIN(tst_AtomicFile)

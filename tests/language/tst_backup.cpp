@@ -2,6 +2,7 @@
 // dated versions of which the newest few are kept, and a backup that cannot
 // be made reported with the file and any earlier backup untouched.
 
+#include "asnobody.h"
 #include "files.h"
 #include "language/backup.h"
 #include "language/languageerror.h"
@@ -47,38 +48,15 @@ struct stat statOf(const QString &path)
 // message, or "made" when it made the backup.
 QString outcomeOf(const std::function<void()> &work, bool unprivileged)
 {
-    int fds[2];
-    if (!unprivileged || geteuid() != 0 || ::pipe(fds) != 0) {
+    const auto attempt = [&work]() -> QByteArray {
         try {
             work();
-            return QStringLiteral("made");
+            return "made";
         } catch (const LanguageError &error) {
-            return error.message();
+            return error.message().toUtf8();
         }
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        QByteArray report = "made";
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            report = "could not drop to nobody";
-        else
-            try {
-                work();
-            } catch (const LanguageError &error) {
-                report = error.message().toUtf8();
-            }
-        (void)!::write(fds[1], report.constData(), size_t(report.size()));
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray report;
-    char buffer[1024];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, n);
-    ::close(fds[0]);
-    ::waitpid(pid, nullptr, 0);
-    return QString::fromUtf8(report);
+    };
+    return QString::fromUtf8(unprivileged ? asNobody(attempt) : attempt());
 }
 
 } // namespace

@@ -83,6 +83,8 @@ private Q_SLOTS:
     void oneEntryAlone_data();
     void oneEntryAlone();
     void oneEntryWithoutAStandardText();
+    void aLanguageCountsOnce_data();
+    void aLanguageCountsOnce();
     void textEnding_data();
     void textEnding();
 };
@@ -282,6 +284,74 @@ void TestAcrossCheck::oneEntryWithoutAStandardText()
     QVERIFY(checkAcrossEntry(list, standardRecord(), { Section::Messages, -1 }).isEmpty());
     QVERIFY(checkAcrossEntry(list, standardRecord(), { Section::Messages, 1 }, 4).isEmpty());
     QVERIFY(checkAcrossEntry(list, standardRecord(), { Section::Messages, 1 }, -1).isEmpty());
+}
+
+// A file that repeats an earlier file's language (an older release of it)
+// counts in no majority but its own, where it stands in the earlier one's
+// place: it swings nothing, and is still judged by the other languages.
+void TestAcrossCheck::aLanguageCountsOnce_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<int>>("sameLanguageAs");
+    QTest::addColumn<QStringList>("expected");
+    // Without the list, every file a language of its own.
+    QTest::addColumn<QStringList>("asLanguagesOfTheirOwn");
+    QTest::addColumn<QString>("message");
+    const auto row = [](const char *name, const QStringList &texts, const QList<int> &same, const QStringList &expected,
+                         const QStringList &asOwn, const QString &message = QString()) {
+        QTest::newRow(name) << texts << same << expected << asOwn << message;
+    };
+    const QList<int> lastRepeatsFirst { -1, -1, -1, -1, 0 };
+
+    row("an old copy makes no majority", { "Name.", "Nom :", "Nombre:", "Имя.", "Name:" }, lastRepeatsFirst, {},
+        { "0 across-ending", "3 across-ending" });
+    row("each language counted once in the message", { "Wert", "Valeur !*!", "Valor !*!", "Знач !*!", "Wert" },
+        lastRepeatsFirst, { "0 across-placeholder", "4 across-placeholder" },
+        { "0 across-placeholder", "4 across-placeholder" }, R"(the text has no "!*!" where 3 of 4 languages have 1)");
+    row("the copy is judged in the place of the first", { "Wert !*!", "Valeur !*!", "Valor !*!", "Знач !*!", "Wert" },
+        lastRepeatsFirst, { "4 across-placeholder" }, { "4 across-placeholder" },
+        R"(the text has no "!*!" where 3 of 4 languages have 1)");
+    row("untranslated: an old copy's translation is no other language's",
+        { kStandard, "Valeur", "Valor", kStandard, "Wert" }, lastRepeatsFirst, {},
+        { "0 across-untranslated", "3 across-untranslated" });
+    row("untranslated: the copy judged in the place of the first", { "Wert", "Valeur", "Valor", "Знач", kStandard },
+        lastRepeatsFirst, { "4 across-untranslated" }, { "4 across-untranslated" },
+        "the text is still the standard English text where 3 of 3 other languages have it translated");
+    row("three of one language count once", { "Name.", "Nom:", "Nombre:", "Name.", "Name." }, { -1, -1, -1, 0, 0 },
+        { "0 across-ending", "3 across-ending", "4 across-ending" }, { "1 across-ending", "2 across-ending" },
+        R"(the text ends with "." where 2 of 3 languages end with ":")");
+    row("a list of one record short of the records", { "Name.", "Nom:", "Nombre:", "Имя:", "Name." }, { -1, -1 },
+        { "0 across-ending", "4 across-ending" }, { "0 across-ending", "4 across-ending" },
+        R"(the text ends with "." where 3 of 5 languages end with ":")");
+    row("a first that does not read leaves the copy to stand for the language",
+        { kUnread, "Nom:", "Nombre:", "Имя:", "Name." }, { -1, -1, -1, -1, 0 }, { "4 across-ending" },
+        { "4 across-ending" }, R"(the text ends with "." where 3 of 4 languages end with ":")");
+}
+
+void TestAcrossCheck::aLanguageCountsOnce()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QList<int>, sameLanguageAs);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, asLanguagesOfTheirOwn);
+    QFETCH(QString, message);
+    const EntryRef entry = tableEntry();
+    const QList<std::optional<LanguageRecord>> records = recordsWith(texts, entry);
+    const QList<const LanguageRecord *> list = pointers(records);
+    QCOMPARE(described(checkAcross(list, standardRecord())), asLanguagesOfTheirOwn);
+    const QList<AcrossFinding> found = checkAcross(list, standardRecord(), std::nullopt, sameLanguageAs);
+    QCOMPARE(described(found), expected);
+    if (!message.isEmpty())
+        QCOMPARE(found.first().message, message);
+    QCOMPARE(checkAcrossEntry(list, standardRecord(), entry, std::nullopt, sameLanguageAs), found);
+    // Each member alone, as the editor asks for the open file's.
+    for (int member = 0; member < records.size(); ++member) {
+        QList<AcrossFinding> own;
+        std::copy_if(found.begin(), found.end(), std::back_inserter(own),
+            [member](const AcrossFinding &finding) { return finding.member == member; });
+        QCOMPARE(checkAcross(list, standardRecord(), member, sameLanguageAs), own);
+        QCOMPARE(checkAcrossEntry(list, standardRecord(), entry, member, sameLanguageAs), own);
+    }
 }
 
 void TestAcrossCheck::textEnding_data()

@@ -908,7 +908,7 @@ void TestInterchange::errorsWriteNothing_data()
                                         << "lngtool: \"de.lng\" is not a language tag such as de, cs or pt_BR";
     QTest::newRow("export to a missing folder")
         << QStringList { "export-xliff", "{dir}/de.lng", "-o", "{dir}/nowhere/de.xlf", "--codepage", "1252" } << none
-        << "lngtool: Cannot write {dir}/nowhere/de.xlf: No such file or directory";
+        << "lngtool: Cannot write {dir}/nowhere/de.xlf: the folder {dir}/nowhere does not exist";
     QTest::newRow("export over its language file") << QStringList { "export-po", "{dir}/de.lng", "-o", "{dir}/./de.lng",
         "--codepage", "1252" } << none << "lngtool: -o {dir}/./de.lng names the file that is read; choose another name";
     QTest::newRow("import over its PO") << importPo + QStringList { "-o", "{dir}/in.po" } << header

@@ -795,7 +795,7 @@ void TestLngtool::errorsWriteNothing_data()
     }) << inJson + "The version text is longer than a language file can hold (65,535 bytes)";
 
     QTest::newRow("OUT in a missing folder") << QStringList { "build", "{dir}/in.json", "{dir}/nowhere/out.lng",
-        "--codepage", "1252" } << good << "lngtool: Cannot write {dir}/nowhere/out.lng: No such file or directory";
+        "--codepage", "1252" } << good << "lngtool: Cannot write {dir}/nowhere/out.lng: the folder {dir}/nowhere does not exist";
     QTest::newRow("OUT a folder") << QStringList { "new", "{dir}/folder", "--codepage", "1252" } << none
                                   << "lngtool: Cannot write {dir}/folder: it is a folder";
     QTest::newRow("OUT read-only") << QStringList { "new", "{dir}/readonly.lng", "--codepage", "1252" } << none

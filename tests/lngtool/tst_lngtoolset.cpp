@@ -77,6 +77,8 @@ private Q_SLOTS:
     void acrossJsonOrder();
     void acrossRefuses_data();
     void acrossRefuses();
+    void acrossCountsALanguageOnce_data();
+    void acrossCountsALanguageOnce();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -421,6 +423,104 @@ void TestLngtoolSet::acrossRefuses()
     QCOMPARE(result.status, kLngtoolError);
     QCOMPARE(result.out, QString());
     QCOMPARE(result.err, message + u'\n');
+}
+
+// A release folder: German, an older release of it, and three languages.
+// German and its older release end the table's entry differently; the
+// three others are split, two against one.
+void TestLngtoolSet::acrossCountsALanguageOnce_data()
+{
+    QTest::addColumn<QStringList>("names"); // the files given, in order
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("expected"); // "{name}" for a file's path
+    QTest::addColumn<QStringList>("notes");
+    const QString entry = entryDisplayName(tableEntry());
+    const QString note = QStringLiteral("lngtool: note: {%1} is the same language as {%2} (57 of 61 texts that both "
+                                        "have translated are alike); it is left out of the majority that judges the "
+                                        "other files");
+
+    QTest::newRow("the new release first") << QStringList { "de", "de-2023", "fr", "es", "it" } << kLngtoolOk
+                                           << QStringList() << QStringList { note.arg("de-2023", "de") };
+    // The first given stands for the language: the older release's ":"
+    // makes the majority that judges the others.
+    QTest::newRow("the older release first")
+        << QStringList { "de-2023", "de", "fr", "es", "it" } << kLngtoolFindings
+        << QStringList { "{it}: " + entry
+               + ": across-ending: the text ends with \".\" where 3 of 4 languages end with \":\"" }
+        << QStringList { note.arg("de", "de-2023") };
+    // Only the files given are compared, whatever else the folder holds.
+    QTest::newRow("some files of the folder")
+        << QStringList { "de", "fr", "es" } << kLngtoolFindings
+        << QStringList { "{de}: " + entry
+               + ": across-ending: the text ends with \".\" where 2 of 3 languages end with \":\"" }
+        << QStringList();
+}
+
+void TestLngtoolSet::acrossCountsALanguageOnce()
+{
+    QFETCH(QStringList, names);
+    QFETCH(int, status);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, notes);
+    const QString folder = QStringLiteral("release");
+    QDir(m_dir.path()).mkpath(folder);
+    const EntryRef entry = tableEntry();
+    // Sixty entries of MainSettings besides the table's, so that two files have
+    // enough in common to tell their language.
+    QCOMPARE_GE(standardRecord().entryCount(Section::MainSettings), 60);
+    const auto write = [&](const QString &name, const QString &mark, const QString &text) {
+        LanguageRecord record = standardRecord();
+        for (int i = 0; i < 60; ++i)
+            record.setEntry(Section::MainSettings, i, QStringLiteral("%1 %2").arg(mark).arg(i));
+        record.setEntry(entry.section, entry.index, text);
+        if (name == QLatin1String("de-2023")) {
+            for (int i = 0; i < 3; ++i)
+                record.setEntry(Section::MainSettings, i, QStringLiteral("alt %1").arg(i));
+        }
+        fixtures::writeFile(path(QStringLiteral("%1/%2.lng").arg(folder, name)),
+            fixtures::languageFile(record, fixtures::codePage(1252)));
+    };
+    write("de", "de", "Name.");
+    write("de-2023", "de", "Name:");
+    write("fr", "fr", "Nom :");
+    write("es", "es", "Nombre:");
+    write("it", "it", "Nome.");
+    write("nl", "nl", "Naam.");
+
+    QStringList files;
+    for (const QString &name : names)
+        files.append(path(QStringLiteral("%1/%2.lng").arg(folder, name)));
+    const auto withPaths = [&](QStringList lines) {
+        for (QString &line : lines) {
+            for (const QString &name : names)
+                line.replace(u'{' + name + u'}', path(QStringLiteral("%1/%2.lng").arg(folder, name)));
+        }
+        return lines;
+    };
+
+    const Result text = run(QStringList { "check", "--across" } + files);
+    QCOMPARE(text.status, status);
+    QCOMPARE(lines(text.out), withPaths(expected));
+    QCOMPARE(lines(text.err), withPaths(notes));
+
+    // JSON lists every file given, and the same findings; the note goes to
+    // standard error alone.
+    const Result asJson = run(QStringList { "check", "--across", "--format", "json" } + files);
+    QCOMPARE(asJson.status, status);
+    QCOMPARE(lines(asJson.err), withPaths(notes));
+    const QJsonObject top = json(asJson.out);
+    QStringList listed;
+    for (const QJsonValue &value : top.value("files").toArray())
+        listed.append(value.toObject().value("file").toString());
+    QCOMPARE(listed, files);
+    QStringList found;
+    for (const QJsonValue &value : top.value("findings").toArray()) {
+        const QJsonObject finding = value.toObject();
+        found.append(QStringLiteral("%1: %2: %3: %4")
+                         .arg(finding.value("file").toString(), entryDisplayName(entry),
+                             finding.value("check").toString(), finding.value("message").toString()));
+    }
+    QCOMPARE(found, withPaths(expected));
 }
 
 QTEST_GUILESS_MAIN(TestLngtoolSet)

@@ -7,6 +7,12 @@
 #include "dialogs/backupoptions.h"
 #include "windowtesting.h"
 
+#include <QDir>
+#include <QAction>
+#include <QLabel>
+#include <QGuiApplication>
+#include <QClipboard>
+#include <QTextLayout>
 #include <QDirIterator>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -231,6 +237,44 @@ private Q_SLOTS:
             window().mnuSaveFile_Click();
             QCOMPARE(f.prompter.questions.size(), 1);
         }
+    }
+
+    // The backup folder's path breaks after a separator, never inside a
+    // folder's name, however narrow the dialog; Copy gives the path itself.
+    void theBackupFolderBreaksAtSeparators()
+    {
+        OptionsDialog dialog;
+        auto *folder = dialog.findChild<QLabel *>(QStringLiteral("lblBackupFolder"));
+        QVERIFY(folder);
+        const QString path = QDir::toNativeSeparators(backupFolder());
+        QTextLayout layout(folder->text(), folder->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        // As narrow as the longest folder name with its separator.
+        const QStringList names = path.split(QDir::separator(), Qt::SkipEmptyParts);
+        qreal narrow = 0;
+        for (const QString &name : names)
+            narrow = std::max(narrow, qreal(folder->fontMetrics().horizontalAdvance(name + QDir::separator()) + 1));
+        QStringList lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(narrow);
+            lines.append(folder->text().mid(line.textStart(), line.textLength()).remove(QChar(0x200B)));
+        }
+        layout.endLayout();
+        QVERIFY2(lines.size() > 1, qPrintable(lines.join(u'|')));
+        QCOMPARE(lines.join(QString()), path);
+        // Each line but the last ends at a separator, or where the name
+        // itself breaks (a hyphen).
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            QVERIFY2(lines.at(i).endsWith(QDir::separator()) || lines.at(i).endsWith(u'-'),
+                qPrintable(lines.join(u'|')));
+        }
+        auto *copy = folder->findChild<QAction *>(QStringLiteral("actCopyBackupFolder"));
+        QVERIFY(copy && folder->actions().contains(copy));
+        copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), path);
     }
 
     // Tools > Options... shows the choice and keeps what OK confirms.

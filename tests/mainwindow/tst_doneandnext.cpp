@@ -242,6 +242,9 @@ private Q_SLOTS:
         const QSize size = dialog().size() + QSize(120, 80);
         dialog().resize(size);
         dialog().move(140, 90);
+        // Moved by the translator through the window manager, not by the
+        // program: Qt takes the place as one it may choose anew.
+        dialog().setAttribute(Qt::WA_Moved, false);
         QCoreApplication::processEvents();
         const QRect placed = dialog().geometry();
         dialog().cmdClose_Click();

@@ -374,6 +374,32 @@ private Q_SLOTS:
         QCOMPARE(panel().selectedEntry(), std::optional<EntryRef>(EntryRef { Section::Invoice, 7 }));
     }
 
+    // The list keeps the grid's entry in view as a kind is chosen, far down
+    // a long list or near the top of a short one.
+    void theCurrentRowStaysInViewAsAKindIsChosen()
+    {
+        loadGerman();
+        openPanel();
+        QTableView &list = panel().list();
+        const auto inView = [&list] {
+            QCoreApplication::processEvents();
+            const QModelIndex current = list.currentIndex();
+            return current.isValid() && list.viewport()->rect().contains(list.visualRect(current));
+        };
+        // One with a warning, listed under each kind; one without, away
+        // from the list of warnings and back.
+        for (const EntryRef &entry : { EntryRef { Section::Messages, 29 }, EntryRef { Section::Reports, 40 } }) {
+            showInGrid(entry);
+            QVERIFY(inView());
+            for (const char *kind : { "cmdShowWarnings", "cmdShowAll", "cmdShowUntranslated", "cmdShowAll" }) {
+                panel().findChild<QToolButton *>(QString::fromLatin1(kind))->click();
+                if (panel().selectedEntry() == entry)
+                    QVERIFY2(inView(), qPrintable(entryDisplayName(entry) + u' ' + QLatin1String(kind)));
+            }
+            QCOMPARE(panel().selectedEntry(), std::optional<EntryRef>(entry));
+        }
+    }
+
     // A click on a heading sorts by it; Entry sorts in the grid's order, not
     // as text ("Common 10" after "Common 9"); the texts sort as they read,
     // an access key's "&" read out ("&Orders" among the O's).

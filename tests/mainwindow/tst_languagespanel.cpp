@@ -4,16 +4,18 @@
 // file read once until it changes; and the Warnings panel's box for the
 // differences across those languages.
 
+#include "document/editcontroller.h"
 #include "document/editsession.h"
 #include "document/languagedocument.h"
 #include "languageset/languagefolder.h"
-#include "views/languagespanel.h"
-#include "views/warningspanel.h"
 #include "mainwindow/languagespanelcommand.h"
 #include "mainwindow/warningscommands.h"
+#include "views/languagespanel.h"
+#include "views/warningspanel.h"
 #include "windowtesting.h"
 
 #include <QCheckBox>
+#include <QMap>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -78,6 +80,37 @@ QStringList column(const QTreeWidget &list, int col)
     return texts;
 }
 
+// The line of the file of that name, with or without its mark.
+QTreeWidgetItem *fileLine(const QTreeWidget &list, const QString &name)
+{
+    for (int row = 0; row < list.topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = list.topLevelItem(row);
+        if (item->text(0) == name || item->text(0).startsWith(name + QStringLiteral(" (")))
+            return item;
+    }
+    return nullptr;
+}
+
+// The Warnings panel's lines of findings across languages: "Messages 40
+// across-ending", with the finding's message in tooltips.
+QMap<QString, QString> acrossLines(const WarningsPanel &warnings)
+{
+    QMap<QString, QString> lines;
+    for (int row = 0; row < warnings.list().topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = warnings.list().topLevelItem(row);
+        if (item->text(2).startsWith(QLatin1String("across-")))
+            lines.insert(item->text(0) + u' ' + item->text(1) + u' ' + item->text(2), item->toolTip(2));
+    }
+    return lines;
+}
+
+QString lineName(const EntryRef &entry, const char *check)
+{
+    const QString heading
+        = sectionHeading(entry.section).isEmpty() ? sectionName(entry.section) : sectionHeading(entry.section);
+    return QStringLiteral("%1 %2 %3").arg(heading).arg(entry.index).arg(QLatin1String(check));
+}
+
 } // namespace
 
 class TestLanguagesPanel : public QObject {
@@ -99,6 +132,43 @@ class TestLanguagesPanel : public QObject {
     {
         window().grid().setRow(entry.index + 1);
         window().grid().setCol(gridColumnOf(entry.section));
+    }
+
+    WarningsPanel &acrossShown()
+    {
+        if (!window().warningsCommands().warningsPanel() || !window().warningsCommands().warningsPanel()->isVisible())
+            window().warningsCommands().mnuWarningsPanel_Click();
+        WarningsPanel &warnings = *window().warningsCommands().warningsPanel();
+        panel();
+        warnings.acrossShown().setChecked(true);
+        return warnings;
+    }
+
+    // Four of the six other files of the folder end an entry with a colon;
+    // the open file does not.
+    EntryRef writeColonsInFourFiles()
+    {
+        const EntryRef entry { Section::Messages, 40 };
+        for (const char *name : { "es", "it", "pt", "fr" }) {
+            LanguageRecord record = translated(QString::fromLatin1(name));
+            record.setEntry(entry.section, entry.index, QStringLiteral("%1 texto:").arg(QLatin1String(name)));
+            f.writeFile(QStringLiteral("%1.lng").arg(QLatin1String(name)), record, page(1252));
+        }
+        return entry;
+    }
+
+    // Ticks or clears a file's box as a person does: the line made
+    // current, then Space.
+    void pressBoxOf(const QString &name)
+    {
+        QTreeWidget &list = panel().list();
+        QTreeWidgetItem *item = fileLine(list, name);
+        QVERIFY2(item, qPrintable(name));
+        const Qt::CheckState before = item->checkState(0);
+        list.setCurrentItem(item);
+        QTest::keyClick(&list, Qt::Key_Space);
+        // The list is filled again once the choice is made.
+        QTRY_VERIFY(fileLine(panel().list(), name) && fileLine(panel().list(), name)->checkState(0) != before);
     }
 
 private Q_SLOTS:
@@ -251,6 +321,175 @@ private Q_SLOTS:
         window().languagesCommands().chooseLanguagesFolder(QString());
         QVERIFY(window().loadFile(m_german));
         QCOMPARE(window().languagesCommands().languageFolder().folder(), QFileInfo(m_german).absolutePath());
+    }
+
+    // An older release of the open file's language beside it counts once
+    // with it: it neither makes a majority nor adds to one.
+    void anOlderReleaseOfTheOpenLanguageSwingsNoMajority()
+    {
+        QVERIFY(QDir(f.dir->path()).mkdir(QStringLiteral("release")));
+        const auto write = [this](const char *name, const LanguageRecord &record, int codePage) {
+            const QString path = f.dir->filePath(QStringLiteral("release/%1.lng").arg(QLatin1String(name)));
+            writeLanguageFile(path, record, page(codePage));
+            return path;
+        };
+        // The German file ends one entry with a full stop where two of the
+        // three other languages end it with a colon, and the older German
+        // release with a colon too; it lost the "!*!" of another, as its
+        // older release did, where the three others keep it.
+        const EntryRef ending { Section::Messages, 40 };
+        const EntryRef placeholder { Section::Messages, 41 };
+        const auto release = [&](const QString &mark, const QString &end, const QString &value) {
+            LanguageRecord record = translated(mark);
+            record.setEntry(ending.section, ending.index, end);
+            record.setEntry(placeholder.section, placeholder.index, value);
+            return record;
+        };
+        const QString german = write("de", release("de", "Name.", "Wert"), 1252);
+        LanguageRecord older = release("de", "Name:", "Wert");
+        for (int i = 0; i < 10; ++i)
+            older.setEntry(Section::Common, i, QStringLiteral("alt %1").arg(i));
+        write("de-2023", older, 1252);
+        write("fr", release("fr", "Nom :", "Valeur !*!"), 1252);
+        // And the French of an older release: of the two, the first by name
+        // counts for French.
+        LanguageRecord olderFrench = release("fr", "Nom :", "Valeur !*!");
+        olderFrench.setEntry(Section::Common, 0, QStringLiteral("Vieux"));
+        write("fr-2023", olderFrench, 1252);
+        write("es", release("es", "Nombre:", "Valor !*!"), 1252);
+        write("ru", release("ru", "Имя.", "Значение !*!"), 1251);
+        QVERIFY(window().loadFile(german));
+
+        WarningsPanel &warnings = acrossShown();
+        QTRY_VERIFY(acrossLines(warnings).contains(lineName(placeholder, "across-placeholder")));
+        QCOMPARE(acrossLines(warnings).value(lineName(placeholder, "across-placeholder")),
+            QStringLiteral("the text has no \"!*!\" where 3 of 4 languages have 1"));
+        QVERIFY2(!acrossLines(warnings).contains(lineName(ending, "across-ending")),
+            qPrintable(acrossLines(warnings).value(lineName(ending, "across-ending"))));
+
+        // The panel says why the older release is not compared, and offers
+        // no choice for it.
+        const QTreeWidgetItem *line = fileLine(panel().list(), QStringLiteral("de-2023.lng"));
+        QVERIFY(line);
+        QCOMPARE(line->text(0), QStringLiteral("de-2023.lng (same language)"));
+        QCOMPARE(line->checkState(0), Qt::Unchecked);
+        QVERIFY(!(line->flags() & Qt::ItemIsUserCheckable));
+        QVERIFY2(line->toolTip(0).contains(QLatin1String("The same language as the open file")),
+            qPrintable(line->toolTip(0)));
+        panel().list().setCurrentItem(fileLine(panel().list(), QStringLiteral("de-2023.lng")));
+        QVERIFY(!panel().leaveOutAction().isEnabled());
+        const QTreeWidgetItem *french = fileLine(panel().list(), QStringLiteral("fr.lng"));
+        QCOMPARE(french->text(0), QStringLiteral("fr.lng (same language)"));
+        QVERIFY2(french->toolTip(0).contains(QLatin1String("The same language as fr-2023.lng")),
+            qPrintable(french->toolTip(0)));
+        for (const char *name : { "es.lng", "fr-2023.lng", "ru.lng" }) {
+            QCOMPARE(fileLine(panel().list(), QString::fromLatin1(name))->text(0), QString::fromLatin1(name));
+            QCOMPARE(fileLine(panel().list(), QString::fromLatin1(name))->checkState(0), Qt::Checked);
+        }
+    }
+
+    // A file left out is listed, greyed, and takes no part until it is
+    // taken back in; the choice is kept for the folder across runs.
+    void aFileLeftOutIsKeptForTheFolder()
+    {
+        const EntryRef entry = writeColonsInFourFiles();
+        const QString finding = lineName(entry, "across-ending");
+        const auto message = [](int colons, int languages) {
+            return QStringLiteral("the text ends without punctuation where %1 of %2 languages end with \":\"")
+                .arg(colons)
+                .arg(languages);
+        };
+        WarningsPanel &warnings = acrossShown();
+        QTRY_COMPARE(acrossLines(warnings).value(finding), message(4, 7));
+
+        // Russian ends the entry as German does; left out, it no longer
+        // counts with it.
+        pressBoxOf(QStringLiteral("ru.lng"));
+        QTRY_COMPARE(acrossLines(warnings).value(finding), message(4, 6));
+        // The menu item does the same.
+        QTreeWidget &list = panel().list();
+        list.setCurrentItem(fileLine(list, QStringLiteral("fr.lng")));
+        QCOMPARE(panel().leaveOutAction().text(), QStringLiteral("&Leave Out"));
+        QVERIFY(panel().leaveOutAction().isEnabled());
+        panel().leaveOutAction().trigger();
+        QTRY_COMPARE(acrossLines(warnings).value(finding), message(3, 5));
+        for (const char *name : { "fr.lng", "ru.lng" }) {
+            const QTreeWidgetItem *line = fileLine(panel().list(), QString::fromLatin1(name));
+            QCOMPARE(line->text(0), QStringLiteral("%1 (left out)").arg(QLatin1String(name)));
+            QCOMPARE(line->checkState(0), Qt::Unchecked);
+            QCOMPARE(line->foreground(2).color(), panel().list().palette().color(QPalette::Disabled, QPalette::Text));
+        }
+        // Still listed with its text, to be read and copied.
+        showEntry(entry);
+        QCOMPARE(fileLine(panel().list(), QStringLiteral("fr.lng"))->text(2), QStringLiteral("fr texto:"));
+        QCOMPARE(panel().list().currentItem(), fileLine(panel().list(), QStringLiteral("fr.lng")));
+        QCOMPARE(panel().leaveOutAction().text(), QStringLiteral("Take &Back In"));
+        QCOMPARE(EditorSettings().leftOutLanguages(f.dir->path()),
+            (QStringList { QStringLiteral("fr.lng"), QStringLiteral("ru.lng") }));
+
+        f.restart();
+        QVERIFY(window().loadFile(m_german));
+        window().show();
+        QTRY_VERIFY(fileLine(panel().list(), QStringLiteral("fr.lng")));
+        QCOMPARE(fileLine(panel().list(), QStringLiteral("fr.lng"))->text(0), QStringLiteral("fr.lng (left out)"));
+        QCOMPARE(fileLine(panel().list(), QStringLiteral("ru.lng"))->checkState(0), Qt::Unchecked);
+        QCOMPARE(fileLine(panel().list(), QStringLiteral("es.lng"))->checkState(0), Qt::Checked);
+        WarningsPanel &again = acrossShown();
+        QTRY_COMPARE(acrossLines(again).value(finding), message(3, 5));
+
+        // Taken back in, it counts again.
+        QTreeWidget &listAgain = panel().list();
+        listAgain.setCurrentItem(fileLine(listAgain, QStringLiteral("fr.lng")));
+        QCOMPARE(panel().leaveOutAction().text(), QStringLiteral("Take &Back In"));
+        panel().leaveOutAction().trigger();
+        QTRY_COMPARE(acrossLines(again).value(finding), message(4, 6));
+        QCOMPARE(fileLine(panel().list(), QStringLiteral("fr.lng"))->text(0), QStringLiteral("fr.lng"));
+        QCOMPARE(EditorSettings().leftOutLanguages(f.dir->path()), QStringList { QStringLiteral("ru.lng") });
+        // Another folder has choices of its own.
+        QTemporaryDir other;
+        writeLanguageFile(other.filePath(QStringLiteral("ru.lng")), russian(), page(1251));
+        window().languagesCommands().chooseLanguagesFolder(other.path());
+        QTRY_COMPARE(column(panel().list(), 0), QStringList { QStringLiteral("ru.lng") });
+        QCOMPARE(panel().list().topLevelItem(0)->checkState(0), Qt::Checked);
+    }
+
+    // Leaving a file out while a text is open changes the findings of the
+    // comparison, never the text being edited or the entry worked on.
+    void leavingOutWhileATextIsOpenLosesNoEdit()
+    {
+        const EntryRef entry = writeColonsInFourFiles();
+        const EntryRef other { Section::Common, 3 };
+        WarningsPanel &warnings = acrossShown();
+        QTRY_VERIFY(acrossLines(warnings).contains(lineName(entry, "across-ending")));
+        f.openEntry(entry.section, entry.index);
+        TextChange &dialog = window().textChange();
+        dialog.setCurrentText(QStringLiteral("de Text, geändert"));
+        showEntry(other); // the grid moves on meanwhile
+        const DocumentEntry open = window().editSession().entry();
+
+        // Four of seven end it with a colon; without two of them, no majority.
+        pressBoxOf(QStringLiteral("fr.lng"));
+        panel().list().setCurrentItem(fileLine(panel().list(), QStringLiteral("it.lng")));
+        panel().leaveOutAction().trigger();
+        QTRY_VERIFY(fileLine(panel().list(), QStringLiteral("it.lng"))->checkState(0) == Qt::Unchecked);
+        QTRY_VERIFY(!acrossLines(warnings).contains(lineName(entry, "across-ending")));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.currentText(), QStringLiteral("de Text, geändert"));
+        QVERIFY(dialog.isEdited());
+        QCOMPARE(window().editSession().entry(), open);
+        QCOMPARE(window().editController().workingEntry(), std::optional<EntryRef>(entry));
+        QCOMPARE(panel().entry(), std::optional<EntryRef>(entry));
+        QVERIFY(!window().document().isModified());
+
+        // Taken back in while the text is still open, likewise.
+        pressBoxOf(QStringLiteral("fr.lng"));
+        QCOMPARE(dialog.currentText(), QStringLiteral("de Text, geändert"));
+        QCOMPARE(window().editSession().entry(), open);
+        dialog.cmdClose_Click();
+        QCOMPARE(window().document().text(entry.section, entry.index), QStringLiteral("de Text, geändert"));
+        QVERIFY(window().document().isModified());
+        QCOMPARE(window().document().text(other.section, other.index),
+            translated(QStringLiteral("de")).entry(other.section, other.index));
     }
 
     void theWarningsPanelShowsDifferencesAcrossLanguages()

@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QApplication>
 #include <QImage>
+#include <QDockWidget>
 #include <QLabel>
 #include <QPixmap>
 #include <QLineEdit>
@@ -167,6 +168,25 @@ private Q_SLOTS:
             qPrintable(clashes(accessKeysOfWindow(options)).join(QStringLiteral("; "))));
     }
 
+    // The Languages panel's menu item for a file, in both its captions,
+    // takes a key that nothing in the window takes.
+    void theLeaveOutItemTakesAKeyOfItsOwn()
+    {
+        showAndLoad(translated(QStringLiteral("de")));
+        for (const char *item : { "mnuWarningsPanel", "mnuEntriesPanel", "mnuLanguagesPanel" })
+            window().findChild<QAction *>(QString::fromLatin1(item))->trigger();
+        QCoreApplication::processEvents();
+        const QMap<QChar, QStringList> keys = accessKeysOfWindow(window());
+        auto *leaveOut = window().findChild<QAction *>(QStringLiteral("actLeaveOut"));
+        QVERIFY(leaveOut);
+        for (const QString &caption : { QStringLiteral("&Leave Out"), QStringLiteral("Take &Back In") }) {
+            const QChar key = accessKeyIn(caption);
+            QVERIFY(!key.isNull());
+            QVERIFY2(!keys.contains(key), qPrintable(caption + u' ' + keys.value(key).join(QStringLiteral(", "))));
+        }
+        QCOMPARE(leaveOut->text(), QStringLiteral("&Leave Out"));
+    }
+
     void theCurrentCellIsShownWhole_data()
     {
         QTest::addColumn<QString>("panel");
@@ -188,7 +208,8 @@ private Q_SLOTS:
         Grid &grid = window().grid();
         const auto shownWhole = [&grid] {
             const QRect cell = grid.visualRect(grid.currentIndex());
-            const QRect view = grid.viewport()->rect();
+            // The fixed column of row numbers stands over the view's left edge.
+            const QRect view = grid.viewport()->rect().adjusted(grid.columnWidth(0), 0, 0, 0);
             return view.contains(cell.topLeft()) && cell.right() <= view.right() && cell.top() >= 0;
         };
         const EntryRef entries[] = { { Section::Reports, 3 }, { Section::Common, 0 }, { Section::Main, 40 },
@@ -216,6 +237,85 @@ private Q_SLOTS:
         window().hide();
         f.restart();
         QCOMPARE(window().size(), wanted);
+    }
+
+    // The panels come back where the translator left them: on the side a
+    // panel was dragged to, at the width given it.
+    void thePanelsOpenWhereTheyWereLeft()
+    {
+        showAndLoad(translated(QStringLiteral("de")));
+        // Room for the grid between two panels.
+        window().resize(1000, 600);
+        for (const char *item : { "mnuEntriesPanel", "mnuWarningsPanel" })
+            window().findChild<QAction *>(QString::fromLatin1(item))->trigger();
+        auto *entries = window().findChild<QDockWidget *>(QStringLiteral("EntriesPanel"));
+        auto *warnings = window().findChild<QDockWidget *>(QStringLiteral("WarningsPanel"));
+        QVERIFY(entries && warnings);
+        // As a drag to the window's left edge and a drag of the splitter would.
+        window().addDockWidget(Qt::LeftDockWidgetArea, warnings);
+        QCoreApplication::processEvents();
+        const int wanted = entries->width() + 50;
+        window().resizeDocks({ entries }, { wanted }, Qt::Horizontal);
+        QCoreApplication::processEvents();
+        const int width = entries->width();
+        QVERIFY2(qAbs(width - wanted) <= 4, qPrintable(QStringLiteral("%1, not %2").arg(width).arg(wanted)));
+        window().hide();
+        f.restart();
+        showAndLoad(translated(QStringLiteral("de")));
+        window().findChild<QAction *>(QStringLiteral("mnuWarningsPanel"))->trigger();
+        QCoreApplication::processEvents();
+        entries = window().findChild<QDockWidget *>(QStringLiteral("EntriesPanel"));
+        warnings = window().findChild<QDockWidget *>(QStringLiteral("WarningsPanel"));
+        QVERIFY(entries && entries->isVisible() && warnings && warnings->isVisible());
+        QCOMPARE(window().dockWidgetArea(warnings), Qt::LeftDockWidgetArea);
+        QCOMPARE(window().dockWidgetArea(entries), Qt::RightDockWidgetArea);
+        QVERIFY2(qAbs(entries->width() - width) <= 4, qPrintable(QStringLiteral("%1, left at %2").arg(entries->width()).arg(width)));
+    }
+
+    void panelsGiveWayToTheGrid_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("Entries panel") << QStringLiteral("mnuEntriesPanel") << QStringLiteral("EntriesPanel") << true;
+        QTest::newRow("Languages panel") << QStringLiteral("mnuLanguagesPanel") << QStringLiteral("LanguagesPanel") << true;
+        QTest::newRow("Warnings panel") << QStringLiteral("mnuWarningsPanel") << QStringLiteral("WarningsPanel") << false;
+    }
+
+    // Made as small as it goes, the window keeps the grid and hides the
+    // panel; grown again, it shows the panel again. The panel stays the
+    // translator's choice meanwhile.
+    void panelsGiveWayToTheGrid()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, panel);
+        QFETCH(bool, beside);
+        showAndLoad(translated(QStringLiteral("de")));
+        const QSize roomy = window().size() + QSize(300, 200);
+        window().resize(roomy);
+        window().findChild<QAction *>(item)->trigger();
+        QCoreApplication::processEvents();
+        auto *dock = window().findChild<QDockWidget *>(panel);
+        QVERIFY(dock && dock->isVisible());
+        const int width = beside ? dock->width() : dock->height();
+        // Room for the grid without the panel, none with it.
+        window().resize(beside ? QSize(260, roomy.height()) : QSize(roomy.width(), 160));
+        QTRY_VERIFY(!dock->isVisible());
+        const Grid &grid = window().grid();
+        QTRY_VERIFY2(beside ? grid.viewport()->width() > grid.columnWidth(0) + 60 : grid.viewport()->height() > 40,
+            qPrintable(QStringLiteral("%1 x %2").arg(grid.viewport()->width()).arg(grid.viewport()->height())));
+        window().hide();
+        // Quit while it gave way: the next start shows it again.
+        const EditorSettings settings;
+        if (beside)
+            QVERIFY(settings.isShown(item == QLatin1String("mnuEntriesPanel") ? EditorSettings::Panel::Entries
+                                                                            : EditorSettings::Panel::Languages));
+        window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        window().resize(roomy);
+        QTRY_VERIFY(dock->isVisible());
+        QTRY_VERIFY2(qAbs((beside ? dock->width() : dock->height()) - width) <= 4,
+            qPrintable(QStringLiteral("%1, was %2").arg(beside ? dock->width() : dock->height()).arg(width)));
     }
 
     void panelsLeaveTheGridItsRows_data()
@@ -270,9 +370,54 @@ private Q_SLOTS:
         }
         QVERIFY2(bar.width() - fields >= bar.fontMetrics().horizontalAdvance(note),
             qPrintable(QStringLiteral("%1 of %2 pixels taken").arg(fields).arg(bar.width())));
+        // The counts stay while the note is read; the entry's name and the
+        // page make room first.
+        QVERIFY2(progress->isVisible() && progress->width() >= progress->sizeHint().width(),
+            qPrintable(QStringLiteral("%1 of %2").arg(progress->width()).arg(progress->sizeHint().width())));
         bar.clearMessage();
         QCoreApplication::processEvents();
         QVERIFY(progress->width() >= progress->sizeHint().width());
+    }
+
+    // In a window too narrow for all the status fields the least needed
+    // fold away; those shown are shown whole, the counts last to go.
+    void statusFieldsFoldInANarrowWindow()
+    {
+        showAndLoad(translated(QStringLiteral("de")));
+        window().resize(300, window().height());
+        QStatusBar &bar = *window().statusBar();
+        auto *progress = bar.findChild<QLabel *>(QStringLiteral("lblProgress"));
+        QTRY_COMPARE(window().width(), 300);
+        QCoreApplication::processEvents();
+        QVERIFY(progress->isVisible() && progress->width() >= progress->sizeHint().width());
+        for (const char *name : { "entryStatus", "lblCodePage" }) {
+            const auto *field = bar.findChild<QLabel *>(QString::fromLatin1(name));
+            QVERIFY(field);
+            QVERIFY2(field->width() == 0 || field->width() >= field->sizeHint().width(), name);
+            // Nothing stands over the counts.
+            if (field->width() > 0) {
+                const QRect shown(field->mapTo(&bar, QPoint(0, 0)), field->size());
+                QVERIFY2(!shown.intersects(QRect(progress->mapTo(&bar, QPoint(0, 0)), progress->size())), name);
+            }
+        }
+    }
+
+    // "… 0 warnings ·" reads on into "code page 1252" with one space, as
+    // between the counts' own parts.
+    void theCountsReadOnIntoTheCodePage()
+    {
+        showAndLoad(translated(QStringLiteral("de")));
+        QCoreApplication::processEvents();
+        QStatusBar &bar = *window().statusBar();
+        auto *progress = bar.findChild<QLabel *>(QStringLiteral("lblProgress"));
+        auto *codePage = bar.findChild<QLabel *>(QStringLiteral("lblCodePage"));
+        QVERIFY(progress && codePage && progress->isVisible() && codePage->isVisible());
+        QVERIFY(progress->text().endsWith(QStringLiteral(" \u00b7")));
+        const int textEnd = progress->mapTo(&bar, QPoint(0, 0)).x() + progress->contentsRect().left()
+            + progress->fontMetrics().horizontalAdvance(progress->text());
+        const int gap = codePage->mapTo(&bar, QPoint(0, 0)).x() + codePage->contentsRect().left() - textEnd;
+        const int space = bar.fontMetrics().horizontalAdvance(u' ');
+        QVERIFY2(gap >= 0 && gap <= space, qPrintable(QStringLiteral("%1 pixels, a space is %2").arg(gap).arg(space)));
     }
 
     // A text with findings, closed, then a text without: the strip goes.
@@ -293,6 +438,30 @@ private Q_SLOTS:
         f.openEntry(Section::Messages, 7);
         QVERIFY(line.isVisible());
         QVERIFY(!line.text().isEmpty());
+    }
+
+    // A finding longer than the box is wide wraps in the strip, read
+    // whole, and the text keeps most of the box.
+    void aLongFindingReadsWhole()
+    {
+        showAndLoad(translated(QStringLiteral("de")));
+        f.openEntry(Section::Common, 1); // "&Help"
+        TextChange &dialog = window().textChange();
+        auto *box = dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtCurrent"));
+        box->setPlainText(QStringLiteral("Hilfe zu ORVA"));
+        dialog.resize(1, dialog.height()); // at its narrowest
+        QCoreApplication::processEvents();
+        FindingsLine &line = dialog.findingsLine();
+        QVERIFY(line.isVisible());
+        QVERIFY2(line.fontMetrics().horizontalAdvance(line.text()) > line.contentsRect().width(),
+            "the finding fits on one line: the test shows nothing");
+        const QRect shown = line.contentsRect();
+        const int needed
+            = line.fontMetrics().boundingRect(QRect(0, 0, shown.width(), 10000), Qt::TextWordWrap, line.text()).height();
+        QVERIFY2(line.wordWrap() && needed <= shown.height(),
+            qPrintable(QStringLiteral("%1 of %2 pixels high").arg(shown.height()).arg(needed)));
+        QVERIFY(box->viewport()->height() >= box->contentsRect().height() / 2 - 1);
+        QCOMPARE(line.geometry().bottom(), box->contentsRect().bottom());
     }
 
     void closeNeverCoversTheNotes_data()
@@ -318,6 +487,23 @@ private Q_SLOTS:
             QVERIFY2(!control->isVisible() || !close->geometry().intersects(control->geometry()), name);
         }
         QVERIFY(dialog.rect().contains(close->geometry()));
+        // The headings read whole at the smallest size, and come back to
+        // their size when the dialog grows.
+        const auto headingsFit = [&dialog] {
+            for (const char *name : { "Label1", "Label2", "Label3" }) {
+                auto *heading = dialog.findChild<QLabel *>(QString::fromLatin1(name));
+                if (!heading || heading->heightForWidth(heading->width()) > heading->height())
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(headingsFit());
+        auto *heading = dialog.findChild<QLabel *>(QStringLiteral("Label2"));
+        const qreal smallest = heading->font().pointSizeF();
+        dialog.resize(dialog.width() + 600, dialog.height());
+        QCoreApplication::processEvents();
+        QVERIFY(headingsFit());
+        QVERIFY2(heading->font().pointSizeF() > smallest, qPrintable(QString::number(smallest)));
     }
 
     // A dark palette gets dark marks: the text stays readable on them.

@@ -33,6 +33,8 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 
+#include <algorithm>
+
 using namespace orva;
 
 namespace {
@@ -61,6 +63,24 @@ LanguageRecord cleanTranslation()
         }
     }
     return record;
+}
+
+// The record as another language would translate it: each translated text
+// its own, with the same "!*!", access keys, line breaks and ending, and the
+// texts left in English left so. A copy of the record would be the same
+// language, which the checks across languages count once.
+LanguageRecord otherLanguage(const LanguageRecord &record, const QString &mark)
+{
+    LanguageRecord other = record;
+    const LanguageRecord standard = standardRecord();
+    for (Section section : recordOrder()) {
+        for (int i = 0; i < std::min(other.entryCount(section), standard.entryCount(section)); ++i) {
+            const QString text = other.entry(section, i);
+            if (!text.isEmpty() && text != standard.entry(section, i))
+                other.setEntry(section, i, mark + u' ' + text);
+        }
+    }
+    return other;
 }
 
 EntryRef lastEntryOf(Section section)
@@ -366,13 +386,13 @@ private Q_SLOTS:
     // with Ctrl+K, and found again for an entry as its text changes.
     void differencesAcrossLanguagesAreWarnings()
     {
-        // The open file and four others agree on every text but one, which
-        // the others end with a colon.
+        // The open file and four other languages agree on every text but
+        // one, which the others end with a colon.
         const EntryRef entry = plainEntry();
         QVERIFY(entry.index > 0);
         m_record.setEntry(entry.section, entry.index, QStringLiteral("Kein Text"));
         for (const char *name : { "a", "b", "c", "d" }) {
-            LanguageRecord other = m_record;
+            LanguageRecord other = otherLanguage(m_record, QLatin1String(name));
             other.setEntry(entry.section, entry.index, QStringLiteral("Kein Text:"));
             QFile file(m_dir->filePath(QStringLiteral("%1.lng").arg(QLatin1String(name))));
             QVERIFY(file.open(QIODevice::WriteOnly));

@@ -120,6 +120,35 @@ private Q_SLOTS:
         }
     }
 
+    // The files left out of the Languages panel's comparison are kept for
+    // each folder, however its name is written.
+    void leftOutLanguagesAreKeptForEachFolder()
+    {
+        const QDir config(m_config.path());
+        const QString release = config.filePath(QStringLiteral("release"));
+        const QString older = config.filePath(QStringLiteral("older"));
+        const QStringList names { QStringLiteral("de-2023.lng"), QStringLiteral("fr.lng") };
+        EditorSettings().setLeftOutLanguages(release, names);
+        EditorSettings().setLeftOutLanguages(older, { QStringLiteral("it.lng") });
+        QCOMPARE(EditorSettings().leftOutLanguages(release), names);
+        QCOMPARE(EditorSettings().leftOutLanguages(config.filePath(QStringLiteral("older/../release/"))), names);
+        QCOMPARE(EditorSettings().leftOutLanguages(older), QStringList { QStringLiteral("it.lng") });
+        QVERIFY(EditorSettings().leftOutLanguages(config.filePath(QStringLiteral("other"))).isEmpty());
+        QVERIFY(EditorSettings().leftOutLanguages(QString()).isEmpty());
+
+        // None left out in a folder: the folder is forgotten, and with the
+        // last one the setting.
+        EditorSettings().setLeftOutLanguages(release, {});
+        QVERIFY(EditorSettings().leftOutLanguages(release).isEmpty());
+        QCOMPARE(EditorSettings().leftOutLanguages(older), QStringList { QStringLiteral("it.lng") });
+        EditorSettings().setLeftOutLanguages(older, {});
+        QVERIFY(!editorSettings().contains(QStringLiteral("LanguagesPanel/LeftOut")));
+
+        // Edited by hand into something else, it reads as none.
+        editorSettings().setValue(QStringLiteral("LanguagesPanel/LeftOut"), QStringLiteral("fr.lng"));
+        QVERIFY(EditorSettings().leftOutLanguages(release).isEmpty());
+    }
+
     // Each panel is remembered on its own.
     void panelsAreShownEachOnItsOwn()
     {

@@ -304,7 +304,10 @@ public:
             || charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0
             || charset.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
         m_name = utf8 ? QStringLiteral("UTF-8") : charset;
-        m_decoder = QStringDecoder(m_name.toLatin1().constData(), QStringDecoder::Flag::Stateless);
+        // Each string is decoded on its own, as if it began a file: a byte
+        // order mark at its start is part of the text and stays.
+        m_decoder = QStringDecoder(
+            m_name.toLatin1().constData(), QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         if (!m_decoder.isValid())
             throw LanguageError(
                 QStringLiteral("the charset %1 is not supported; convert the file with msgconv --to-code=UTF-8")

@@ -103,6 +103,9 @@ void TestPoFile::readsWhatEditorsWrite_data()
     crlf.replace("\n", "\r\n");
     QTest::newRow("CR LF line ends and a byte-order mark")
         << "\xEF\xBB\xBF" + crlf << QList<Seen> { { "A/1", "x\ny", { "z" }, {} } };
+    QTest::newRow("a byte-order mark that begins a string is text")
+        << "\xEF\xBB\xBF" + kHeader + "msgid \"\xEF\xBB\xBF" "a\"\nmsgstr \"\"\n\"\xEF\xBB\xBF\"\n\"b\"\n"
+        << QList<Seen> { { "(none)", QStringLiteral("\uFEFFa"), { QStringLiteral("\uFEFFb") }, {} } };
     QTest::newRow("no header") << QByteArray("msgid \"a\"\nmsgstr \"\\303\\274\"\n")
                                << QList<Seen> { { "(none)", "a", { QStringLiteral("\u00FC") }, {} } };
     QTest::newRow("header in another charset")
@@ -189,7 +192,7 @@ void TestPoFile::writesWhatItReads()
     message.id = QStringLiteral("line one\nline two\n\nend\n");
     message.strings = QStringList { QStringLiteral("\u0416 \\ \"q\" \t\r\x01\x1b\x7f\u00A0 \u20AC\n") };
     message.flags = QStringList { QStringLiteral("fuzzy"), QStringLiteral("orva-empty") };
-    message.extractedComments = QStringList { QStringLiteral("note \"one\"") };
+    message.extractedComments = QStringList { QStringLiteral("note \"one\""), QStringLiteral("\uFEFF marks") };
     message.translatorComments = QStringList { QStringLiteral("by hand"), QString() };
     po.messages.append(message);
     PoMessage plain;

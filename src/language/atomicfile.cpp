@@ -28,6 +28,24 @@ int FileSystemOps::fchown(int fd, uid_t owner, gid_t group) const
     return ::fchown(fd, owner, group);
 }
 
+ssize_t FileSystemOps::write(int fd, const void *data, size_t size) const
+{
+    return ::write(fd, data, size);
+}
+
+int FileSystemOps::statvfs(const char *path, struct statvfs *info) const
+{
+    return ::statvfs(path, info);
+}
+
+bool isDiskFull(const QString &path, const FileSystemOps &ops)
+{
+    struct statvfs info { };
+    if (ops.statvfs(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return info.f_bavail == 0 || (info.f_files > 0 && info.f_favail == 0);
+}
+
 const FileSystemOps &FileSystemOps::system()
 {
     static const FileSystemOps ops;
@@ -102,6 +120,15 @@ AtomicFileWriter::AtomicFileWriter(const QString &path, const FileSystemOps &ops
 
 AtomicFileWriter::~AtomicFileWriter() = default;
 
+void AtomicFileWriter::setMode(mode_t mode)
+{
+    m_mode = mode & 07777;
+    m_modeSet = true;
+    // At once: the bytes never lie in the folder under a wider mode.
+    if (::fchmod(m_file->handle(), m_mode) != 0)
+        failWith(errno);
+}
+
 void AtomicFileWriter::write(QByteArrayView bytes)
 {
     errno = 0;
@@ -119,18 +146,21 @@ void AtomicFileWriter::failWith(int systemError)
 {
     const QString reason = systemError != 0 ? systemReason(systemError) : m_file->errorString();
     m_file->cancelWriting();
-    throw LanguageError(QStringLiteral("Cannot write %1: %2").arg(m_path, reason));
+    const LanguageError error(QStringLiteral("Cannot write %1: %2").arg(m_path, reason));
+    if (systemError == ENOSPC || systemError == EDQUOT)
+        throw DiskFull(error);
+    throw error;
 }
 
 void AtomicFileWriter::keepOwnerAndMode()
 {
-    if (!m_replaces)
+    if (!m_replaces && !m_modeSet)
         return;
     const int fd = m_file->handle();
     struct stat now { };
     if (::fstat(fd, &now) != 0)
         failWith(errno);
-    if ((now.st_uid != m_owner || now.st_gid != m_group) && m_ops.fchown(fd, m_owner, m_group) != 0) {
+    if (m_replaces && (now.st_uid != m_owner || now.st_gid != m_group) && m_ops.fchown(fd, m_owner, m_group) != 0) {
         if (!isNotPermitted(errno))
             failWith(errno);
         // Anyone may give a file of their own a group they belong to.
@@ -185,7 +215,7 @@ void AtomicFileWriter::commit()
         failWith(errno);
     if (m_backup && m_replaces) {
         try {
-            makeBackup(m_path, *m_backup);
+            makeBackup(m_path, *m_backup, m_ops);
         } catch (const LanguageError &error) {
             m_file->cancelWriting();
             throw BackupFailed(error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "languageerror.h"
 #include "progress.h"
 
 #include <QByteArrayView>
@@ -7,6 +8,7 @@
 
 #include <memory>
 
+#include <sys/statvfs.h>
 #include <sys/types.h>
 
 class QSaveFile;
@@ -22,9 +24,26 @@ public:
     virtual ~FileSystemOps() = default;
     virtual int fsync(int fd) const;
     virtual int fchown(int fd, uid_t owner, gid_t group) const;
+    // A backup's copy goes out through this: a full disk shows here first.
+    virtual ssize_t write(int fd, const void *data, size_t size) const;
+    // What is left on the disk, asked when a write elsewhere failed without
+    // saying why (a lock file that could not be made).
+    virtual int statvfs(const char *path, struct statvfs *info) const;
 
     static const FileSystemOps &system();
 };
+
+// A write that failed because the disk (or the user's share of it) is full.
+class DiskFull : public LanguageError {
+public:
+    explicit DiskFull(const LanguageError &error)
+        : LanguageError(error)
+    {
+    }
+};
+
+// Whether the disk that holds the path has no room left for the user.
+bool isDiskFull(const QString &path, const FileSystemOps &ops = FileSystemOps::system());
 
 // Writes the bytes to the named file, replacing it only once they are all
 // written and flushed; on failure the earlier file is untouched and the
@@ -59,6 +78,9 @@ public:
 
     // Keeps the earlier file, if there is one, as the policy says at commit().
     void setBackup(const BackupPolicy *policy) { m_backup = policy; }
+    // The new file gets this mode, not the earlier file's nor the umask's;
+    // for the editor's own data (kPrivateFileMode). Set before any write.
+    void setMode(mode_t mode);
     void write(QByteArrayView bytes);
     void commit();
 
@@ -76,6 +98,7 @@ private:
     uid_t m_owner = 0;
     gid_t m_group = 0;
     mode_t m_mode = 0;
+    bool m_modeSet = false;
     std::unique_ptr<QSaveFile> m_file;
 };
 

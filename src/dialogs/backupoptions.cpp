@@ -24,7 +24,10 @@ QString backupFolder()
 
 BackupPolicy chosenBackupPolicy()
 {
-    return EditorSettings().backupPolicy(backupFolder());
+    BackupPolicy policy = EditorSettings().backupPolicy(backupFolder());
+    // The editor's own folder, kept for the translator alone.
+    policy.ownFolder = policy.mode == BackupPolicy::Mode::Dated;
+    return policy;
 }
 
 void chooseBackupPolicy(const BackupPolicy &policy)

@@ -1,6 +1,7 @@
 #include "backup.h"
 
 #include "languageerror.h"
+#include "privatefiles.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -10,16 +11,26 @@
 #include <QRegularExpression>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace orva {
 
 namespace {
+
+// The copy is written under this name first.
+constexpr char kCopyPrefix[] = ".orvatext-backup-";
+// A copy nobody holds that has not been written to for this long was left
+// by an editor killed while making it. Any copy being made is locked; the
+// age covers the moment between its last write and its new name, when it is
+// no longer locked, and copies on file systems that do not lock.
+constexpr qint64 kStaleCopySeconds = 60;
 
 QString systemReason(int systemError)
 {
@@ -36,55 +47,20 @@ QString systemReason(int systemError)
 // and on disk before it takes the backup's name; removed unless placed.
 class TemporaryCopy {
 public:
-    TemporaryCopy(const QString &path, const QString &backup)
+    TemporaryCopy(const QString &path, const QString &backup, mode_t mode, const FileSystemOps &ops)
         : m_path(path)
         , m_backup(backup)
     {
-        QFile source(path);
-        if (!source.open(QIODevice::ReadOnly))
-            failBackup(path, backup, source.errorString());
-        struct stat original { };
-        if (::fstat(source.handle(), &original) != 0)
-            fail(errno);
-        QByteArray name = QFile::encodeName(QFileInfo(backup).absolutePath()) + "/.orvatext-backup-XXXXXX";
-        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd < 0)
-            fail(errno);
-        m_temp = name;
-        const auto closeAndFail = [&](int systemError) {
-            ::close(fd);
-            fail(systemError);
-        };
-        QByteArray piece(1 << 20, Qt::Uninitialized);
-        for (;;) {
-            const qint64 got = source.read(piece.data(), piece.size());
-            if (got < 0) {
-                ::close(fd);
-                failBackup(m_path, m_backup, source.errorString());
-            }
-            if (got == 0)
-                break;
-            for (qint64 at = 0; at < got;) {
-                const ssize_t written = ::write(fd, piece.constData() + at, size_t(got - at));
-                if (written < 0 && errno != EINTR)
-                    closeAndFail(errno);
-                at += std::max<ssize_t>(written, 0);
-            }
+        // The destructor does not run for a copy that fails half made.
+        try {
+            fill(mode, ops);
+        } catch (...) {
+            removeTemp();
+            throw;
         }
-        // The file's owner where the user may give it, as a save keeps it.
-        if (::fchown(fd, original.st_uid, original.st_gid) != 0)
-            (void)::fchown(fd, uid_t(-1), original.st_gid);
-        if (::fchmod(fd, original.st_mode & 07777) != 0 || ::fsync(fd) != 0)
-            closeAndFail(errno);
-        if (::close(fd) != 0)
-            fail(errno);
     }
 
-    ~TemporaryCopy()
-    {
-        if (!m_temp.isEmpty())
-            ::unlink(m_temp.constData());
-    }
+    ~TemporaryCopy() { removeTemp(); }
 
     TemporaryCopy(const TemporaryCopy &) = delete;
     TemporaryCopy &operator=(const TemporaryCopy &) = delete;
@@ -113,6 +89,61 @@ public:
     }
 
 private:
+    // mode: the copy's, or 0 for the file's own.
+    void fill(mode_t mode, const FileSystemOps &ops)
+    {
+        const QString &path = m_path;
+        const QString &backup = m_backup;
+        QFile source(path);
+        if (!source.open(QIODevice::ReadOnly))
+            failBackup(path, backup, source.errorString());
+        struct stat original { };
+        if (::fstat(source.handle(), &original) != 0)
+            fail(errno);
+        QByteArray name = QFile::encodeName(QFileInfo(backup).absolutePath()) + '/' + kCopyPrefix + "XXXXXX";
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0)
+            fail(errno);
+        m_temp = name;
+        // Held while the copy is written: it tells a copy being made from
+        // one left by an editor that was killed making it.
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        const auto closeAndFail = [&](int systemError) {
+            ::close(fd);
+            fail(systemError);
+        };
+        QByteArray piece(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const qint64 got = source.read(piece.data(), piece.size());
+            if (got < 0) {
+                ::close(fd);
+                failBackup(m_path, m_backup, source.errorString());
+            }
+            if (got == 0)
+                break;
+            for (qint64 at = 0; at < got;) {
+                const ssize_t written = ops.write(fd, piece.constData() + at, size_t(got - at));
+                if (written < 0 && errno != EINTR)
+                    closeAndFail(errno);
+                at += std::max<ssize_t>(written, 0);
+            }
+        }
+        // The file's owner where the user may give it, as a save keeps it.
+        if (::fchown(fd, original.st_uid, original.st_gid) != 0)
+            (void)::fchown(fd, uid_t(-1), original.st_gid);
+        if (::fchmod(fd, mode != 0 ? mode : original.st_mode & 07777) != 0 || ::fsync(fd) != 0)
+            closeAndFail(errno);
+        if (::close(fd) != 0)
+            fail(errno);
+    }
+
+    void removeTemp()
+    {
+        if (!m_temp.isEmpty())
+            ::unlink(m_temp.constData());
+        m_temp.clear();
+    }
+
     [[noreturn]] void fail(int systemError) { failBackup(m_path, m_backup, systemReason(systemError)); }
 
     void syncFolder()
@@ -168,24 +199,50 @@ bool isFile(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// Copies of files that editors killed while making them left in the folder,
+// each as large as its file: removed once nothing holds them and they are
+// no longer written to. See kStaleCopySeconds.
+void removeStaleCopies(const QString &folder)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(
+        { QString::fromLatin1(kCopyPrefix) + u'*' }, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        const QByteArray file = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info { };
+        const bool stale = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
+            && std::time(nullptr) - info.st_mtime >= kStaleCopySeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (stale)
+            ::unlink(file.constData());
+        ::close(fd);
+    }
+}
+
 } // namespace
 
-QString makeBackup(const QString &path, const BackupPolicy &policy)
+QString makeBackup(const QString &path, const BackupPolicy &policy, const FileSystemOps &ops)
 {
     if (!isFile(path))
         return {};
     if (policy.mode == BackupPolicy::Mode::Beside) {
         const QString backup = path + u'~';
-        TemporaryCopy(path, backup).replace();
+        removeStaleCopies(QFileInfo(backup).absolutePath());
+        TemporaryCopy(path, backup, 0, ops).replace();
         return backup;
     }
 
-    if (!QDir().mkpath(policy.folder))
+    // The folders made for the versions are the editor's; a folder the
+    // translator chose is theirs to set.
+    if (!makePrivateFolder(policy.folder, policy.ownFolder ? FolderOwner::Editor : FolderOwner::Translator))
         failBackup(path, policy.folder, QStringLiteral("the backup folder cannot be made"));
+    removeStaleCopies(policy.folder);
     const QString first = QDir(policy.folder)
                               .filePath(datedPrefix(path)
                                   + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss.zzz")));
-    TemporaryCopy copy(path, first + QStringLiteral("-000~"));
+    TemporaryCopy copy(path, first + QStringLiteral("-000~"), kPrivateFileMode, ops);
     QString backup;
     for (int sequence = 0; backup.isEmpty(); ++sequence) {
         if (sequence == kSameMillisecond)

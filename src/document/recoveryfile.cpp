@@ -2,6 +2,8 @@
 
 #include "language/languagefile.h"
 #include "language/atomicfile.h"
+#include "language/languagerecord.h"
+#include "language/privatefiles.h"
 #include "languagedocument.h"
 
 #include <QCoreApplication>
@@ -16,7 +18,13 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 
 namespace orva {
 
@@ -24,6 +32,30 @@ namespace {
 
 constexpr int kFormat = 1;
 const QString kKind = QStringLiteral("orvatext-recovery");
+// Where a text is stored in a language file is kept in 32 bits, and each
+// entry takes at least its two length bytes: no section of a file has more
+// entries than this.
+constexpr double kMostEntries = double(LanguageRecord::kNotStored) / 2;
+
+// Reads a whole number, refusing what toInt() would quietly make one of:
+// "abc", 1.5, 1e300, a number out of range.
+std::optional<qint64> wholeNumber(const QJsonValue &value, double least, double most)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || number != std::trunc(number) || number < least || number > most)
+        return std::nullopt;
+    return qint64(number);
+}
+
+// Edits are read until the first that is wrong; where is said for a person.
+std::optional<RecoveryData> refused(QString *problem, const QString &why)
+{
+    if (problem)
+        *problem = why;
+    return std::nullopt;
+}
 
 std::optional<Section> sectionNamed(const QString &name)
 {
@@ -45,15 +77,61 @@ QJsonObject editObject(const RecoveryData::Edit &edit)
         { QStringLiteral("index"), edit.index }, { QStringLiteral("text"), edit.text } };
 }
 
-std::optional<RecoveryData::Edit> editFrom(const QJsonValue &value)
+// Nothing with a reason in problem when the value is no edit.
+std::optional<RecoveryData::Edit> editFrom(const QJsonValue &value, QString &problem)
 {
-    const QJsonObject edit = value.toObject();
-    const auto section = sectionNamed(edit.value(QStringLiteral("section")).toString());
-    const QJsonValue index = edit.value(QStringLiteral("index"));
-    const QJsonValue text = edit.value(QStringLiteral("text"));
-    if (!section || !index.isDouble() || !text.isString())
+    if (!value.isObject()) {
+        problem = QStringLiteral("it is not an entry");
         return std::nullopt;
-    return RecoveryData::Edit { *section, index.toInt(), text.toString() };
+    }
+    const QJsonObject edit = value.toObject();
+    const QJsonValue name = edit.value(QStringLiteral("section"));
+    const auto section = name.isString() ? sectionNamed(name.toString()) : std::nullopt;
+    const auto index = wholeNumber(edit.value(QStringLiteral("index")), 0, kMostEntries - 1);
+    const QJsonValue text = edit.value(QStringLiteral("text"));
+    if (!section)
+        problem = QStringLiteral("its section is not one of a language file");
+    else if (!index)
+        problem = QStringLiteral("its index is not the number of an entry");
+    else if (!text.isString())
+        problem = QStringLiteral("its text is not a text");
+    else
+        return RecoveryData::Edit { *section, int(*index), text.toString() };
+    return std::nullopt;
+}
+
+// A file of this kind that is open for reading, not waiting for a writer,
+// and whose size is known before a byte is read.
+struct OpenFile {
+    int fd = -1;
+    qint64 size = 0;
+    OpenFile() = default;
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+enum class Opened { Yes, Missing, NotAFile, TooLarge };
+
+// Opens without waiting (a FIFO has no writer to wait for) and follows
+// links, then looks at what was opened, not at the name, which may have
+// been changed meanwhile.
+Opened openRegularFile(const QString &path, qint64 largest, OpenFile &file)
+{
+    file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file.fd < 0)
+        return Opened::Missing;
+    struct stat info { };
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return Opened::NotAFile;
+    file.size = info.st_size;
+    if (file.size > largest)
+        return Opened::TooLarge;
+    return Opened::Yes;
 }
 
 } // namespace
@@ -82,7 +160,8 @@ QString recoveryLockPathFor(const QString &recoveryPath)
 std::unique_ptr<QLockFile> lockRecoveryFile(const QString &recoveryPath)
 {
     const QString lockPath = recoveryLockPathFor(recoveryPath);
-    QDir().mkpath(QFileInfo(lockPath).absolutePath());
+    makePrivateFolder(QFileInfo(recoveryPath).absolutePath());
+    makePrivateFolder(QFileInfo(lockPath).absolutePath());
     auto lock = std::make_unique<QLockFile>(lockPath);
     // A lock file whose owner is not running (killed, not yet reaped, or
     // from before a reboot) is taken over at once; one that a running
@@ -132,7 +211,7 @@ RecoveryData recoveryDataOf(const LanguageDocument &document, const QByteArray &
     return data;
 }
 
-void writeRecoveryFile(const QString &path, const RecoveryData &data)
+void writeRecoveryFile(const QString &path, const RecoveryData &data, const FileSystemOps &ops)
 {
     QJsonArray edits;
     for (const RecoveryData::Edit &edit : data.edits)
@@ -145,57 +224,142 @@ void writeRecoveryFile(const QString &path, const RecoveryData &data)
     // A member of its own, which readers of the edits alone pass over.
     if (data.typed)
         root.insert(QStringLiteral("typed"), editObject(*data.typed));
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    writeFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
+    makePrivateFolder(QFileInfo(path).absolutePath());
+    AtomicFileWriter file(path, ops);
+    file.setMode(kPrivateFileMode);
+    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
+    file.commit();
 }
 
-std::optional<RecoveryData> readRecoveryFile(const QString &path)
+std::optional<RecoveryData> readRecoveryFile(const QString &path, QString *problem)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    OpenFile file;
+    switch (openRegularFile(path, kLargestRecoveryFile, file)) {
+    case Opened::Yes:
+        break;
+    case Opened::Missing:
+        // Removed by the editor that kept it, or not this user's: not damaged.
         return std::nullopt;
-    return parseRecoveryData(file.readAll());
-}
-
-std::optional<RecoveryData> parseRecoveryData(const QByteArray &bytes)
-{
-    const QJsonDocument json = QJsonDocument::fromJson(bytes);
-    const QJsonObject root = json.object();
-    if (root.value(QStringLiteral("kind")).toString() != kKind
-        || root.value(QStringLiteral("format")).toInt() != kFormat)
-        return std::nullopt;
-    RecoveryData data;
-    data.languagePath = root.value(QStringLiteral("file")).toString();
-    data.size = root.value(QStringLiteral("size")).toInteger();
-    data.sha256 = root.value(QStringLiteral("sha256")).toString().toLatin1();
-    data.codePage = root.value(QStringLiteral("codePage")).toInt();
-    data.time = QDateTime::fromString(root.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
-    data.processId = root.value(QStringLiteral("processId")).toInteger();
-    if (data.languagePath.isEmpty())
-        return std::nullopt;
-    const QJsonValue edits = root.value(QStringLiteral("edits"));
-    if (!edits.isArray())
-        return std::nullopt;
-    for (const QJsonValue &value : edits.toArray()) {
-        const auto edit = editFrom(value);
-        if (!edit)
+    case Opened::NotAFile:
+        return refused(problem, QStringLiteral("it is not a file"));
+    case Opened::TooLarge:
+        return refused(problem,
+            QStringLiteral("it is larger than %1 MB, more than any kept edits take").arg(kLargestRecoveryFile >> 20));
+    }
+    // Read to its size, and a byte more to see a file that grew meanwhile.
+    QByteArray bytes(qsizetype(file.size) + 1, Qt::Uninitialized);
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const ssize_t got = ::read(file.fd, bytes.data() + at, size_t(bytes.size() - at));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
             return std::nullopt;
+        if (got == 0)
+            break;
+        at += got;
+    }
+    if (at > file.size)
+        return refused(problem, QStringLiteral("it grew while it was read"));
+    bytes.truncate(at);
+    return parseRecoveryData(bytes, problem);
+}
+
+std::optional<RecoveryData> parseRecoveryData(const QByteArray &bytes, QString *problem)
+{
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
+    if (json.isNull())
+        return refused(problem, QStringLiteral("it is not JSON (%1)").arg(error.errorString()));
+    const QJsonObject root = json.object();
+    if (root.value(QStringLiteral("kind")).toString() != kKind)
+        return refused(problem, QStringLiteral("it holds no kept edits"));
+    const auto format = wholeNumber(root.value(QStringLiteral("format")), 1, kMostEntries);
+    if (!format)
+        return refused(problem, QStringLiteral("it has no format number"));
+    // Kept by a later release, which reads it: not damaged, only not ours.
+    if (*format > kFormat)
+        return std::nullopt;
+    const QJsonValue file = root.value(QStringLiteral("file"));
+    const auto size = wholeNumber(root.value(QStringLiteral("size")), 0, double(LanguageRecord::kNotStored));
+    const QJsonValue sha256 = root.value(QStringLiteral("sha256"));
+    const auto codePage = wholeNumber(root.value(QStringLiteral("codePage")), 0, 0xFFFF);
+    const QJsonValue time = root.value(QStringLiteral("time"));
+    const auto processId = wholeNumber(root.value(QStringLiteral("processId")), 0, double(1LL << 53));
+    const QJsonValue edits = root.value(QStringLiteral("edits"));
+    if (!file.isString() || file.toString().isEmpty())
+        return refused(problem, QStringLiteral("it names no language file"));
+    // Members that earlier releases always wrote; a file without them
+    // was written by something else.
+    if (!size || !sha256.isString() || !codePage || !time.isString() || !processId)
+        return refused(problem, QStringLiteral("it does not say which version of the file its edits were made on"));
+    if (!edits.isArray())
+        return refused(problem, QStringLiteral("its edits are not a list"));
+    RecoveryData data;
+    data.languagePath = file.toString();
+    data.size = *size;
+    data.sha256 = sha256.toString().toLatin1();
+    data.codePage = int(*codePage);
+    data.time = QDateTime::fromString(time.toString(), Qt::ISODateWithMs);
+    data.processId = *processId;
+    const QJsonArray list = edits.toArray();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        QString why;
+        const auto edit = editFrom(list.at(i), why);
+        if (!edit)
+            return refused(problem, QStringLiteral("edit %1 is wrong: %2").arg(i + 1).arg(why));
         data.edits.append(*edit);
     }
     if (const QJsonValue typed = root.value(QStringLiteral("typed")); !typed.isUndefined()) {
-        data.typed = editFrom(typed);
+        QString why;
+        data.typed = editFrom(typed, why);
         if (!data.typed)
-            return std::nullopt;
+            return refused(problem, QStringLiteral("the text being typed is wrong: %1").arg(why));
     }
     return data;
+}
+
+namespace {
+
+// The recovery files in the folder, whatever they are: a link, a pipe or a
+// device named *.json is looked at too, so that it can be set aside.
+QFileInfoList recoveryFiles()
+{
+    return QDir(recoveryFolder())
+        .entryInfoList({ QStringLiteral("*.json") }, QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+QList<DamagedRecovery> setAsideDamagedRecoveries()
+{
+    QList<DamagedRecovery> damaged;
+    for (const QFileInfo &file : recoveryFiles()) {
+        const QString path = file.absoluteFilePath();
+        QString problem;
+        if (readRecoveryFile(path, &problem) || problem.isEmpty())
+            continue;
+        // A running editor keeps whole files only; one it holds is left to it.
+        const std::unique_ptr<QLockFile> lock = lockRecoveryFile(path);
+        if (!lock)
+            continue;
+        const QString aside = path + QStringLiteral(".damaged");
+        // Not over an earlier one: that one is still to be looked at.
+        QString name = aside;
+        for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+            name = aside + QStringLiteral("-%1").arg(n);
+        if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(name).constData()) != 0)
+            continue;
+        damaged.append({ path, name, problem });
+    }
+    return damaged;
 }
 
 QList<KeptRecovery> findKeptRecoveries(const QString &languagePath)
 {
     const QString wanted = languageFileKey(languagePath);
     QList<KeptRecovery> kept;
-    const QDir folder(recoveryFolder());
-    for (const QFileInfo &file : folder.entryInfoList({ QStringLiteral("*.json") }, QDir::Files)) {
+    for (const QFileInfo &file : recoveryFiles()) {
         auto data = readRecoveryFile(file.absoluteFilePath());
         if (!data || (!wanted.isEmpty() && data->languagePath != wanted))
             continue;
@@ -233,11 +397,32 @@ QString recoveryOfferText(const RecoveryData &data, bool fits)
 
 bool fitsLanguageFile(const RecoveryData &data)
 {
-    QFile file(data.languagePath);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a file that can be a language file, of the size kept, is read:
+    // a device or a pipe never ends, and a file of another size is
+    // another file.
+    OpenFile file;
+    if (openRegularFile(data.languagePath, qint64(LanguageRecord::kNotStored) - 1, file) != Opened::Yes
+        || file.size != data.size)
         return false;
-    const QByteArray bytes = file.readAll();
-    return bytes.size() == data.size && hashOf(bytes) == data.sha256;
+    // A piece at a time: the hash needs no copy of the whole file.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t got = ::read(file.fd, piece.data(), size_t(piece.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        total += got;
+        // Grown meanwhile: not the file kept either.
+        if (total > data.size)
+            return false;
+        hash.addData(QByteArrayView(piece.constData(), got));
+    }
+    return total == data.size && hash.result().toHex() == data.sha256;
 }
 
 int applyRecovery(LanguageDocument &document, const RecoveryData &data)

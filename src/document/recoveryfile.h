@@ -1,5 +1,6 @@
 #pragma once
 
+#include "language/atomicfile.h"
 #include "language/languagerecord.h"
 
 #include <QByteArray>
@@ -41,8 +42,14 @@ struct RecoveryData {
     std::optional<Edit> typed;
 };
 
-// The folder the recovery files are kept in, under the user's data folder.
+// The folder the recovery files are kept in, under the user's data folder;
+// it and the files in it are the translator's alone (privatefiles.h).
 QString recoveryFolder();
+
+// A recovery file holds at most every text of one language file, as JSON:
+// a few MB for the largest files in use. Anything larger is no recovery file
+// and is not read.
+inline constexpr qint64 kLargestRecoveryFile = qint64(128) << 20;
 // The recovery file for a language file. Each editor that keeps edits of
 // the file has a slot of its own: the first is the file's own name, later
 // ones (two editors on one file) add their number.
@@ -64,11 +71,27 @@ RecoveryData recoveryDataOf(const LanguageDocument &document, const QByteArray &
 QByteArray diskFileHash(const LanguageDocument &document);
 // Writes the data as JSON, replacing the file only once it is whole; a
 // failure is a LanguageError and leaves the earlier file as it was.
-void writeRecoveryFile(const QString &path, const RecoveryData &data);
-// nullopt for a file that cannot be read or is no recovery file.
-std::optional<RecoveryData> readRecoveryFile(const QString &path);
+void writeRecoveryFile(
+    const QString &path, const RecoveryData &data, const FileSystemOps &ops = FileSystemOps::system());
+// nullopt for a file that cannot be read or is no recovery file. Only a
+// regular file (or a link to one) of at most kLargestRecoveryFile is read,
+// and it is opened without waiting for a writer. A file that is damaged
+// (not a file, too large, not recovery data, a member of the wrong type,
+// an index that is no entry's) says why in problem; one that is missing,
+// cannot be opened, or was kept by a later release leaves problem empty.
+std::optional<RecoveryData> readRecoveryFile(const QString &path, QString *problem = nullptr);
 // The same from the file's bytes.
-std::optional<RecoveryData> parseRecoveryData(const QByteArray &json);
+std::optional<RecoveryData> parseRecoveryData(const QByteArray &json, QString *problem = nullptr);
+
+// A damaged recovery file, set aside under a name of its own in the same
+// folder: neither offered nor read again, and kept for a person to look at.
+struct DamagedRecovery {
+    QString path; // the name it had
+    QString aside; // the name it has now
+    QString problem; // why it was set aside
+};
+// Sets aside every damaged recovery file that no running editor holds.
+QList<DamagedRecovery> setAsideDamagedRecoveries();
 
 // Edits kept by an editor that ended without saving them, locked while
 // this editor offers them, so that no other one offers them at the same time.
@@ -79,7 +102,8 @@ struct KeptRecovery {
 };
 // Every readable recovery file that no running editor holds, newest first;
 // only those for the language file when one is named. Files that cannot be
-// read are left as they are, for a person to look at.
+// read are passed over; setAsideDamagedRecoveries() moves the damaged ones
+// out of the way.
 QList<KeptRecovery> findKeptRecoveries(const QString &languagePath = {});
 // Deletes a kept recovery file and lets its lock go.
 void removeKeptRecovery(KeptRecovery &kept);
@@ -90,6 +114,8 @@ void removeKeptRecovery(KeptRecovery &kept);
 QString recoveryOfferText(const RecoveryData &data, bool fits);
 
 // Whether the language file on disk is still the one the edits were made on.
+// Only a regular file of the size kept, and less than a language file can
+// be (4 GB), is read and hashed, a piece at a time.
 bool fitsLanguageFile(const RecoveryData &data);
 // Writes the kept texts into the document as edits; entries the document
 // does not have are passed over, and so is the text being typed. Returns

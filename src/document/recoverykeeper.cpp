@@ -107,16 +107,18 @@ void RecoveryKeeper::reconsider()
 
 QString RecoveryKeeper::keepNow()
 {
+    m_diskFull = false;
     const std::optional<RecoveryData::Edit> typed = typedText();
     if (!m_document.isLoaded() || (!m_document.isModified() && !typed))
         return {};
     // A file saved to another name is kept under that name from now on.
-    if (!m_keptPath.isEmpty()
-        && !m_keptPath.startsWith(recoveryPathFor(m_document.diskFile().path).chopped(int(qstrlen(".json")))))
+    if (!m_slotPath.isEmpty()
+        && !m_slotPath.startsWith(recoveryPathFor(m_document.diskFile().path).chopped(int(qstrlen(".json")))))
         removeKeptFile();
     const QString path = m_keptPath.isEmpty() ? claimSlot() : m_keptPath;
     if (path.isEmpty())
-        return QStringLiteral("no recovery file could be locked in %1").arg(recoveryFolder());
+        return failure(recoveryPathFor(m_document.diskFile().path),
+            QStringLiteral("no recovery file could be locked in %1").arg(recoveryFolder()));
     QByteArray hash;
     if (m_document.diskFile().saved) {
         if (m_savedHash.isEmpty())
@@ -128,18 +130,35 @@ QString RecoveryKeeper::keepNow()
     RecoveryData data = recoveryDataOf(m_document, hash);
     data.typed = typed;
     try {
-        writeRecoveryFile(path, data);
+        writeRecoveryFile(path, data, *m_ops);
+    } catch (const DiskFull &) {
+        m_diskFull = true;
+        return failure(path, {});
     } catch (const LanguageError &error) {
-        return error.message();
+        return failure(path, error.message());
     }
     m_keptPath = path;
     m_failureReported = false;
+    m_diskFull = false;
     m_dirty = false;
     return {};
 }
 
+QString RecoveryKeeper::failure(const QString &path, const QString &reason)
+{
+    // A lock file, or the file's first bytes, that found no room says only
+    // that it failed.
+    m_diskFull = m_diskFull || isDiskFull(recoveryFolder(), *m_ops);
+    if (m_diskFull)
+        return QStringLiteral("the disk is full; %1 cannot be written").arg(path);
+    return reason;
+}
+
 QString RecoveryKeeper::claimSlot()
 {
+    // Held since a write that failed: the slot is still this editor's.
+    if (m_lock && !m_slotPath.isEmpty())
+        return m_slotPath;
     // Files of editors that ended are not ours to write over: they wait to
     // be offered.
     for (int slot = 1; slot <= 64; ++slot) {
@@ -150,6 +169,7 @@ QString RecoveryKeeper::claimSlot()
         if (!lock || QFileInfo::exists(path))
             continue;
         m_lock = std::move(lock);
+        m_slotPath = path;
         return path;
     }
     return {};
@@ -167,6 +187,7 @@ void RecoveryKeeper::removeKeptFile()
     if (!m_keptPath.isEmpty())
         QFile::remove(m_keptPath);
     m_keptPath.clear();
+    m_slotPath.clear();
     m_lock.reset();
 }
 
@@ -175,10 +196,10 @@ void RecoveryKeeper::tick()
     // Nothing changed since the last write: the file kept says it all.
     if (!m_dirty)
         return;
-    const QString failure = keepNow();
-    if (!failure.isEmpty() && !m_failureReported) {
+    const QString reason = keepNow();
+    if (!reason.isEmpty() && (!m_failureReported || m_diskFull)) {
         m_failureReported = true;
-        Q_EMIT keepFailed(failure);
+        Q_EMIT keepFailed(reason);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "language/atomicfile.h"
 #include "recoveryfile.h"
 
 #include <QByteArray>
@@ -40,8 +41,11 @@ public:
     RecoveryKeeper(LanguageDocument &document, const EditSession &session, QObject *parent = nullptr);
     ~RecoveryKeeper() override;
 
-    // Writes the edits now if there are any; a failure is reported once in
-    // the returned text and otherwise changes nothing.
+    // The system calls the writes go through; tests make them fail.
+    void setFileSystemOps(const FileSystemOps &ops) { m_ops = &ops; }
+
+    // Writes the edits now if there are any; a failure is reported in the
+    // returned text and otherwise changes nothing.
     QString keepNow();
     // Removes the recovery file of the document's edits; nothing more is
     // written until the next change.
@@ -56,7 +60,9 @@ public:
     void handleTerminationSignals();
 
 Q_SIGNALS:
-    // A write failed; the text says why. Sent once until a write succeeds.
+    // A write failed; the text says why. Sent once until a write succeeds,
+    // but at every write while the disk is full: that lasts until someone
+    // makes room, and the edits are not kept meanwhile.
     void keepFailed(const QString &reason);
 
 private:
@@ -64,6 +70,9 @@ private:
     void signalled();
     // A slot of the document's file that no other editor keeps, locked.
     QString claimSlot();
+    // The reason for a failed write or lock of the file: a full disk is
+    // named as such, whatever the failing call said.
+    QString failure(const QString &path, const QString &reason);
     void removeKeptFile();
     // Unsaved texts, or a text typed and not closed.
     bool hasSomethingToKeep() const;
@@ -79,8 +88,12 @@ private:
     bool m_dirty = false;
     QSocketNotifier *m_notifier = nullptr;
     QString m_keptPath;
+    // The slot claimed, held until the file is removed.
+    QString m_slotPath;
     std::unique_ptr<QLockFile> m_lock;
     bool m_failureReported = false;
+    bool m_diskFull = false;
+    const FileSystemOps *m_ops = &FileSystemOps::system();
     // The hash of the saved file, found once per save.
     QByteArray m_savedHash;
 };

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <utility>
 
 namespace orva {
@@ -36,6 +37,26 @@ qsizetype keptForOtherFiles(const QList<KeptRecovery> &kept, const QString &exce
             ++waiting;
     }
     return waiting;
+}
+
+// The damaged recovery files set aside, named once, in one message however
+// many there are.
+QString damagedFilesText(const QList<DamagedRecovery> &damaged)
+{
+    constexpr qsizetype kNamed = 5;
+    QString text = damaged.size() == 1
+        ? QStringLiteral("A recovery file could not be read and was set aside:")
+        : QStringLiteral("%1 recovery files could not be read and were set aside:").arg(damaged.size());
+    for (qsizetype i = 0; i < std::min(damaged.size(), kNamed); ++i) {
+        text += QStringLiteral("\r\n%1 (%2) is now %3")
+                    .arg(QDir::toNativeSeparators(damaged[i].path), damaged[i].problem,
+                        QDir::toNativeSeparators(damaged[i].aside));
+    }
+    if (damaged.size() > kNamed)
+        text += QStringLiteral("\r\n... and %1 more, in %2.")
+                    .arg(damaged.size() - kNamed)
+                    .arg(QDir::toNativeSeparators(recoveryFolder()));
+    return text;
 }
 
 QString filesWaiting(qsizetype waiting, const QString &which)
@@ -115,6 +136,10 @@ void ORVATEXT::offerRecovery()
 void ORVATEXT::startWith(const QString &file)
 {
     m_recovery->handleTerminationSignals();
+    // Damaged kept edits are named once and set aside, not passed over in
+    // silence at every start.
+    if (const QList<DamagedRecovery> damaged = setAsideDamagedRecoveries(); !damaged.isEmpty())
+        m_prompter.showMessage(this, damagedFilesText(damaged));
     // The file named comes first: its load offers the edits kept for it, and
     // no restore of another file's edits replaces it afterwards.
     if (file.isEmpty() || !loadFile(file)) {

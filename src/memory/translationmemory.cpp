@@ -4,14 +4,19 @@
 
 #include "interchange/tmx.h"
 #include "language/languageerror.h"
+#include "language/privatefiles.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 
@@ -89,6 +94,18 @@ QVariant answerValue(std::optional<bool> answer)
     return answer ? QVariant(int(*answer)) : QVariant(QMetaType::fromType<int>());
 }
 
+// Made empty, and so 0600, before SQLite makes it with the umask's mode;
+// one made by an earlier release is narrowed. SQLite takes an empty file as
+// a new database.
+void makePrivateDatabase(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+        kPrivateFileMode);
+    if (fd >= 0)
+        ::close(fd);
+    narrowToPrivate(path);
+}
+
 std::optional<bool> answerOf(const QVariant &value)
 {
     return value.isNull() ? std::nullopt : std::optional<bool>(value.toInt() != 0);
@@ -109,7 +126,10 @@ TranslationMemories::TranslationMemories(const QString &databasePath, Opening op
         return;
     }
     const QFileInfo info(databasePath);
-    QDir().mkpath(info.absolutePath());
+    // The memories hold the translator's texts: theirs alone. SQLite gives
+    // its journals the database's mode.
+    makePrivateFolder(info.absolutePath());
+    makePrivateDatabase(databasePath);
     const bool checkPages = opening == Opening::Prepare;
     const Outcome outcome = open(databasePath, checkPages, error);
     if (outcome == Outcome::Opened)
@@ -128,6 +148,7 @@ TranslationMemories::TranslationMemories(const QString &databasePath, Opening op
             m_problem = QStringLiteral("The translation memory database %1 could not be read (%2). It was kept as %3, "
                                        "and a new, empty one was started.")
                             .arg(shown, error, QDir::toNativeSeparators(aside));
+            makePrivateDatabase(databasePath);
             if (open(databasePath, checkPages, error) == Outcome::Opened) {
                 m_sessionOnly = false;
                 return;

@@ -2,12 +2,18 @@
 
 #include "speller.h"
 
+#include "language/privatefiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 
 namespace orva {
 
@@ -180,9 +186,16 @@ bool SpellChecker::addToDictionary(const QString &word, QString &error)
         return false;
     }
     // Appended a line at a time: a failed write loses no word added before.
-    QDir().mkpath(QFileInfo(m_personalWordList).absolutePath());
-    QFile file(m_personalWordList);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    // The words are the translator's alone, as the rest of the editor's data.
+    makePrivateFolder(QFileInfo(m_personalWordList).absolutePath());
+    const int fd = openPrivateFileToAppend(m_personalWordList);
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         error = file.errorString();
         return false;
     }

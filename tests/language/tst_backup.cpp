@@ -4,19 +4,27 @@
 
 #include "asnobody.h"
 #include "files.h"
+#include "language/atomicfile.h"
 #include "language/backup.h"
 #include "language/languageerror.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <ctime>
 #include <functional>
 
 using namespace orva;
@@ -59,6 +67,61 @@ QString outcomeOf(const std::function<void()> &work, bool unprivileged)
     return QString::fromUtf8(unprivileged ? asNobody(attempt) : attempt());
 }
 
+int modeOf(const QString &path)
+{
+    return int(statOf(path).st_mode & 07777);
+}
+
+// Passes every call on to the system, but a backup's copy finds no room.
+class FullDiskOps : public FileSystemOps {
+public:
+    ssize_t write(int, const void *, size_t) const override
+    {
+        errno = ENOSPC;
+        return -1;
+    }
+};
+
+// Makes the backup in a child process whose files may not grow past a few
+// bytes, as a disk that fills up while the copy is written; its message.
+QString backupWithFilesLimited(const QString &path, const BackupPolicy &policy)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit { 16, 16 };
+        QByteArray report = "could not limit the file size";
+        if (::setrlimit(RLIMIT_FSIZE, &limit) == 0) {
+            try {
+                makeBackup(path, policy);
+                report = "made";
+            } catch (const LanguageError &error) {
+                report = error.message().toUtf8();
+            }
+        }
+        (void)!::write(fds[1], report.constData(), size_t(report.size()));
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray report;
+    char buffer[1024];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, n);
+    ::close(fds[0]);
+    ::waitpid(pid, nullptr, 0);
+    return QString::fromUtf8(report);
+}
+
+bool setAge(const QString &path, int seconds)
+{
+    const timespec times[2] = { { std::time(nullptr) - seconds, 0 }, { std::time(nullptr) - seconds, 0 } };
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
 } // namespace
 
 class tst_Backup : public QObject {
@@ -70,6 +133,12 @@ private Q_SLOTS:
     void datedBackupsOfSameNamesStayApart();
     void failuresAreReported_data();
     void failuresAreReported();
+    void aFailedCopyLeavesNothing_data();
+    void aFailedCopyLeavesNothing();
+    void copiesOfAKilledEditorGo_data();
+    void copiesOfAKilledEditorGo();
+    void datedVersionsAreTheTranslatorsAlone_data();
+    void datedVersionsAreTheTranslatorsAlone();
 };
 
 void tst_Backup::keepsEarlierVersions_data()
@@ -229,6 +298,167 @@ void tst_Backup::failuresAreReported()
     QCOMPARE(listing(work), workBefore);
     if (QFileInfo(data).isDir())
         QCOMPARE(listing(data), dataBefore);
+}
+
+// A copy cut short by a full disk is removed, whatever the policy: no file
+// as large as the language file is left beside it or in the backup folder.
+void tst_Backup::aFailedCopyLeavesNothing_data()
+{
+    QTest::addColumn<bool>("dated");
+    QTest::addColumn<bool>("injected"); // the seam's full disk, or a real limit on the file's size
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("beside, the disk fills up") << false << true << "No space left on device";
+    QTest::newRow("dated, the disk fills up") << true << true << "No space left on device";
+    QTest::newRow("beside, the copy may not grow") << false << false << "File too large";
+    QTest::newRow("dated, the copy may not grow") << true << false << "File too large";
+}
+
+void tst_Backup::aFailedCopyLeavesNothing()
+{
+    QFETCH(bool, dated);
+    QFETCH(bool, injected);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString work = dir.filePath(QStringLiteral("work"));
+    const QString data = dir.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(work));
+    QVERIFY(QDir().mkpath(data));
+    const QString path = work + QStringLiteral("/de.lng");
+    QVERIFY(writeBytes(path, version(1)));
+    const BackupPolicy policy = dated ? BackupPolicy::dated(data, 3) : BackupPolicy::beside();
+
+    QString reported;
+    if (injected) {
+        try {
+            makeBackup(path, policy, FullDiskOps());
+            reported = QStringLiteral("made");
+        } catch (const LanguageError &error) {
+            reported = error.message();
+        }
+    } else {
+        reported = backupWithFilesLimited(path, policy);
+    }
+
+    QVERIFY2(reported.startsWith(QStringLiteral("Cannot keep a backup of %1 as ").arg(path)), qPrintable(reported));
+    QVERIFY2(reported.endsWith(QStringLiteral(": ") + reason), qPrintable(reported));
+    QCOMPARE(listing(work), QStringList { QStringLiteral("de.lng") });
+    QCOMPARE(listing(data), QStringList());
+    QCOMPARE(readBytes(path), version(1));
+}
+
+// A copy is locked while it is made. One that no editor holds and that has
+// not been written to for a while was left by an editor killed while making
+// it, and goes at the next backup in its folder; one being made stays.
+void tst_Backup::copiesOfAKilledEditorGo_data()
+{
+    QTest::addColumn<bool>("dated");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<int>("age"); // seconds since it was last written
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("left by a killed editor") << false << false << 3600 << true;
+    QTest::newRow("left by a killed editor, dated") << true << false << 3600 << true;
+    QTest::newRow("left a minute ago") << false << false << 61 << true;
+    QTest::newRow("being made") << false << true << 3600 << false;
+    QTest::newRow("being made, dated") << true << true << 3600 << false;
+    QTest::newRow("just written, about to take its name") << false << false << 0 << false;
+}
+
+void tst_Backup::copiesOfAKilledEditorGo()
+{
+    QFETCH(bool, dated);
+    QFETCH(bool, locked);
+    QFETCH(int, age);
+    QFETCH(bool, removed);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString work = dir.filePath(QStringLiteral("work"));
+    const QString data = dir.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(work));
+    QVERIFY(QDir().mkpath(data));
+    const QString path = work + QStringLiteral("/de.lng");
+    QVERIFY(writeBytes(path, version(1)));
+    const QString folder = dated ? data : work;
+    const QString left = folder + QStringLiteral("/.orvatext-backup-Ab12Cd");
+    QVERIFY(writeBytes(left, version(0)));
+    QVERIFY(setAge(left, age));
+    const int holder = ::open(QFile::encodeName(left).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(holder >= 0);
+    const auto release = qScopeGuard([holder] { ::close(holder); });
+    if (locked)
+        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    // A file of the same name in another folder is none of this backup's.
+    const QString elsewhere = dir.filePath(QStringLiteral(".orvatext-backup-Ab12Cd"));
+    QVERIFY(writeBytes(elsewhere, version(0)));
+    QVERIFY(setAge(elsewhere, 3600));
+
+    const BackupPolicy policy = dated ? BackupPolicy::dated(data, 3) : BackupPolicy::beside();
+    const QString made = makeBackup(path, policy);
+
+    QCOMPARE(readBytes(made), version(1));
+    QCOMPARE(QFileInfo::exists(left), !removed);
+    QVERIFY(QFileInfo::exists(elsewhere));
+    QStringList expected { QFileInfo(made).fileName() };
+    if (!dated)
+        expected << QStringLiteral("de.lng");
+    if (!removed)
+        expected << QStringLiteral(".orvatext-backup-Ab12Cd");
+    expected.sort();
+    QStringList found = listing(folder);
+    found.sort();
+    QCOMPARE(found, expected);
+}
+
+// Dated versions hold the translator's texts: 0600 in folders made 0700,
+// whatever the language file's mode and the umask. The editor's own folder
+// is narrowed when found wider; a folder the translator chose is left as
+// it is, and only folders made inside it are 0700.
+void tst_Backup::datedVersionsAreTheTranslatorsAlone_data()
+{
+    QTest::addColumn<bool>("ownFolder");
+    QTest::addColumn<bool>("folderExists"); // with mode 0755
+    QTest::addColumn<int>("folderMode");
+
+    QTest::newRow("the editor's folder, made now") << true << false << 0700;
+    QTest::newRow("the editor's folder, made wider before") << true << true << 0700;
+    QTest::newRow("a folder the translator chose") << false << true << 0755;
+    QTest::newRow("a folder the translator chose, made now") << false << false << 0700;
+}
+
+void tst_Backup::datedVersionsAreTheTranslatorsAlone()
+{
+    QFETCH(bool, ownFolder);
+    QFETCH(bool, folderExists);
+    QFETCH(int, folderMode);
+
+    const mode_t umaskBefore = ::umask(022);
+    const auto restore = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("de.lng"));
+    QVERIFY(writeBytes(path, version(1)));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    const QString folder = dir.filePath(QStringLiteral("data/orvatext/backups"));
+    if (folderExists) {
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    }
+
+    const QString made = makeBackup(path, BackupPolicy::dated(folder, 3, ownFolder));
+
+    QCOMPARE(readBytes(made), version(1));
+    QCOMPARE(modeOf(made), 0600);
+    QCOMPARE(modeOf(folder), folderMode);
+    // The parents made on the way are the editor's too.
+    if (!folderExists)
+        QCOMPARE(modeOf(dir.filePath(QStringLiteral("data"))), 0700);
+    // The language file and a backup beside it keep the file's own mode.
+    QCOMPARE(modeOf(path), 0644);
+    QCOMPARE(modeOf(makeBackup(path, BackupPolicy::beside())), 0644);
 }
 
 QTEST_GUILESS_MAIN(tst_Backup)

@@ -11,6 +11,7 @@
 #include "gridorder/gridorder.h"
 #include "mainwindow/commandline.h"
 #include "mainwindow/codepagecommand.h"
+#include "language/atomicfile.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -22,7 +23,9 @@
 #include <QStatusBar>
 #include <QUndoStack>
 
+#include <cerrno>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +40,12 @@ CodePage page(int number)
 }
 
 const QString kRussian = QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442");
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
 
 } // namespace
 
@@ -517,6 +526,87 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(::kill(child, 0), 0); // a zombie: the number is still taken
         QVERIFY(lockRecoveryFile(json) != nullptr);
+    }
+
+    // Damaged kept edits are named at the start, in one message that says
+    // where each was put, and set aside: the next start says nothing more.
+    // Sound kept edits are offered as before.
+    void damagedKeptEditsAreNamedOnceAtStart_data()
+    {
+        QTest::addColumn<bool>("named"); // a file named on the command line
+        QTest::newRow("a start without a file") << false;
+        QTest::newRow("a start with a file") << true;
+    }
+
+    void damagedKeptEditsAreNamedOnceAtStart()
+    {
+        QFETCH(bool, named);
+        const QString path = killedWithEdits(QStringLiteral("a.lng"), QStringLiteral("kept in a"));
+        const QString kept = recoveryPathFor(path);
+        QVERIFY(QFileInfo::exists(kept));
+        QByteArray json = readBytes(kept);
+        QVERIFY(json.contains("\"index\": 29"));
+        const QString fractional = recoveryFolder() + QStringLiteral("/fractional.json");
+        QVERIFY(writeBytes(fractional, json.replace("\"index\": 29", "\"index\": 29.5")));
+        const QString cut = recoveryFolder() + QStringLiteral("/cut.json");
+        QVERIFY(writeBytes(cut, json.first(json.size() / 2)));
+        const QString other = f.writeFile(QStringLiteral("b.lng"), translated(QStringLiteral("b")));
+
+        f.prompter.yesNoAnswers.enqueue(true); // restore the sound ones
+        window().startWith(named ? other : QString());
+
+        QCOMPARE(f.prompter.messages.size(), 1);
+        const QString message = f.prompter.messages.first();
+        for (const QString &damaged : { cut, fractional }) {
+            QVERIFY2(message.contains(QDir::toNativeSeparators(damaged) + QStringLiteral(" (")), qPrintable(message));
+            QVERIFY2(message.contains(QDir::toNativeSeparators(damaged + QStringLiteral(".damaged"))),
+                qPrintable(message));
+            QVERIFY(!QFileInfo::exists(damaged));
+            QVERIFY(QFileInfo::exists(damaged + QStringLiteral(".damaged")));
+        }
+        QVERIFY(message.contains(QStringLiteral("edit 1 is wrong: its index is not the number of an entry")));
+        if (!named) {
+            QCOMPARE(f.prompter.questions.size(), 1);
+            QCOMPARE(document().path(), path);
+            QCOMPARE(document().text(Section::Messages, 29), QStringLiteral("kept in a"));
+        }
+
+        f.restart();
+        f.prompter.yesNoAnswers.enqueue(false);
+        window().startWith(QString());
+        QCOMPARE(f.prompter.messages.size(), 1);
+    }
+
+    // The note of a keep that failed comes back at each write while the
+    // disk is full, even after another note took its place.
+    void aFullDiskIsNotedWhileItLasts()
+    {
+        qputenv("ORVATEXT_TEST_AUTOSAVE_MS", "10");
+        const auto restore = qScopeGuard([] { qunsetenv("ORVATEXT_TEST_AUTOSAVE_MS"); });
+        f.restart();
+        struct FullDisk : FileSystemOps {
+            int fsync(int fd) const override
+            {
+                struct stat info { };
+                if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+                    errno = ENOSPC;
+                    return -1;
+                }
+                return FileSystemOps::fsync(fd);
+            }
+        } full;
+        window().recoveryKeeper().setFileSystemOps(full);
+        const QString path = f.writeFile(QStringLiteral("de.lng"), translated(QStringLiteral("de")));
+        QVERIFY(window().loadFile(path));
+        f.editThroughDialog(Section::Main, 1, QStringLiteral("not kept"));
+        const QString note = QStringLiteral("Unsaved changes could not be kept for recovery: the disk is full; %1 "
+                                            "cannot be written")
+                                 .arg(recoveryPathFor(path));
+        QTRY_COMPARE(window().statusBar()->currentMessage(), note);
+        window().statusBar()->showMessage(QStringLiteral("something else"));
+        QTRY_COMPARE(window().statusBar()->currentMessage(), note);
+        window().recoveryKeeper().setFileSystemOps(FileSystemOps::system());
+        QTRY_VERIFY(!window().recoveryKeeper().keptPath().isEmpty());
     }
 };
 

@@ -12,8 +12,11 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace orva;
 
@@ -776,6 +779,40 @@ private Q_SLOTS:
         QVERIFY(!missing.problem().isEmpty());
         QCOMPARE(missing.files(), QList<MemoryFile>());
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("nowhere"))));
+    }
+
+    // The memories hold the translator's texts: theirs alone whatever the
+    // umask, and narrowed when an earlier release left them wider. SQLite
+    // gives its journal the database's mode.
+    void theMemoriesAreTheTranslatorsAlone_data()
+    {
+        QTest::addColumn<bool>("earlier");
+        QTest::newRow("a first start") << false;
+        QTest::newRow("folder and database of an earlier release") << true;
+    }
+
+    void theMemoriesAreTheTranslatorsAlone()
+    {
+        QFETCH(bool, earlier);
+        const mode_t umaskBefore = ::umask(022);
+        const auto restore = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+        const auto modeOf = [](const QString &file) {
+            struct stat info { };
+            return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+        };
+        if (earlier) {
+            { TranslationMemories(databasePath()).add(path(QStringLiteral("messages.po")), QStringLiteral("de")); }
+            for (const QString &made : { path(QStringLiteral("db")), databasePath() })
+                QCOMPARE(::chmod(QFile::encodeName(made).constData(), made == databasePath() ? 0644 : 0755), 0);
+        }
+
+        TranslationMemories memories(databasePath());
+        QCOMPARE(memories.problem(), QString());
+        QVERIFY(memories.add(path(QStringLiteral("German.lng")), QStringLiteral("de")).segments > 0);
+        QCOMPARE(modeOf(path(QStringLiteral("db"))), 0700);
+        QCOMPARE(modeOf(databasePath()), 0600);
+        for (const QString &name : QDir(path(QStringLiteral("db"))).entryList(QDir::Files | QDir::Hidden))
+            QCOMPARE(modeOf(path(QStringLiteral("db/") + name)), 0600);
     }
 };
 

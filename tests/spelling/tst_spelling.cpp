@@ -4,9 +4,13 @@
 #include "spelling/speller.h"
 #include "spelling/spellingwords.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace orva;
 
@@ -61,6 +65,8 @@ private Q_SLOTS:
     void wordsCheckedEarlierFollowTheWordLists();
     void ignoreAndPersonalWords();
     void personalListThatCannotBeWritten();
+    void personalWordsAreTheTranslatorsAlone_data();
+    void personalWordsAreTheTranslatorsAlone();
 };
 
 void TestSpelling::words_data()
@@ -418,6 +424,43 @@ void TestSpelling::personalListThatCannotBeWritten()
     QVERIFY(!error.isEmpty());
     // Still correct for this run.
     QVERIFY(checker.isCorrect(QStringLiteral("Zorbl")));
+}
+
+// The words added are the translator's alone, whatever the umask; a list and
+// its folder left wider by an earlier release are narrowed.
+void TestSpelling::personalWordsAreTheTranslatorsAlone_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::newRow("a first word") << false;
+    QTest::newRow("list and folder of an earlier release") << true;
+}
+
+void TestSpelling::personalWordsAreTheTranslatorsAlone()
+{
+    QFETCH(bool, earlier);
+    const mode_t umaskBefore = ::umask(022);
+    const auto restore = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    const auto modeOf = [](const QString &file) {
+        struct stat info { };
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("spelling"));
+    const QString list = folder + QStringLiteral("/en_US.txt");
+    if (earlier) {
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(list, "Orva\n");
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(list).constData(), 0644), 0);
+    }
+    SpellChecker checker(testing::installedDictionary(QStringLiteral("en_US")), list);
+    QString error;
+    QVERIFY2(checker.addToDictionary(QStringLiteral("Zorbl"), error), qPrintable(error));
+    QCOMPARE(modeOf(folder), 0700);
+    QCOMPARE(modeOf(list), 0600);
+    QFile file(list);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(earlier ? "Orva\nZorbl\n" : "Zorbl\n"));
 }
 
 QTEST_GUILESS_MAIN(TestSpelling)

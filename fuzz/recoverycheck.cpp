@@ -16,6 +16,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 
 namespace orva::fuzz {
@@ -69,7 +73,85 @@ QList<SeedInput> recoverySeeds()
     // Cut in the middle of a write, as a crash leaves it.
     const QByteArray whole = written(sampleData());
     seeds.append({ QStringLiteral("cut-short"), whole.first(whole.size() / 2) });
+    // Files the reader must not read whole, or at all: see fileShape.
+    seeds.append({ QStringLiteral("over-the-size-bound"),
+        QByteArray("#size ") + QByteArray::number(kLargestRecoveryFile + 1) + '\n' + whole });
+    seeds.append({ QStringLiteral("at-the-size-bound"),
+        QByteArray("#size ") + QByteArray::number(kLargestRecoveryFile) + '\n' + whole });
+    seeds.append({ QStringLiteral("a-pipe"), QByteArray("#fifo\n") + whole });
     return seeds;
+}
+
+// An input that begins "#size N\n" stands for a file of N bytes (sparse,
+// taking no room) that begins with the rest; one that begins "#fifo\n" for a
+// pipe nobody writes to. Any other input is the file's bytes.
+struct FileShape {
+    enum class Kind { Bytes, Sized, Fifo } kind = Kind::Bytes;
+    qint64 size = 0;
+    QByteArray bytes;
+};
+
+FileShape fileShape(QByteArrayView input)
+{
+    FileShape shape { FileShape::Kind::Bytes, 0, input.toByteArray() };
+    const qsizetype end = input.indexOf('\n');
+    if (end < 0)
+        return shape;
+    const QByteArrayView head = input.first(end);
+    if (head == "#fifo") {
+        shape.kind = FileShape::Kind::Fifo;
+        shape.bytes.clear();
+    } else if (head.startsWith("#size ")) {
+        bool ok = false;
+        const qint64 size = head.sliced(6).toLongLong(&ok);
+        // Up to twice the bound: enough to cross it, and no more room.
+        if (!ok || size < 0 || size > 2 * kLargestRecoveryFile)
+            return shape;
+        shape.kind = FileShape::Kind::Sized;
+        shape.bytes = input.sliced(end + 1).toByteArray();
+        shape.size = std::max<qint64>(size, shape.bytes.size());
+    }
+    return shape;
+}
+
+// The reader, given the input as a file of its shape, refuses what is no
+// regular file or is larger than the bound without reading it, and reads
+// anything else as the same bytes parse.
+QString checkRecoveryFileShape(QByteArrayView input)
+{
+    const FileShape shape = fileShape(input);
+    const QString path = QDir(scratchFolder()).filePath(QStringLiteral("shaped.json"));
+    const QByteArray name = QFile::encodeName(path);
+    ::unlink(name.constData());
+    QByteArray content = shape.bytes;
+    if (shape.kind == FileShape::Kind::Fifo) {
+        if (::mkfifo(name.constData(), 0600) != 0)
+            return {};
+    } else {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return {};
+        const bool made = ::write(fd, content.constData(), size_t(content.size())) == content.size()
+            && (shape.kind != FileShape::Kind::Sized || ::ftruncate(fd, off_t(shape.size)) == 0);
+        ::close(fd);
+        if (!made)
+            return {};
+        if (shape.kind == FileShape::Kind::Sized && shape.size <= kLargestRecoveryFile)
+            content.append(QByteArray(qsizetype(shape.size - content.size()), '\0'));
+    }
+    QString problem;
+    const std::optional<RecoveryData> read = readRecoveryFile(path, &problem);
+    ::unlink(name.constData());
+    if (shape.kind == FileShape::Kind::Fifo || (shape.kind == FileShape::Kind::Sized && shape.size > kLargestRecoveryFile)) {
+        if (read || problem.isEmpty())
+            return QStringLiteral("a pipe or a file over the size bound was not refused as damaged");
+        return {};
+    }
+    QString parsedProblem;
+    const std::optional<RecoveryData> parsed = parseRecoveryData(content, &parsedProblem);
+    if (read.has_value() != parsed.has_value() || problem != parsedProblem)
+        return QStringLiteral("the file reads otherwise than its bytes parse");
+    return {};
 }
 
 bool sameEdit(const RecoveryData::Edit &x, const RecoveryData::Edit &y)
@@ -108,6 +190,8 @@ bool wellFormed(const RecoveryData &data)
 // text being typed included.
 QString checkRecovery(QByteArrayView input)
 {
+    if (const QString failure = checkRecoveryFileShape(input); !failure.isEmpty())
+        return failure;
     const std::optional<RecoveryData> data = parseRecoveryData(input.toByteArray());
     if (!data)
         return {};

@@ -142,7 +142,8 @@ QString checkRecoveryFileShape(QByteArrayView input)
     QString problem;
     const std::optional<RecoveryData> read = readRecoveryFile(path, &problem);
     ::unlink(name.constData());
-    if (shape.kind == FileShape::Kind::Fifo || (shape.kind == FileShape::Kind::Sized && shape.size > kLargestRecoveryFile)) {
+    if (shape.kind == FileShape::Kind::Fifo
+        || (shape.kind == FileShape::Kind::Sized && shape.size > kLargestRecoveryFile)) {
         if (read || problem.isEmpty())
             return QStringLiteral("a pipe or a file over the size bound was not refused as damaged");
         return {};

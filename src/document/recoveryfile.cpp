@@ -1,7 +1,7 @@
 #include "recoveryfile.h"
 
-#include "language/languagefile.h"
 #include "language/atomicfile.h"
+#include "language/languagefile.h"
 #include "language/languagerecord.h"
 #include "language/privatefiles.h"
 #include "languagedocument.h"

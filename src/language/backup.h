@@ -48,8 +48,7 @@ public:
 // and the caller decides whether the save goes on without it.
 // Parts of copies left by an editor killed while making them are removed
 // from the backup's folder first.
-QString makeBackup(
-    const QString &path, const BackupPolicy &policy, const FileSystemOps &ops = FileSystemOps::system());
+QString makeBackup(const QString &path, const BackupPolicy &policy, const FileSystemOps &ops = FileSystemOps::system());
 
 // The newest backup of the file under the policy, or nothing.
 QString newestBackup(const QString &path, const BackupPolicy &policy);

@@ -72,8 +72,8 @@ bool narrowToPrivate(const QString &path)
 
 int openPrivateFileToAppend(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY,
-        kPrivateFileMode);
+    const int fd = ::open(
+        QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, kPrivateFileMode);
     if (fd < 0)
         return -1;
     struct stat info { };

@@ -99,8 +99,8 @@ QVariant answerValue(std::optional<bool> answer)
 // a new database.
 void makePrivateDatabase(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-        kPrivateFileMode);
+    const int fd = ::open(
+        QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, kPrivateFileMode);
     if (fd >= 0)
         ::close(fd);
     narrowToPrivate(path);

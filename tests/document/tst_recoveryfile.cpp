@@ -232,7 +232,10 @@ private Q_SLOTS:
 #endif
     }
 
-    void init() { QDir(recoveryFolder()).removeRecursively(); }
+    void init()
+    {
+        QDir(recoveryFolder()).removeRecursively();
+    }
 
     void damagedFilesAreSetAsideAndNamed_data()
     {
@@ -254,25 +257,23 @@ private Q_SLOTS:
         QTest::newRow("index not a number")
             << Kind::Json << withMember(QStringLiteral("edits/0/index"), QStringLiteral("abc")) << badIndex;
         QTest::newRow("negative index") << Kind::Json << withMember(QStringLiteral("edits/0/index"), -1) << badIndex;
-        QTest::newRow("fractional index") << Kind::Json << withMember(QStringLiteral("edits/0/index"), 1.5)
-                                          << badIndex;
+        QTest::newRow("fractional index") << Kind::Json << withMember(QStringLiteral("edits/0/index"), 1.5) << badIndex;
         QTest::newRow("index beyond any section")
             << Kind::Json << withMember(QStringLiteral("edits/0/index"), 4294967296.0) << badIndex;
         QTest::newRow("index too large for a number")
             << Kind::Json << withMember(QStringLiteral("edits/0/index"), 1e300) << badIndex;
-        QTest::newRow("section not a text") << Kind::Json << withMember(QStringLiteral("edits/0/section"), 3)
-                                            << QStringLiteral("edit 1 is wrong: its section is not one of a language file");
-        QTest::newRow("an edit not an entry")
-            << Kind::Json << withMember(QStringLiteral("edits"), QJsonArray { 5 })
-            << QStringLiteral("edit 1 is wrong: it is not an entry");
+        QTest::newRow("section not a text")
+            << Kind::Json << withMember(QStringLiteral("edits/0/section"), 3)
+            << QStringLiteral("edit 1 is wrong: its section is not one of a language file");
+        QTest::newRow("an edit not an entry") << Kind::Json << withMember(QStringLiteral("edits"), QJsonArray { 5 })
+                                              << QStringLiteral("edit 1 is wrong: it is not an entry");
         QTest::newRow("file not a text") << Kind::Json << withMember(QStringLiteral("file"), 5)
                                          << QStringLiteral("it names no language file");
-        QTest::newRow("size not a number") << Kind::Json << withMember(QStringLiteral("size"), QStringLiteral("12"))
-                                           << unsure;
-        QTest::newRow("no hash") << Kind::Json << withMember(QStringLiteral("sha256"), QJsonValue::Undefined)
-                                 << unsure;
-        QTest::newRow("edits not a list") << Kind::Json << withMember(QStringLiteral("edits"), 7)
-                                          << QStringLiteral("its edits are not a list");
+        QTest::newRow("size not a number")
+            << Kind::Json << withMember(QStringLiteral("size"), QStringLiteral("12")) << unsure;
+        QTest::newRow("no hash") << Kind::Json << withMember(QStringLiteral("sha256"), QJsonValue::Undefined) << unsure;
+        QTest::newRow("edits not a list")
+            << Kind::Json << withMember(QStringLiteral("edits"), 7) << QStringLiteral("its edits are not a list");
         QTest::newRow("typed text at a fractional index")
             << Kind::Json
             << withMember(QStringLiteral("typed"),

@@ -9,9 +9,9 @@
 #include "document/recoverykeeper.h"
 #include "document/translationoverview.h"
 #include "gridorder/gridorder.h"
-#include "mainwindow/commandline.h"
-#include "mainwindow/codepagecommand.h"
 #include "language/atomicfile.h"
+#include "mainwindow/codepagecommand.h"
+#include "mainwindow/commandline.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -559,8 +559,8 @@ private Q_SLOTS:
         const QString message = f.prompter.messages.first();
         for (const QString &damaged : { cut, fractional }) {
             QVERIFY2(message.contains(QDir::toNativeSeparators(damaged) + QStringLiteral(" (")), qPrintable(message));
-            QVERIFY2(message.contains(QDir::toNativeSeparators(damaged + QStringLiteral(".damaged"))),
-                qPrintable(message));
+            QVERIFY2(
+                message.contains(QDir::toNativeSeparators(damaged + QStringLiteral(".damaged"))), qPrintable(message));
             QVERIFY(!QFileInfo::exists(damaged));
             QVERIFY(QFileInfo::exists(damaged + QStringLiteral(".damaged")));
         }

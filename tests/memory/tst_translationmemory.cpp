@@ -9,10 +9,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -801,7 +801,9 @@ private Q_SLOTS:
             return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
         };
         if (earlier) {
-            { TranslationMemories(databasePath()).add(path(QStringLiteral("messages.po")), QStringLiteral("de")); }
+            {
+                TranslationMemories(databasePath()).add(path(QStringLiteral("messages.po")), QStringLiteral("de"));
+            }
             for (const QString &made : { path(QStringLiteral("db")), databasePath() })
                 QCOMPARE(::chmod(QFile::encodeName(made).constData(), made == databasePath() ? 0644 : 0755), 0);
         }

@@ -20,6 +20,7 @@ public:
     void showMessage(QWidget *, const QString &) override { }
     bool askYesNo(QWidget *, const QString &) override { return true; }
     Answer askYesNoCancel(QWidget *, const QString &) override { return Answer::Yes; }
+    int askChoice(QWidget *, const QString &, const QStringList &) override { return -1; }
     QString askText(QWidget *, const QString &) override { return {}; }
 };
 

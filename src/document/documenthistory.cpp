@@ -56,10 +56,12 @@ DocumentHistory::DocumentHistory(LanguageDocument &document, QObject *parent)
     connect(&document, &LanguageDocument::textReplaced, this, &DocumentHistory::textReplaced);
     connect(&document, &LanguageDocument::batchStarted, this, &DocumentHistory::beginGroup);
     connect(&document, &LanguageDocument::batchFinished, this, &DocumentHistory::endGroup);
-    connect(&document, &LanguageDocument::loaded, this, [this] {
+    const auto restart = [this] {
         m_stack->clear();
         m_stack->setClean();
-    });
+    };
+    connect(&document, &LanguageDocument::loaded, this, restart);
+    connect(&document, &LanguageDocument::historyEnded, this, restart);
     // A save marks the texts as they stand as the clean state.
     connect(&document, &LanguageDocument::modifiedChanged, this, [this](bool modified) {
         if (!modified && !m_applying)

@@ -50,7 +50,8 @@ void LanguageDocument::setLoaded(
     m_originalBytes = std::move(originalBytes);
     const QFileInfo file(path);
     m_diskFile = { file.absoluteFilePath(), m_originalBytes.size(), false,
-        file.exists() ? file.lastModified().toMSecsSinceEpoch() : 0, codePage.number() };
+        file.exists() ? file.lastModified().toMSecsSinceEpoch() : 0, codePage.number(), {}, fileIdentityOf(path),
+        file.canonicalFilePath(), {} };
     m_loaded = true;
     ++m_generation;
     if (otherPage)
@@ -106,6 +107,48 @@ bool LanguageDocument::reread(const CodePage &codePage, int *changedTexts)
     if (savedDiffers)
         Q_EMIT savedStateLost();
     return true;
+}
+
+LanguageDocument::DiskReread LanguageDocument::rereadFromDisk(Progress *progress)
+{
+    DiskReread result;
+    if (!m_loaded || !m_codePage)
+        return result;
+    // Everything that can fail happens on a record of its own.
+    QByteArray bytes = readLanguageFileBytes(m_path, progress);
+    LanguageRecord record = readLanguageRecord(bytes, *m_codePage);
+    const EntriesBeyondEditor beyond = entriesBeyondEditor(record);
+    upgradeAsLoaded(record);
+    QList<TextEdit> kept;
+    for (Section section : recordOrder()) {
+        const int count = std::min(record.entryCount(section), m_texts.entryCount(section));
+        for (int i = 0; i < count; ++i) {
+            const QString mine = m_texts.entry(section, i);
+            const QString theirs = record.entry(section, i);
+            if (mine == theirs)
+                continue;
+            // An edit the file does not have yet stays on top of it.
+            if (isChangedSinceSave(section, i))
+                kept.append({ { section, i }, mine });
+            else
+                ++result.taken;
+        }
+    }
+    // The file as it is now is what the document stands for, as after a
+    // load: the history of the texts before it ends here.
+    m_texts = record;
+    m_loadedTexts = record;
+    m_savedTexts = std::move(record);
+    m_originalBytes = std::move(bytes);
+    const QFileInfo file(m_path);
+    m_diskFile = { file.absoluteFilePath(), m_originalBytes.size(), false, file.lastModified().toMSecsSinceEpoch(),
+        m_codePage->number(), beyond, fileIdentityOf(m_path), file.canonicalFilePath(), {} };
+    Q_EMIT historyEnded();
+    Q_EMIT textsReread();
+    setModified(false);
+    // The edits kept are one step, which Undo takes back to the file's texts.
+    result.kept = int(applyBatch(QStringLiteral("Keep Edits"), kept).size());
+    return result;
 }
 
 bool LanguageDocument::hasEntry(Section section, int index) const
@@ -191,7 +234,7 @@ void LanguageDocument::markSaved(const QString &path)
     m_savedTexts = m_texts;
     const QFileInfo file(path);
     m_diskFile = { file.absoluteFilePath(), file.size(), true, file.lastModified().toMSecsSinceEpoch(),
-        m_codePage ? m_codePage->number() : 0 };
+        m_codePage ? m_codePage->number() : 0, {}, fileIdentityOf(path), file.canonicalFilePath(), fileHashOf(path) };
     setModified(false);
     if (!from.isEmpty() && languageFileKey(from) != languageFileKey(path))
         Q_EMIT renamed(from, path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diskchange.h"
 #include "language/codepage.h"
 #include "language/languagerecord.h"
 #include "language/merge.h"
@@ -136,8 +137,28 @@ public:
         // What the file holds beyond the editor's own sizes: the load left
         // it out, and a save over the file drops it for good.
         EntriesBeyondEditor beyondEditor;
+        // The file the path named then, links followed, and where they led.
+        FileIdentity identity;
+        QString resolvedPath;
+        // The SHA-256 of the file as saved; a loaded file's is that of the
+        // original bytes.
+        QByteArray sha256;
     };
     const DiskFile &diskFile() const { return m_diskFile; }
+
+    // The file on disk was written by another program since the load or the
+    // last save: reads it again in the document's code page and brings it up
+    // to date as a load does. Entries edited since then keep their texts on
+    // top of it, as one step of a new history ("Keep Edits"); the others take
+    // the file's. Entries stay the same entries and views hear of it through
+    // textsReread(). A file that cannot be read is a LanguageError
+    // (OperationCancelled when the progress stops it) and leaves the document
+    // as it was.
+    struct DiskReread {
+        int taken = 0; // texts that read differently from the file now
+        int kept = 0; // edits kept on top of it
+    };
+    DiskReread rereadFromDisk(Progress *progress = nullptr);
 
     DocumentEntry entry(Section section, int index) const { return { m_generation, section, index }; }
     // Whether the entry belongs to the file loaded now and still exists.
@@ -157,6 +178,8 @@ Q_SIGNALS:
     void batchFinished();
     // A load replaced every text.
     void loaded();
+    // The file was read again from disk: no step before leads to its texts.
+    void historyEnded();
     // The code page changed: by a load, a reading in another page or
     // setCodePage().
     void codePageChanged();

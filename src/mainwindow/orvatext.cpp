@@ -6,6 +6,7 @@
 #include "entriespanelcommand.h"
 #include "languagespanelcommand.h"
 #include "memorycommands.h"
+#include "diskwatch.h"
 #include "panelroom.h"
 #include "recentfiles.h"
 #include "searchcommands.h"
@@ -132,6 +133,8 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
             m_grid->y() + m_grid->horizontalHeader()->height() + 3 * line
                 + m_grid->horizontalScrollBar()->sizeHint().height());
     });
+
+    m_diskWatch = new DiskWatch(*this);
 
     Form_Load();
     setupRecovery();

@@ -17,6 +17,7 @@ class QMenu;
 namespace orva {
 
 class CodePageCommands;
+class DiskWatch;
 class DocumentHistory;
 class EditController;
 class EditSession;
@@ -261,6 +262,7 @@ private:
     SpellingChoice *m_spelling = nullptr;
     MemoryCommands *m_memoryCommands = nullptr;
     CodePageCommands *m_codePages = nullptr;
+    DiskWatch *m_diskWatch = nullptr;
     SearchCommands *m_searchCommands = nullptr;
     WarningsCommands *m_warningsCommands = nullptr;
     EntriesPanelCommands *m_entriesCommands = nullptr;

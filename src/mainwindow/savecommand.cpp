@@ -4,6 +4,7 @@
 #include "document/savechecks.h"
 #include "filedialog/filedialog.h"
 #include "dialogs/backupoptions.h"
+#include "diskwatch.h"
 #include "filelocations.h"
 #include "views/fillgridwithtext.h"
 #include "views/grid.h"
@@ -73,7 +74,9 @@ QString ORVATEXT::chooseSavePath()
 
 bool ORVATEXT::saveTo(const QString &path)
 {
-    if (!mayReplaceLongerFile(path))
+    // Another program's texts written to the file since are not written
+    // over without the translator's say.
+    if (!m_diskWatch->maySaveOver(path) || !mayReplaceLongerFile(path))
         return false;
     const BackupPolicy policy = chosenBackupPolicy();
     const BackupPolicy *backup = &policy;

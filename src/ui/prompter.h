@@ -3,6 +3,7 @@
 #include "language/progress.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <memory>
@@ -36,6 +37,10 @@ public:
     // A Yes/No/Cancel question with the program's title.
     enum class Answer { Yes, No, Cancel };
     virtual Answer askYesNoCancel(QWidget *parent, const QString &text) = 0;
+    // A question answered by one of the choices given (button captions with
+    // their access keys) or by Cancel, with the program's title: the index
+    // of the choice, -1 for Cancel. Cancel is what Enter and Escape do.
+    virtual int askChoice(QWidget *parent, const QString &text, const QStringList &choices) = 0;
     // A single-line input box with the program's title; empty when cancelled.
     virtual QString askText(QWidget *parent, const QString &prompt) = 0;
     // The progress of a long load, save or search, labelled with what runs;

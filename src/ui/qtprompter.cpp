@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace orva {
 
@@ -67,6 +68,21 @@ Prompter::Answer QtPrompter::askYesNoCancel(QWidget *parent, const QString &text
     default:
         return Answer::Cancel;
     }
+}
+
+int QtPrompter::askChoice(QWidget *parent, const QString &text, const QStringList &choices)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kProgramTitle), displayed(text), QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("choiceBox"));
+    QList<QAbstractButton *> buttons;
+    for (const QString &choice : choices)
+        buttons.append(box.addButton(choice, QMessageBox::AcceptRole));
+    // A stray Enter keeps everything as it is.
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
 }
 
 QString QtPrompter::askText(QWidget *parent, const QString &prompt)

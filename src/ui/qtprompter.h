@@ -14,6 +14,7 @@ public:
     bool askYesNo(QWidget *parent, const QString &text) override;
     bool askYesNoWithNote(QWidget *parent, const QString &text, const QString &note) override;
     Answer askYesNoCancel(QWidget *parent, const QString &text) override;
+    int askChoice(QWidget *parent, const QString &text, const QStringList &choices) override;
     QString askText(QWidget *parent, const QString &prompt) override;
     std::unique_ptr<Progress> startProgress(QWidget *parent, const QString &label) override;
 };

@@ -133,6 +133,7 @@ private Q_SLOTS:
     void killedWithUnsavedEditsAndRecovered();
     void terminatedWithUnsavedEditsKeepsThem();
     void ctrlSSavesTheLoadedFile();
+    void ctrlSAsksAboutAChangeOnDisk();
     void cyrillicFromTheCommandLine();
     void editsSurviveUnderTheOpenDialog();
     void keptEditsOfTwoEditorsAreEachOffered();
@@ -636,6 +637,56 @@ void TestE2eEditor::ctrlSSavesTheLoadedFile()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
         QStringList({ QStringLiteral("deutsch.lng"), QStringLiteral("deutsch.lng~") }));
     QCOMPARE(readFile(fixturePath + QLatin1Char('~')), fixtureBytes);
+
+    clock.next("Quit asks nothing");
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));
+    STEP(expectExitWithoutQuestion());
+    QCOMPARE(readFile(fixturePath), expectedBytes);
+}
+
+// Another program writes the file after the load (an import, a second
+// editor): Ctrl+S asks, and Reload saves its texts with the edit on top.
+void TestE2eEditor::ctrlSAsksAboutAChangeOnDisk()
+{
+    StepClock clock;
+    const QString fixturePath = m_dir->filePath(QStringLiteral("deutsch.lng"));
+    const LanguageRecord fixture = fixtureRecord();
+    QVERIFY(writeLanguageFile(fixturePath, fixture, westernCodePage()).isEmpty());
+
+    clock.next("start, load");
+    STEP(startEditor());
+    STEP(loadOlderFile(fixturePath));
+
+    clock.next("edit Messages 52, Close");
+    const QString editedText = QStringLiteral("Sicherung nach !*! fehlgeschlagen");
+    const QString editDialog = openEditedEntry();
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(editDialog, { QStringLiteral("ctrl+a") }));
+    STEP(m_x->type(editedText));
+    STEP(m_x->key({ QStringLiteral("Tab"), QStringLiteral("space") }));
+    STEP(expectHidden(editDialog));
+
+    clock.next("another program writes the file");
+    LanguageRecord theirs = fixture;
+    theirs.setEntry(Section::Messages, kEditedIndex - 1, QStringLiteral("Von einem anderen Programm"));
+    QVERIFY(writeLanguageFile(fixturePath, theirs, westernCodePage()).isEmpty());
+    LanguageRecord expected = theirs;
+    AddNewStandardText(expected);
+    expected.setVersion(editorVersionText());
+    expected.setEntry(Section::Messages, kEditedIndex, editedText);
+    const QByteArray expectedBytes = writeLanguageRecord(expected, westernCodePage());
+
+    clock.next("Ctrl+S asks, Reload");
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+s") }));
+    const QString question = expectWindow(kProgramTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(saveScreenshot(question, QStringLiteral("changed-on-disk.png")));
+    STEP(focusAndKey(question, { QStringLiteral("alt+r") }));
+    STEP(expectHidden(question));
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        readFile(fixturePath) == expectedBytes, qPrintable(firstDifference(fixturePath, expected)), kStepMs);
 
     clock.next("Quit asks nothing");
     STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));

@@ -37,6 +37,8 @@ public:
     QQueue<bool> yesNoAnswers;
     QQueue<Answer> yesNoCancelAnswers;
     QQueue<QString> textAnswers;
+    // The index of the choice, -1 for Cancel.
+    QQueue<int> choiceAnswers;
 
     QList<FileDialogCall> fileDialogCalls;
     QStringList messages;
@@ -45,6 +47,8 @@ public:
     // The notes of the questions asked with one, in order.
     QStringList questionNotes;
     QStringList prompts;
+    // The choices offered by each askChoice, in order.
+    QList<QStringList> choicesAsked;
     QStringList unexpected;
 
     // Runs while a message is shown, to look at the program's state at that moment.
@@ -119,6 +123,20 @@ public:
             return Answer::Cancel;
         }
         return yesNoCancelAnswers.dequeue();
+    }
+
+    // Asked with an empty queue, the answer is Cancel: nothing changes.
+    int askChoice(QWidget *, const QString &text, const QStringList &choices) override
+    {
+        questions.append(text);
+        choicesAsked.append(choices);
+        if (onQuestion)
+            onQuestion(text);
+        if (choiceAnswers.isEmpty()) {
+            unexpected.append(QStringLiteral("question: ") + text);
+            return -1;
+        }
+        return choiceAnswers.dequeue();
     }
 
     QString askText(QWidget *, const QString &prompt) override

@@ -3,8 +3,8 @@
 // and redo, Replace All, Fill Exact Matches, a change of code page, a
 // restore of kept edits, a revert to the file's backup, a load and a save,
 // a copy from the Languages panel after the grid moved, a suggestion taken
-// with Ctrl+1, a spelling correction, and a pick in the Entries and the
-// Warnings panel. After each step the texts must be those a translator meant
+// with Ctrl+1, a spelling correction, a pick in the Entries and the
+// Warnings panel, and another program writing the file. After each step the texts must be those a translator meant
 // (a model of the features' meaning, kept beside the window), the window
 // must say "modified" exactly when a save would write other bytes than the
 // file on disk holds, and the entry being worked on must be the open text's,
@@ -233,6 +233,8 @@ class TestInterplay : public QObject {
             pickInTheEntriesPanel();
         else if (feature == QLatin1String("warnings"))
             pickInTheWarningsPanel();
+        else if (feature == QLatin1String("disk"))
+            anotherProgramWrites();
         else
             QFAIL(qPrintable(feature));
     }
@@ -360,6 +362,43 @@ class TestInterplay : public QObject {
         if (!lossyEntries(document().texts(), window().codePage()).isEmpty())
             f.prompter.yesNoAnswers.enqueue(true);
         window().mnuSaveFile_Click();
+    }
+
+    // Another program writes the file; the window comes to the front. With
+    // nothing unsaved it reads the file again; else Save asks, and Reload
+    // keeps the edits since the last save on top of the other program's.
+    void anotherProgramWrites()
+    {
+        const QString path = document().path();
+        const LanguageRecord before = m_model.reading(readBytes(path));
+        LanguageRecord theirs = readLanguageRecord(readBytes(path), page(m_model.codePage));
+        theirs.setEntry(Section::Main, 5, QStringLiteral("Jiný program %1").arg(++m_typed));
+        theirs.setEntry(kOpenSection, kOpenIndex + 1, QStringLiteral("Jiný program %1").arg(m_typed));
+        writeLanguageFile(path, theirs, page(m_model.codePage));
+        const QByteArray now = readBytes(path);
+        const bool unsaved = window().hasUnsavedChanges();
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&window(), &activate);
+        if (!unsaved) {
+            m_model.loadedFrom(now);
+            return;
+        }
+        const LanguageRecord mine = m_model.texts();
+        if (!lossyEntries(document().texts(), window().codePage()).isEmpty())
+            f.prompter.yesNoAnswers.enqueue(true);
+        f.prompter.choiceAnswers.enqueue(0);
+        window().mnuSaveFile_Click();
+        const LanguageRecord disk = m_model.reading(now);
+        m_model.loadedFrom(now);
+        m_model.change([&](const LanguageRecord &, QHash<int, QString> &typed) {
+            for (Section section : recordOrder()) {
+                for (int i = 0; i < mine.entryCount(section); ++i) {
+                    const QString text = mine.entry(section, i);
+                    if (text != before.entry(section, i) && text != disk.entry(section, i))
+                        typed.insert(key(section, i), text);
+                }
+            }
+        });
     }
 
     void loadTheOtherFile()
@@ -563,7 +602,8 @@ private Q_SLOTS:
         const QStringList features { QStringLiteral("close"), QStringLiteral("next"), QStringLiteral("undo"), QStringLiteral("redo"),
             QStringLiteral("replaceAll"), QStringLiteral("fill"), QStringLiteral("codepage"), QStringLiteral("restore"),
             QStringLiteral("load"), QStringLiteral("save"), QStringLiteral("revert"), QStringLiteral("copy"),
-            QStringLiteral("suggest"), QStringLiteral("spell"), QStringLiteral("entries"), QStringLiteral("warnings") };
+            QStringLiteral("suggest"), QStringLiteral("spell"), QStringLiteral("entries"), QStringLiteral("warnings"),
+            QStringLiteral("disk") };
         for (const QString &first : features) {
             for (const QString &second : features) {
                 QTest::newRow(qPrintable(first + QLatin1String(", ") + second)) << QStringList { first, second };

@@ -100,6 +100,47 @@ private Q_SLOTS:
         QCOMPARE(defaultButton, noButton);
     }
 
+    // The choices in the order given, then Cancel, which Enter and Escape
+    // take: the answer is the choice's index, -1 for Cancel.
+    void aChoiceAnswersWithItsIndex_data()
+    {
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("the first") << "&Reload" << 0;
+        QTest::newRow("the second") << "&Overwrite" << 1;
+        QTest::newRow("Cancel") << "Cancel" << -1;
+        QTest::newRow("Escape") << "Escape" << -1;
+        QTest::newRow("Enter") << "Enter" << -1;
+    }
+
+    void aChoiceAnswersWithItsIndex()
+    {
+        QFETCH(QString, pressed);
+        QFETCH(int, answer);
+        QStringList captions;
+        QString title;
+        whenShown<QMessageBox>([&](QMessageBox *box) {
+            title = box->windowTitle();
+            for (QAbstractButton *button : box->buttons())
+                captions.append(button->text());
+            if (pressed == QLatin1String("Escape"))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (pressed == QLatin1String("Enter"))
+                QTest::keyClick(box, Qt::Key_Return);
+            else
+                for (QAbstractButton *button : box->buttons())
+                    if (button->text() == pressed)
+                        button->click();
+        });
+        QCOMPARE(m_prompter.askChoice(&m_owner, QStringLiteral("Changed on disk."),
+                     { QStringLiteral("&Reload"), QStringLiteral("&Overwrite") }),
+            answer);
+        QCOMPARE(title, QStringLiteral("ORVATextEditor"));
+        QVERIFY2(captions.contains(QStringLiteral("&Reload")) && captions.contains(QStringLiteral("&Overwrite"))
+                && captions.contains(QStringLiteral("Cancel")) && captions.size() == 3,
+            qPrintable(captions.join(u',')));
+    }
+
     // The question keeps its text; the note stands below it, in lines of
     // its own.
     void aNoteStandsBelowTheQuestion()

@@ -189,6 +189,20 @@ void MemoryCommands::refreshSuggestions()
         showSuggestionsIn(*dialog, dialog->target());
 }
 
+void MemoryCommands::tellOfUnkeptMemories()
+{
+    if (!m_memoryService)
+        return;
+    const MemoryService::Unkept unkept = m_memoryService->unkept();
+    if (unkept.count == 0)
+        return;
+    m_window.prompter().showMessage(&m_window,
+        (unkept.count == 1 ? QStringLiteral("1 translation memory added in this session could not be kept")
+                           : QStringLiteral("%1 translation memories added in this session could not be kept")
+                                 .arg(unkept.count))
+            + QStringLiteral(": add them again once the database can be written.\n\n") + unkept.why);
+}
+
 void MemoryCommands::mnuTranslationMemories_Click()
 {
     makeMemoryDialog()->exec();

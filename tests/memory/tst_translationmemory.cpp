@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -435,6 +436,59 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral(".broken")));
         QCOMPARE(fileBytes(databasePath()), bytes);
         QCOMPARE(TranslationMemories(databasePath()).files().size(), 1);
+    }
+
+    // A database that reads but cannot be written (here another program
+    // holds it for writing) is left as it is: its memories serve from a
+    // copy, memories added serve for the session, and the problem says so.
+    void usesADatabaseThatCannotBeWritten()
+    {
+        {
+            TranslationMemories(databasePath()).add(path(QStringLiteral("messages.po")), QStringLiteral("de"));
+        }
+        const QByteArray bytes = fileBytes(databasePath());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+            db.setDatabaseName(databasePath());
+            QVERIFY(db.open());
+            QSqlQuery lock(db);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+            TranslationMemories memories(databasePath());
+            QVERIFY2(memories.problem().contains(QLatin1String("cannot be written")), qPrintable(memories.problem()));
+            QVERIFY2(memories.problem().contains(QLatin1String("kept only until the editor closes")),
+                qPrintable(memories.problem()));
+            QVERIFY(memories.isSessionOnly());
+            QCOMPARE(memories.files().size(), 1);
+            QCOMPARE(memories.add(path(QStringLiteral("memory.tmx")), QStringLiteral("de")).segments, 3);
+            QCOMPARE(memories.keepFailure(), QString());
+            const SegmentIndex index = memories.indexFor(QStringLiteral("de"));
+            QCOMPARE(bestTranslation(index, QStringLiteral("Save the invoice")), QStringLiteral("Rechnung speichern"));
+            QCOMPARE(bestTranslation(index, englishOf(m_accessKey)), QStringLiteral("&\u00d6ffnen"));
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        QCOMPARE(fileBytes(databasePath()), bytes);
+    }
+
+    // A write the database refuses after it was opened is told by
+    // keepFailure, and the file is not listed as kept.
+    void tellsOfAWriteRefused()
+    {
+        TranslationMemories memories(databasePath());
+        QVERIFY(memories.problem().isEmpty());
+        const QString journal = databasePath() + QStringLiteral("-journal");
+        {
+            QVERIFY(QDir().mkpath(journal));
+            const auto removeJournal = qScopeGuard([&] { QDir(journal).removeRecursively(); });
+            memories.add(path(QStringLiteral("messages.po")), QStringLiteral("de"));
+            QVERIFY(!memories.keepFailure().isEmpty());
+            QVERIFY(memories.files().isEmpty());
+        }
+        QCOMPARE(memories.add(path(QStringLiteral("messages.po")), QStringLiteral("de")).segments, 2);
+        QCOMPARE(memories.keepFailure(), QString());
+        QCOMPARE(memories.files().size(), 1);
     }
 
     // A database of a later layout is left as it is.

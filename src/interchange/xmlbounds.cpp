@@ -262,12 +262,17 @@ private:
 
 } // namespace
 
+void checkXmlFileSize(qint64 size)
+{
+    if (size > kXmlFileLimit)
+        throw LanguageError(QStringLiteral("the file holds %1 bytes; an XML file of more than %2 MB is not read")
+                                .arg(number(size))
+                                .arg(kXmlFileLimit >> 20));
+}
+
 void checkXmlBounds(QByteArrayView bytes)
 {
-    if (bytes.size() > kXmlFileLimit)
-        throw LanguageError(QStringLiteral("the file holds %1 bytes; an XML file of more than %2 MB is not read")
-                                .arg(number(bytes.size()))
-                                .arg(kXmlFileLimit >> 20));
+    checkXmlFileSize(bytes.size());
     // UTF-16 and UTF-32, as their byte-order mark or their first '<' shows,
     // are looked at as characters; any other encoding writes '<', '>',
     // quotes and the names of declarations as ASCII.

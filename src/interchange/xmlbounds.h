@@ -36,6 +36,10 @@ inline constexpr qsizetype kXmlTextLimit = 65535;
 // starts "line N: " (but for the size) and names the bound.
 void checkXmlBounds(QByteArrayView bytes);
 
+// A file of the size, refused when larger than kXmlFileLimit: a reader of
+// a file may ask before reading it whole.
+void checkXmlFileSize(qint64 size);
+
 // A reference to an entity the file does not define (one of an external
 // document type): its text would be lost, so it is refused with its line.
 [[noreturn]] void refuseUndefinedEntity(const QXmlStreamReader &xml);

@@ -1,6 +1,7 @@
 // Reading memory files as Tools > Translation Memories reads them, and
 // lngtool's XLIFF import: a TMX whose units carry many attributes each, one
-// element with very many attributes, and a large TMX of plain units. Beside
+// element with very many attributes, elements nested deep each declaring a
+// namespace, and a large TMX of plain units. Beside
 // the time, peak_heap_MB is the most heap in use at once while reading and
 // x_input that peak as a multiple of the file's size; error is 1 where the
 // file was refused.
@@ -201,6 +202,22 @@ BENCHMARK(BM_MemoryOneElementManyAttributes)
     ->Arg(40'000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Elements nested inside a unit, each declaring a namespace of its own: the
+// XML reader looks each prefix up among all those in scope.
+void BM_MemoryNestedNamespaces(benchmark::State &state)
+{
+    const int depth = int(state.range(0));
+    QByteArray nested;
+    for (int i = 0; i < depth; ++i)
+        nested += "<p" + QByteArray::number(i) + ":n xmlns:p" + QByteArray::number(i) + "=\"urn:n\">";
+    for (int i = depth - 1; i >= 0; --i)
+        nested += "</p" + QByteArray::number(i) + ":n>";
+    QByteArray bytes = unit(0);
+    bytes.insert(bytes.indexOf('>') + 1, nested);
+    readMemory(state, tmxOf(bytes));
+}
+BENCHMARK(BM_MemoryNestedNamespaces)->Arg(10'000)->Arg(40'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_MemoryBigTmx(benchmark::State &state)
 {

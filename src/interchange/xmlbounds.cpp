@@ -2,6 +2,7 @@
 
 #include "language/languageerror.h"
 
+#include <QList>
 #include <QLocale>
 #include <QString>
 #include <QStringConverter>
@@ -53,7 +54,10 @@ public:
                 skipPast("?>");
             } else if (at("<!DOCTYPE")) {
                 documentType();
-            } else if (at("</") || at("<!")) {
+            } else if (at("</")) {
+                close();
+                skipDeclaration();
+            } else if (at("<!")) {
                 skipDeclaration();
             } else {
                 startTag();
@@ -125,12 +129,19 @@ private:
 
     // Counts the attributes of a start tag by their '=': an attribute has
     // one, outside its quoted value. A '<' ends the count: it cannot stand
-    // in a tag, and the XML reader stops there.
+    // in a tag, and the XML reader stops there. The namespaces the tag
+    // declares (attributes named xmlns or xmlns:...) stay in scope up to its
+    // end tag, unless it ends itself ("/>").
     void startTag()
     {
         const qint64 line = m_line;
         int attributes = 0;
+        int namespaces = 0;
         char16_t quote = 0;
+        // The name being read outside quotes, and whether it ended.
+        qsizetype word = -1;
+        bool wordEnded = false;
+        char16_t last = 0;
         advance();
         while (m_pos < m_size) {
             const char16_t c = unit();
@@ -141,18 +152,64 @@ private:
                     quote = 0;
             } else if (isQuote(c)) {
                 quote = c;
+                word = -1;
             } else if (c == '=') {
                 if (++attributes > kXmlAttributeLimit)
                     failOnLine(line,
                         QStringLiteral("an element with more than %1 attributes; no element of a memory or exchange "
                                        "file has so many, and such a file is not read")
                             .arg(kXmlAttributeLimit));
+                if (word >= 0 && declaresNamespace(word))
+                    ++namespaces;
+                word = -1;
             } else if (c == '>') {
                 advance();
+                if (last != '/')
+                    open(namespaces, line);
                 return;
+            } else if (isSpace(c)) {
+                wordEnded = word >= 0;
+            } else if (word < 0 || wordEnded) {
+                word = m_pos;
+                wordEnded = false;
             }
+            if (!isSpace(c))
+                last = c;
             advance();
         }
+    }
+
+    // Whether the name at the position is xmlns or xmlns:prefix.
+    bool declaresNamespace(qsizetype at) const
+    {
+        static const char xmlns[] = "xmlns";
+        for (qsizetype i = 0; i < 5; ++i) {
+            if (at + i >= m_size || m_data[at + i] != Unit(xmlns[i]))
+                return false;
+        }
+        const qsizetype after = at + 5;
+        return after < m_size
+            && (m_data[after] == Unit(':') || m_data[after] == Unit('=') || isSpace(char16_t(m_data[after])));
+    }
+
+    // An element opened, with the namespaces it declares: those in scope
+    // are bounded, since the XML reader looks a name's prefix up among all
+    // of them.
+    void open(int namespaces, qint64 line)
+    {
+        m_open.append(namespaces);
+        m_namespaces += namespaces;
+        if (m_namespaces > kXmlAttributeLimit)
+            failOnLine(line,
+                QStringLiteral("more than %1 namespace declarations in scope; no memory or exchange file has so many, "
+                               "and such a file is not read")
+                    .arg(kXmlAttributeLimit));
+    }
+
+    void close()
+    {
+        if (!m_open.isEmpty())
+            m_namespaces -= m_open.takeLast();
     }
 
     void documentType()
@@ -258,6 +315,9 @@ private:
     qsizetype m_pos = 0;
     qint64 m_line = 1;
     int m_defaults = 0;
+    // Of each element open, the namespaces it declares; and their sum.
+    QList<int> m_open;
+    int m_namespaces = 0;
 };
 
 } // namespace

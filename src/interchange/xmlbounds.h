@@ -23,15 +23,19 @@ inline constexpr qint64 kXmlFileLimit = qint64(128) << 20;
 // a dozen at most; the XML reader compares each attribute with every other
 // of its element, so that thousands on one element would take minutes.
 inline constexpr int kXmlAttributeLimit = 256;
+// The same bound holds for the namespace declarations in scope at once
+// (declared by an element and those around it): the reader looks each
+// prefix up among them all.
 
 // The longest text read: no text of a language file can hold more than
 // 65,535 bytes, and every character takes at least one.
 inline constexpr qsizetype kXmlTextLimit = 65535;
 
 // Checks the bytes of an XML file before they are read as XML, in one pass:
-// their size, the attributes of each element, and the document type, whose
-// external entities (SYSTEM or PUBLIC: a file or an address elsewhere) are
-// never read, so that a text using one would lose it unseen. A file past a
+// their size, the attributes of each element, the namespaces in scope, and
+// the document type, whose external entities (SYSTEM or PUBLIC: a file or
+// an address elsewhere) are never read, so that a text using one would lose
+// it unseen. A file past a
 // bound, or declaring an external entity, is a LanguageError whose message
 // starts "line N: " (but for the size) and names the bound.
 void checkXmlBounds(QByteArrayView bytes);

@@ -96,6 +96,16 @@ private Q_SLOTS:
             "<!DOCTYPE x [\n<!ATTLIST tu" + QByteArray(attributes(kXmlAttributeLimit + 1)).replace("=", " CDATA ")
                 + ">\n]>\n",
             {}, "Offen", QStringLiteral("line 3: the document type declares more than 256 default values"));
+        // Each element inside the unit declaring namespaces of its own.
+        QByteArray nested;
+        for (int i = 0; i <= kXmlAttributeLimit / 8; ++i) {
+            nested += "<x:n" + QByteArray::number(i);
+            for (int n = 0; n < 8; ++n)
+                nested += " xmlns:x" + QByteArray::number(n) + "=\"urn:a" + QByteArray::number(i) + "\"";
+            nested += ">";
+        }
+        bothReaders("too many namespaces in scope", {}, {}, "Offen\n" + nested,
+            QStringLiteral("line 6: more than 256 namespace declarations in scope"));
         bothReaders("an external entity", "<!DOCTYPE x [\n<!ENTITY secret SYSTEM \"file:///etc/passwd\">\n]>\n", {},
             "Offen &secret;",
             QStringLiteral("line 3: an external entity, &secret; (\"file:///etc/passwd\"), is not read"));
@@ -147,6 +157,14 @@ private Q_SLOTS:
                 << QStringLiteral("SYSTEM & A");
             QTest::addRow("a document type elsewhere, %s", name)
                 << reader << document(reader, "<!DOCTYPE x SYSTEM \"tmx14.dtd\">\n", {}, "Offen")
+                << QStringLiteral("Offen");
+            // Declared over and over, each time for one element only.
+            QByteArray siblings;
+            for (int i = 0; i < 2 * kXmlAttributeLimit; ++i)
+                siblings += "<x:m xmlns:x=\"urn:m\" xmlns=\"urn:d\"/><x:e xmlns:x=\"urn:e\"></x:e>";
+            // Elements of no meaning to the reader, before the unit's own.
+            QTest::addRow("namespaces that go out of scope, %s", name)
+                << reader << document(reader, {}, ">" + siblings + "<x:last xmlns:x=\"urn:l\"/", "Offen")
                 << QStringLiteral("Offen");
             QTest::addRow("equals signs in values and text, %s", name)
                 << reader << document(reader, {}, " x-a=\"" + QByteArray(2 * kXmlAttributeLimit, '=') + "\"", "a=b")

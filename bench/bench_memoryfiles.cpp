@@ -204,15 +204,15 @@ BENCHMARK(BM_MemoryOneElementManyAttributes)
     ->Iterations(1);
 
 // Elements nested inside a unit, each declaring a namespace of its own: the
-// XML reader looks each prefix up among all those in scope.
+// XML reader looks each name's namespace up among all those in scope.
 void BM_MemoryNestedNamespaces(benchmark::State &state)
 {
     const int depth = int(state.range(0));
     QByteArray nested;
     for (int i = 0; i < depth; ++i)
-        nested += "<p" + QByteArray::number(i) + ":n xmlns:p" + QByteArray::number(i) + "=\"urn:n\">";
-    for (int i = depth - 1; i >= 0; --i)
-        nested += "</p" + QByteArray::number(i) + ":n>";
+        nested += "<n xmlns:p" + QByteArray::number(i) + "=\"urn:n\">";
+    for (int i = 0; i < depth; ++i)
+        nested += "</n>";
     QByteArray bytes = unit(0);
     bytes.insert(bytes.indexOf('>') + 1, nested);
     readMemory(state, tmxOf(bytes));

@@ -197,10 +197,12 @@ void MemoryCommands::tellOfUnkeptMemories()
     if (unkept.count == 0)
         return;
     m_window.prompter().showMessage(&m_window,
-        (unkept.count == 1 ? QStringLiteral("1 translation memory added in this session could not be kept")
-                           : QStringLiteral("%1 translation memories added in this session could not be kept")
+        (unkept.count == 1 ? QStringLiteral("1 translation memory added in this session could not be kept: add it "
+                                            "again once the database can be written.")
+                           : QStringLiteral("%1 translation memories added in this session could not be kept: add "
+                                            "them again once the database can be written.")
                                  .arg(unkept.count))
-            + QStringLiteral(": add them again once the database can be written.\n\n") + unkept.why);
+            + QStringLiteral("\n\n") + unkept.why);
 }
 
 void MemoryCommands::mnuTranslationMemories_Click()

@@ -4,13 +4,14 @@
 #include "fuzztarget.h"
 #include "lngcheck.h"
 
-#include "language/codepage.h"
 #include "interchange/interchange.h"
-#include "language/languageerror.h"
 #include "interchange/poexchange.h"
 #include "interchange/pofile.h"
 #include "interchange/tmx.h"
 #include "interchange/xliff.h"
+#include "interchange/xmlbounds.h"
+#include "language/codepage.h"
+#include "language/languageerror.h"
 
 #include <QHash>
 #include <QXmlStreamReader>
@@ -145,6 +146,58 @@ QString checkPo(QByteArrayView file)
     return {};
 }
 
+// Memory and exchange files at and past the XML readers' bounds: an element
+// with as many attributes as allowed and one more, an external entity, a
+// text as long as a language file holds. The fuzzer mutates from them, so
+// that the bounds' scan meets every shape near them.
+
+QByteArray manyAttributes(int count)
+{
+    QByteArray list;
+    for (int i = 0; i < count; ++i)
+        list += " x-" + QByteArray::number(i) + "=\"v\"";
+    return list;
+}
+
+QByteArray xliffOfOneUnit(const QByteArray &doctype, const QByteArray &attributes, const QByteArray &target)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + doctype
+        + "<xliff version=\"1.2\"><file original=\"de.lng\" source-language=\"en\" datatype=\"plaintext\"><body>\n"
+          "<trans-unit id=\"Messages/1\""
+        + attributes + ">\n<source>Open</source>\n<target state=\"translated\">" + target
+        + "</target>\n</trans-unit>\n</body></file></xliff>\n";
+}
+
+QByteArray tmxOfOneUnit(const QByteArray &doctype, const QByteArray &attributes, const QByteArray &target)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + doctype
+        + "<tmx version=\"1.4\"><header srclang=\"en\"/><body>\n<tu tuid=\"Messages/1\"" + attributes
+        + ">\n<tuv xml:lang=\"en\"><seg>Open</seg></tuv>\n<tuv xml:lang=\"de\"><seg>" + target
+        + "</seg></tuv>\n</tu>\n</body></tmx>\n";
+}
+
+using OneUnit = QByteArray (*)(const QByteArray &, const QByteArray &, const QByteArray &);
+
+QList<SeedInput> boundSeeds(OneUnit document)
+{
+    return {
+        { QStringLiteral("attributes-at-the-bound"), document({}, manyAttributes(kXmlAttributeLimit - 1), "Offen") },
+        { QStringLiteral("attributes-past-the-bound"), document({}, manyAttributes(kXmlAttributeLimit), "Offen") },
+        { QStringLiteral("external-entity"),
+            document("<!DOCTYPE x [\n<!ENTITY e SYSTEM \"file:///etc/passwd\">\n<!ATTLIST tu a CDATA \"d\">\n]>\n", {},
+                "Offen &e;") },
+        { QStringLiteral("longest-text"), document({}, {}, QByteArray(kXmlTextLimit, 'x')) },
+    };
+}
+
+// A text read is never longer than the bound.
+[[nodiscard]] QString checkTextBound(const QString &text, const QString &where)
+{
+    return text.size() > kXmlTextLimit
+        ? QStringLiteral("a text of %1 characters read at %2").arg(text.size()).arg(where)
+        : QString();
+}
+
 // XLIFF ---------------------------------------------------------------------
 
 QList<SeedInput> xliffSeeds()
@@ -155,11 +208,12 @@ QList<SeedInput> xliffSeeds()
     XliffExport all = german;
     all.all = true;
     all.language.clear();
-    return {
+    return QList<SeedInput> {
         { QStringLiteral("translated"), writeXliff(units, german) },
         { QStringLiteral("all-without-language"), writeXliff(units, all) },
         { QStringLiteral("no-units"), writeXliff({}, german) },
-    };
+    }
+    + boundSeeds(xliffOfOneUnit);
 }
 
 // A refused file must be a LanguageError with a message; the import, with
@@ -171,6 +225,10 @@ QString checkXliff(QByteArrayView file)
         xliff = readXliff(file);
     } catch (const LanguageError &error) {
         return refusal(error);
+    }
+    for (const IncomingTranslation &translation : std::as_const(xliff.translations)) {
+        if (const QString problem = checkTextBound(translation.target, translation.where); !problem.isEmpty())
+            return problem;
     }
     try {
         importTranslations(sampleStandard(), sampleStandard(), xliff.translations, *CodePage::fromNumber(kWestern),
@@ -351,7 +409,7 @@ QString checkTmx(QByteArrayView input)
 QList<SeedInput> tmxReadSeeds()
 {
     const LanguageRecord record = translatedRecord();
-    return {
+    return QList<SeedInput> {
         { QStringLiteral("written"),
             writeTmx(sampleStandard(), { TmxLanguage { QStringLiteral("de"), record } }).document },
         { QStringLiteral("foreign"),
@@ -366,7 +424,8 @@ QList<SeedInput> tmxReadSeeds()
                        "<seg>Fran\xe7"
                        "ais</seg></tuv></tu></body></tmx>") },
         { QStringLiteral("broken"), QByteArray("<tmx><body><tu><tuv><seg>a</tuv></tu></body></tmx>") },
-    };
+    }
+    + boundSeeds(tmxOfOneUnit);
 }
 
 QString checkTmxRead(QByteArrayView input)
@@ -385,6 +444,11 @@ QString checkTmxRead(QByteArrayView input)
             return QStringLiteral("a unit without variants at line %1").arg(unit.line);
         if (unit.line < 1)
             return QStringLiteral("a unit at line %1").arg(unit.line);
+        for (const TmxVariant &variant : unit.variants) {
+            if (const QString problem = checkTextBound(variant.text, QStringLiteral("line %1").arg(unit.line));
+                !problem.isEmpty())
+                return problem;
+        }
     }
     return {};
 }

@@ -28,6 +28,7 @@ MemoryDialog::MemoryDialog(MemoryService &memories, const QString &language, QWi
     , m_memories(memories)
     , m_language(new QLineEdit(language))
     , m_list(new QTreeWidget)
+    , m_problem(new QLabel)
     , m_remove(new QPushButton(QStringLiteral("&Remove")))
 {
     setWindowTitle(QStringLiteral("Translation Memories"));
@@ -43,6 +44,11 @@ MemoryDialog::MemoryDialog(MemoryService &memories, const QString &language, QWi
         { QStringLiteral("File"), QStringLiteral("Language"), QStringLiteral("Texts"), QStringLiteral("State"),
             QStringLiteral("Folder") });
     m_list->header()->setStretchLastSection(true);
+
+    m_problem->setObjectName(QStringLiteral("lblMemoryProblem"));
+    m_problem->setWordWrap(true);
+    m_problem->setTextFormat(Qt::PlainText);
+    m_problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *intro = new QLabel(QStringLiteral(
         "Translations of earlier releases and other projects: TMX and PO files, and language files (*.lng) of the "
@@ -73,6 +79,7 @@ MemoryDialog::MemoryDialog(MemoryService &memories, const QString &language, QWi
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(intro);
     layout->addLayout(form);
+    layout->addWidget(m_problem);
     layout->addWidget(m_list, 1);
     layout->addWidget(buttons);
     resize(640, 360);
@@ -121,6 +128,11 @@ void MemoryDialog::reread()
 void MemoryDialog::refill()
 {
     m_list->clear();
+    // The database is opened here the first time: a damaged one is found
+    // by the check beside the window's thread, and told once it is done.
+    const QString problem = m_memories.memories().problem();
+    m_problem->setText(problem);
+    m_problem->setVisible(!problem.isEmpty());
     QStringList pending = m_memories.pendingFiles();
     const auto addRow = [&](const MemoryFile &file, bool reading) {
         const QString state = reading ? QStringLiteral("Reading...")

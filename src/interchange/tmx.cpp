@@ -6,6 +6,7 @@
 #include "language/languageerror.h"
 #include "language/standardtext.h"
 #include "xliff.h"
+#include "xmlbounds.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -118,13 +119,17 @@ QStringView primarySubtag(QStringView tag)
 // are passed over whole.
 QString segText(QXmlStreamReader &xml)
 {
+    const qint64 line = xml.lineNumber();
     QString text;
     int highlights = 0;
     for (;;) {
         switch (xml.readNext()) {
         case QXmlStreamReader::Characters:
             text += xml.text();
+            checkTextLength(text.size(), line);
             break;
+        case QXmlStreamReader::EntityReference:
+            refuseUndefinedEntity(xml);
         case QXmlStreamReader::StartElement:
             if (xml.name() == QLatin1String("hi"))
                 ++highlights;
@@ -173,7 +178,16 @@ std::optional<QString> TmxUnit::text(QStringView language) const
 TmxMemory readTmx(QByteArrayView bytes)
 {
     TmxMemory memory;
-    QXmlStreamReader xml(bytes.toByteArray());
+    memory.sourceLanguage = readTmxUnits(bytes, [&](TmxUnit &&unit) { memory.units.append(std::move(unit)); });
+    return memory;
+}
+
+QString readTmxUnits(QByteArrayView bytes, const std::function<void(TmxUnit &&)> &take)
+{
+    checkXmlBounds(bytes);
+    QString sourceLanguage;
+    // The reader reads the caller's bytes, not a copy.
+    QXmlStreamReader xml(QByteArray::fromRawData(bytes.data(), bytes.size()));
     bool sawRoot = false;
     std::optional<TmxUnit> unit;
     std::optional<TmxVariant> variant;
@@ -186,29 +200,32 @@ TmxMemory readTmx(QByteArrayView bytes)
                     failAt(xml, QStringLiteral("not a TMX file: the root element is <%1>").arg(name));
                 sawRoot = true;
             } else if (name == QLatin1String("header")) {
-                memory.sourceLanguage = xml.attributes().value(QStringLiteral("srclang")).trimmed().toString();
+                sourceLanguage = xml.attributes().value(QStringLiteral("srclang")).trimmed().toString();
             } else if (name == QLatin1String("tu")) {
                 unit = TmxUnit();
                 unit->id = xml.attributes().value(QStringLiteral("tuid")).toString();
                 unit->line = int(xml.lineNumber());
                 unit->sourceLanguage = xml.attributes().value(QStringLiteral("srclang")).trimmed().toString();
                 if (unit->sourceLanguage.isEmpty())
-                    unit->sourceLanguage = memory.sourceLanguage;
+                    unit->sourceLanguage = sourceLanguage;
             } else if (name == QLatin1String("tuv") && unit) {
                 variant = TmxVariant { languageAttribute(xml.attributes()), QString() };
             } else if (name == QLatin1String("seg") && variant) {
+                const qint64 line = xml.lineNumber();
                 variant->text = languageFileText(segText(xml));
+                // Line feeds may have become CR LF.
+                checkTextLength(variant->text.size(), line);
             } else if (name == QLatin1String("note") || name == QLatin1String("prop") || name == QLatin1String("ude")) {
                 // Comments, properties and user-defined characters, never text.
                 xml.skipCurrentElement();
             }
         } else if (token == QXmlStreamReader::EndElement) {
             if (xml.name() == QLatin1String("tuv") && unit && variant) {
-                unit->variants.append(*variant);
+                unit->variants.append(std::move(*variant));
                 variant.reset();
             } else if (xml.name() == QLatin1String("tu") && unit) {
                 if (!unit->variants.isEmpty())
-                    memory.units.append(*unit);
+                    take(std::move(*unit));
                 unit.reset();
                 variant.reset();
             }
@@ -218,7 +235,7 @@ TmxMemory readTmx(QByteArrayView bytes)
         failAt(xml, xml.errorString());
     if (!sawRoot)
         throw LanguageError(QStringLiteral("not a TMX file: no root element"));
-    return memory;
+    return sourceLanguage;
 }
 
 } // namespace orva

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 
 namespace orva {
@@ -65,5 +66,11 @@ bool sameLanguage(QStringView a, QStringView b);
 // is a CR LF, as the imports read them. Malformed XML, or a root that is not
 // <tmx>, is a LanguageError whose message starts "line N: ".
 TmxMemory readTmx(QByteArrayView bytes);
+// The same, each unit handed to take as soon as it is read, so that a
+// reader keeping only part of each holds no more; returns the header's
+// srclang. The bytes are checked first (checkXmlBounds), and an entity the
+// file does not define, or a seg longer than a language file's text can be,
+// is a LanguageError with its line.
+QString readTmxUnits(QByteArrayView bytes, const std::function<void(TmxUnit &&)> &take);
 
 } // namespace orva

@@ -1,6 +1,7 @@
 #include "xliff.h"
 
 #include "exchangeformat.h"
+#include "xmlbounds.h"
 
 #include "language/languageerror.h"
 #include "language/standardtext.h"
@@ -64,15 +65,32 @@ bool isTranslatedState(QStringView state)
     throw LanguageError(QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(problem));
 }
 
+// The text of the element the reader stands at the start of, up to its end
+// tag: markup inside it, an entity the file does not define, or more text
+// than a language file holds are refused.
 QString elementText(QXmlStreamReader &xml)
 {
     const QString name = xml.name().toString();
-    const QString text = xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-    if (xml.error() == QXmlStreamReader::UnexpectedElementError)
-        fail(xml, QStringLiteral("<%1> holds markup; only plain text can go into a language file").arg(name));
-    if (xml.hasError())
-        fail(xml, xml.errorString());
-    return text;
+    const qint64 line = xml.lineNumber();
+    QString text;
+    for (;;) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+            text += xml.text();
+            checkTextLength(text.size(), line);
+            break;
+        case QXmlStreamReader::EntityReference:
+            refuseUndefinedEntity(xml);
+        case QXmlStreamReader::StartElement:
+            fail(xml, QStringLiteral("<%1> holds markup; only plain text can go into a language file").arg(name));
+        case QXmlStreamReader::EndElement:
+            return text;
+        case QXmlStreamReader::Invalid:
+            fail(xml, xml.errorString());
+        default:
+            break;
+        }
+    }
 }
 
 // The encoding the XML declaration names; UTF-8 when it names none.
@@ -187,16 +205,19 @@ QByteArray writeXliff(const QList<ExchangeUnit> &units, const XliffExport &optio
 
 XliffContent readXliff(QByteArrayView bytes)
 {
+    checkXmlBounds(bytes);
     const QByteArray encoding = declaredEncoding(bytes);
     if (encoding == "UTF-8" || encoding == "UTF8")
         checkUtf8(bytes);
     XliffContent content;
-    QXmlStreamReader xml(bytes.toByteArray());
+    // The reader reads the caller's bytes, not a copy.
+    QXmlStreamReader xml(QByteArray::fromRawData(bytes.data(), bytes.size()));
     bool inHeader = false;
     bool sawXliff = false;
     std::optional<IncomingTranslation> unit;
     bool bareLineFeeds = false;
     bool hasTarget = false;
+    qint64 targetLine = 0;
     QString state;
 
     while (!xml.atEnd()) {
@@ -225,6 +246,7 @@ XliffContent readXliff(QByteArrayView bytes)
             } else if (unit && name == QLatin1String("target")) {
                 hasTarget = true;
                 state = xml.attributes().value(QStringLiteral("state")).toString();
+                targetLine = xml.lineNumber();
                 unit->target = elementText(xml);
             } else if (name == QLatin1String("alt-trans") || name == QLatin1String("note")
                 || name == QLatin1String("context-group") || name == QLatin1String("seg-source")) {
@@ -236,6 +258,8 @@ XliffContent readXliff(QByteArrayView bytes)
                 inHeader = false;
             } else if (xml.name() == QLatin1String("trans-unit") && unit) {
                 unit->target = hasTarget ? fromToolString(unit->target, bareLineFeeds) : QString();
+                // Line feeds may have become CR LF.
+                checkTextLength(unit->target.size(), targetLine);
                 unit->emptied = hasTarget && unit->target.isEmpty() && isTranslatedState(state);
                 unit->fuzzy = isFuzzyState(state);
                 content.translations.append(*unit);

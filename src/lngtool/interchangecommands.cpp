@@ -5,8 +5,10 @@
 
 #include "interchange/exchangeformat.h"
 #include "interchange/interchange.h"
+#include "interchange/xmlbounds.h"
 #include "language/atomicfile.h"
 #include "language/codepagedetector.h"
+#include "language/fileinput.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
 #include "language/languagetag.h"
@@ -200,7 +202,19 @@ public:
         const QString into = m_parser.value(intoOption());
         const QString outPath = m_parser.isSet(outputOption()) ? m_parser.value(outputOption()) : into;
         refuseToReplace(toolPath);
-        const QByteArray bytes = readToolInput(toolPath);
+        // An XML file past the readers' bound is refused before it is read
+        // whole: by its size, or by what a pipe sent so far.
+        const bool xml = format.holder == QLatin1String("XML");
+        const bool regular = inputKindOf(toolPath) == InputKind::RegularFile;
+        const QByteArray bytes = readToolInput(toolPath, [&](QByteArrayView soFar, qint64 size) {
+            if (!xml)
+                return;
+            try {
+                checkXmlFileSize(regular ? size : soFar.size());
+            } catch (const LanguageError &error) {
+                failOn(toolPath, error.message());
+            }
+        });
 
         IncomingFile incoming;
         try {

@@ -189,6 +189,22 @@ void MemoryCommands::refreshSuggestions()
         showSuggestionsIn(*dialog, dialog->target());
 }
 
+void MemoryCommands::tellOfUnkeptMemories()
+{
+    if (!m_memoryService)
+        return;
+    const MemoryService::Unkept unkept = m_memoryService->unkept();
+    if (unkept.count == 0)
+        return;
+    m_window.prompter().showMessage(&m_window,
+        (unkept.count == 1 ? QStringLiteral("1 translation memory added in this session could not be kept: add it "
+                                            "again once the database can be written.")
+                           : QStringLiteral("%1 translation memories added in this session could not be kept: add "
+                                            "them again once the database can be written.")
+                                 .arg(unkept.count))
+            + QStringLiteral("\n\n") + unkept.why);
+}
+
 void MemoryCommands::mnuTranslationMemories_Click()
 {
     makeMemoryDialog()->exec();

@@ -70,6 +70,11 @@ public:
     // up anew.
     void memoriesChanged();
 
+    // At the end of the session: memories added that the next session will
+    // not have (the database out of reach) are told to the translator, with
+    // how many and why, rather than dropped unseen.
+    void tellOfUnkeptMemories();
+
     void mnuTranslationMemories_Click();
     void mnuFillExactMatches_Click();
 

@@ -329,6 +329,7 @@ void ORVATEXT::closeEvent(QCloseEvent *event)
         m_textChange->hide();
     // A normal end: the edits given up here are not offered again.
     m_recovery->discard();
+    m_memoryCommands->tellOfUnkeptMemories();
     event->accept();
 }
 

@@ -117,29 +117,79 @@ MemoryService::Outcome MemoryService::work(TranslationMemories &memories, const 
     switch (job.kind) {
     case Job::Kind::Add: {
         auto reading = std::make_shared<const MemoryReading>(TranslationMemories::read(job.path, job.language));
-        const std::optional<bool> answer = memories.keptAnswer(reading->path, job.language);
-        if (!reading->namesLanguage && reading->problem.isEmpty() && !answer && canAsk)
-            return Outcome { false, reading, {} };
-        memories.keep(*reading, answer);
-        return Outcome { true, nullptr, {} };
+        return keepReading(memories, reading, memories.keptAnswer(reading->path, job.language), canAsk);
     }
     case Job::Kind::Keep:
-        memories.keep(*job.reading, job.answer);
-        return Outcome { true, nullptr, {} };
+        return keepReading(memories, job.reading, job.answer, false);
     case Job::Kind::Remove:
         memories.remove(job.path);
-        return Outcome { true, nullptr, {} };
+        return Outcome { true, nullptr, {}, {} };
     case Job::Kind::Reread:
         memories.refresh();
-        return Outcome { true, nullptr, {} };
+        return Outcome { true, nullptr, {}, {} };
     case Job::Kind::Check: {
         QString damage;
         if (!memories.check(damage))
-            return Outcome { true, nullptr, damage.isEmpty() ? QStringLiteral("damaged") : damage };
-        return Outcome { memories.refresh() > 0, nullptr, {} };
+            return Outcome { true, nullptr, damage.isEmpty() ? QStringLiteral("damaged") : damage, {} };
+        return Outcome { memories.refresh() > 0, nullptr, {}, {} };
     }
     }
     return Outcome {};
+}
+
+// Keeps what a file gave, unless it names no language and the person is to
+// be asked about it first.
+MemoryService::Outcome MemoryService::keepReading(TranslationMemories &memories,
+    const std::shared_ptr<const MemoryReading> &reading, const std::optional<bool> &answer, bool canAsk)
+{
+    if (!reading->namesLanguage && reading->problem.isEmpty() && !answer && canAsk)
+        return Outcome { false, reading, {}, {} };
+    memories.keep(*reading, answer);
+    return Outcome { true, nullptr, {}, memories.keepFailure() };
+}
+
+void MemoryService::startInSession(const Job &job, bool canAsk)
+{
+    if (job.kind == Job::Kind::Add) {
+        const QFuture<std::shared_ptr<const MemoryReading>> future = QtConcurrent::run(&m_pool, [job] {
+            return std::make_shared<const MemoryReading>(TranslationMemories::read(job.path, job.language));
+        });
+        whenDone(this, future, [this, job, canAsk](const std::shared_ptr<const MemoryReading> &reading) {
+            TranslationMemories &memories = this->memories();
+            finished(job, keepReading(memories, reading, memories.keptAnswer(reading->path, job.language), canAsk));
+        });
+        return;
+    }
+    Outcome outcome;
+    if (job.kind == Job::Kind::Reread) {
+        // Each file changed is read as if added again, beside this thread.
+        QList<Job> again;
+        for (const MemoryFile &file : memories().changedFiles())
+            again.append(Job { Job::Kind::Add, file.path, file.language, {}, {} });
+        m_queue = again + m_queue;
+    } else {
+        outcome = work(memories(), job, canAsk);
+    }
+    // Told as the end of any other work, once the event loop turns.
+    QMetaObject::invokeMethod(this, [this, job, outcome] { finished(job, outcome); }, Qt::QueuedConnection);
+}
+
+MemoryService::Unkept MemoryService::unkept() const
+{
+    Unkept unkept;
+    QStringList paths = m_refused;
+    if (m_memories && m_memories->isSessionOnly()) {
+        for (const MemoryFile &file : m_memories->files()) {
+            if (m_addedInSession.contains(file.path) && !paths.contains(file.path))
+                paths.append(file.path);
+        }
+        unkept.why = m_memories->problem();
+    }
+    unkept.count = int(paths.size());
+    if (!m_refused.isEmpty())
+        unkept.why = QStringLiteral("The translation memory database %1 did not take them (%2).")
+                         .arg(QDir::toNativeSeparators(m_databasePath), m_refusedWhy);
+    return unkept;
 }
 
 void MemoryService::startNext()
@@ -155,11 +205,8 @@ void MemoryService::startNext()
     const Job job = *m_running;
     const bool canAsk = bool(m_ask);
     if (memories.isSessionOnly()) {
-        // No other connection reaches these memories: the work is done
-        // here, and its end told as that of any other.
-        const Outcome outcome = work(memories, job, canAsk);
-        QMetaObject::invokeMethod(
-            this, [this, job, outcome] { finished(job, outcome); }, Qt::QueuedConnection);
+        // No other connection reaches these memories: they are kept here.
+        startInSession(job, canAsk);
         return;
     }
     const QFuture<Outcome> future = QtConcurrent::run(&m_pool, [database = m_databasePath, job, canAsk] {
@@ -182,6 +229,21 @@ void MemoryService::finished(const Job &job, const Outcome &outcome)
         return;
     }
     m_running.reset();
+    if (job.kind == Job::Kind::Add || job.kind == Job::Kind::Keep) {
+        if (!outcome.unkept.isEmpty()) {
+            if (!m_refused.contains(job.path))
+                m_refused.append(job.path);
+            m_refusedWhy = outcome.unkept;
+        } else {
+            m_refused.removeAll(job.path);
+            if (m_memories && m_memories->isSessionOnly() && !m_addedInSession.contains(job.path))
+                m_addedInSession.append(job.path);
+        }
+    }
+    if (job.kind == Job::Kind::Remove) {
+        m_refused.removeAll(job.path);
+        m_addedInSession.removeAll(job.path);
+    }
     if (!outcome.damage.isEmpty()) {
         // Opened again with every page checked: a damaged database is set
         // aside and a new one started, as at any opening.

@@ -22,8 +22,9 @@ namespace orva {
 // and keeping what they give, and indexing a language's segments for the
 // look-ups. The work runs one piece at a time, in the order asked for, each
 // on a connection of its own to the database; memories kept for the session
-// only (the database out of reach) are read on the window's thread and only
-// indexed beside it. Use it from the thread that made it.
+// only (the database out of reach) are read and indexed beside it too, and
+// kept on the window's thread, whose connection alone holds them. Use it
+// from the thread that made it.
 class MemoryService : public QObject {
     Q_OBJECT
 
@@ -57,6 +58,16 @@ public:
     // Whether work on the files waits or runs.
     bool isBusy() const { return m_running.has_value() || !m_queue.isEmpty(); }
 
+    // The memories added in this session that the next one will not have:
+    // kept for the session only, the database being out of reach, or not
+    // kept at all, the database refusing the write; and why, for the
+    // person.
+    struct Unkept {
+        int count = 0;
+        QString why;
+    };
+    Unkept unkept() const;
+
     // The index of the memories of a language (as TranslationMemories::
     // indexFor chooses them), once built for the memories as they stand;
     // until then null, and it is being built: indexReady tells when.
@@ -87,6 +98,8 @@ private:
         std::shared_ptr<const MemoryReading> unnamed;
         // Why the database does not read, found by the check at opening.
         QString damage;
+        // Why the database did not take what a file gave.
+        QString unkept;
     };
     struct Built {
         QString language;
@@ -95,6 +108,11 @@ private:
     };
 
     static Outcome work(TranslationMemories &memories, const Job &job, bool canAsk);
+    static Outcome keepReading(TranslationMemories &memories, const std::shared_ptr<const MemoryReading> &reading,
+        const std::optional<bool> &answer, bool canAsk);
+    // The work on memories of the session only: the reading beside this
+    // thread, the keeping here.
+    void startInSession(const Job &job, bool canAsk);
     void enqueue(const Job &job);
     void startNext();
     void finished(const Job &job, const Outcome &outcome);
@@ -115,6 +133,11 @@ private:
     std::optional<QString> m_building;
     // The language whose index was asked for and is not built yet.
     std::optional<QString> m_wanted;
+    // Files the database refused to keep, and the last reason.
+    QStringList m_refused;
+    QString m_refusedWhy;
+    // Files added while the memories were of the session only.
+    QStringList m_addedInSession;
 };
 
 } // namespace orva

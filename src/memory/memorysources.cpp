@@ -5,6 +5,7 @@
 #include "interchange/tmx.h"
 #include "language/codepage.h"
 #include "language/codepagedetector.h"
+#include "language/fileinput.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
 #include "language/languagetag.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLocale>
 #include <QStringList>
 
 namespace orva {
@@ -22,15 +25,37 @@ namespace {
 
 QByteArray fileBytes(const QString &path)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile())
-        throw LanguageError(QStringLiteral("%1: not a file").arg(path))
-            .withCause(QStringLiteral("The file %1 is missing.").arg(QDir::toNativeSeparators(path)));
-    if (!file.open(QIODevice::ReadOnly))
-        throw LanguageError(QStringLiteral("%1: %2").arg(path, file.errorString()))
-            .withCause(QStringLiteral("The file %1 cannot be read: %2.")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()));
-    return file.readAll();
+    const QString shown = QDir::toNativeSeparators(path);
+    const auto failed = [&](const InputFailure &failure) {
+        switch (failure.reason) {
+        case InputFailure::Reason::NotAFile:
+        case InputFailure::Reason::OverLimit:
+            throw LanguageError(QStringLiteral("%1: %2, not a file").arg(path, inputKindName(failure.kind)))
+                .withCause(QStringLiteral("%1 is %2, not a file; memories are read from files only.")
+                               .arg(shown, inputKindName(failure.kind)));
+        case InputFailure::Reason::Folder:
+        case InputFailure::Reason::CannotOpen:
+            // A folder of the name is no file of it.
+            if (failure.kind == InputKind::Missing || failure.kind == InputKind::Folder)
+                throw LanguageError(QStringLiteral("%1: not a file").arg(path))
+                    .withCause(QStringLiteral("The file %1 is missing.").arg(shown));
+            [[fallthrough]];
+        case InputFailure::Reason::ReadFailed:
+            break;
+        }
+        throw LanguageError(QStringLiteral("%1: %2").arg(path, failure.systemText))
+            .withCause(QStringLiteral("The file %1 cannot be read: %2.").arg(shown, failure.systemText));
+    };
+    // The size is known before anything is read: a file past the bound is
+    // refused at once.
+    return readWholeFile(path, Pipes::Refused, failed, [&](QByteArrayView, qint64 size) {
+        if (size > kMemoryFileLimit)
+            throw LanguageError(
+                QStringLiteral("%1: %2 bytes, more than %3 MB").arg(path).arg(size).arg(kMemoryFileLimit >> 20))
+                .withCause(QStringLiteral("%1 holds %2 bytes; a memory file of more than %3 MB is not read.")
+                               .arg(shown, QLocale(QLocale::English, QLocale::UnitedStates).toString(size))
+                               .arg(kMemoryFileLimit >> 20));
+    });
 }
 
 // Reads the file with the reader; a malformed file is told with its name.
@@ -75,10 +100,19 @@ QList<Segment> suggestionsFromRecord(
 
 QList<Segment> segmentsFromTmx(QByteArrayView bytes, const QString &language, const QString &origin)
 {
-    const TmxMemory memory = readTmx(bytes);
     const QString english = QStringLiteral("en");
+    // A memory names a handful of tags over and over: each is judged once.
+    QHash<QString, bool> taken;
+    const auto takes = [&](const QString &tag) {
+        auto found = taken.constFind(tag);
+        if (found == taken.cend())
+            found = taken.insert(tag, languageTakes(language, tag));
+        return *found;
+    };
     QList<Segment> segments;
-    for (const TmxUnit &unit : memory.units) {
+    // Each unit goes once its segment is taken: the memory's other
+    // languages are never held all at once.
+    readTmxUnits(bytes, [&](TmxUnit &&unit) {
         const bool sourceIsEnglish = sameLanguage(unit.sourceLanguage, english);
         const TmxVariant *source = nullptr;
         const TmxVariant *target = nullptr;
@@ -87,12 +121,12 @@ QList<Segment> segmentsFromTmx(QByteArrayView bytes, const QString &language, co
                 source = &variant;
             else if (!source && sameLanguage(variant.language, english))
                 source = &variant;
-            if (!target && languageTakes(language, variant.language))
+            if (!target && takes(variant.language))
                 target = &variant;
         }
         if (source && target && isMemoryTranslation(target->text, source->text))
             segments.append(Segment { source->text, target->text, origin, std::nullopt });
-    }
+    });
     return segments;
 }
 

@@ -2,6 +2,7 @@
 
 #include "segmentindex.h"
 
+#include "interchange/xmlbounds.h"
 #include "language/languagerecord.h"
 
 #include <QByteArrayView>
@@ -50,10 +51,16 @@ MemoryKind memoryKindOf(const QString &path);
 // the file's name, "old/German.lng".
 QString memoryOrigin(const QString &path);
 
+// The largest memory file read, of any kind: as large as an XML file may
+// be (kXmlFileLimit), far larger than any real memory.
+inline constexpr qint64 kMemoryFileLimit = kXmlFileLimit;
+
 // Reads a TMX (.tmx), PO (.po, .pot) or language file (.lng) now, for a
 // language. A language file is read in the code page its bytes suggest,
-// else in the one of the user's locale. A file that cannot be read, is
-// malformed, is of another kind, names a language that the language does
+// else in the one of the user's locale. A file that cannot be read (missing, not a
+// regular file: a folder, a pipe, a device or a link to one; larger than
+// kMemoryFileLimit), is malformed (for XML, past a bound of checkXmlBounds),
+// is of another kind, names a language that the language does
 // not take (languageTakes) or holds no translation into the language is a
 // LanguageError whose cause says so in a person's words. A TMX names the
 // language of each variant, so only its variants of the language are read;

@@ -132,11 +132,23 @@ TranslationMemories::TranslationMemories(const QString &databasePath, Opening op
     makePrivateDatabase(databasePath);
     const bool checkPages = opening == Opening::Prepare;
     const Outcome outcome = open(databasePath, checkPages, error);
-    if (outcome == Outcome::Opened)
-        return;
-    close();
     const QString shown = QDir::toNativeSeparators(databasePath);
     const QString forTheSession = QStringLiteral("Memories added now are kept only until the editor closes.");
+    if (outcome == Outcome::Opened) {
+        if (canWrite(error))
+            return;
+        // Read-only, or its folder refuses the journal: the memories in it
+        // still serve, from a copy, and the file is left as it is.
+        close();
+        m_sessionOnly = true;
+        m_problem
+            = QStringLiteral("The translation memory database %1 cannot be written (%2). Its memories are used, but %3")
+                  .arg(shown, error, forTheSession.at(0).toLower() + forTheSession.mid(1));
+        open(QStringLiteral(":memory:"), false, error);
+        copyFrom(databasePath);
+        return;
+    }
+    close();
     m_sessionOnly = true;
     if (outcome == Outcome::LaterLayout) {
         m_problem = QStringLiteral("The translation memories in %1 were kept by a later version of the editor and are "
@@ -254,6 +266,36 @@ TranslationMemories::Outcome TranslationMemories::attach(const QString &path, QS
         return Outcome::Failed;
     }
     return Outcome::Opened;
+}
+
+bool TranslationMemories::canWrite(QString &error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        error = query.lastError().text();
+        return false;
+    }
+    // Writes the first page as it is: the journal is made, then dropped.
+    const bool written = query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+    if (!written)
+        error = query.lastError().text();
+    query.exec(QStringLiteral("ROLLBACK"));
+    return written;
+}
+
+void TranslationMemories::copyFrom(const QString &path)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("ATTACH DATABASE ? AS disk"));
+    query.addBindValue(path);
+    if (!query.exec())
+        return;
+    query.exec(QStringLiteral("INSERT INTO memory_files (id, path, language, problem, segments, modified, size, "
+                              "language_answer) SELECT id, path, language, problem, segments, modified, size, "
+                              "language_answer FROM disk.memory_files"));
+    query.exec(QStringLiteral("INSERT INTO memory_segments (file, english, translation) SELECT file, english, "
+                              "translation FROM disk.memory_segments ORDER BY rowid"));
+    query.exec(QStringLiteral("DETACH DATABASE disk"));
 }
 
 bool TranslationMemories::check(QString &error) const
@@ -428,11 +470,14 @@ MemoryFile TranslationMemories::keep(const MemoryReading &reading, std::optional
         run();
     }
     query.finish();
-    if (error.isEmpty() && db.commit())
+    if (error.isEmpty() && db.commit()) {
+        m_keepFailure.clear();
         return file;
+    }
     if (error.isEmpty())
         error = db.lastError().text();
     db.rollback();
+    m_keepFailure = error;
     noteFailure(QDir::toNativeSeparators(path), error);
     file.problem = m_problem;
     file.segments = 0;
@@ -448,6 +493,25 @@ void TranslationMemories::remove(const QString &path)
     query.addBindValue(notNull(QDir::cleanPath(QFileInfo(path).absoluteFilePath())));
     if (!query.exec())
         noteFailure(QDir::toNativeSeparators(path), query.lastError().text());
+}
+
+QList<MemoryFile> TranslationMemories::changedFiles() const
+{
+    QList<MemoryFile> changed;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT path, language, problem, segments, modified, size FROM memory_files "
+                                   "ORDER BY id")))
+        return changed;
+    while (query.next()) {
+        const QFileInfo info(query.value(0).toString());
+        const qint64 modified = info.exists() ? modifiedTime(info) : 0;
+        const qint64 size = info.exists() ? info.size() : -1;
+        if (modified != query.value(4).toLongLong() || size != query.value(5).toLongLong())
+            changed.append(MemoryFile { query.value(0).toString(), query.value(1).toString(),
+                query.value(2).toString(), query.value(3).toInt() });
+    }
+    return changed;
 }
 
 int TranslationMemories::refresh()

@@ -43,7 +43,9 @@ struct MemoryReading {
 // listed with its problem and gives no segments; a database that is not one,
 // or is damaged, is set aside and a new one started; one that cannot be
 // opened (locked, in a folder that cannot be written, of a later version) is
-// left alone, and one in memory serves for the session. A database of an
+// left alone, and one in memory serves for the session; one that opens but
+// cannot be written (read-only, its folder or journal out of reach) is left
+// alone too, its memories copied into the one in memory. A database of an
 // earlier layout is brought to this one, and its files are read again, so
 // that each is checked for its language. Each object has a connection of
 // its own; use it from the thread that made it.
@@ -78,6 +80,9 @@ public:
 
     // In the order they were added.
     QList<MemoryFile> files() const;
+    // The files whose time or size on disk changed since they were read,
+    // as refresh() would read them again.
+    QList<MemoryFile> changedFiles() const;
 
     // Whether a file that names no language holds translations into the
     // language it is added for: "cs.po names no language. Use it as a
@@ -98,6 +103,9 @@ public:
     static MemoryReading read(const QString &path, const QString &language);
     std::optional<bool> keptAnswer(const QString &path, const QString &language) const;
     MemoryFile keep(const MemoryReading &reading, std::optional<bool> answer);
+    // Empty when the last keep() stored what it was given, else why the
+    // database did not take it (its file then is not listed).
+    const QString &keepFailure() const { return m_keepFailure; }
     void remove(const QString &path);
     // Reads again the files whose time or size on disk changed since they
     // were read, with the answers kept; a file gone or broken gets its
@@ -115,6 +123,10 @@ private:
 
     Outcome open(const QString &path, bool checkPages, QString &error);
     Outcome attach(const QString &path, QString &error);
+    // Whether a change can be written: one is begun and taken back.
+    bool canWrite(QString &error);
+    // Copies the memories of the database at the path into this one.
+    void copyFrom(const QString &path);
     bool migrate(int fromVersion, QString &error);
     void close();
     void noteFailure(const QString &what, const QString &error);
@@ -122,6 +134,7 @@ private:
     QString m_connection;
     QString m_databasePath;
     QString m_problem;
+    QString m_keepFailure;
     bool m_sessionOnly = false;
 };
 

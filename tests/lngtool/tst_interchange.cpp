@@ -2,8 +2,9 @@
 #include "inprocess.h"
 
 #include "interchange/interchange.h"
-#include "language/languagefile.h"
 #include "interchange/pofile.h"
+#include "interchange/xmlbounds.h"
+#include "language/languagefile.h"
 #include "language/standardtext.h"
 #include "lngtool/lngtool.h"
 
@@ -231,6 +232,8 @@ private Q_SLOTS:
     void anImportWithoutTranslationsWritesNothing_data();
     void anImportWithoutTranslationsWritesNothing();
     void exportSaysWhenAnotherCodePageReadsBetter();
+    void xmlPastABoundIsRefused_data();
+    void xmlPastABoundIsRefused();
 
     void tmxHoldsEveryLanguage();
     void realExecutable();
@@ -962,6 +965,57 @@ void TestInterchange::anImportWithoutTranslationsWritesNothing()
         QVERIFY(!QFile::exists(path("out.lng")));
         QVERIFY(!QFile::exists(path("de.lng~")));
     }
+}
+
+void TestInterchange::xmlPastABoundIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("xliff");
+    QTest::addColumn<qint64>("sparseSize");
+    QTest::addColumn<QString>("problem");
+    const auto unit = [](const QByteArray &doctype, const QByteArray &attributes) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + doctype
+            + "<xliff version=\"1.2\"><file original=\"de.lng\" source-language=\"en\" datatype=\"plaintext\">"
+              "<body>\n<trans-unit id=\"Messages/1\""
+            + attributes + ">\n<source>Open</source>\n<target state=\"translated\">Offen &amp;</target>\n"
+            + "</trans-unit>\n</body></file></xliff>\n";
+    };
+    QByteArray many;
+    for (int i = 0; i < 1000; ++i)
+        many += " x-" + QByteArray::number(i) + "=\"v\"";
+    QTest::newRow("many attributes") << unit({}, many) << qint64(0)
+                                     << QStringLiteral(
+                                            "line 3: an element with more than 256 attributes; no element of "
+                                            "a memory or exchange file has so many, and such a file is not read");
+    QTest::newRow("external entity")
+        << unit("<!DOCTYPE xliff [\n<!ENTITY x SYSTEM \"file:///etc/passwd\">\n]>\n", {}).replace("&amp;", "&x;")
+        << qint64(0)
+        << QStringLiteral("line 3: an external entity, &x; (\"file:///etc/passwd\"), is not read: the file must hold "
+                          "its texts itself");
+    // Sparse: no room on disk, and refused before it is read.
+    QTest::newRow("too large") << QByteArray() << qint64(kXmlFileLimit + 1)
+                               << QStringLiteral("the file holds 134,217,729 bytes; an XML file of more than 128 MB is "
+                                                 "not read");
+}
+
+// An XLIFF past a bound of the XML readers, or with an external entity, is
+// refused with its line and the bound, and nothing is written.
+void TestInterchange::xmlPastABoundIsRefused()
+{
+    QFETCH(QByteArray, xliff);
+    QFETCH(qint64, sparseSize);
+    QFETCH(QString, problem);
+    writeRecord("de.lng", standardRecord(), 1252);
+    const QByteArray before = fixtures::readFile(path("de.lng"));
+    fixtures::writeFile(path("in.xlf"), xliff);
+    if (sparseSize > 0) {
+        QFile sparse(path("in.xlf"));
+        QVERIFY(sparse.open(QIODevice::ReadWrite));
+        QVERIFY(sparse.resize(sparseSize));
+    }
+    const Result result = run({ "import-xliff", path("in.xlf"), "--into", path("de.lng"), "--codepage", "1252" });
+    QCOMPARE(result.err, "lngtool: " + path("in.xlf") + ": " + problem + "\n");
+    QCOMPARE(result.status, kLngtoolError);
+    QCOMPARE(fixtures::readFile(path("de.lng")), before);
 }
 
 // Without --codepage the page is a guess; a file whose bytes read clearly

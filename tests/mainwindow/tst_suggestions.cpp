@@ -421,6 +421,47 @@ private Q_SLOTS:
         QVERIFY(f.prompter.unexpected.isEmpty());
     }
 
+    // Memories added while the database is out of reach live for the
+    // session only: at the end the translator hears how many are lost and
+    // why; where the database keeps them, nothing is said.
+    void tellsOfMemoriesNotKeptAtTheEnd_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("out of reach") << false
+                                      << QStringLiteral("1 translation memory added in this session could not be kept");
+        QTest::newRow("kept") << true << QString();
+    }
+    void tellsOfMemoriesNotKeptAtTheEnd()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(QString, message);
+        const QString database = window().memoryCommands().memoryDatabase();
+        // A folder where the database would be: it cannot be opened.
+        if (!reachable)
+            QVERIFY(QDir().mkpath(database));
+        const auto removeFolder = qScopeGuard([&] {
+            if (!reachable)
+                QDir(database).removeRecursively();
+        });
+        const EntryRef entry { Section::Messages, 18 };
+        addMemories({ writeText(QStringLiteral("kept.tmx"), tmx({ { englishOf(entry), QStringLiteral("Gut") } })) });
+        QCOMPARE(window().memoryCommands().suggestionsFor(entry).value(0).translation, QStringLiteral("Gut"));
+        QVERIFY(f.prompter.messages.isEmpty());
+
+        QVERIFY(window().close());
+        if (message.isEmpty()) {
+            QCOMPARE(f.prompter.messages, QStringList());
+        } else {
+            QCOMPARE(f.prompter.messages.size(), 1);
+            const QString told = f.prompter.messages.first();
+            QVERIFY2(told.startsWith(message), qPrintable(told));
+            QVERIFY2(told.contains(QDir::toNativeSeparators(database) + QStringLiteral(" cannot be opened")),
+                qPrintable(told));
+            QCOMPARE(f.prompter.messageParents.first(), &window());
+        }
+    }
+
     // The fill takes the memories of the file's language only: chosen for
     // it, or given by its name (or its spelling language's). A language the
     // locale only guesses would fill every match unseen: the fill then takes

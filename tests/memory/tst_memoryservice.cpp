@@ -269,6 +269,73 @@ private Q_SLOTS:
         QCOMPARE(bestTranslation(*index, QStringLiteral("Open")), QStringLiteral("Oeffnen"));
     }
 
+    // Memories of the session only are read beside this thread too: adding
+    // or reading again returns at once, and the list changes once the file
+    // is read.
+    void readsMemoriesOfTheSessionBesideTheWindowsThread()
+    {
+        write(QStringLiteral("plain"), "a file, not a folder");
+        const QString po = write(QStringLiteral("m.po"), poFile("de", "Open", "Oeffnen"));
+        MemoryService service(path(QStringLiteral("plain/memories.sqlite")));
+        QVERIFY(service.memories().isSessionOnly());
+        QSignalSpy changed(&service, &MemoryService::filesChanged);
+        service.add({ po }, QStringLiteral("de"));
+        QVERIFY(service.memories().files().isEmpty());
+        QCOMPARE(service.pendingFiles(), QStringList { po });
+        QTRY_COMPARE(service.memories().files().size(), 1);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(bestTranslation(*readyIndex(service, QStringLiteral("de")), QStringLiteral("Open")),
+            QStringLiteral("Oeffnen"));
+
+        write(QStringLiteral("m.po"), poFile("de", "Open", "Aufmachen, neu gelesen"));
+        service.reread();
+        QCOMPARE(service.memories().files().first().segments, 1);
+        QCOMPARE(bestTranslation(service.memories().indexFor(QStringLiteral("de")), QStringLiteral("Open")),
+            QStringLiteral("Oeffnen"));
+        QTRY_COMPARE(changed.size(), 2);
+        QCOMPARE(bestTranslation(*readyIndex(service, QStringLiteral("de")), QStringLiteral("Open")),
+            QStringLiteral("Aufmachen, neu gelesen"));
+    }
+
+    // The memories added that the next session will not have, and why:
+    // those of a database out of reach (but those removed again), those a
+    // database refused to write; none where it keeps them.
+    void countsTheMemoriesNotKept_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<bool>("refuseWrites");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("out of reach") << QStringLiteral("plain/memories.sqlite") << false << 1
+                                      << QStringLiteral("kept only until the editor closes");
+        QTest::newRow("writes refused") << QStringLiteral("db/memories.sqlite") << true << 1
+                                        << QStringLiteral("did not take them");
+        QTest::newRow("kept") << QStringLiteral("db/memories.sqlite") << false << 0 << QString();
+    }
+    void countsTheMemoriesNotKept()
+    {
+        QFETCH(QString, database);
+        QFETCH(bool, refuseWrites);
+        QFETCH(int, count);
+        QFETCH(QString, why);
+        write(QStringLiteral("plain"), "a file, not a folder");
+        QVERIFY(QDir().mkpath(path(QStringLiteral("db"))));
+        const QString kept = write(QStringLiteral("kept.po"), poFile("de", "Open", "Oeffnen"));
+        const QString removed = write(QStringLiteral("removed.po"), poFile("de", "Close", "Schliessen"));
+        MemoryService service(path(database));
+        service.memories();
+        QTRY_VERIFY(!service.isBusy());
+        if (refuseWrites)
+            QVERIFY(QDir().mkpath(path(database + QStringLiteral("-journal"))));
+        service.add({ kept, removed }, QStringLiteral("de"));
+        QTRY_VERIFY_WITH_TIMEOUT(!service.isBusy(), 20000);
+        service.remove({ removed });
+        QTRY_VERIFY(!service.isBusy());
+        const MemoryService::Unkept unkept = service.unkept();
+        QCOMPARE(unkept.count, count);
+        QVERIFY2(why.isEmpty() ? unkept.why.isEmpty() : unkept.why.contains(why), qPrintable(unkept.why));
+    }
+
     // Work left running when the service goes is waited for, and nothing
     // of it is told.
     void endsWhileWorking()

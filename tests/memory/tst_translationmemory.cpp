@@ -16,9 +16,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace orva;
+using namespace Qt::StringLiterals;
+
+// How a hostile memory file is made.
+enum class HostileKind { Bytes, Fifo, LinkToZero, Socket, Sparse };
+Q_DECLARE_METATYPE(HostileKind)
 
 namespace {
 
@@ -430,6 +438,59 @@ private Q_SLOTS:
         QCOMPARE(TranslationMemories(databasePath()).files().size(), 1);
     }
 
+    // A database that reads but cannot be written (here another program
+    // holds it for writing) is left as it is: its memories serve from a
+    // copy, memories added serve for the session, and the problem says so.
+    void usesADatabaseThatCannotBeWritten()
+    {
+        {
+            TranslationMemories(databasePath()).add(path(QStringLiteral("messages.po")), QStringLiteral("de"));
+        }
+        const QByteArray bytes = fileBytes(databasePath());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+            db.setDatabaseName(databasePath());
+            QVERIFY(db.open());
+            QSqlQuery lock(db);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+            TranslationMemories memories(databasePath());
+            QVERIFY2(memories.problem().contains(QLatin1String("cannot be written")), qPrintable(memories.problem()));
+            QVERIFY2(memories.problem().contains(QLatin1String("kept only until the editor closes")),
+                qPrintable(memories.problem()));
+            QVERIFY(memories.isSessionOnly());
+            QCOMPARE(memories.files().size(), 1);
+            QCOMPARE(memories.add(path(QStringLiteral("memory.tmx")), QStringLiteral("de")).segments, 3);
+            QCOMPARE(memories.keepFailure(), QString());
+            const SegmentIndex index = memories.indexFor(QStringLiteral("de"));
+            QCOMPARE(bestTranslation(index, QStringLiteral("Save the invoice")), QStringLiteral("Rechnung speichern"));
+            QCOMPARE(bestTranslation(index, englishOf(m_accessKey)), QStringLiteral("&\u00d6ffnen"));
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        QCOMPARE(fileBytes(databasePath()), bytes);
+    }
+
+    // A write the database refuses after it was opened is told by
+    // keepFailure, and the file is not listed as kept.
+    void tellsOfAWriteRefused()
+    {
+        TranslationMemories memories(databasePath());
+        QVERIFY(memories.problem().isEmpty());
+        const QString journal = databasePath() + QStringLiteral("-journal");
+        {
+            QVERIFY(QDir().mkpath(journal));
+            const auto removeJournal = qScopeGuard([&] { QDir(journal).removeRecursively(); });
+            memories.add(path(QStringLiteral("messages.po")), QStringLiteral("de"));
+            QVERIFY(!memories.keepFailure().isEmpty());
+            QVERIFY(memories.files().isEmpty());
+        }
+        QCOMPARE(memories.add(path(QStringLiteral("messages.po")), QStringLiteral("de")).segments, 2);
+        QCOMPARE(memories.keepFailure(), QString());
+        QCOMPARE(memories.files().size(), 1);
+    }
+
     // A database of a later layout is left as it is.
     void leavesALaterDatabaseAlone()
     {
@@ -681,6 +742,86 @@ private Q_SLOTS:
     // A database of the first layout opens with its files and segments, is
     // brought to this layout, and its files are read again on the next
     // refresh: one taken for a language that is not its own is refused.
+    // Memory files that would cost without bound, lose text unseen or never
+    // end are refused, each with its name and why: the reading neither
+    // hangs nor holds more than the file's size a few times over.
+    void refusesHostileFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<HostileKind>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("problem");
+        const auto tmx = [](const QByteArray &doctype, const QByteArray &attributes, const QByteArray &german) {
+            return "<?xml version=\"1.0\"?>\n" + doctype + "<tmx version=\"1.4\"><header srclang=\"en\"/><body>\n<tu"
+                + attributes + ">\n<tuv xml:lang=\"en\"><seg>Open</seg></tuv>\n<tuv xml:lang=\"de\"><seg>" + german
+                + "</seg></tuv>\n</tu>\n</body></tmx>\n";
+        };
+        QByteArray many;
+        for (int i = 0; i < 300; ++i)
+            many += " x-" + QByteArray::number(i) + "=\"1\"";
+        QTest::newRow("many attributes")
+            << u"many.tmx"_s << HostileKind::Bytes << tmx({}, many, "Offen")
+            << u"many.tmx does not read: line 3: an element with more than 256 attributes"_s;
+        QTest::newRow("huge text") << u"long.tmx"_s << HostileKind::Bytes << tmx({}, {}, QByteArray(70'000, 'x'))
+                                   << u"long.tmx does not read: line 5: a text of 70,000 characters"_s;
+        QTest::newRow("external entity")
+            << u"entity.tmx"_s << HostileKind::Bytes
+            << tmx("<!DOCTYPE tmx [\n<!ENTITY x SYSTEM \"file:///etc/passwd\">\n]>\n", {}, "Offen &x;")
+            << u"entity.tmx does not read: line 3: an external entity, &x; (\"file:///etc/passwd\"), is not read"_s;
+        QTest::newRow("FIFO") << u"fifo.tmx"_s << HostileKind::Fifo << QByteArray()
+                              << u"fifo.tmx is a pipe, not a file; memories are read from files only."_s;
+        QTest::newRow("link to /dev/zero") << u"zero.tmx"_s << HostileKind::LinkToZero << QByteArray()
+                                           << u"zero.tmx is a device, not a file; memories are read from files only."_s;
+        QTest::newRow("socket") << u"socket.po"_s << HostileKind::Socket << QByteArray()
+                                << u"socket.po is a socket, not a file; memories are read from files only."_s;
+        QTest::newRow("too large")
+            << u"large.po"_s << HostileKind::Sparse << QByteArray()
+            << u"large.po holds 134,217,729 bytes; a memory file of more than 128 MB is not read."_s;
+    }
+    void refusesHostileFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(HostileKind, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, problem);
+        const QString file = path(name);
+        QFile::remove(file);
+        const QByteArray local = QFile::encodeName(file);
+        switch (kind) {
+        case HostileKind::Bytes:
+            writeFile(file, bytes);
+            break;
+        case HostileKind::Fifo:
+            QCOMPARE(::mkfifo(local.constData(), 0600), 0);
+            break;
+        case HostileKind::LinkToZero:
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+            break;
+        case HostileKind::Socket: {
+            const int handle = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(handle >= 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            QVERIFY(size_t(local.size()) < sizeof(address.sun_path));
+            qstrcpy(address.sun_path, local.constData());
+            const int bound = ::bind(handle, reinterpret_cast<const sockaddr *>(&address), sizeof(address));
+            ::close(handle);
+            QCOMPARE(bound, 0);
+            break;
+        }
+        case HostileKind::Sparse: {
+            QFile sparse(file);
+            QVERIFY(sparse.open(QIODevice::WriteOnly));
+            QVERIFY(sparse.resize(kMemoryFileLimit + 1));
+            break;
+        }
+        }
+        const MemoryReading reading = TranslationMemories::read(file, QStringLiteral("de"));
+        QFile::remove(file);
+        QVERIFY2(reading.problem.contains(problem), qPrintable(reading.problem));
+        QVERIFY(reading.segments.isEmpty());
+    }
+
     void opensADatabaseOfTheFirstLayout()
     {
         const QString german = path(QStringLiteral("messages.po"));

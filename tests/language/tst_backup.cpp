@@ -86,33 +86,20 @@ public:
 // bytes, as a disk that fills up while the copy is written; its message.
 QString backupWithFilesLimited(const QString &path, const BackupPolicy &policy)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return QStringLiteral("no pipe");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit { 16, 16 };
-        QByteArray report = "could not limit the file size";
-        if (::setrlimit(RLIMIT_FSIZE, &limit) == 0) {
+    const QByteArray report = testfiles::inChild(
+        [&]() -> QByteArray {
             try {
                 makeBackup(path, policy);
-                report = "made";
+                return "made";
             } catch (const LanguageError &error) {
-                report = error.message().toUtf8();
+                return error.message().toUtf8();
             }
-        }
-        (void)!::write(fds[1], report.constData(), size_t(report.size()));
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray report;
-    char buffer[1024];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, n);
-    ::close(fds[0]);
-    ::waitpid(pid, nullptr, 0);
+        },
+        []() -> const char * {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit { 16, 16 };
+            return ::setrlimit(RLIMIT_FSIZE, &limit) == 0 ? nullptr : "could not limit the file size";
+        });
     return QString::fromUtf8(report);
 }
 

@@ -32,6 +32,19 @@
 #include <cerrno>
 #include <functional>
 
+// AddressSanitizer reserves far more address space than a limit on it
+// leaves (gcc and clang tell of it differently).
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVATEXT_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVATEXT_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef ORVATEXT_ADDRESS_SANITIZER
+#define ORVATEXT_ADDRESS_SANITIZER 0
+#endif
+
 using namespace orva;
 
 namespace {
@@ -224,7 +237,7 @@ private Q_SLOTS:
     {
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
-#if !defined(__SANITIZE_ADDRESS__)
+#if !ORVATEXT_ADDRESS_SANITIZER
         // A read that grows without bound ends in a failed allocation here,
         // not in a machine out of memory.
         const rlimit limit { rlim_t(6) << 30, rlim_t(6) << 30 };

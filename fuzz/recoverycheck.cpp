@@ -26,6 +26,9 @@ namespace orva::fuzz {
 
 namespace {
 
+// The largest file within the bound that the check makes: see fileShape.
+constexpr qint64 kLargestReadWhole = qint64(1) << 20;
+
 constexpr int kWestern = 1252;
 
 QString scratchFile()
@@ -76,15 +79,18 @@ QList<SeedInput> recoverySeeds()
     // Files the reader must not read whole, or at all: see fileShape.
     seeds.append({ QStringLiteral("over-the-size-bound"),
         QByteArray("#size ") + QByteArray::number(kLargestRecoveryFile + 1) + '\n' + whole });
-    seeds.append({ QStringLiteral("at-the-size-bound"),
-        QByteArray("#size ") + QByteArray::number(kLargestRecoveryFile) + '\n' + whole });
+    seeds.append({ QStringLiteral("sparse-within-the-bound"),
+        QByteArray("#size ") + QByteArray::number(kLargestReadWhole) + '\n' + whole });
     seeds.append({ QStringLiteral("a-pipe"), QByteArray("#fifo\n") + whole });
     return seeds;
 }
 
 // An input that begins "#size N\n" stands for a file of N bytes (sparse,
 // taking no room) that begins with the rest; one that begins "#fifo\n" for a
-// pipe nobody writes to. Any other input is the file's bytes.
+// pipe nobody writes to. Any other input is the file's bytes. A file within
+// the bound is read whole, by the reader and by the check: it is made no
+// larger than kLargestReadWhole, which the fuzzer's limit on one allocation
+// allows (the bound itself is the unit tests' to cross).
 struct FileShape {
     enum class Kind { Bytes, Sized, Fifo } kind = Kind::Bytes;
     qint64 size = 0;
@@ -109,7 +115,8 @@ FileShape fileShape(QByteArrayView input)
             return shape;
         shape.kind = FileShape::Kind::Sized;
         shape.bytes = input.sliced(end + 1).toByteArray();
-        shape.size = std::max<qint64>(size, shape.bytes.size());
+        shape.size = std::max<qint64>(size <= kLargestRecoveryFile ? std::min(size, kLargestReadWhole) : size,
+            shape.bytes.size());
     }
     return shape;
 }

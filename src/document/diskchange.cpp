@@ -40,6 +40,12 @@ QByteArray fileHashOf(const QString &path)
     return hash.result();
 }
 
+QByteArray knownFileHash(const LanguageDocument &document)
+{
+    const LanguageDocument::DiskFile &known = document.diskFile();
+    return known.saved ? known.sha256 : QCryptographicHash::hash(document.originalBytes(), QCryptographicHash::Sha256);
+}
+
 DiskChange diskChangeOf(const LanguageDocument &document)
 {
     const LanguageDocument::DiskFile &known = document.diskFile();
@@ -58,9 +64,7 @@ DiskChange diskChangeOf(const LanguageDocument &document)
     if (now == known.identity && info.size() == known.size
         && info.lastModified().toMSecsSinceEpoch() == known.modifiedMs)
         return DiskChange::None;
-    const QByteArray knownHash = known.saved
-        ? known.sha256
-        : QCryptographicHash::hash(document.originalBytes(), QCryptographicHash::Sha256);
+    const QByteArray knownHash = knownFileHash(document);
     if (knownHash.isEmpty())
         return DiskChange::Changed;
     return fileHashOf(known.path) == knownHash ? DiskChange::None : DiskChange::Changed;

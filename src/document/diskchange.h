@@ -23,6 +23,10 @@ FileIdentity fileIdentityOf(const QString &path);
 // larger than a language file can be.
 QByteArray fileHashOf(const QString &path);
 
+// The SHA-256 of the document's file as the document knows it: of the bytes
+// loaded, or of the file as the last save left it.
+QByteArray knownFileHash(const LanguageDocument &document);
+
 // What became of the document's file on disk since the load or the last save.
 enum class DiskChange {
     None, // as the document knows it (a touch that left the bytes is none)

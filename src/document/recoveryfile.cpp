@@ -1,5 +1,7 @@
 #include "recoveryfile.h"
 
+#include "diskchange.h"
+
 #include "language/atomicfile.h"
 #include "language/languagefile.h"
 #include "language/languagerecord.h"
@@ -64,11 +66,6 @@ std::optional<Section> sectionNamed(const QString &name)
             return section;
     }
     return std::nullopt;
-}
-
-QByteArray hashOf(const QByteArray &bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
 QJsonObject editObject(const RecoveryData::Edit &edit)
@@ -174,18 +171,14 @@ std::unique_ptr<QLockFile> lockRecoveryFile(const QString &recoveryPath)
 
 QByteArray diskFileHash(const LanguageDocument &document)
 {
+    // A file saved is what the save left only while its size and time are.
     const LanguageDocument::DiskFile &disk = document.diskFile();
-    if (!disk.saved)
-        return hashOf(document.originalBytes());
-    const QFileInfo info(disk.path);
-    if (!info.exists() || info.size() != disk.size || info.lastModified().toMSecsSinceEpoch() != disk.modifiedMs)
-        return {};
-    QFile file(disk.path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result().toHex();
+    if (disk.saved) {
+        const QFileInfo info(disk.path);
+        if (!info.exists() || info.size() != disk.size || info.lastModified().toMSecsSinceEpoch() != disk.modifiedMs)
+            return {};
+    }
+    return knownFileHash(document).toHex();
 }
 
 RecoveryData recoveryDataOf(const LanguageDocument &document, const QByteArray &fileHash)

@@ -2,6 +2,7 @@
 #include "fixtures.h"
 #include "inprocess.h"
 
+#include "language/fileinput.h"
 #include "language/languagefile.h"
 #include "language/standardtext.h"
 #include "lngtool/lngtool.h"
@@ -16,6 +17,9 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <QScopeGuard>
+
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -23,9 +27,9 @@ using namespace orva;
 
 namespace {
 
+using inprocess::lines;
 using inprocess::Result;
 using inprocess::run;
-using inprocess::lines;
 // The dumped record, read back from JSON independently of lngtool's reader.
 LanguageRecord recordFromDump(const QString &dump)
 {
@@ -79,7 +83,18 @@ LanguageRecord conventionsKeptRecord()
     return record;
 }
 
+// What a pipe's writer does: when it opens the pipe, what it sends, and
+// whether it closes it then.
+struct PipeWriting {
+    int lateMs; // -1: no writer comes
+    int headBytes; // of the language file; -1: all of it
+    int afterBytes; // bytes sent after those
+    bool holdOpen;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(PipeWriting)
 
 class TestLngtool : public QObject {
     Q_OBJECT
@@ -115,6 +130,8 @@ private Q_SLOTS:
     void hostileInputsEndWithAnError_data();
     void hostileInputsEndWithAnError();
     void pipesAreRead();
+    void pipesAreWaitedForAWhile_data();
+    void pipesAreWaitedForAWhile();
 
     void dumpOfEmptySectionsSaysWhyBuildRefusesIt_data();
     void dumpOfEmptySectionsSaysWhyBuildRefusesIt();
@@ -663,12 +680,14 @@ void TestLngtool::errorsWriteNothing_data()
     const QStringList build = { "build", "{dir}/in.json", "{dir}/existing.lng", "--codepage", "1252" };
     const QString inJson = QStringLiteral("lngtool: {dir}/in.json: ");
 
-    QTest::newRow("no arguments") << QStringList() << none
-                                  << "lngtool: no command given (use dump, build, new, check, status, export-po, import-po, export-xliff, "
-                                     "import-xliff or export-tmx; --help tells more)";
-    QTest::newRow("unknown command") << QStringList { "frob", "{dir}/good.lng" } << none
-                                     << "lngtool: unknown command \"frob\" (use dump, build, new, check, status, export-po, import-po, "
-                                        "export-xliff, import-xliff or export-tmx)";
+    QTest::newRow("no arguments")
+        << QStringList() << none
+        << "lngtool: no command given (use dump, build, new, check, status, export-po, import-po, export-xliff, "
+           "import-xliff or export-tmx; --help tells more)";
+    QTest::newRow("unknown command")
+        << QStringList { "frob", "{dir}/good.lng" } << none
+        << "lngtool: unknown command \"frob\" (use dump, build, new, check, status, export-po, import-po, "
+           "export-xliff, import-xliff or export-tmx)";
     QTest::newRow("dump without a file") << QStringList {
         "dump"
     } << none << "lngtool: dump takes 1 file name, not 0 (usage: lngtool dump FILE [--upgrade] [--codepage N])";
@@ -794,8 +813,9 @@ void TestLngtool::errorsWriteNothing_data()
         top["version"] = QString(70000, QLatin1Char('1'));
     }) << inJson + "The version text is longer than a language file can hold (65,535 bytes)";
 
-    QTest::newRow("OUT in a missing folder") << QStringList { "build", "{dir}/in.json", "{dir}/nowhere/out.lng",
-        "--codepage", "1252" } << good << "lngtool: Cannot write {dir}/nowhere/out.lng: the folder {dir}/nowhere does not exist";
+    QTest::newRow("OUT in a missing folder")
+        << QStringList { "build", "{dir}/in.json", "{dir}/nowhere/out.lng", "--codepage", "1252" } << good
+        << "lngtool: Cannot write {dir}/nowhere/out.lng: the folder {dir}/nowhere does not exist";
     QTest::newRow("OUT a folder") << QStringList { "new", "{dir}/folder", "--codepage", "1252" } << none
                                   << "lngtool: Cannot write {dir}/folder: it is a folder";
     QTest::newRow("OUT read-only") << QStringList { "new", "{dir}/readonly.lng", "--codepage", "1252" } << none
@@ -927,6 +947,80 @@ void TestLngtool::pipesAreRead()
     const Result built = run({ "build", path("pipe.json"), path("out.lng"), "--codepage", "1252" });
     QCOMPARE(built.status, kLngtoolOk);
     QCOMPARE(fixtures::readFile(path("out.lng")), file);
+}
+
+void TestLngtool::pipesAreWaitedForAWhile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<PipeWriting>("writing");
+    // The error line, {pipe} for the pipe's name; empty: the pipe reads
+    // as a file of the same bytes does.
+    QTest::addColumn<QString>("message");
+
+    const QString noWriter = QStringLiteral("lngtool: {pipe}: is a pipe with nothing writing to it (none came in 1 s)");
+    const QString stalled
+        = QStringLiteral("lngtool: {pipe}: nothing came through the pipe for 600 ms, and it was not closed");
+    QTest::newRow("no writer") << "dump" << PipeWriting { -1, -1, 0, false } << noWriter;
+    QTest::newRow("no writer, check") << "check" << PipeWriting { -1, -1, 0, false } << noWriter;
+    QTest::newRow("a writer late but in time") << "dump" << PipeWriting { 150, -1, 0, false } << QString();
+    QTest::newRow("a record, then closed") << "dump" << PipeWriting { 0, -1, 0, false } << QString();
+    QTest::newRow("a record, then held open") << "dump" << PipeWriting { 0, -1, 0, true } << QString();
+    QTest::newRow("a record, then held open, check") << "check" << PipeWriting { 0, -1, 0, true } << QString();
+    // The bytes after the record are read while they come.
+    QTest::newRow("a record and bytes after it, then held open")
+        << "export-po" << PipeWriting { 0, -1, 300, true } << QString();
+    QTest::newRow("half a record, then held open") << "dump" << PipeWriting { 0, 3000, 0, true } << stalled;
+    QTest::newRow("half a record, then closed") << "dump" << PipeWriting { 0, 3000, 0, false } << QString();
+    QTest::newRow("a late writer with half a record, held open")
+        << "dump" << PipeWriting { 150, 3000, 0, true } << stalled;
+}
+
+// A pipe that nothing writes to is refused after a moment; one held open is
+// read up to a whole record and what follows it, and refused when it stops
+// in the middle. The waits are shortened; the watchdog fails a reading that
+// waits for ever.
+void TestLngtool::pipesAreWaitedForAWhile()
+{
+    QFETCH(QString, command);
+    QFETCH(PipeWriting, writing);
+    QFETCH(QString, message);
+
+    const PipeWaits before = pipeWaits();
+    setPipeWaits({ std::chrono::milliseconds(1000), std::chrono::milliseconds(200), std::chrono::milliseconds(600) });
+    const auto restore = qScopeGuard([&] { setPipeWaits(before); });
+
+    const QByteArray file = fixtures::languageFile(translatedRecord(), fixtures::codePage(1252));
+    const QByteArray head = writing.headBytes < 0 ? file : file.left(writing.headBytes);
+    const QByteArray bytes = head + QByteArray(writing.afterBytes, 'x');
+    fixtures::writeFile(path("same.lng"), bytes);
+    const auto argsFor = [&](const QString &input) {
+        QStringList args { command, input, "--codepage", "1252" };
+        if (command == u"export-po")
+            args << "--language"
+                 << "de";
+        return args;
+    };
+
+    const QString pipe = path("pipe.lng");
+    const testing::FifoWriter writer(pipe, head, 'x', bytes.size(),
+        testing::FifoPace { std::chrono::milliseconds(writing.lateMs), writing.holdOpen });
+    QVERIFY(writer.isMade());
+    Result result;
+    {
+        const testing::Watchdog watchdog("Reading the pipe", std::chrono::seconds(30));
+        result = run(argsFor(pipe));
+    }
+    if (!message.isEmpty()) {
+        QCOMPARE(result.status, kLngtoolError);
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.err, QString(message).replace("{pipe}", pipe) + '\n');
+        return;
+    }
+    const Result fromFile = run(argsFor(path("same.lng")));
+    QCOMPARE(result.status, fromFile.status);
+    QCOMPARE(result.err, QString(fromFile.err).replace(path("same.lng"), pipe));
+    QCOMPARE(result.out, QString(fromFile.out).replace("same.lng", "pipe.lng"));
+    QCOMPARE(writer.written(), bytes.size());
 }
 
 void TestLngtool::dumpOfEmptySectionsSaysWhyBuildRefusesIt_data()

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,6 +118,8 @@ private Q_SLOTS:
     void newWritesTheBuiltInRecord();
     void buildWarnsAboutReplacedCharacters();
     void buildTakesSectionsInAnyOrderAndAnyUnicode();
+    void buildRefusesAKeyGivenTwice_data();
+    void buildRefusesAKeyGivenTwice();
 
     void checkReportsFindings_data();
     void checkReportsFindings();
@@ -451,6 +454,72 @@ void TestLngtool::buildTakesSectionsInAnyOrderAndAnyUnicode()
     QList<QList<QByteArray>> sections(kSectionCount, { QByteArray() });
     sections[0] = { QByteArray("a\0b\r\n\t", 6), "?x?" };
     QCOMPARE(fixtures::readFile(path("out.lng")), fixtures::languageFile("1.50", sections));
+}
+
+// JSON for build with one entry a section, laid out so that its lines are
+// known: line 2 the version, line 4 + i sections[i]; a line given replaces
+// the version's or the section's, %1 in it the section's name.
+QByteArray linedJson(const QString &version, const QMap<int, QString> &sections, const QString &end = "]")
+{
+    QStringList lines { "{", version.isEmpty() ? QStringLiteral("\"version\": \"1.50\",") : version,
+        "\"sections\": [" };
+    for (int i = 0; i < kSectionCount; ++i) {
+        const QString name = sectionName(recordOrder()[i]);
+        lines << sections.value(i, QStringLiteral("{\"name\": \"%1\", \"entries\": [\"%1 0\"]}")).arg(name)
+                + (i + 1 < kSectionCount ? "," : "");
+    }
+    lines << end << "}";
+    return lines.join('\n').toUtf8() + '\n';
+}
+
+void TestLngtool::buildRefusesAKeyGivenTwice_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("message"); // after "lngtool: IN.json: "; empty: the JSON builds
+
+    QTest::newRow("the version twice") << linedJson("\"version\": \"1.50\",\n\"version\": \"1.40\",", {})
+                                       << "the top-level object has the key \"version\" twice, on line 2 and on line 3";
+    QTest::newRow("the sections twice") << linedJson({}, {},
+        "],\n\"sections\": []") << "the top-level object has the key \"sections\" twice, on line 3 and on line 22";
+    QTest::newRow("a section's entries twice")
+        << linedJson({}, { { 3, "{\"name\": \"%1\", \"entries\": [\"a\"], \"entries\": [\"b\"]}" } })
+        << "sections[3] has the key \"entries\" twice, on line 7 and on line 7";
+    QTest::newRow("a name twice, once with an escape")
+        << linedJson({}, { { 16, "{\"name\": \"%1\",\n\"n\\u0061me\": \"Main\", \"entries\": [\"s\"]}" } })
+        << "sections[16] has the key \"name\" twice, on line 20 and on line 21";
+    QTest::newRow("an unknown key twice")
+        << linedJson({}, { { 0, "{\"name\": \"%1\", \"x\": 1, \"entries\": [\"m\"], \"x\": 2}" } })
+        << "sections[0] has the key \"x\" twice, on line 4 and on line 4";
+    // Texts that read like keys, brackets and escapes are texts.
+    QTest::newRow("texts like keys") << linedJson({},
+        { { 1,
+            "{\"name\": \"%1\", \"entries\": [\"\\\"name\\\": \\\"Main\\\"\", \"name\", "
+            "\"{ \\\"entries\\\", [ }\", \"\\\\\"]}" } })
+                                     << QString();
+}
+
+// A key given twice in an object is refused with where it stands, instead
+// of one of its values winning; nothing is written.
+void TestLngtool::buildRefusesAKeyGivenTwice()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, message);
+    QVERIFY2(!QJsonDocument::fromJson(json).isNull(), json.constData()); // well-formed
+    fixtures::writeFile(path("in.json"), json);
+    fixtures::writeFile(path("out.lng"), "an earlier file that must stay as it is");
+
+    const Result result = run({ "build", path("in.json"), path("out.lng"), "--codepage", "1252" });
+    if (!message.isEmpty()) {
+        QCOMPARE(result.status, kLngtoolError);
+        QCOMPARE(result.err, "lngtool: " + path("in.json") + ": " + message + '\n');
+        QCOMPARE(fixtures::readFile(path("out.lng")), QByteArray("an earlier file that must stay as it is"));
+        return;
+    }
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, kLngtoolOk);
+    const LanguageRecord built = readLanguageFile(path("out.lng"), fixtures::codePage(1252));
+    QCOMPARE(
+        built.entries(recordOrder()[1]), QStringList({ "\"name\": \"Main\"", "name", "{ \"entries\", [ }", "\\" }));
 }
 
 void TestLngtool::checkReportsFindings_data()

@@ -207,6 +207,13 @@ void writeRecordJson(const LanguageRecord &record, const JsonWriter::Output &out
     json.finish();
 }
 
+bool isWholeJson(QByteArrayView bytes)
+{
+    QJsonParseError parseError;
+    QJsonDocument::fromJson(bytes.toByteArray(), &parseError);
+    return parseError.error == QJsonParseError::NoError;
+}
+
 LanguageRecord recordFromJson(const QByteArray &json)
 {
     QJsonParseError parseError;

@@ -6,6 +6,7 @@
 #include "language/languagefile.h"
 #include "language/standardtext.h"
 #include "lngtool/lngtool.h"
+#include "lngtool/recordjson.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -1042,6 +1043,11 @@ void TestLngtool::pipesAreWaitedForAWhile_data()
     QTest::newRow("half a record, then closed") << "dump" << PipeWriting { 0, 3000, 0, false } << QString();
     QTest::newRow("a late writer with half a record, held open")
         << "dump" << PipeWriting { 150, 3000, 0, true } << stalled;
+    // JSON is whole once it reads as JSON.
+    QTest::newRow("JSON, then held open") << "build" << PipeWriting { 0, -1, 10, true } << QString();
+    QTest::newRow("JSON, then closed") << "build" << PipeWriting { 0, -1, 0, false } << QString();
+    QTest::newRow("half the JSON, then held open") << "build" << PipeWriting { 0, 3000, 0, true } << stalled;
+    QTest::newRow("half the JSON, then closed") << "build" << PipeWriting { 0, 3000, 0, false } << QString();
 }
 
 // A pipe that nothing writes to is refused after a moment; one held open is
@@ -1058,12 +1064,17 @@ void TestLngtool::pipesAreWaitedForAWhile()
     setPipeWaits({ std::chrono::milliseconds(1000), std::chrono::milliseconds(200), std::chrono::milliseconds(600) });
     const auto restore = qScopeGuard([&] { setPipeWaits(before); });
 
-    const QByteArray file = fixtures::languageFile(translatedRecord(), fixtures::codePage(1252));
+    // build reads JSON, the others a language file.
+    const bool build = command == u"build";
+    const QByteArray file = build ? recordToJson(translatedRecord())
+                                  : fixtures::languageFile(translatedRecord(), fixtures::codePage(1252));
     const QByteArray head = writing.headBytes < 0 ? file : file.left(writing.headBytes);
-    const QByteArray bytes = head + QByteArray(writing.afterBytes, 'x');
+    const QByteArray bytes = head + QByteArray(writing.afterBytes, build ? ' ' : 'x');
     fixtures::writeFile(path("same.lng"), bytes);
-    const auto argsFor = [&](const QString &input) {
+    const auto argsFor = [&](const QString &input, const QString &output) {
         QStringList args { command, input, "--codepage", "1252" };
+        if (build)
+            args.insert(2, output);
         if (command == u"export-po")
             args << "--language"
                  << "de";
@@ -1071,13 +1082,13 @@ void TestLngtool::pipesAreWaitedForAWhile()
     };
 
     const QString pipe = path("pipe.lng");
-    const testing::FifoWriter writer(pipe, head, 'x', bytes.size(),
+    const testing::FifoWriter writer(pipe, head, build ? ' ' : 'x', bytes.size(),
         testing::FifoPace { std::chrono::milliseconds(writing.lateMs), writing.holdOpen });
     QVERIFY(writer.isMade());
     Result result;
     {
         const testing::Watchdog watchdog("Reading the pipe", std::chrono::seconds(30));
-        result = run(argsFor(pipe));
+        result = run(argsFor(pipe, path("fromPipe.lng")));
     }
     if (!message.isEmpty()) {
         QCOMPARE(result.status, kLngtoolError);
@@ -1085,11 +1096,13 @@ void TestLngtool::pipesAreWaitedForAWhile()
         QCOMPARE(result.err, QString(message).replace("{pipe}", pipe) + '\n');
         return;
     }
-    const Result fromFile = run(argsFor(path("same.lng")));
+    const Result fromFile = run(argsFor(path("same.lng"), path("fromFile.lng")));
     QCOMPARE(result.status, fromFile.status);
     QCOMPARE(result.err, QString(fromFile.err).replace(path("same.lng"), pipe));
     QCOMPARE(result.out, QString(fromFile.out).replace("same.lng", "pipe.lng"));
     QCOMPARE(writer.written(), bytes.size());
+    if (build)
+        QCOMPARE(fixtures::readFile(path("fromPipe.lng")), fixtures::readFile(path("fromFile.lng")));
 }
 
 void TestLngtool::dumpOfEmptySectionsSaysWhyBuildRefusesIt_data()

@@ -1,5 +1,6 @@
 #include "../language/fifowriter.h"
 #include "../lngtool/fixtures.h"
+#include "unreadfiles.h"
 
 #include "languageset/setmember.h"
 #include "languageset/setstatus.h"
@@ -56,6 +57,8 @@ private Q_SLOTS:
     void failuresGiveReasons();
     void statusIsTheCheckersFigures();
     void refusesPipes();
+    void noLanguageFileIsReadWhole_data();
+    void noLanguageFileIsReadWhole();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -198,6 +201,26 @@ void TestSetMember::refusesPipes()
     const SetMember member = readSetMember(path(QStringLiteral("pipe.lng")), std::nullopt, fixtures::codePage(1252));
     QVERIFY(!member.record);
     QCOMPARE(member.error, QStringLiteral("It is a pipe, not a file."));
+}
+
+void TestSetMember::noLanguageFileIsReadWhole_data()
+{
+    unreadfiles::addRows();
+}
+
+// A name of the folder that stands for no language file is looked at, not
+// read: nothing waits for a FIFO's writer, and neither a file of gigabytes
+// nor a device without end is taken into memory.
+void TestSetMember::noLanguageFileIsReadWhole()
+{
+    QFETCH(unreadfiles::Kind, kind);
+    QFETCH(QString, reason);
+    const QString file = path(QStringLiteral("unread%1.lng").arg(int(kind)));
+    QVERIFY(unreadfiles::make(kind, file));
+    const SetMember member = readSetMember(file, std::nullopt, fixtures::codePage(1252));
+    QVERIFY(!member.record);
+    QCOMPARE(member.path, file);
+    QCOMPARE(member.error, reason);
 }
 
 QTEST_GUILESS_MAIN(TestSetMember)

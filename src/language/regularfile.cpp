@@ -38,6 +38,14 @@ OpenFile::~OpenFile()
 // until a writer comes, so the file is opened here and only then handed on.
 Opened openRegularFile(const QString &path, qint64 largest, OpenFile &file)
 {
+    // A FIFO is not opened at all, even without waiting: that would let a
+    // writer waiting for a reader start, and lose what it writes once the
+    // FIFO is closed unread. One put in its place after this look is
+    // opened without waiting and refused by what fstat sees.
+    if (inputKindOf(path) == InputKind::Pipe) {
+        file.kind = InputKind::Pipe;
+        return Opened::NotAFile;
+    }
     file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (file.fd < 0) {
         file.error = errno;

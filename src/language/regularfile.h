@@ -24,7 +24,8 @@ struct OpenFile {
 
 enum class Opened { Yes, Missing, NotAFile, TooLarge };
 
-// Opens without waiting (a FIFO has no writer to wait for) and follows
+// Opens without waiting (a FIFO has no writer to wait for; a name that is a
+// FIFO when looked at is not opened at all) and follows
 // links, then looks at what was opened, not at the name, which may have
 // been changed meanwhile: only a regular file of at most largest bytes is
 // left open. A device, a FIFO or a folder is NotAFile; a socket, which

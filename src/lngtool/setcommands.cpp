@@ -7,11 +7,11 @@
 #include "language/fileinput.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
-#include "language/regularfile.h"
 #include "language/standardtext.h"
 #include "languageset/acrosscheck.h"
 #include "languageset/samelanguage.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <algorithm>
@@ -53,11 +53,12 @@ SetMember readToolMember(const QString &path, const std::optional<CodePage> &cod
         return SetMember { path, std::nullopt, codePage.value_or(fallback),
             QStringLiteral("larger than %1 MB; a language file is a few hundred KB").arg(*largest >> 20) };
     };
+    // Looked at by name, not opened: opening a FIFO, even without waiting,
+    // would let its writer start and then lose what it writes once closed.
+    // A pipe is read, or a device refused, below as before.
     if (largest) {
-        // Looked at without waiting: a pipe or a device is read, or refused,
-        // below as before.
-        OpenFile file;
-        if (openRegularFile(path, *largest, file) == Opened::TooLarge)
+        const QFileInfo info(path);
+        if (info.isFile() && info.size() > *largest)
             return tooLarge();
     }
     QByteArray bytes;

@@ -40,7 +40,8 @@ struct LanguageFolder::Batch {
 LanguageFolder::LanguageFolder(QObject *parent)
     : QObject(parent)
     , m_fallback(CodePage::forSystemLocale())
-    , m_reader([](const QString &path, const CodePage &fallback) { return readSetMember(path, std::nullopt, fallback); })
+    , m_reader(
+          [](const QString &path, const CodePage &fallback) { return readSetMember(path, std::nullopt, fallback); })
 {
     // One file at a time, in the order of the list.
     m_pool.setMaxThreadCount(1);
@@ -203,7 +204,11 @@ void LanguageFolder::listFolder()
                 }
                 batch->arrived.wakeAll();
                 QMetaObject::invokeMethod(
-                    folder, [folder, batch] { if (folder->m_batch == batch) folder->announceArrived(); },
+                    folder,
+                    [folder, batch] {
+                        if (folder->m_batch == batch)
+                            folder->announceArrived();
+                    },
                     Qt::QueuedConnection);
             }
         });
@@ -224,7 +229,8 @@ void LanguageFolder::takeArrived()
         ++m_readings;
         m_members[file.at] = member;
         m_pending[file.at] = false;
-        m_byPath.insert_or_assign(file.path, Reading { std::move(member), file.size, file.modified, batch->fallback.number() });
+        m_byPath.insert_or_assign(
+            file.path, Reading { std::move(member), file.size, file.modified, batch->fallback.number() });
         m_partsStale = true;
         m_unannounced = true;
     }

@@ -205,7 +205,8 @@ void LanguagesPanel::refill()
         if (m_folder.isPending(int(i)) || !member.record) {
             const bool pending = m_folder.isPending(int(i));
             item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
-            item->setText(2, pending ? QStringLiteral("Reading...") : QStringLiteral("Does not read: %1").arg(member.error));
+            item->setText(
+                2, pending ? QStringLiteral("Reading...") : QStringLiteral("Does not read: %1").arg(member.error));
             item->setToolTip(2, pending ? QStringLiteral("The file is being read.") : member.error);
             QFont font = item->font(2);
             font.setItalic(true);

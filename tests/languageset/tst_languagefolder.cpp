@@ -129,7 +129,8 @@ private Q_SLOTS:
         LanguageFolder folder;
         folder.setReader(gate.reader());
         folder.setFolder(folderWith(QStringLiteral("b"), { QStringLiteral("fr"), QStringLiteral("ru") }));
-        QVERIFY(folder.isPending(0) || folder.membersSoFar().size() == 2);
+        QCOMPARE(folder.membersSoFar().size(), 2);
+        QVERIFY(folder.isPending(0) && folder.isPending(1));
         std::thread opener([&gate] {
             gate.started.acquire();
             QThread::msleep(50);

@@ -12,7 +12,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orva;
 
@@ -59,6 +65,7 @@ private Q_SLOTS:
     void refusesPipes();
     void noLanguageFileIsReadWhole_data();
     void noLanguageFileIsReadWhole();
+    void aFifosWriterIsLeftWaiting();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -221,6 +228,36 @@ void TestSetMember::noLanguageFileIsReadWhole()
     QVERIFY(!member.record);
     QCOMPARE(member.path, file);
     QCOMPARE(member.error, reason);
+}
+
+// A FIFO is refused by its look, never opened: a writer waiting for a
+// reader would start on an open and lose what it writes once it is closed.
+void TestSetMember::aFifosWriterIsLeftWaiting()
+{
+    const QString file = path(QStringLiteral("waiting.lng"));
+    const QByteArray local = QFile::encodeName(file);
+    QCOMPARE(::mkfifo(local.constData(), 0600), 0);
+    std::atomic<bool> started { false };
+    std::thread writer([&] {
+        const int fd = ::open(local.constData(), O_WRONLY | O_CLOEXEC);
+        started = true;
+        if (fd >= 0)
+            ::close(fd);
+    });
+    // The writer waits in its open by now.
+    QTest::qWait(100);
+    QVERIFY(!started);
+    const SetMember member = readSetMember(file, std::nullopt, fixtures::codePage(1252));
+    QCOMPARE(member.error, QStringLiteral("It is a pipe, not a file."));
+    // An open by the reader would have let the writer go at once.
+    QTest::qWait(100);
+    const bool startedEarly = started;
+    // A reader of the test's own lets the writer end.
+    const int reader = ::open(local.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    if (reader >= 0)
+        ::close(reader);
+    QVERIFY(!startedEarly);
 }
 
 QTEST_GUILESS_MAIN(TestSetMember)

@@ -3,6 +3,7 @@
 
 #include "cellstatus.h"
 #include "codepagecommand.h"
+#include "comparecommand.h"
 #include "entriespanelcommand.h"
 #include "languagespanelcommand.h"
 #include "memorycommands.h"
@@ -148,6 +149,7 @@ ORVATEXT::~ORVATEXT()
     // first, and the hiding that comes with their end is not the
     // translator's choice to close them.
     delete std::exchange(m_entriesCommands, nullptr);
+    delete std::exchange(m_compareCommands, nullptr);
     delete std::exchange(m_languagesCommands, nullptr);
 }
 
@@ -205,6 +207,7 @@ void ORVATEXT::createMenus()
     m_closeReference
         = addItem(mnuFile, "mnuCloseReference", QStringLiteral("Close R&eference"), &ORVATEXT::mnuCloseReference_Click);
     m_closeReference->setEnabled(false);
+    m_compareCommands = new CompareCommands(*this, mnuFile);
     m_recentFiles = new RecentFiles(mnuFile, this);
     connect(m_recentFiles, &RecentFiles::chosen, this, [this](const QString &path) {
         if (mayDiscardEdits())

@@ -5,6 +5,7 @@
 #include "language/standardtext.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,12 +17,18 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orva {
 
 namespace {
 
-// Line breaks show as a mark, so that every row keeps one line.
+// Up to this many rows, each is as high as its texts wrapped in their
+// columns; a longer list keeps every row one line high, so that the view
+// need not measure thousands of texts (the tooltips give them whole).
+constexpr int kRowsMeasured = 1000;
+
+// Line breaks show as a mark, so that a text wraps only where its column ends.
 QString oneLine(QString text)
 {
     text.replace(QLatin1String("\r\n"), QStringLiteral(" \u21b5 "));
@@ -49,13 +56,11 @@ public:
     {
         QStyleOptionViewItem item = option;
         initStyleOption(&item, index);
-        const QString html = this->html(index);
         item.text.clear();
-        item.widget->style()->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+        const QStyle *style = item.widget ? item.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
         QTextDocument text;
-        text.setDefaultFont(item.font);
-        text.setDocumentMargin(2);
-        text.setHtml(html);
+        layOut(text, item, index, item.rect.width());
         painter->save();
         painter->translate(item.rect.topLeft());
         painter->setClipRect(item.rect.translated(-item.rect.topLeft()));
@@ -67,8 +72,31 @@ public:
         painter->restore();
     }
 
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const auto *view = qobject_cast<const QTableView *>(item.widget);
+        const int width = view ? view->columnWidth(index.column()) : item.rect.width();
+        QTextDocument text;
+        layOut(text, item, index, width);
+        return { width, int(std::ceil(text.size().height())) };
+    }
+
 private:
-    QString html(const QModelIndex &index) const
+    void layOut(QTextDocument &text, const QStyleOptionViewItem &item, const QModelIndex &index, int width) const
+    {
+        text.setDefaultFont(item.font);
+        text.setDocumentMargin(2);
+        // On the selection's colour the red and green would not read: the
+        // lines through and under the words still tell them apart.
+        text.setHtml(html(index, item.state & QStyle::State_Selected));
+        if (width > 0)
+            text.setTextWidth(width);
+    }
+
+private:
+    QString html(const QModelIndex &index, bool selected) const
     {
         const auto *model = static_cast<const DifferencesModel *>(index.model());
         QString html;
@@ -79,14 +107,16 @@ private:
                 html += text;
                 break;
             case WordDiffPiece::Kind::Removed:
-                html += QStringLiteral("<s style=\"color:#c0392b\">%1</s>").arg(text);
+                html += selected ? QStringLiteral("<s>%1</s>").arg(text)
+                                 : QStringLiteral("<s style=\"color:#c0392b\">%1</s>").arg(text);
                 break;
             case WordDiffPiece::Kind::Added:
-                html += QStringLiteral("<u style=\"color:#1e8449\">%1</u>").arg(text);
+                html += selected ? QStringLiteral("<u>%1</u>").arg(text)
+                                 : QStringLiteral("<u style=\"color:#1e8449\">%1</u>").arg(text);
                 break;
             }
         }
-        return QStringLiteral("<span style=\"white-space:pre\">%1</span>").arg(html);
+        return QStringLiteral("<span style=\"white-space:pre-wrap\">%1</span>").arg(html);
     }
 };
 
@@ -247,16 +277,21 @@ DifferencesPanel::DifferencesPanel(LanguageDocument &document, QWidget *parent)
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setWordWrap(false);
+    m_list->setWordWrap(true);
     m_list->setItemDelegateForColumn(DifferencesModel::DifferenceColumn, new DifferenceDelegate(m_list));
     m_list->verticalHeader()->hide();
-    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
+    const auto fitRows = [this] {
+        m_list->verticalHeader()->setSectionResizeMode(
+            m_differences->rowCount() <= kRowsMeasured ? QHeaderView::ResizeToContents : QHeaderView::Fixed);
+    };
+    connect(m_differences, &QAbstractItemModel::modelReset, this, fitRows);
+    fitRows();
     m_list->horizontalHeader()->setSectionResizeMode(DifferencesModel::DifferenceColumn, QHeaderView::Stretch);
     const QFontMetrics metrics = m_list->fontMetrics();
     m_list->setColumnWidth(
         DifferencesModel::EntryColumn, metrics.horizontalAdvance(QStringLiteral("Main Settings 000")) + 12);
-    const int textWidth = metrics.averageCharWidth() * 22;
+    const int textWidth = metrics.averageCharWidth() * 26;
     for (int column : { DifferencesModel::EnglishColumn, DifferencesModel::ThisColumn, DifferencesModel::OtherColumn })
         m_list->setColumnWidth(column, textWidth);
     connect(

@@ -6,6 +6,7 @@
 #include "language/atomicfile.h"
 #include "language/codepagedetector.h"
 #include "language/languagefile.h"
+#include "language/merge.h"
 #include "language/versions.h"
 #include "language/worddiff.h"
 
@@ -101,8 +102,14 @@ int merge(const QStringList &files, const QCommandLineParser &parser, const std:
         versions[i].bytes = readRecordBytes(files[i]);
     }
     const CodePage chosen = commonCodePage(versions, codePage);
-    for (Version &version : versions)
+    for (Version &version : versions) {
+        // Load leaves them out, and so does the merge: said, so that
+        // nothing is lost unseen.
+        const EntriesBeyondEditor beyond = entriesBeyondEditor(version.record);
+        if (!beyond.isEmpty())
+            err << QStringLiteral("lngtool: warning: %1: %2\n").arg(version.path, beyond.message());
         upgradeAsLoadDoes(version.record, version.path);
+    }
     const Version &mine = versions[1];
     const QByteArray after = bytesAfterRecord(mine.bytes).toByteArray();
 

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void mergeTakesEachEntryByTheRules();
     void mergeKeepsMinesBytesVersionAndTrailingBytes_data();
     void mergeKeepsMinesBytesVersionAndTrailingBytes();
+    void mergeSaysWhatAFileOfANewerReleaseLoses();
     void mergeWritesOverMineAndKeepsABackup_data();
     void mergeWritesOverMineAndKeepsABackup();
     void mergeWritesNothingOnTrouble_data();
@@ -229,6 +230,26 @@ void TestVersionCommands::mergeKeepsMinesBytesVersionAndTrailingBytes()
     QList<QList<QByteArray>> expected = mineSections;
     expected[int(Section::Messages)][5] = page.encode(theirs);
     QCOMPARE(fixtures::readFile(path("mine.lng")), fixtures::languageFile(QByteArray("1.60"), expected) + trailer);
+}
+
+void TestVersionCommands::mergeSaysWhatAFileOfANewerReleaseLoses()
+{
+    // Theirs has two entries more in Spare than this editor knows; the merge
+    // brings it to the editor's sizes, as Load does, and says so.
+    LanguageRecord newer = versionRecord({ { "Main 0", "Ihres" } }, false);
+    newer.setVersion(QStringLiteral("1.60"));
+    newer.setEntries(Section::Spare, { QString(), QStringLiteral("a"), QStringLiteral("b") });
+    fixtures::writeFile(path("base.lng"), versionFile({}));
+    fixtures::writeFile(path("mine.lng"), versionFile({}));
+    fixtures::writeFile(path("theirs.lng"), fixtures::languageFile(newer, fixtures::codePage(1252)));
+    const Result result = run({ "merge", path("base.lng"), path("mine.lng"), path("theirs.lng"), "-o", path("out.lng"),
+        "--codepage", "1252" });
+    QCOMPARE(lines(result.err),
+        QStringList { QStringLiteral("lngtool: warning: %1: This file has 2 entries more than this editor knows in "
+                                     "Spare; they will not be saved")
+                          .arg(path("theirs.lng")) });
+    QCOMPARE(result.status, kLngtoolOk);
+    QCOMPARE(fixtures::readFile(path("out.lng")), versionFile({ { "Main 0", "Ihres" } }));
 }
 
 void TestVersionCommands::mergeWritesOverMineAndKeepsABackup_data()

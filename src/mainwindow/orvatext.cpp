@@ -203,11 +203,11 @@ void ORVATEXT::createMenus()
         ->setShortcut(QKeySequence::Save);
     addItem(mnuFile, "mnuRevertToBackup", QStringLiteral("Revert to &Backup"), &ORVATEXT::mnuRevertToBackup_Click);
     m_codePages = new CodePageCommands(*this, mnuFile);
+    m_compareCommands = new CompareCommands(*this, mnuFile);
     addItem(mnuFile, "mnuOpenReference", QStringLiteral("Open &Reference File..."), &ORVATEXT::mnuOpenReference_Click);
     m_closeReference
         = addItem(mnuFile, "mnuCloseReference", QStringLiteral("Close R&eference"), &ORVATEXT::mnuCloseReference_Click);
     m_closeReference->setEnabled(false);
-    m_compareCommands = new CompareCommands(*this, mnuFile);
     m_recentFiles = new RecentFiles(mnuFile, this);
     connect(m_recentFiles, &RecentFiles::chosen, this, [this](const QString &path) {
         if (mayDiscardEdits())

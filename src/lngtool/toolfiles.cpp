@@ -3,9 +3,11 @@
 #include "language/fileinput.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
+#include "language/merge.h"
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QTextStream>
 
 namespace orva {
 
@@ -63,12 +65,12 @@ const BackupPolicy *backupFor(const QCommandLineParser &parser)
     return parser.isSet(noBackupOption()) ? nullptr : &beside;
 }
 
-LanguageRecord readRecordFile(const QString &path, const CodePage &codePage, QByteArray *after)
+QByteArray readRecordBytes(const QString &path)
 {
     // The structure is checked as the bytes come: a file that cannot be a
     // language file is refused at its first impossible length.
     StructureWalk walk;
-    const QByteArray bytes = readToolInput(
+    return readToolInput(
         path,
         [&](QByteArrayView soFar, qint64 size) {
             try {
@@ -78,6 +80,70 @@ LanguageRecord readRecordFile(const QString &path, const CodePage &codePage, QBy
             }
         },
         [&walk](QByteArrayView) { return walk.isComplete(); });
+}
+
+LanguageRecord recordFromBytes(const QString &path, const QByteArray &bytes, const CodePage &codePage)
+{
+    try {
+        return readLanguageRecord(bytes, codePage);
+    } catch (const LanguageError &error) {
+        failOn(path, QStringLiteral("not a language file: %1").arg(error.message()));
+    }
+}
+
+void upgradeAsLoadDoes(LanguageRecord &record, const QString &path)
+{
+    try {
+        upgradeAsLoaded(record);
+    } catch (const LanguageError &error) {
+        failOn(path, QStringLiteral("not a language file the editor can load: %1").arg(error.message()));
+    }
+}
+
+void warnAboutLossyEntries(QTextStream &err, const QString &path, const LossyEntries &lossy, const CodePage &codePage)
+{
+    const QString warning = QStringLiteral("lngtool: warning: %1: %2: characters that code page %3 cannot hold "
+                                           "were written as \"?\"\n");
+    if (lossy.version)
+        err << warning.arg(path, QStringLiteral("the version"), QString::number(codePage.number()));
+    for (const EntryRef &entry : lossy.entries)
+        err << warning.arg(path, entryDisplayName(entry), QString::number(codePage.number()));
+}
+
+QString oneLineText(const QString &text, bool quote)
+{
+    QString line;
+    line.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\':
+            line += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            line += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            line += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            line += QStringLiteral("\\t");
+            break;
+        case u'"':
+            line += quote ? QStringLiteral("\\\"") : QStringLiteral("\"");
+            break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                line += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                line += c;
+        }
+    }
+    return line;
+}
+
+LanguageRecord readRecordFile(const QString &path, const CodePage &codePage, QByteArray *after)
+{
+    const QByteArray bytes = readRecordBytes(path);
     try {
         LanguageRecord record = readLanguageRecord(bytes, codePage);
         if (after)

@@ -3,6 +3,7 @@
 #include "language/backup.h"
 #include "language/codepage.h"
 #include "language/fileinput.h"
+#include "language/languagefile.h"
 #include "language/languagerecord.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QString>
 
 class QCommandLineParser;
+class QTextStream;
 
 namespace orva {
 
@@ -39,5 +41,20 @@ const BackupPolicy *backupFor(const QCommandLineParser &parser);
 // The language file's record, or a failure naming what is wrong with it.
 // after, if given, receives the bytes the file holds after its record.
 LanguageRecord readRecordFile(const QString &path, const CodePage &codePage, QByteArray *after = nullptr);
+// The bytes of a language file, its structure checked as they come, to be
+// read in a code page chosen afterwards: a failure names what is wrong.
+QByteArray readRecordBytes(const QString &path);
+// The record of bytes that readRecordBytes gave, or a failure naming the file.
+LanguageRecord recordFromBytes(const QString &path, const QByteArray &bytes, const CodePage &codePage);
+// What the editor's Load does to a record after reading it; a record it
+// cannot load is a failure naming the file.
+void upgradeAsLoadDoes(LanguageRecord &record, const QString &path);
+// A warning on standard error for each text of the file just written that
+// the code page could not hold and that was written with "?".
+void warnAboutLossyEntries(QTextStream &err, const QString &path, const LossyEntries &lossy, const CodePage &codePage);
+// A text on one line: backslash, line breaks, tabs and other control
+// characters written as C writes them ("\n", "\x01"), and with quote, the
+// double quote as "\"" too.
+QString oneLineText(const QString &text, bool quote = false);
 
 } // namespace orva

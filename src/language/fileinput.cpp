@@ -1,22 +1,28 @@
 #include "fileinput.h"
 
+#include "nativepath.h"
+
 #include <stdexcept>
 
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace orva {
 
 InputKind inputKindOf(const QString &path)
 {
     struct stat info { };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (!statPath(path, info))
         return InputKind::Missing;
     if (S_ISREG(info.st_mode))
         return InputKind::RegularFile;
@@ -148,9 +154,16 @@ QByteArray readWholeFile(
     // A device may never end; opening a pipe waits for whatever writes to it.
     if (kind == InputKind::Device || kind == InputKind::Socket || (kind == InputKind::Pipe && pipes == Pipes::Refused))
         fail(InputFailure::Reason::NotAFile, kind);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened by the name's own bytes, which QFile cannot reach for a name
+    // that is not UTF-8 (nativepath.h); QFile reads the descriptor.
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail(InputFailure::Reason::CannotOpen, kind, QString::fromLocal8Bit(std::strerror(errno)));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         fail(InputFailure::Reason::CannotOpen, kind, file.errorString());
+    }
     QByteArray bytes;
     switch (readInPieces(file, bytes, watch, progress)) {
     case PieceReadEnd::Complete:

@@ -4,8 +4,11 @@
 #include "language/languageerror.h"
 #include "language/languagefile.h"
 
+#include "language/nativepath.h"
+
 #include <QCommandLineParser>
 #include <QFile>
+#include <QTextStream>
 
 namespace orva {
 
@@ -16,7 +19,19 @@ void fail(const QString &message)
 
 void failOn(const QString &path, const QString &problem)
 {
-    fail(QStringLiteral("%1: %2").arg(path, problem));
+    // One name, one line: a new line in the name is shown as \n.
+    fail(QStringLiteral("%1: %2").arg(shownPath(path), problem));
+}
+
+void warnOfSplitLinks(QTextStream &err, const QString &path, int otherNames)
+{
+    if (otherNames <= 0)
+        return;
+    const QString names
+        = otherNames == 1 ? QStringLiteral("1 other name") : QStringLiteral("%1 other names").arg(otherNames);
+    err << QStringLiteral("lngtool: note: %1: the file had %2 (hard links), which still lead to the earlier texts; "
+                          "the new texts are under this name only\n")
+               .arg(shownPath(path), names);
 }
 
 QString toolInputProblem(const InputFailure &failure)

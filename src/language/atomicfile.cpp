@@ -112,6 +112,17 @@ QString linkTargetOf(const QString &path)
     return at;
 }
 
+// A name in the folder for a temporary file; the one making it makes sure it
+// is not taken.
+QByteArray temporaryName(const QByteArray &folder)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray name = folder + "/.orvatext-save-";
+    for (int i = 0; i < 8; ++i)
+        name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+    return name;
+}
+
 } // namespace
 
 AtomicFileWriter::AtomicFileWriter(const QString &path, const FileSystemOps &ops)
@@ -154,20 +165,23 @@ AtomicFileWriter::AtomicFileWriter(const QString &path, const FileSystemOps &ops
 }
 
 // QSaveFile cannot open a name that is not UTF-8: the temporary is made as
-// it makes its own, exclusively, in the folder of the file it replaces, so
-// that the rename at commit() cannot cross a file system. Until then it has
-// the mode of a new file, or the owner's alone when it replaces one whose
-// mode it takes at commit().
+// it makes its own, in the folder of the file it replaces, so that the
+// rename at commit() cannot cross a file system. Where the file system can,
+// it has no name until commit() (O_TMPFILE), so that a writer killed before
+// leaves nothing; elsewhere its name is made exclusively. Until commit() it
+// has the mode of a new file, or the owner's alone when it replaces one
+// whose mode it takes then.
 void AtomicFileWriter::openTemporary(const QString &target)
 {
     const QByteArray folder = nativePath(QFileInfo(target).absolutePath());
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const mode_t mode = m_replaces ? 0600 : 0666;
+    m_fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (m_fd >= 0)
+        return;
     int systemError = EEXIST;
     for (int attempt = 0; attempt < 100 && systemError == EEXIST; ++attempt) {
-        QByteArray name = folder + "/.orvatext-save-";
-        for (int i = 0; i < 8; ++i)
-            name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
-        m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, m_replaces ? 0600 : 0666);
+        const QByteArray name = temporaryName(folder);
+        m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (m_fd >= 0) {
             m_temporary = name;
             return;
@@ -176,6 +190,24 @@ void AtomicFileWriter::openTemporary(const QString &target)
     }
     throw LanguageError(
         QStringLiteral("Cannot write %1: %2").arg(shownPath(m_path), whyNotOpened(target, systemReason(systemError))));
+}
+
+// A file without a name (O_TMPFILE) gets one beside its target, from which
+// it is renamed.
+void AtomicFileWriter::nameTemporary()
+{
+    const QByteArray folder = nativePath(QFileInfo(m_target).absolutePath());
+    const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(m_fd);
+    int systemError = EEXIST;
+    for (int attempt = 0; attempt < 100 && systemError == EEXIST; ++attempt) {
+        const QByteArray name = temporaryName(folder);
+        if (::linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            m_temporary = name;
+            return;
+        }
+        systemError = errno;
+    }
+    failWith(systemError);
 }
 
 AtomicFileWriter::~AtomicFileWriter()
@@ -318,6 +350,8 @@ void AtomicFileWriter::commit()
         if (!m_file->commit())
             throw LanguageError(QStringLiteral("Cannot write %1: %2").arg(shownPath(m_path), m_file->errorString()));
     } else {
+        if (m_temporary.isEmpty())
+            nameTemporary();
         const int fd = std::exchange(m_fd, -1);
         if (::close(fd) != 0)
             failWith(errno);

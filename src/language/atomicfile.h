@@ -98,6 +98,7 @@ private:
     void syncFolder();
     int handle() const;
     void openTemporary(const QString &target);
+    void nameTemporary();
     void cancel();
 
     QString m_path;
@@ -113,7 +114,8 @@ private:
     bool m_modeSet = false;
     // QSaveFile writes every name Qt's file classes can hold; a name with
     // bytes that are not UTF-8 (nativepath.h) gets a temporary of its own,
-    // m_temporary, written through m_fd and renamed at commit().
+    // written through m_fd and renamed from m_temporary at commit(); it has
+    // no name before, where the file system allows.
     std::unique_ptr<QSaveFile> m_file;
     int m_fd = -1;
     QByteArray m_temporary;

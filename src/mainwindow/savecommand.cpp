@@ -109,7 +109,7 @@ bool ORVATEXT::saveTo(const QString &path)
         // Save writes here, and the file holds the texts as they stand.
         for (;;) {
             const std::unique_ptr<Progress> progress
-                = startProgress(QStringLiteral("Saving %1...").arg(QFileInfo(path).fileName()));
+                = startProgress(QStringLiteral("Saving %1...").arg(shownPath(QFileInfo(path).fileName())));
             try {
                 m_document->save(path, backup, progress.get());
                 break;

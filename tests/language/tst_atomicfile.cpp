@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,6 +129,8 @@ private Q_SLOTS:
     void aSaveThroughALinkSyncsTheTargetsFolder_data();
     void aSaveThroughALinkSyncsTheTargetsFolder();
     void otherNamesAreCounted();
+    void aNameNotUtf8KeepsOwnerGroupAndMode();
+    void aNameNotUtf8OnAFullDiskLeavesTheFileAsItWas();
 };
 
 enum class Backup {
@@ -398,7 +401,11 @@ void tst_AtomicFile::namesAreWrittenByTheirBytes()
     ScriptedOps ops;
     const BackupPolicy beside = BackupPolicy::beside();
 
-    writeFileAtomically(pathFromNative(file), kNew, nullptr, ops, &beside);
+    try {
+        writeFileAtomically(pathFromNative(file), kNew, nullptr, ops, &beside);
+    } catch (const LanguageError &error) {
+        QFAIL(qPrintable(error.message()));
+    }
 
     QCOMPARE(rawRead(file), kNew);
     QByteArrayList expected { name };
@@ -525,7 +532,11 @@ void tst_AtomicFile::aSaveThroughALinkSyncsTheTargetsFolder()
     QCOMPARE(::symlink((relative ? "../files/" + targetName : target).constData(), link.constData()), 0);
     ScriptedOps ops;
 
-    writeFileAtomically(pathFromNative(link), kNew, nullptr, ops);
+    try {
+        writeFileAtomically(pathFromNative(link), kNew, nullptr, ops);
+    } catch (const LanguageError &error) {
+        QFAIL(qPrintable(error.message()));
+    }
 
     QCOMPARE(ops.syncedFolders, QByteArrayList { realFolder(targetFolder) });
     struct stat info { };
@@ -558,6 +569,68 @@ void tst_AtomicFile::otherNamesAreCounted()
     QCOMPARE(otherNamesOf(pathFromNative(file)), 0);
     QCOMPARE(rawRead(folder + "/second.lng"), kEarlier);
     QCOMPARE(rawRead(file), kNew);
+}
+
+// The writer's own temporary keeps what QSaveFile's does: the earlier file's
+// owner, group and whole mode, the set-group bit too.
+void tst_AtomicFile::aNameNotUtf8KeepsOwnerGroupAndMode()
+{
+    if (geteuid() != 0)
+        QSKIP("Only root can make a file that belongs to another user");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray file = QFile::encodeName(dir.path()) + "/\xe9t\xe9.lng";
+    QVERIFY(rawWrite(file, kEarlier));
+    QCOMPARE(::chown(file.constData(), 12345, 12345), 0);
+    QCOMPARE(::chmod(file.constData(), 02640), 0);
+
+    writeFileAtomically(pathFromNative(file), kNew);
+
+    struct stat info { };
+    QCOMPARE(::stat(file.constData(), &info), 0);
+    QCOMPARE(info.st_uid, uid_t(12345));
+    QCOMPARE(info.st_gid, gid_t(12345));
+    QCOMPARE(int(info.st_mode & 07777), 02640);
+    QCOMPARE(rawRead(file), kNew);
+}
+
+// A full disk (a file size limit, in a child process, as tst_faults makes
+// one) fails the write with a message naming the file, the earlier file
+// whole and nothing beside it.
+void tst_AtomicFile::aNameNotUtf8OnAFullDiskLeavesTheFileAsItWas()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray file = folder + "/\xe9t\xe9.lng";
+    QVERIFY(rawWrite(file, kEarlier));
+    const QByteArrayList before = rawListing(folder);
+
+    const pid_t pid = fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit { 4096, 4096 };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int result = 1;
+        try {
+            writeFileAtomically(pathFromNative(file), QByteArray(1 << 20, 'x'));
+        } catch (const LanguageError &error) {
+            result
+                = error.message().startsWith(QStringLiteral("Cannot write %1: ").arg(shownPath(pathFromNative(file))))
+                ? 0
+                : 3;
+        } catch (...) {
+            result = 2;
+        }
+        _exit(result);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(pid, &status, 0), pid);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(rawRead(file), kEarlier);
+    QCOMPARE(rawListing(folder), before);
 }
 
 QTEST_GUILESS_MAIN(tst_AtomicFile)

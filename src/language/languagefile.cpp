@@ -259,6 +259,8 @@ namespace {
             .withCause(QStringLiteral("It is a folder, not a file."));
     case InputFailure::Reason::NotAFile:
     case InputFailure::Reason::OverLimit: // pipes are refused
+    case InputFailure::Reason::NoWriter:
+    case InputFailure::Reason::Stalled:
         throw LanguageError(QStringLiteral("%1 is %2, not a file").arg(shownPath(path), inputKindName(failure.kind)))
             .withCause(QStringLiteral("It is %1, not a file.").arg(inputKindName(failure.kind)));
     case InputFailure::Reason::CannotOpen:

@@ -265,7 +265,7 @@ public:
 
     int build(const QString &jsonPath, const QString &outPath, const CodePage &codePage)
     {
-        const QByteArray json = readToolInput(jsonPath);
+        const QByteArray json = readToolInput(jsonPath, {}, isWholeJson);
         LanguageRecord record;
         try {
             record = recordFromJson(json);

@@ -46,15 +46,24 @@ QString toolInputProblem(const InputFailure &failure)
         return QStringLiteral("cannot read: %1").arg(failure.systemText);
     case InputFailure::Reason::OverLimit:
         return QStringLiteral("more than %1 MB came through the pipe; copy it to a file first").arg(kPipeLimit >> 20);
+    case InputFailure::Reason::NoWriter:
+        return QStringLiteral("is a pipe with nothing writing to it (none came in %1)")
+            .arg(waitText(pipeWaits().writer));
+    case InputFailure::Reason::Stalled:
+        // Whether what came is whole is the reader's to say; the pipe
+        // only stopped.
+        return QStringLiteral("nothing came through the pipe for %1, and it was not closed")
+            .arg(waitText(pipeWaits().stalled));
     }
     return QStringLiteral("cannot read");
 }
 
-QByteArray readToolInput(const QString &path, const PieceWatch &watch)
+QByteArray readToolInput(const QString &path, const PieceWatch &watch, const WholeTest &isWhole)
 {
     // A pipe is read, up to a limit.
     return readWholeFile(
-        path, Pipes::Read, [&](const InputFailure &failure) { failOn(path, toolInputProblem(failure)); }, watch);
+        path, Pipes::Read, [&](const InputFailure &failure) { failOn(path, toolInputProblem(failure)); }, watch,
+        nullptr, isWhole);
 }
 
 const QCommandLineOption &noBackupOption()
@@ -74,13 +83,16 @@ LanguageRecord readRecordFile(const QString &path, const CodePage &codePage, QBy
     // The structure is checked as the bytes come: a file that cannot be a
     // language file is refused at its first impossible length.
     StructureWalk walk;
-    const QByteArray bytes = readToolInput(path, [&](QByteArrayView soFar, qint64 size) {
-        try {
-            walk.advance(soFar, size);
-        } catch (const LanguageError &error) {
-            failOn(path, QStringLiteral("not a language file: %1").arg(error.message()));
-        }
-    });
+    const QByteArray bytes = readToolInput(
+        path,
+        [&](QByteArrayView soFar, qint64 size) {
+            try {
+                walk.advance(soFar, size);
+            } catch (const LanguageError &error) {
+                failOn(path, QStringLiteral("not a language file: %1").arg(error.message()));
+            }
+        },
+        [&walk](QByteArrayView) { return walk.isComplete(); });
     try {
         LanguageRecord record = readLanguageRecord(bytes, codePage);
         if (after)

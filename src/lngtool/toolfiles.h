@@ -21,8 +21,11 @@ namespace orva {
 
 // The whole file, or a failure that says why it cannot be read: a folder,
 // a device, or a pipe that sends more than kPipeLimit. The watch hears of
-// every piece as it arrives and may stop the reading by failing.
-QByteArray readToolInput(const QString &path, const PieceWatch &watch = {});
+// every piece as it arrives and may stop the reading by failing. A pipe
+// without a writer, or one that sends nothing for a while, is a failure
+// too; isWhole, if given, tells when a pipe held open has sent all there
+// is to read (see PipeWaits).
+QByteArray readToolInput(const QString &path, const PieceWatch &watch = {}, const WholeTest &isWhole = {});
 // Why readToolInput could not read a file, without the file's name
 // ("is a folder, not a file").
 QString toolInputProblem(const InputFailure &failure);

@@ -243,6 +243,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, name);
         const QByteArray file = QFile::encodeName(m_dir.path()) + '/' + name;
+        const auto removeFile = qScopeGuard([&file] { ::unlink(file.constData()); });
         const QByteArray bytes = "the language file's bytes";
         QVERIFY(testfiles::rawWrite(file, bytes));
         RecoveryData data = sampleData();

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -32,6 +33,28 @@ inline QByteArrayList rawListing(const QByteArray &folder)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// Removes everything in the folder by the bytes of the names: QTemporaryDir
+// goes by Qt's name encoding, and cannot remove a name that is not UTF-8.
+inline void removeRawContents(const QByteArray &folder)
+{
+    for (const QByteArray &name : rawListing(folder)) {
+        const QByteArray path = folder + '/' + name;
+        struct stat info { };
+        if (::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            removeRawContents(path);
+            ::rmdir(path.constData());
+        } else {
+            ::unlink(path.constData());
+        }
+    }
+}
+
+// Empties the folder when it goes, however the test ended.
+struct RawContentsRemover {
+    QByteArray folder;
+    ~RawContentsRemover() { removeRawContents(folder); }
+};
 
 // The file's bytes; an empty array for a file that cannot be read.
 inline QByteArray rawRead(const QByteArray &path)

@@ -393,6 +393,7 @@ void tst_AtomicFile::namesAreWrittenByTheirBytes()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray folder = QFile::encodeName(dir.path());
+    const RawContentsRemover remover { folder };
     const QByteArray file = folder + '/' + name;
     if (replaces) {
         QVERIFY(rawWrite(file, kEarlier));
@@ -442,6 +443,7 @@ void tst_AtomicFile::aFailureLeavesTheNameAsItWas()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray folder = QFile::encodeName(dir.path());
+    const RawContentsRemover remover { folder };
     const QByteArray file = folder + '/' + name;
     QVERIFY(rawWrite(file, kEarlier));
     if (failure == QLatin1String("backup"))
@@ -481,6 +483,7 @@ void tst_AtomicFile::aKilledWriterLeavesTheFileAsItWas()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray folder = QFile::encodeName(dir.path());
+    const RawContentsRemover remover { folder };
     const QByteArray file = folder + '/' + name;
     QVERIFY(rawWrite(file, kEarlier));
     const QByteArrayList before = rawListing(folder);
@@ -522,6 +525,7 @@ void tst_AtomicFile::aSaveThroughALinkSyncsTheTargetsFolder()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray root = QFile::encodeName(dir.path());
+    const RawContentsRemover remover { root };
     const QByteArray linkFolder = root + "/links";
     const QByteArray targetFolder = root + "/files";
     QCOMPARE(::mkdir(linkFolder.constData(), 0755), 0);
@@ -552,6 +556,7 @@ void tst_AtomicFile::otherNamesAreCounted()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray folder = QFile::encodeName(dir.path());
+    const RawContentsRemover remover { folder };
     const QByteArray file = folder + "/\xe9t\xe9.lng";
     QCOMPARE(otherNamesOf(pathFromNative(file)), 0); // no file yet
     QVERIFY(rawWrite(file, kEarlier));
@@ -580,6 +585,7 @@ void tst_AtomicFile::aNameNotUtf8KeepsOwnerGroupAndMode()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray file = QFile::encodeName(dir.path()) + "/\xe9t\xe9.lng";
+    const RawContentsRemover remover { QFile::encodeName(dir.path()) };
     QVERIFY(rawWrite(file, kEarlier));
     QCOMPARE(::chown(file.constData(), 12345, 12345), 0);
     QCOMPARE(::chmod(file.constData(), 02640), 0);
@@ -602,6 +608,7 @@ void tst_AtomicFile::aNameNotUtf8OnAFullDiskLeavesTheFileAsItWas()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray folder = QFile::encodeName(dir.path());
+    const RawContentsRemover remover { folder };
     const QByteArray file = folder + "/\xe9t\xe9.lng";
     QVERIFY(rawWrite(file, kEarlier));
     const QByteArrayList before = rawListing(folder);

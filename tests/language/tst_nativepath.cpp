@@ -93,6 +93,7 @@ void tst_NativePath::filesAreFoundByTheirBytes()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray folder = QFile::encodeName(dir.path());
+    const RawContentsRemover remover { folder };
     const QByteArray file = folder + '/' + name;
     QVERIFY(rawWrite(file, "bytes"));
     QVERIFY(::symlink(name.constData(), (folder + "/link").constData()) == 0);

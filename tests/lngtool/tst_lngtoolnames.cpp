@@ -3,6 +3,7 @@
 // one line in every text report and message; and a write that replaces a
 // file with other names (hard links) says so once.
 
+#include "../language/fifowriter.h"
 #include "../language/rawnames.h"
 #include "fixtures.h"
 #include "inprocess.h"
@@ -105,6 +106,7 @@ class TestLngtoolNames : public QObject {
 
 private Q_SLOTS:
     void init();
+    void cleanup() { removeRawContents(QFile::encodeName(m_dir->path())); }
     void commandsReachTheFileByItsBytes_data() { fileNameRows(); }
     void commandsReachTheFileByItsBytes();
     void statusShowsTheNameOnOneLine_data() { fileNameRows(); }
@@ -115,6 +117,8 @@ private Q_SLOTS:
     void jsonHoldsTheNameAsJsonEscapes();
     void theCommandLineGivesTheBytes_data() { fileNameRows(); }
     void theCommandLineGivesTheBytes();
+    void aPipeIsReadByItsBytes_data() { fileNameRows(); }
+    void aPipeIsReadByItsBytes();
     void aWriteThatSplitsHardLinksSaysSoOnce_data();
     void aWriteThatSplitsHardLinksSaysSoOnce();
 
@@ -256,6 +260,23 @@ void TestLngtoolNames::theCommandLineGivesTheBytes()
     QCOMPARE(missing.status, kLngtoolError);
     QCOMPARE(missing.err.count('\n'), 1);
     QVERIFY2(missing.err.contains(shownPath(argument(file("missing " + name))).toUtf8()), missing.err.constData());
+}
+
+// build reads its JSON from a named pipe of any name.
+void TestLngtoolNames::aPipeIsReadByItsBytes()
+{
+    QFETCH(QByteArray, name);
+    const QByteArray standard = fixtures::languageFile(standardRecord(), fixtures::codePage(1252));
+    QVERIFY(rawWrite(file("source.bin"), standard));
+    const Result dump = run({ "dump", argument(file("source.bin")), "--codepage", "1252" });
+    QCOMPARE(dump.status, kLngtoolOk);
+    const QByteArray pipe = file(name + ".json");
+    testing::FifoWriter writer(pipe, dump.out.toUtf8(), ' ', dump.out.toUtf8().size());
+
+    const Result build = run({ "build", argument(pipe), argument(file("out.lng")), "--codepage", "1252" });
+    QCOMPARE(build.err, QString());
+    QCOMPARE(build.status, kLngtoolOk);
+    QCOMPARE(rawRead(file("out.lng")), standard);
 }
 
 void TestLngtoolNames::aWriteThatSplitsHardLinksSaysSoOnce_data()

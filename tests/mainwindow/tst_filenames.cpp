@@ -40,7 +40,11 @@ private Q_SLOTS:
         f.init();
         chooseBackupPolicy(BackupPolicy::beside());
     }
-    void cleanup() { f.cleanup(); }
+    void cleanup()
+    {
+        removeRawContents(folder());
+        f.cleanup();
+    }
 
     void loadAndSaveReachTheFileByItsBytes_data() { fileNameRows(); }
     void loadAndSaveReachTheFileByItsBytes()

@@ -194,17 +194,14 @@ QStringList datedBackups(const QString &path, const BackupPolicy &policy)
 {
     const QString prefix = datedPrefix(path);
     QStringList found;
-    for (const QString &name : QDir(policy.folder).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        if (name.startsWith(prefix) && datedSuffix().match(QStringView(name).sliced(prefix.size())).hasMatch())
-            found.append(QDir(policy.folder).filePath(name));
+    // By the bytes of the names, which may not be UTF-8 (nativepath.h).
+    for (const QString &name : folderEntries(policy.folder)) {
+        const QString file = QDir(policy.folder).filePath(name);
+        if (name.startsWith(prefix) && datedSuffix().match(QStringView(name).sliced(prefix.size())).hasMatch()
+            && isRegularFile(file))
+            found.append(file);
     }
     return found;
-}
-
-bool isFile(const QString &path)
-{
-    struct stat info { };
-    return ::stat(nativePath(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // Copies of files that editors killed while making them left in the folder,
@@ -213,9 +210,9 @@ bool isFile(const QString &path)
 void removeStaleCopies(const QString &folder)
 {
     const QDir dir(folder);
-    const QStringList names = dir.entryList(
-        { QString::fromLatin1(kCopyPrefix) + u'*' }, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString &name : names) {
+    for (const QString &name : folderEntries(folder)) {
+        if (!name.startsWith(QLatin1String(kCopyPrefix)))
+            continue;
         const QByteArray file = nativePath(dir.filePath(name));
         const int fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
@@ -233,7 +230,7 @@ void removeStaleCopies(const QString &folder)
 
 QString makeBackup(const QString &path, const BackupPolicy &policy, const FileSystemOps &ops)
 {
-    if (!isFile(path))
+    if (!isRegularFile(path))
         return {};
     if (policy.mode == BackupPolicy::Mode::Beside) {
         const QString backup = path + u'~';
@@ -262,7 +259,7 @@ QString makeBackup(const QString &path, const BackupPolicy &policy, const FileSy
     // The oldest go once more than keep are there.
     const QStringList all = datedBackups(path, policy);
     for (qsizetype i = 0; i + std::max(policy.keep, 1) < all.size(); ++i)
-        QFile::remove(all[i]);
+        ::unlink(nativePath(all[i]).constData());
     return backup;
 }
 
@@ -270,7 +267,7 @@ QString newestBackup(const QString &path, const BackupPolicy &policy)
 {
     if (policy.mode == BackupPolicy::Mode::Beside) {
         const QString backup = path + u'~';
-        return isFile(backup) ? backup : QString();
+        return isRegularFile(backup) ? backup : QString();
     }
     const QStringList all = datedBackups(path, policy);
     return all.isEmpty() ? QString() : all.constLast();

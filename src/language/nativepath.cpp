@@ -1,5 +1,7 @@
 #include "nativepath.h"
 
+#include <dirent.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -186,6 +188,22 @@ QString resolvedPath(const QString &path)
     const QString result = pathFromNative(resolved);
     std::free(resolved);
     return result;
+}
+
+QStringList folderEntries(const QString &folder)
+{
+    QStringList names;
+    DIR *dir = ::opendir(nativePath(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(pathFromNative(name));
+    }
+    ::closedir(dir);
+    names.sort();
+    return names;
 }
 
 qint64 modifiedMsOf(const struct stat &info)

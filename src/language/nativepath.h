@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <sys/stat.h>
 
@@ -42,6 +43,10 @@ bool isFolder(const QString &path);
 // Where the name's links lead, as an absolute name without links; nothing
 // when the name leads nowhere.
 QString resolvedPath(const QString &path);
+// The names in the folder ("." and ".." left out), each as pathFromNative()
+// makes it, in the order QString compares them; nothing for a folder that
+// cannot be read. QDir lists a name that is not UTF-8 as another.
+QStringList folderEntries(const QString &folder);
 // The time of the file's last change in milliseconds, 0 when it cannot be
 // read; as QFileInfo::lastModified() gives it.
 qint64 modifiedMsOf(const struct stat &info);

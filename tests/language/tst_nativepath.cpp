@@ -108,6 +108,9 @@ void tst_NativePath::filesAreFoundByTheirBytes()
     QVERIFY(lstatPath(path, info));
     QVERIFY(S_ISREG(info.st_mode));
     QCOMPARE(nativePath(resolvedPath(pathFromNative(folder + "/link"))), file);
+    QStringList expected { pathFromNative(name), QStringLiteral("link") };
+    expected.sort();
+    QCOMPARE(folderEntries(pathFromNative(folder)), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_NativePath)

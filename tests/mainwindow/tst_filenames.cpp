@@ -12,6 +12,7 @@
 #include "mainwindow/commandline.h"
 #include "windowtesting.h"
 
+#include <QMenu>
 #include <QStatusBar>
 
 using namespace orva;
@@ -89,6 +90,28 @@ private Q_SLOTS:
         QVERIFY(options.run);
         applyStartOptions(window(), options);
         QTRY_VERIFY(document().isLoaded());
+        QCOMPARE(nativePath(document().path()), file(name));
+        QVERIFY2(f.prompter.messages.isEmpty(), qPrintable(f.prompter.messages.join(u'\n')));
+    }
+
+    // File > Recent Files keeps the name through the settings file, shows it
+    // on one line and opens the very file again.
+    void recentFilesOpenTheFileByItsBytes_data() { fileNameRows(); }
+    void recentFilesOpenTheFileByItsBytes()
+    {
+        QFETCH(QByteArray, name);
+        QVERIFY(rawWrite(file(name), languageBytes()));
+        QVERIFY(rawWrite(file("other.lng"), languageBytes()));
+        QVERIFY(window().loadFile(pathFromNative(file(name))));
+        QVERIFY(window().loadFile(pathFromNative(file("other.lng"))));
+        f.restart();
+
+        QMenu *menu = window().findChild<QMenu *>(QStringLiteral("mnuRecentFiles"));
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("&2 ") + shownPath(pathFromNative(name)));
+        menu->actions().at(1)->trigger();
+        QVERIFY(document().isLoaded());
         QCOMPARE(nativePath(document().path()), file(name));
         QVERIFY2(f.prompter.messages.isEmpty(), qPrintable(f.prompter.messages.join(u'\n')));
     }

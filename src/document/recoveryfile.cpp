@@ -7,6 +7,7 @@
 #include "language/languagerecord.h"
 #include "language/nativepath.h"
 #include "language/privatefiles.h"
+#include "language/regularfile.h"
 #include "languagedocument.h"
 
 #include <QCoreApplication>
@@ -96,40 +97,6 @@ std::optional<RecoveryData::Edit> editFrom(const QJsonValue &value, QString &pro
     else
         return RecoveryData::Edit { *section, int(*index), text.toString() };
     return std::nullopt;
-}
-
-// A file of this kind that is open for reading, not waiting for a writer,
-// and whose size is known before a byte is read.
-struct OpenFile {
-    int fd = -1;
-    qint64 size = 0;
-    OpenFile() = default;
-    OpenFile(const OpenFile &) = delete;
-    OpenFile &operator=(const OpenFile &) = delete;
-    ~OpenFile()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-enum class Opened { Yes, Missing, NotAFile, TooLarge };
-
-// Opens without waiting (a FIFO has no writer to wait for) and follows
-// links, then looks at what was opened, not at the name, which may have
-// been changed meanwhile.
-Opened openRegularFile(const QString &path, qint64 largest, OpenFile &file)
-{
-    file.fd = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (file.fd < 0)
-        return Opened::Missing;
-    struct stat info { };
-    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return Opened::NotAFile;
-    file.size = info.st_size;
-    if (file.size > largest)
-        return Opened::TooLarge;
-    return Opened::Yes;
 }
 
 } // namespace

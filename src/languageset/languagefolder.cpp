@@ -2,13 +2,49 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <set>
+#include <vector>
 
 namespace orva {
+
+// The files of one listing of the folder that were not read yet, read in
+// their order on the folder's thread pool. The worker puts each member in
+// its place; the window's thread takes them from there.
+struct LanguageFolder::Batch {
+    struct File {
+        QString path;
+        qsizetype at; // in m_members
+        qint64 size;
+        QDateTime modified;
+    };
+    std::vector<File> files;
+    CodePage fallback;
+    std::atomic<bool> dropped { false };
+
+    QMutex mutex;
+    QWaitCondition arrived;
+    std::vector<std::optional<SetMember>> read; // by files, under mutex
+    qsizetype done = 0; // under mutex
+    qsizetype taken = 0; // the window's thread's alone
+
+    explicit Batch(const CodePage &page)
+        : fallback(page)
+    {
+    }
+};
 
 LanguageFolder::LanguageFolder(QObject *parent)
     : QObject(parent)
     , m_fallback(CodePage::forSystemLocale())
+    , m_reader(
+          [](const QString &path, const CodePage &fallback) { return readSetMember(path, std::nullopt, fallback); })
 {
+    // One file at a time, in the order of the list.
+    m_pool.setMaxThreadCount(1);
     // A save writes a file anew and renames it: the folder and the file both
     // signal, often more than once. One rescan follows them all.
     m_settle.setSingleShot(true);
@@ -21,6 +57,18 @@ LanguageFolder::LanguageFolder(QObject *parent)
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &LanguageFolder::folderChanged);
 }
 
+LanguageFolder::~LanguageFolder()
+{
+    // Only the file being read is waited for: the rest are dropped.
+    dropBatch();
+    m_pool.waitForDone();
+}
+
+void LanguageFolder::setReader(Reader reader)
+{
+    m_reader = std::move(reader);
+}
+
 void LanguageFolder::setFolder(const QString &folder, const QString &openFile, const QStringList &leftOut)
 {
     const QString absolute = folder.isEmpty() ? QString() : QDir(folder).absolutePath();
@@ -29,8 +77,11 @@ void LanguageFolder::setFolder(const QString &folder, const QString &openFile, c
         setLeftOut(leftOut);
         return;
     }
-    if (absolute != m_folder)
+    if (absolute != m_folder) {
+        // What is being read of the folder before is of no use now.
+        dropBatch();
         m_byPath.clear();
+    }
     m_folder = absolute;
     m_openFile = open;
     m_leftOut = leftOut;
@@ -66,41 +117,144 @@ void LanguageFolder::setFallbackCodePage(const CodePage &codePage)
     if (codePage.number() == m_fallback.number())
         return;
     m_fallback = codePage;
+    dropBatch();
     m_stale = true;
     Q_EMIT changed();
 }
 
 const QList<SetMember> &LanguageFolder::members()
 {
-    if (!m_stale)
+    return membersSoFar(QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+const QList<SetMember> &LanguageFolder::membersSoFar(QDeadlineTimer patience)
+{
+    if (m_stale)
+        listFolder();
+    else if (!patience.isForever())
         return m_members;
+    if (const std::shared_ptr<Batch> batch = m_batch) {
+        {
+            QMutexLocker lock(&batch->mutex);
+            while (batch->done < qsizetype(batch->files.size())) {
+                if (!batch->arrived.wait(&batch->mutex, patience))
+                    break;
+            }
+        }
+        takeArrived();
+    }
+    return m_members;
+}
+
+bool LanguageFolder::isPending(int member) const
+{
+    return member >= 0 && member < m_pending.size() && m_pending[member];
+}
+
+// The folder's files by name, each as read before while it is the same on
+// disk; the others are read anew beside the window's thread.
+void LanguageFolder::listFolder()
+{
     m_stale = false;
     m_partsStale = true;
+    // What was read of the listing before is kept; the rest is read again.
+    takeArrived();
+    dropBatch();
     m_members.clear();
-    if (m_folder.isEmpty())
-        return m_members;
+    m_pending.clear();
+    if (m_folder.isEmpty()) {
+        m_byPath.clear();
+        watchFolder();
+        return;
+    }
     const QFileInfoList files = QDir(m_folder).entryInfoList({ QStringLiteral("*.lng"), QStringLiteral("*.LNG") },
         QDir::Files | QDir::Readable | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     std::map<QString, Reading> kept;
+    std::set<QString> listed;
+    auto batch = std::make_shared<Batch>(m_fallback);
     for (const QFileInfo &file : files) {
         const QString path = file.absoluteFilePath();
-        if (path == m_openFile || kept.count(path))
+        if (path == m_openFile || !listed.insert(path).second)
             continue;
         const auto found = m_byPath.find(path);
         if (found != m_byPath.end() && found->second.size == file.size()
             && found->second.modified == file.lastModified() && found->second.fallback == m_fallback.number()) {
+            m_members.append(found->second.member);
+            m_pending.append(false);
             kept.emplace(path, std::move(found->second));
         } else {
-            ++m_readings;
-            kept.emplace(path,
-                Reading { readSetMember(path, std::nullopt, m_fallback), file.size(), file.lastModified(),
-                    m_fallback.number() });
+            batch->files.push_back({ path, m_members.size(), file.size(), file.lastModified() });
+            m_members.append(SetMember { path, std::nullopt, m_fallback, QString() });
+            m_pending.append(true);
         }
-        m_members.append(kept.find(path)->second.member);
     }
     m_byPath = std::move(kept);
+    if (!batch->files.empty()) {
+        batch->read.resize(batch->files.size());
+        m_batch = batch;
+        // The worker holds the batch, never the folder, but for telling it
+        // of a file read: the folder waits for the worker before it goes.
+        m_pool.start([batch, reader = m_reader, folder = this] {
+            for (std::size_t i = 0; i < batch->files.size() && !batch->dropped; ++i) {
+                SetMember member = reader(batch->files[i].path, batch->fallback);
+                {
+                    QMutexLocker lock(&batch->mutex);
+                    batch->read[i] = std::move(member);
+                    ++batch->done;
+                }
+                batch->arrived.wakeAll();
+                QMetaObject::invokeMethod(
+                    folder,
+                    [folder, batch] {
+                        if (folder->m_batch == batch)
+                            folder->announceArrived();
+                    },
+                    Qt::QueuedConnection);
+            }
+        });
+    }
     watchFolder();
-    return m_members;
+}
+
+// The files read so far go into their places in the list.
+void LanguageFolder::takeArrived()
+{
+    const std::shared_ptr<Batch> batch = m_batch;
+    if (!batch)
+        return;
+    QMutexLocker lock(&batch->mutex);
+    for (; batch->taken < batch->done; ++batch->taken) {
+        const Batch::File &file = batch->files[std::size_t(batch->taken)];
+        SetMember &member = *batch->read[std::size_t(batch->taken)];
+        ++m_readings;
+        m_members[file.at] = member;
+        m_pending[file.at] = false;
+        m_byPath.insert_or_assign(
+            file.path, Reading { std::move(member), file.size, file.modified, batch->fallback.number() });
+        m_partsStale = true;
+        m_unannounced = true;
+    }
+    if (batch->taken == qsizetype(batch->files.size()))
+        m_batch.reset();
+}
+
+void LanguageFolder::announceArrived()
+{
+    takeArrived();
+    if (!m_unannounced)
+        return;
+    m_unannounced = false;
+    Q_EMIT memberRead();
+}
+
+// A reading under way is for a listing replaced by another: what it reads
+// from now on is never taken, and it stops at the file it is reading.
+void LanguageFolder::dropBatch()
+{
+    if (m_batch)
+        m_batch->dropped = true;
+    m_batch.reset();
+    m_unannounced = false;
 }
 
 const QList<LanguageFolder::Part> &LanguageFolder::parts()
@@ -157,6 +311,10 @@ void LanguageFolder::watchFolder()
     QStringList files;
     for (const auto &[path, reading] : m_byPath)
         files.append(path);
+    if (m_batch) {
+        for (const Batch::File &file : m_batch->files)
+            files.append(file.path);
+    }
     if (!files.isEmpty())
         m_watcher.addPaths(files);
 }

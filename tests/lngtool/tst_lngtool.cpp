@@ -1036,6 +1036,7 @@ void TestLngtool::pipesAreWaitedForAWhile_data()
     QTest::newRow("a record, then closed") << "dump" << PipeWriting { 0, -1, 0, false } << QString();
     QTest::newRow("a record, then held open") << "dump" << PipeWriting { 0, -1, 0, true } << QString();
     QTest::newRow("a record, then held open, check") << "check" << PipeWriting { 0, -1, 0, true } << QString();
+    QTest::newRow("a record, then held open, status") << "status" << PipeWriting { 0, -1, 0, true } << QString();
     // The bytes after the record are read while they come.
     QTest::newRow("a record and bytes after it, then held open")
         << "export-po" << PipeWriting { 0, -1, 300, true } << QString();

@@ -1,5 +1,7 @@
 #include "fileinput.h"
 
+#include "nativepath.h"
+
 #include <stdexcept>
 
 #include <QFile>
@@ -25,7 +27,7 @@ namespace orva {
 InputKind inputKindOf(const QString &path)
 {
     struct stat info { };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (!statPath(path, info))
         return InputKind::Missing;
     if (S_ISREG(info.st_mode))
         return InputKind::RegularFile;
@@ -288,16 +290,24 @@ QByteArray readWholeFile(const QString &path, Pipes pipes, const InputFailed &fa
     // A device may never end; a pipe is read only where pipes are asked for.
     if (kind == InputKind::Device || kind == InputKind::Socket || (kind == InputKind::Pipe && pipes == Pipes::Refused))
         fail(InputFailure::Reason::NotAFile, kind);
-    QFile file(path);
+    // Opened by the name's own bytes, which QFile cannot reach for a name
+    // that is not UTF-8 (nativepath.h); QFile reads the descriptor.
+    QFile file;
     if (kind == InputKind::Pipe) {
-        const PipeOpen pipe = openPipe(QFile::encodeName(path), pipeWaits().writer);
+        const PipeOpen pipe = openPipe(nativePath(path), pipeWaits().writer);
         if (pipe.fd < 0 && pipe.error == 0)
             fail(InputFailure::Reason::NoWriter, kind);
         if (pipe.fd < 0)
             fail(InputFailure::Reason::CannotOpen, kind, QString::fromLocal8Bit(std::strerror(pipe.error)));
         file.open(pipe.fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
-    } else if (!file.open(QIODevice::ReadOnly)) {
-        fail(InputFailure::Reason::CannotOpen, kind, file.errorString());
+    } else {
+        const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            fail(InputFailure::Reason::CannotOpen, kind, QString::fromLocal8Bit(std::strerror(errno)));
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            fail(InputFailure::Reason::CannotOpen, kind, file.errorString());
+        }
     }
     QByteArray bytes;
     switch (readInPieces(file, bytes, watch, progress, isWhole)) {

@@ -1,5 +1,7 @@
 #include "regularfile.h"
 
+#include "nativepath.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -46,7 +48,7 @@ Opened openRegularFile(const QString &path, qint64 largest, OpenFile &file)
         file.kind = InputKind::Pipe;
         return Opened::NotAFile;
     }
-    file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    file.fd = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (file.fd < 0) {
         file.error = errno;
         // A socket is refused by open() itself; its kind still tells why.

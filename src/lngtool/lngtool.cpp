@@ -8,10 +8,12 @@
 
 #include "toolfiles.h"
 
+#include "language/atomicfile.h"
 #include "language/codepage.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
 #include "language/merge.h"
+#include "language/nativepath.h"
 #include "language/standardtext.h"
 
 #include "spelling/dictionaries.h"
@@ -282,7 +284,7 @@ public:
             if (!record.hasEntries(section))
                 m_err << QStringLiteral("lngtool: warning: %1: section %2 has no entries, which a language file "
                                         "cannot hold; build refuses this dump until the section has one\n")
-                             .arg(path, sectionName(section));
+                             .arg(shownPath(path), sectionName(section));
         StreamOutput output(m_out);
         writeRecordJson(record, [&output](QByteArrayView bytes) { output.write(bytes); });
         output.finish();
@@ -329,7 +331,7 @@ public:
             m_out << QString::fromUtf8(checkReportJson(report, path, codePage.number()));
             // The JSON has no place for them; they still decide the exit status.
             for (const CheckReport::SizeFinding &size : report.sizes)
-                m_err << QStringLiteral("lngtool: warning: %1: %2\n").arg(path, size.message);
+                m_err << QStringLiteral("lngtool: warning: %1: %2\n").arg(shownPath(path), size.message);
         }
         return report.hasProblems() ? kLngtoolFindings : kLngtoolOk;
     }
@@ -338,7 +340,9 @@ private:
     // The core's write errors name the file already.
     void write(const QString &outPath, const LanguageRecord &record, const CodePage &codePage)
     {
+        const int otherNames = otherNamesOf(outPath);
         const LossyEntries lossy = writeLanguageFile(outPath, record, codePage, nullptr, backupFor(m_parser));
+        warnOfSplitLinks(m_err, outPath, otherNames);
         // The file is written all the same, as the editor's Save would;
         // each replaced entry gets a warning so that nothing is lost unseen.
         warnAboutLossyEntries(m_err, outPath, lossy, codePage);

@@ -7,6 +7,7 @@
 #include "language/fileinput.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
+#include "language/nativepath.h"
 #include "language/standardtext.h"
 #include "languageset/acrosscheck.h"
 #include "languageset/samelanguage.h"
@@ -34,7 +35,7 @@ QList<SetMember> readMembers(const QStringList &files, const std::optional<CodeP
     for (const QString &file : files) {
         members.append(readToolMember(file, codePage));
         if (!members.last().record)
-            err << QStringLiteral("lngtool: %1: %2\n").arg(file, members.last().error);
+            err << QStringLiteral("lngtool: %1: %2\n").arg(shownPath(file), members.last().error);
     }
     return members;
 }
@@ -129,7 +130,7 @@ QString statusText(const QList<StatusRow> &members)
     for (const QString &heading : headings)
         widths.append(heading.size());
     for (qsizetype i = 0; i < members.size(); ++i) {
-        widths[0] = std::max(widths[0], members[i].path.size());
+        widths[0] = std::max(widths[0], shownPath(members[i].path).size());
         for (int column = 1; column < rows[i].size(); ++column)
             widths[column] = std::max(widths[column], rows[i][column].size());
     }
@@ -148,11 +149,11 @@ QString statusText(const QList<StatusRow> &members)
     QString text = line(headings);
     for (qsizetype i = 0; i < members.size(); ++i) {
         if (rows[i].isEmpty()) {
-            text += members[i].path.leftJustified(widths[0]) + QStringLiteral("  ") + members[i].error
+            text += shownPath(members[i].path).leftJustified(widths[0]) + QStringLiteral("  ") + members[i].error
                 + QLatin1Char('\n');
             continue;
         }
-        rows[i][0] = members[i].path;
+        rows[i][0] = shownPath(members[i].path);
         text += line(rows[i]);
     }
     if (withTotal)
@@ -190,7 +191,7 @@ int runStatus(
         rows.append(readStatusRow(file, codePage));
         if (!rows.last().status) {
             failed = true;
-            err << QStringLiteral("lngtool: %1: %2\n").arg(file, rows.last().error);
+            err << QStringLiteral("lngtool: %1: %2\n").arg(shownPath(file), rows.last().error);
         }
     }
     if (json)
@@ -222,7 +223,7 @@ int runCheckAcross(
         if (same[i].as >= 0)
             err << QStringLiteral("lngtool: note: %1 is the same language as %2 (%3 of %4 texts that both have "
                                   "translated are alike); it is left out of the majority that judges the other files\n")
-                       .arg(members[i].path, members[same[i].as].path)
+                       .arg(shownPath(members[i].path), shownPath(members[same[i].as].path))
                        .arg(same[i].likeness.alike)
                        .arg(same[i].likeness.common);
     }
@@ -233,7 +234,7 @@ int runCheckAcross(
         QString text;
         for (const AcrossFinding &finding : findings)
             text += QStringLiteral("%1: %2: %3: %4\n")
-                        .arg(members[finding.member].path, entryDisplayName(finding.entry), finding.check,
+                        .arg(shownPath(members[finding.member].path), entryDisplayName(finding.entry), finding.check,
                             finding.message);
         out << text;
     } else {

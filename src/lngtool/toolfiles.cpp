@@ -5,6 +5,8 @@
 #include "language/languagefile.h"
 #include "language/merge.h"
 
+#include "language/nativepath.h"
+
 #include <QCommandLineParser>
 #include <QFile>
 #include <QTextStream>
@@ -18,7 +20,19 @@ void fail(const QString &message)
 
 void failOn(const QString &path, const QString &problem)
 {
-    fail(QStringLiteral("%1: %2").arg(path, problem));
+    // One name, one line: a new line in the name is shown as \n.
+    fail(QStringLiteral("%1: %2").arg(shownPath(path), problem));
+}
+
+void warnOfSplitLinks(QTextStream &err, const QString &path, int otherNames)
+{
+    if (otherNames <= 0)
+        return;
+    const QString names
+        = otherNames == 1 ? QStringLiteral("1 other name") : QStringLiteral("%1 other names").arg(otherNames);
+    err << QStringLiteral("lngtool: note: %1: the file had %2 (hard links), which still lead to the earlier texts; "
+                          "the new texts are under this name only\n")
+               .arg(shownPath(path), names);
 }
 
 QString toolInputProblem(const InputFailure &failure)
@@ -105,9 +119,9 @@ void warnAboutLossyEntries(QTextStream &err, const QString &path, const LossyEnt
     const QString warning = QStringLiteral("lngtool: warning: %1: %2: characters that code page %3 cannot hold "
                                            "were written as \"?\"\n");
     if (lossy.version)
-        err << warning.arg(path, QStringLiteral("the version"), QString::number(codePage.number()));
+        err << warning.arg(shownPath(path), QStringLiteral("the version"), QString::number(codePage.number()));
     for (const EntryRef &entry : lossy.entries)
-        err << warning.arg(path, entryDisplayName(entry), QString::number(codePage.number()));
+        err << warning.arg(shownPath(path), entryDisplayName(entry), QString::number(codePage.number()));
 }
 
 QString oneLineText(const QString &text, bool quote)

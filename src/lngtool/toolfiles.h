@@ -38,6 +38,10 @@ const QCommandLineOption &noBackupOption();
 // old one; one that cannot be made ends the command with nothing written.
 const BackupPolicy *backupFor(const QCommandLineParser &parser);
 
+// One line on err when a write replaced a file that otherNames other names
+// (hard links) led to: those names keep the earlier texts. Nothing for 0.
+void warnOfSplitLinks(QTextStream &err, const QString &path, int otherNames);
+
 // The language file's record, or a failure naming what is wrong with it.
 // after, if given, receives the bytes the file holds after its record.
 LanguageRecord readRecordFile(const QString &path, const CodePage &codePage, QByteArray *after = nullptr);

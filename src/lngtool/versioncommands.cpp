@@ -7,6 +7,7 @@
 #include "language/codepagedetector.h"
 #include "language/languagefile.h"
 #include "language/merge.h"
+#include "language/nativepath.h"
 #include "language/versions.h"
 #include "language/worddiff.h"
 
@@ -55,9 +56,9 @@ CodePage commonCodePage(std::array<Version, 3> &versions, const std::optional<Co
             if (suggesting && suggested->number() != chosen.number())
                 fail(QStringLiteral("%1 reads as code page %2 and %3 as code page %4: versions of different "
                                     "languages do not merge")
-                         .arg(suggesting->path)
+                         .arg(shownPath(suggesting->path))
                          .arg(chosen.number())
-                         .arg(version.path)
+                         .arg(shownPath(version.path))
                          .arg(suggested->number()));
             suggesting = &version;
             chosen = *suggested;
@@ -71,7 +72,7 @@ CodePage commonCodePage(std::array<Version, 3> &versions, const std::optional<Co
         if (const std::optional<CodePage> other = suggestCodePage(version.record, chosen))
             fail(QStringLiteral("%1 reads as code page %2, the other versions as code page %3: versions of "
                                 "different languages do not merge")
-                     .arg(version.path)
+                     .arg(shownPath(version.path))
                      .arg(other->number())
                      .arg(chosen.number()));
     return chosen;
@@ -107,7 +108,7 @@ int merge(const QStringList &files, const QCommandLineParser &parser, const std:
         // nothing is lost unseen.
         const EntriesBeyondEditor beyond = entriesBeyondEditor(version.record);
         if (!beyond.isEmpty())
-            err << QStringLiteral("lngtool: warning: %1: %2\n").arg(version.path, beyond.message());
+            err << QStringLiteral("lngtool: warning: %1: %2\n").arg(shownPath(version.path), beyond.message());
         upgradeAsLoadDoes(version.record, version.path);
     }
     const Version &mine = versions[1];
@@ -117,10 +118,12 @@ int merge(const QStringList &files, const QCommandLineParser &parser, const std:
     try {
         merged = mergeVersions(versions[0].record, mine.record, versions[2].record);
     } catch (const LanguageError &error) {
-        fail(QStringLiteral("cannot merge %1, %2 and %3: %4").arg(files[0], files[1], files[2], error.message()));
+        fail(QStringLiteral("cannot merge %1, %2 and %3: %4").arg(shownPath(files[0]), shownPath(files[1]), shownPath(files[2]), error.message()));
     }
     const QString out = parser.isSet(QStringLiteral("o")) ? parser.value(QStringLiteral("o")) : mine.path;
+    const int otherNames = otherNamesOf(out);
     const LossyEntries lossy = writeLanguageFile(out, merged.record, chosen, nullptr, backupFor(parser), after);
+    warnOfSplitLinks(err, out, otherNames);
     warnAboutLossyEntries(err, out, lossy, chosen);
     for (const MergeConflict &conflict : merged.conflicts)
         err << QStringLiteral("%1: both changed it: mine \"%2\", theirs \"%3\"\n")

@@ -37,7 +37,13 @@ public:
     // Once a reader opens the pipe: head, then fill bytes up to total bytes
     // in all (without end when total is negative).
     FifoWriter(const QString &path, QByteArray head, char fill, qint64 total, FifoPace pace = {})
-        : m_path(QFile::encodeName(path))
+        : FifoWriter(QFile::encodeName(path), std::move(head), fill, total, pace)
+    {
+    }
+
+    // The pipe named by the bytes of its name, which need not be UTF-8.
+    FifoWriter(const QByteArray &path, QByteArray head, char fill, qint64 total, FifoPace pace = {})
+        : m_path(path)
         , m_head(std::move(head))
         , m_fill(fill)
         , m_total(total)

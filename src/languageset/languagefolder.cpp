@@ -1,15 +1,56 @@
 #include "languagefolder.h"
 
+#include "language/nativepath.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 #include <QWaitCondition>
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace orva {
+
+namespace {
+
+struct ListedFile {
+    QString path;
+    qint64 size;
+    QDateTime modified;
+};
+
+// The folder's *.lng names (the extension in any case) that name something
+// readable other than a folder, by the name's case alone. They are listed
+// by their bytes, as QDir cannot: it lists a name that is not UTF-8 as
+// another name, which then leads nowhere.
+std::vector<ListedFile> languageFilesIn(const QString &folder)
+{
+    std::vector<ListedFile> files;
+    for (const QString &name : folderEntries(folder)) {
+        if (!name.endsWith(QLatin1String(".lng"), Qt::CaseInsensitive))
+            continue;
+        const QString path = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+        struct stat info { };
+        // A link is listed as what it leads to, and a link that leads
+        // nowhere as itself, which then does not read.
+        if (!statPath(path, info) && !lstatPath(path, info))
+            continue;
+        if (S_ISDIR(info.st_mode) || ::access(nativePath(path).constData(), R_OK) != 0)
+            continue;
+        files.push_back({ path, qint64(info.st_size), QDateTime::fromMSecsSinceEpoch(modifiedMsOf(info)) });
+    }
+    std::stable_sort(files.begin(), files.end(),
+        [](const ListedFile &a, const ListedFile &b) { return a.path.compare(b.path, Qt::CaseInsensitive) < 0; });
+    return files;
+}
+
+} // namespace
 
 // The files of one listing of the folder that were not read yet, read in
 // their order on the folder's thread pool. The worker puts each member in
@@ -167,23 +208,21 @@ void LanguageFolder::listFolder()
         watchFolder();
         return;
     }
-    const QFileInfoList files = QDir(m_folder).entryInfoList({ QStringLiteral("*.lng"), QStringLiteral("*.LNG") },
-        QDir::Files | QDir::Readable | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     std::map<QString, Reading> kept;
     std::set<QString> listed;
     auto batch = std::make_shared<Batch>(m_fallback);
-    for (const QFileInfo &file : files) {
-        const QString path = file.absoluteFilePath();
+    for (const ListedFile &file : languageFilesIn(m_folder)) {
+        const QString &path = file.path;
         if (path == m_openFile || !listed.insert(path).second)
             continue;
         const auto found = m_byPath.find(path);
-        if (found != m_byPath.end() && found->second.size == file.size()
-            && found->second.modified == file.lastModified() && found->second.fallback == m_fallback.number()) {
+        if (found != m_byPath.end() && found->second.size == file.size && found->second.modified == file.modified
+            && found->second.fallback == m_fallback.number()) {
             m_members.append(found->second.member);
             m_pending.append(false);
             kept.emplace(path, std::move(found->second));
         } else {
-            batch->files.push_back({ path, m_members.size(), file.size(), file.lastModified() });
+            batch->files.push_back({ path, m_members.size(), file.size, file.modified });
             m_members.append(SetMember { path, std::nullopt, m_fallback, QString() });
             m_pending.append(true);
         }

@@ -4,11 +4,13 @@
 // that waits only for the file being read; and the names that are no
 // language file listed with their reasons.
 
+#include "../language/rawnames.h"
 #include "../lngtool/fixtures.h"
 #include "unreadfiles.h"
 
 #include "languageset/languagefolder.h"
 
+#include "language/nativepath.h"
 #include "language/standardtext.h"
 
 #include <QSemaphore>
@@ -217,6 +219,29 @@ private Q_SLOTS:
         QCOMPARE(gate.asked.load(), 1);
         // Nothing the reading posted lands after the end.
         QTest::qWait(20);
+    }
+
+    // A file of the folder is listed and read by the bytes of its name,
+    // whatever they are, and in the order of the names; Qt's own listing
+    // would give a name that is not UTF-8 as another, leading nowhere.
+    void filesAreReachedByTheBytesOfTheirNames_data() { testfiles::fileNameRows(); }
+    void filesAreReachedByTheBytesOfTheirNames()
+    {
+        QFETCH(QByteArray, name);
+        const QByteArray folderBytes = QFile::encodeName(m_dir.filePath(QStringLiteral("bytes")));
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("bytes"))));
+        const testfiles::RawContentsRemover remover { folderBytes };
+        QVERIFY(testfiles::rawWrite(folderBytes + '/' + name, marked(QStringLiteral("by bytes"))));
+        QVERIFY(testfiles::rawWrite(folderBytes + "/A.LNG", marked(QStringLiteral("upper"))));
+        QVERIFY(testfiles::rawWrite(folderBytes + "/readme.txt", "not a language file"));
+
+        LanguageFolder folder;
+        folder.setFolder(pathFromNative(folderBytes));
+        const QList<SetMember> &members = folder.members();
+        QCOMPARE(members.size(), 2);
+        QCOMPARE(nativePath(members[0].path), folderBytes + "/A.LNG");
+        QCOMPARE(nativePath(members[1].path), folderBytes + '/' + name);
+        QCOMPARE(marks(members), (QStringList { "upper", "by bytes" }));
     }
 
     void unreadFilesAreListedWithTheirReason_data() { unreadfiles::addRows(); }

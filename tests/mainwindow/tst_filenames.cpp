@@ -12,8 +12,12 @@
 #include "mainwindow/commandline.h"
 #include "windowtesting.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QStatusBar>
+#include <QUrl>
 
 using namespace orva;
 using namespace orva::testing;
@@ -113,6 +117,26 @@ private Q_SLOTS:
         menu->actions().at(1)->trigger();
         QVERIFY(document().isLoaded());
         QCOMPARE(nativePath(document().path()), file(name));
+        QVERIFY2(f.prompter.messages.isEmpty(), qPrintable(f.prompter.messages.join(u'\n')));
+    }
+
+    // A file dropped on the window comes as a URL whose path holds the
+    // name's bytes percent-encoded, as file managers give them.
+    void aDroppedFileIsLoadedByItsBytes_data() { fileNameRows(); }
+    void aDroppedFileIsLoadedByItsBytes()
+    {
+        QFETCH(QByteArray, name);
+        QVERIFY(rawWrite(file(name), languageBytes()));
+        QMimeData mime;
+        mime.setUrls({ QUrl::fromEncoded("file://" + file(name).toPercentEncoding("/")) });
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window(), &drop);
+        QTRY_VERIFY(document().isLoaded());
+        QCOMPARE(nativePath(document().path()), file(name));
+        QCOMPARE(window().grid().TextMatrix(1, gridColumnOf(Section::Main)), QStringLiteral("de Main 0"));
         QVERIFY2(f.prompter.messages.isEmpty(), qPrintable(f.prompter.messages.join(u'\n')));
     }
 

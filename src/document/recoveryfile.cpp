@@ -201,6 +201,8 @@ RecoveryData recoveryDataOf(const LanguageDocument &document, const QByteArray &
                 data.edits.append({ section, i, document.text(section, i) });
         }
     }
+    if (document.notes() != document.savedNotes())
+        data.notes = document.notes();
     return data;
 }
 
@@ -217,6 +219,8 @@ void writeRecoveryFile(const QString &path, const RecoveryData &data, const File
     // A member of its own, which readers of the edits alone pass over.
     if (data.typed)
         root.insert(QStringLiteral("typed"), editObject(*data.typed));
+    if (data.notes)
+        root.insert(QStringLiteral("notes"), notesObject(*data.notes));
     makePrivateFolder(QFileInfo(path).absolutePath());
     AtomicFileWriter file(path, ops);
     file.setMode(kPrivateFileMode);
@@ -308,6 +312,13 @@ std::optional<RecoveryData> parseRecoveryData(const QByteArray &bytes, QString *
         data.typed = editFrom(typed, why);
         if (!data.typed)
             return refused(problem, QStringLiteral("the text being typed is wrong: %1").arg(why));
+    }
+    if (const QJsonValue notes = root.value(QStringLiteral("notes")); !notes.isUndefined()) {
+        QString why = QStringLiteral("they are not an object");
+        if (notes.isObject())
+            data.notes = notesFromObject(notes.toObject(), &why);
+        if (!data.notes)
+            return refused(problem, QStringLiteral("the notes are wrong: %1").arg(why));
     }
     return data;
 }
@@ -423,8 +434,19 @@ int applyRecovery(LanguageDocument &document, const RecoveryData &data)
     QList<TextEdit> edits;
     for (const RecoveryData::Edit &edit : data.edits)
         edits.append({ { edit.section, edit.index }, edit.text });
+    QList<NotesEdit> notesEdits;
+    if (data.notes) {
+        // Every entry that has notes now or had them then takes those kept.
+        QList<EntryRef> entries = data.notes->entries();
+        for (const EntryRef &entry : document.notes().entries()) {
+            if (!entries.contains(entry))
+                entries.append(entry);
+        }
+        for (const EntryRef &entry : std::as_const(entries))
+            notesEdits.append({ entry, data.notes->entry(entry) });
+    }
     // Kept texts equal to the file's are no change and are not counted.
-    return int(document.applyBatch(QStringLiteral("Restore Unsaved Changes"), edits).size());
+    return int(document.applyBatch(QStringLiteral("Restore Unsaved Changes"), edits, notesEdits).size());
 }
 
 } // namespace orva

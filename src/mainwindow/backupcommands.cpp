@@ -4,6 +4,7 @@
 #include "document/documenthistory.h"
 #include "document/languagedocument.h"
 #include "language/backup.h"
+#include "language/entrynotes.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
 #include "language/merge.h"
@@ -74,8 +75,38 @@ void ORVATEXT::mnuRevertToBackup_Click()
         for (int i = 0; i < count; ++i)
             edits.append({ { section, i }, kept.entry(section, i) });
     }
+    // The notes kept with it come back with the texts, in the same step: the
+    // newest backup of the notes file, or no notes when the backup is newer
+    // than any of the notes file (it was saved without notes).
+    QList<NotesEdit> notesEdits;
+    const QString notesBackup = newestBackup(notesPathFor(m_document->path()), chosenBackupPolicy());
+    // A backup of the notes is made by the same save as the file's, just
+    // after it; an older one belongs to an earlier save.
+    bool notesTaken = true;
+    LanguageNotes keptNotes;
+    if (!notesBackup.isEmpty()
+        && QFileInfo(notesBackup).lastModified() >= QFileInfo(backup).lastModified().addSecs(-2)) {
+        const NotesFileRead read = readNotesFileAt(notesBackup, &m_document->texts());
+        if (!read.problem.isEmpty()) {
+            notesTaken = false;
+            m_prompter.showMessage(this,
+                QStringLiteral("The backup %1 of the notes could not be read: %2.\r\nThe notes stay as they are.")
+                    .arg(QDir::toNativeSeparators(notesBackup), read.problem));
+        } else {
+            keptNotes = read.notes;
+        }
+    }
+    if (notesTaken) {
+        QList<EntryRef> entries = keptNotes.entries();
+        for (const EntryRef &entry : m_document->notes().entries()) {
+            if (!entries.contains(entry))
+                entries.append(entry);
+        }
+        for (const EntryRef &entry : std::as_const(entries))
+            notesEdits.append({ entry, keptNotes.entry(entry) });
+    }
     // A backup that holds the texts as they are changes nothing at all.
-    const qsizetype changed = m_document->applyBatch(QStringLiteral("Revert to Backup"), edits).size();
+    const qsizetype changed = m_document->applyBatch(QStringLiteral("Revert to Backup"), edits, notesEdits).size();
     const QString when = QLocale().toString(QFileInfo(backup).lastModified(), QLocale::ShortFormat);
     statusBar()->showMessage(changed == 0
             ? QStringLiteral("The backup of %1 (%2) holds the texts as they are.").arg(fileName, when)

@@ -201,6 +201,14 @@ QList<EntryRef> LanguageNotes::entries() const
     return entries;
 }
 
+int needsReviewCount(const LanguageNotes &notes)
+{
+    int count = 0;
+    for (const EntryRef &entry : notes.entries())
+        count += notes.entry(entry).state == ReviewState::NeedsReview ? 1 : 0;
+    return count;
+}
+
 QString notesPathFor(const QString &languagePath)
 {
     return languagePath + QStringLiteral(".notes");

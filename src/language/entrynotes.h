@@ -107,6 +107,9 @@ NotesFileRead readNotesFileAt(const QString &notesPath, const LanguageRecord *re
 // leaves the earlier notes file as it was.
 void writeNotesFile(const QString &languagePath, const LanguageNotes &notes, const BackupPolicy *backup = nullptr);
 
+// How many entries are marked as needing review.
+int needsReviewCount(const LanguageNotes &notes);
+
 // The names the notes file gives the states; empty for None.
 QString reviewStateName(ReviewState state);
 std::optional<ReviewState> reviewStateNamed(const QString &name);

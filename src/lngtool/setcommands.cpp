@@ -4,6 +4,7 @@
 #include "lngtool.h"
 #include "toolfiles.h"
 
+#include "language/entrynotes.h"
 #include "language/fileinput.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
@@ -72,11 +73,36 @@ SetMember readToolMember(const QString &path, const std::optional<CodePage> &cod
     return member;
 }
 
-QString statusText(const QList<SetMember> &members, const QList<std::optional<MemberStatus>> &statuses)
+ReviewCounts readReviewCounts(const QList<SetMember> &members, QTextStream &err)
 {
-    const QStringList headings { QStringLiteral("File"), QStringLiteral("Code page"), QStringLiteral("Entries"),
+    ReviewCounts counts;
+    counts.reserve(members.size());
+    for (const SetMember &member : members) {
+        if (!member.record) {
+            counts.append(std::nullopt);
+            continue;
+        }
+        const NotesFileRead notes = readNotesFile(member.path, &*member.record);
+        if (!notes.problem.isEmpty())
+            err << QStringLiteral("lngtool: %1: not read: %2\n").arg(notes.path, notes.problem);
+        counts.append(
+            notes.exists && notes.problem.isEmpty() ? std::optional(needsReviewCount(notes.notes)) : std::nullopt);
+    }
+    return counts;
+}
+
+QString statusText(
+    const QList<SetMember> &members, const QList<std::optional<MemberStatus>> &statuses, const ReviewCounts &reviews)
+{
+    QStringList headings { QStringLiteral("File"), QStringLiteral("Code page"), QStringLiteral("Entries"),
         QStringLiteral("Translated"), QStringLiteral("Untranslated"), QStringLiteral("Warnings") };
-    constexpr int kColumns = 6;
+    // A column of entries to review only where a file has notes.
+    const bool withReview
+        = std::any_of(reviews.cbegin(), reviews.cend(), [](const auto &count) { return bool(count); });
+    if (withReview)
+        headings.append(QStringLiteral("Needs review"));
+    const int kColumns = int(headings.size());
+    int totalReview = 0;
     // Cells as text, the file first; an empty row stands for a file that does not read.
     QList<QStringList> rows;
     MemberStatus total { CodePage::forSystemLocale() };
@@ -88,6 +114,11 @@ QString statusText(const QList<SetMember> &members, const QList<std::optional<Me
         rows.append({ QString(), QString::number(status->codePage.number()), QString::number(status->entries),
             QString::number(status->translated), QString::number(status->untranslated),
             QString::number(status->warnings) });
+        if (withReview) {
+            const std::optional<int> review = reviews[rows.size() - 1];
+            rows.last().append(QString::number(review.value_or(0)));
+            totalReview += review.value_or(0);
+        }
         total.entries += status->entries;
         total.translated += status->translated;
         total.untranslated += status->untranslated;
@@ -96,6 +127,8 @@ QString statusText(const QList<SetMember> &members, const QList<std::optional<Me
     const bool withTotal = members.size() > 1;
     QStringList totalRow { QStringLiteral("Total"), QString(), QString::number(total.entries),
         QString::number(total.translated), QString::number(total.untranslated), QString::number(total.warnings) };
+    if (withReview)
+        totalRow.append(QString::number(totalReview));
 
     QList<qsizetype> widths;
     for (const QString &heading : headings)
@@ -132,7 +165,8 @@ QString statusText(const QList<SetMember> &members, const QList<std::optional<Me
     return text;
 }
 
-QByteArray statusJson(const QList<SetMember> &members, const QList<std::optional<MemberStatus>> &statuses)
+QByteArray statusJson(
+    const QList<SetMember> &members, const QList<std::optional<MemberStatus>> &statuses, const ReviewCounts &reviews)
 {
     // Written by hand, as check's JSON: QJsonObject would sort the keys.
     QByteArray json = "{\"files\": [";
@@ -143,7 +177,9 @@ QByteArray statusJson(const QList<SetMember> &members, const QList<std::optional
             json += ", \"codepage\": " + QByteArray::number(status->codePage.number()) + ", \"entries\": "
                 + QByteArray::number(status->entries) + ", \"translated\": " + QByteArray::number(status->translated)
                 + ", \"untranslated\": " + QByteArray::number(status->untranslated)
-                + ", \"warnings\": " + QByteArray::number(status->warnings);
+                + ", \"warnings\": " + QByteArray::number(status->warnings)
+                // Only for a file with a notes file beside it.
+                + (reviews[i] ? ", \"needs_review\": " + QByteArray::number(*reviews[i]) : QByteArray());
         else
             json += ", \"error\": " + jsonString(members[i].error);
         json += "}";
@@ -159,10 +195,11 @@ int runStatus(
     statuses.reserve(members.size());
     for (const SetMember &member : members)
         statuses.append(memberStatus(member, standardRecord()));
+    const ReviewCounts reviews = readReviewCounts(members, err);
     if (json)
-        out << QString::fromUtf8(statusJson(members, statuses));
+        out << QString::fromUtf8(statusJson(members, statuses, reviews));
     else
-        out << statusText(members, statuses);
+        out << statusText(members, statuses, reviews);
     return anyFailed(members) ? kLngtoolError : kLngtoolOk;
 }
 

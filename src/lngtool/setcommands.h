@@ -24,12 +24,21 @@ namespace orva {
 // lngtool's words ("is a folder, not a file", "not a language file: ...").
 SetMember readToolMember(const QString &path, const std::optional<CodePage> &codePage);
 
+// The entries each member's notes file (entrynotes.h) marks as needing
+// review; nullopt for a member without a notes file that reads. A notes file
+// that does not read is reported on err.
+using ReviewCounts = QList<std::optional<int>>;
+ReviewCounts readReviewCounts(const QList<SetMember> &members, QTextStream &err);
+
 // The status table: a row per file, a row naming the reason for a file that
-// does not read, and a total row when there is more than one file.
-QString statusText(const QList<SetMember> &members, const QList<std::optional<MemberStatus>> &statuses);
+// does not read, and a total row when there is more than one file; a column
+// "Needs review" when a file has notes.
+QString statusText(
+    const QList<SetMember> &members, const QList<std::optional<MemberStatus>> &statuses, const ReviewCounts &reviews);
 // {"files": [{"file", "codepage", "entries", "translated", "untranslated",
-// "warnings"} or {"file", "error"}, ...]} on one line.
-QByteArray statusJson(const QList<SetMember> &members, const QList<std::optional<MemberStatus>> &statuses);
+// "warnings", with notes "needs_review"} or {"file", "error"}, ...]} on one line.
+QByteArray statusJson(
+    const QList<SetMember> &members, const QList<std::optional<MemberStatus>> &statuses, const ReviewCounts &reviews);
 
 // The commands; a file that does not read is reported and the others still
 // are, with exit status 2. status exits 0 otherwise; check --across exits 1

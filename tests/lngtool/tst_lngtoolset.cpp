@@ -2,6 +2,7 @@
 #include "fixtures.h"
 #include "inprocess.h"
 
+#include "language/entrynotes.h"
 #include "language/standardtext.h"
 #include "lngtool/lngtool.h"
 
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void statusWithBrokenFiles();
     void statusCodePageOverrides();
     void statusReadsPipes();
+    void statusCountsTheEntriesToReview();
     void across_data();
     void across();
     void acrossJsonOrder();
@@ -244,6 +246,46 @@ void TestLngtoolSet::statusWithBrokenFiles()
     QCOMPARE(objects[2].toObject().value("error").toString(), QStringLiteral("is a folder, not a file"));
     QCOMPARE(
         objects[0].toObject(), json(run({ "status", "--format", "json", path("ru.lng") }).out)["files"][0].toObject());
+}
+
+// The notes file beside a file marks entries as needing review: status
+// counts them for the files that have one, and names one that does not read.
+void TestLngtoolSet::statusCountsTheEntriesToReview()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("review")));
+    const QByteArray bytes = fixtures::languageFile(standardRecord(), fixtures::codePage(1252));
+    const QStringList files { path("review/de.lng"), path("review/fr.lng"), path("review/it.lng") };
+    for (const QString &file : files)
+        fixtures::writeFile(file, bytes);
+    LanguageNotes notes;
+    EntryNotes review;
+    review.state = ReviewState::NeedsReview;
+    EntryNotes reviewed;
+    reviewed.state = ReviewState::Reviewed;
+    notes.setEntry({ Section::Main, 0 }, review);
+    notes.setEntry({ Section::Messages, 29 }, review);
+    notes.setEntry({ Section::Main, 1 }, reviewed);
+    fixtures::writeFile(notesPathFor(files[0]), notesFileBytes(notes));
+    fixtures::writeFile(notesPathFor(files[2]), "{\"kind\": ");
+
+    const Result asJson = run(QStringList { "status", "--format", "json" } + files);
+    QCOMPARE(asJson.status, kLngtoolOk);
+    QCOMPARE(asJson.err,
+        QStringLiteral("lngtool: %1: not read: it is not JSON (unterminated object)\n").arg(notesPathFor(files[2])));
+    const QJsonArray objects = json(asJson.out).value("files").toArray();
+    QCOMPARE(objects[0].toObject().value("needs_review").toInt(-1), 2);
+    QVERIFY(!objects[1].toObject().contains("needs_review"));
+    QVERIFY(!objects[2].toObject().contains("needs_review"));
+
+    const QStringList table = lines(run(QStringList { "status" } + files).out);
+    QCOMPARE(
+        table[0].simplified(), QStringLiteral("File Code page Entries Translated Untranslated Warnings Needs review"));
+    QVERIFY(table[1].endsWith(QStringLiteral(" 2")));
+    QVERIFY(table[2].endsWith(QStringLiteral(" 0")));
+    QVERIFY(table[4].startsWith(QStringLiteral("Total")));
+    QVERIFY(table[4].endsWith(QStringLiteral(" 2")));
+    for (const QString &row : table)
+        QCOMPARE(row.size(), table[0].size());
 }
 
 void TestLngtoolSet::statusCodePageOverrides()

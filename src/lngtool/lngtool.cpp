@@ -8,6 +8,7 @@
 #include "toolfiles.h"
 
 #include "language/codepage.h"
+#include "language/entrynotes.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
 #include "language/merge.h"
@@ -290,7 +291,12 @@ public:
     int check(const QString &path, const CodePage &codePage, CheckFormat format, const std::optional<Dictionary> &spelling)
     {
         const LanguageRecord record = readRecordFile(path, codePage);
-        CheckReport report = checkRecord(record, standardRecord(), codePage);
+        // The notes file beside it: what the translator marked as the same
+        // as the English is translated.
+        const NotesFileRead notes = readNotesFile(path, &record);
+        if (!notes.problem.isEmpty())
+            m_err << QStringLiteral("lngtool: %1: not read: %2\n").arg(notes.path, notes.problem);
+        CheckReport report = checkRecord(record, standardRecord(), codePage, &notes.notes);
         if (spelling) {
             // The translator's own words are the editor's; lngtool goes by
             // the dictionary alone, so that every run reports the same.

@@ -1,6 +1,7 @@
 #include "document/documenthistory.h"
 #include "document/languagedocument.h"
 #include "document/recoveryfile.h"
+#include "document/translationoverview.h"
 #include "language/backup.h"
 #include "language/entrynotes.h"
 #include "language/languagefile.h"
@@ -200,6 +201,44 @@ private Q_SLOTS:
         QVERIFY(document.setEntryNotes(Section::Main, 1, same));
         QVERIFY(document.setText(Section::Main, 1, QStringLiteral("Bearbeiten")));
         QVERIFY(document.entryNotes(Section::Main, 1).isEmpty());
+    }
+
+    // Marked as the same as the English, an entry counts as translated in
+    // the overview (the status bar, the grid, Ctrl+J and done-and-next);
+    // a change of its text ends the mark, Undo brings it back.
+    void theSameAsTheEnglishCountsAsTranslated()
+    {
+        const QString path = languageFile(QStringLiteral("de.lng"));
+        LanguageDocument document;
+        DocumentHistory history(document);
+        const LanguageRecord standard = standardRecord();
+        TranslationOverview overview(document, standard, western());
+        document.load(path, western());
+        const EntryRef entry { Section::Main, 1 };
+        QVERIFY(overview.isUntranslated(entry.section, entry.index));
+        const int untranslated = overview.untranslated();
+        EntryNotes same;
+        same.state = ReviewState::SameAsEnglish;
+        QVERIFY(document.setEntryNotes(entry.section, entry.index, same));
+        QVERIFY(!overview.isUntranslated(entry.section, entry.index));
+        QCOMPARE(overview.untranslated(), untranslated - 1);
+        history.stack().undo();
+        QCOMPARE(overview.untranslated(), untranslated);
+        history.stack().redo();
+        QCOMPARE(overview.untranslated(), untranslated - 1);
+        // Any change of the text ends the mark, even to a text that still
+        // reads as English.
+        QVERIFY(document.setText(entry.section, entry.index, document.text(entry.section, entry.index) + u' '));
+        QCOMPARE(document.entryNotes(entry.section, entry.index).state, ReviewState::None);
+        QVERIFY(document.setText(entry.section, entry.index, standardRecord().entry(entry.section, entry.index)));
+        QVERIFY(overview.isUntranslated(entry.section, entry.index));
+        QCOMPARE(overview.untranslated(), untranslated);
+        // A load with the mark in the notes file counts it at once.
+        LanguageNotes notes;
+        notes.setEntry(entry, same);
+        QVERIFY(writeBytes(notesPathFor(path), notesFileBytes(notes)));
+        document.load(path, western());
+        QCOMPARE(overview.untranslated(), untranslated - 1);
     }
 
     // A batch takes texts and notes as one step.

@@ -265,6 +265,10 @@ void TestLngtoolSet::statusCountsTheEntriesToReview()
     notes.setEntry({ Section::Main, 0 }, review);
     notes.setEntry({ Section::Messages, 29 }, review);
     notes.setEntry({ Section::Main, 1 }, reviewed);
+    // Left in English on purpose: translated for check and status alike.
+    EntryNotes same;
+    same.state = ReviewState::SameAsEnglish;
+    notes.setEntry({ Section::Main, 2 }, same);
     fixtures::writeFile(notesPathFor(files[0]), notesFileBytes(notes));
     fixtures::writeFile(notesPathFor(files[2]), "{\"kind\": ");
 
@@ -276,6 +280,16 @@ void TestLngtoolSet::statusCountsTheEntriesToReview()
     QCOMPARE(objects[0].toObject().value("needs_review").toInt(-1), 2);
     QVERIFY(!objects[1].toObject().contains("needs_review"));
     QVERIFY(!objects[2].toObject().contains("needs_review"));
+    QCOMPARE(objects[0].toObject().value("translated").toInt(), objects[1].toObject().value("translated").toInt() + 1);
+    QCOMPARE(objects[2].toObject().value("translated").toInt(), objects[1].toObject().value("translated").toInt());
+    const QJsonObject check = json(run({ "check", "--format", "json", files[0] }).out);
+    QCOMPARE(check.value("translated").toInt(), objects[0].toObject().value("translated").toInt());
+    for (const QJsonValue &finding : check.value("findings").toArray()) {
+        QVERIFY(!(finding["section"].toString() == QLatin1String("Main") && finding["index"].toInt() == 2
+            && finding["check"].toString() == QLatin1String("untranslated")));
+    }
+    const QJsonObject plain = json(run({ "check", "--format", "json", files[1] }).out);
+    QCOMPARE(plain.value("findings").toArray().size(), check.value("findings").toArray().size() + 1);
 
     const QStringList table = lines(run(QStringList { "status" } + files).out);
     QCOMPARE(

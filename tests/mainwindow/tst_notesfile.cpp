@@ -4,8 +4,12 @@
 #include "dialogs/backupoptions.h"
 #include "document/documenthistory.h"
 #include "document/languagedocument.h"
+#include "gridorder/gridorder.h"
 #include "language/backup.h"
 #include "language/entrynotes.h"
+#include "language/standardtext.h"
+#include "mainwindow/warningscommands.h"
+#include "views/grid.h"
 #include "windowtesting.h"
 
 #include <QDir>
@@ -146,6 +150,32 @@ private Q_SLOTS:
         QCOMPARE(window().history().stack().undoText(), QStringLiteral("Revert to Backup"));
         window().history().stack().undo();
         QCOMPARE(document().notes(), before);
+    }
+
+    // Marked as the same as the English, a text left in English is
+    // translated for the status bar and Ctrl+J passes it by.
+    void theSameAsTheEnglishIsPassedBy()
+    {
+        const QString path = germanFile();
+        QVERIFY(window().loadFile(path));
+        const EntryRef entry { Section::Main, 3 };
+        f.editThroughDialog(entry.section, entry.index, standardRecord().entry(entry.section, entry.index));
+        const auto translatedCount = [this] { return window().statusText().section(u' ', 0, 0).toInt(); };
+        const int before = translatedCount();
+        window().grid().setRow(1);
+        window().grid().setCol(1);
+        window().warningsCommands().mnuNextUntranslated_Click();
+        QCOMPARE(window().grid().Col(), gridColumnOf(entry.section));
+        QCOMPARE(window().grid().Row(), entry.index + 1);
+
+        EntryNotes same;
+        same.state = ReviewState::SameAsEnglish;
+        QVERIFY(document().setEntryNotes(entry.section, entry.index, same));
+        QCOMPARE(translatedCount(), before + 1);
+        window().grid().setRow(1);
+        window().grid().setCol(1);
+        window().warningsCommands().mnuNextUntranslated_Click();
+        QVERIFY(window().grid().Col() != gridColumnOf(entry.section) || window().grid().Row() != entry.index + 1);
     }
 
     void revertToABackupSavedWithoutNotesEndsThem()

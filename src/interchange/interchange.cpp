@@ -56,8 +56,8 @@ std::optional<EntryRef> entryFromContext(QStringView context)
     return std::nullopt;
 }
 
-ExchangeSet exchangeUnits(
-    const LanguageRecord &file, const LanguageRecord &standard, const std::function<bool(QStringView)> &canCarry)
+ExchangeSet exchangeUnits(const LanguageRecord &file, const LanguageRecord &standard,
+    const std::function<bool(QStringView)> &canCarry, const LanguageNotes *notes)
 {
     ExchangeSet set;
     for (Section section : recordOrder()) {
@@ -74,7 +74,8 @@ ExchangeSet exchangeUnits(
                 set.notCarried.append(entry);
                 continue;
             }
-            set.units.append(ExchangeUnit { entry, entryContext(entry), *source, text });
+            set.units.append(
+                ExchangeUnit { entry, entryContext(entry), *source, text, notes ? notes->entry(entry) : EntryNotes() });
         }
     }
     return set;

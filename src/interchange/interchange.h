@@ -22,8 +22,10 @@ struct ExchangeUnit {
     QString context;
     QString source; // the standard English text
     QString text; // the file's text
+    // What the notes file beside the language file keeps for the entry.
+    EntryNotes notes;
 
-    bool isTranslated() const { return orva::isTranslated(text, source); }
+    bool isTranslated() const { return orva::isTranslated(text, source, notes.state); }
 };
 
 struct ExchangeSet {
@@ -41,9 +43,10 @@ QString entryContext(const EntryRef &entry);
 std::optional<EntryRef> entryFromContext(QStringView context);
 
 // canCarry tells whether the format can hold a text; units whose text or
-// standard text it cannot hold are left out and listed.
-ExchangeSet exchangeUnits(
-    const LanguageRecord &file, const LanguageRecord &standard, const std::function<bool(QStringView)> &canCarry = {});
+// standard text it cannot hold are left out and listed. With notes, each
+// unit carries its entry's.
+ExchangeSet exchangeUnits(const LanguageRecord &file, const LanguageRecord &standard,
+    const std::function<bool(QStringView)> &canCarry = {}, const LanguageNotes *notes = nullptr);
 
 // One line each for the text conventions that apply to the unit: the
 // placeholder, line breaks, the access key.

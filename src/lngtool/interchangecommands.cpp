@@ -8,6 +8,7 @@
 #include "interchange/xmlbounds.h"
 #include "language/atomicfile.h"
 #include "language/codepagedetector.h"
+#include "language/entrynotes.h"
 #include "language/fileinput.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
@@ -163,7 +164,12 @@ public:
         QByteArray after;
         const LanguageRecord record = readRecordFile(path, codePage, &after);
         hintAtCodePage(path, record, codePage);
-        const ExchangeSet set = exchangeUnits(record, standardRecord(), format.canCarry);
+        // The notes file beside it: states and notes go along, and what is
+        // marked as the same as the English is exported as translated.
+        const NotesFileRead notes = readNotesFile(path, &record);
+        if (!notes.problem.isEmpty())
+            m_err << QStringLiteral("lngtool: %1: not read: %2\n").arg(notes.path, notes.problem);
+        const ExchangeSet set = exchangeUnits(record, standardRecord(), format.canCarry, &notes.notes);
 
         QByteArray bytes;
         try {

@@ -3,7 +3,9 @@
 
 #include "interchange/interchange.h"
 #include "interchange/pofile.h"
+#include "interchange/xliff.h"
 #include "interchange/xmlbounds.h"
+#include "language/entrynotes.h"
 #include "language/languagefile.h"
 #include "language/standardtext.h"
 #include "lngtool/lngtool.h"
@@ -213,6 +215,8 @@ private Q_SLOTS:
     void bytesAfterTheRecordSurvive_data();
     void bytesAfterTheRecordSurvive();
     void poCarriesTheConventions();
+    void statesAndNotesGoIntoTheExports_data();
+    void statesAndNotesGoIntoTheExports();
     void exportTakesTheCodePageOfItsLanguage_data();
     void exportTakesTheCodePageOfItsLanguage();
     void toolsRewriteThePo_data();
@@ -388,6 +392,88 @@ void TestInterchange::bytesAfterTheRecordSurvive()
     QVERIFY(written.endsWith(after));
     record.setEntry(Section::Main, 0, QStringLiteral("&Auftraege"));
     QCOMPARE(written, fixtures::languageFile(record, codePageNumbered(1252)) + after);
+}
+
+void TestInterchange::statesAndNotesGoIntoTheExports_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("PO") << "po";
+    QTest::newRow("XLIFF") << "xliff";
+}
+
+// The notes file beside the language file goes along: a text to review is
+// fuzzy in PO and needs-review-translation in XLIFF, a reviewed one final,
+// one the same as the English on purpose is translated, and a note is a
+// translator comment or a note. An import of the export back changes
+// neither the language file nor the notes file.
+void TestInterchange::statesAndNotesGoIntoTheExports()
+{
+    QFETCH(QString, format);
+    LanguageRecord record = standardRecord();
+    record.setEntry(Section::Main, 0, QStringLiteral("Datei"));
+    record.setEntry(Section::Main, 2, QStringLiteral("Bearbeiten"));
+    record.setEntry(Section::Main, 3, QStringLiteral("Ansicht"));
+    writeRecord("noted.lng", record, 1252);
+    LanguageNotes notes;
+    EntryNotes same;
+    same.state = ReviewState::SameAsEnglish;
+    notes.setEntry({ Section::Main, 1 }, same);
+    EntryNotes review;
+    review.state = ReviewState::NeedsReview;
+    review.note = QStringLiteral("Zwei\r\nZeilen");
+    notes.setEntry({ Section::Main, 2 }, review);
+    EntryNotes reviewed;
+    reviewed.state = ReviewState::Reviewed;
+    notes.setEntry({ Section::Main, 3 }, reviewed);
+    fixtures::writeFile(notesPathFor(path("noted.lng")), notesFileBytes(notes));
+    const QByteArray languageBytes = fixtures::readFile(path("noted.lng"));
+    const QByteArray notesBytes = fixtures::readFile(notesPathFor(path("noted.lng")));
+
+    const QString out = path(format == QLatin1String("po") ? "noted.po" : "noted.xlf");
+    const Result exported = run({ "export-" + format, path("noted.lng"), "-o", out, "--codepage", "1252" });
+    QCOMPARE(exported.status, kLngtoolOk);
+    const QByteArray bytes = fixtures::readFile(out);
+    const QString english1 = standardRecord().entry(Section::Main, 1);
+    if (format == QLatin1String("po")) {
+        const PoFile po = readPo(bytes);
+        const auto message = [&](const QString &context) {
+            for (const PoMessage &candidate : po.messages) {
+                if (candidate.context == context)
+                    return candidate;
+            }
+            return PoMessage();
+        };
+        QVERIFY(!message("Main/0").hasFlag(u"fuzzy"));
+        QCOMPARE(message("Main/1").strings, QStringList { english1 });
+        QVERIFY(message("Main/2").hasFlag(u"fuzzy"));
+        QCOMPARE(message("Main/2").translatorComments, (QStringList { "Zwei", "Zeilen" }));
+        QVERIFY(!message("Main/3").hasFlag(u"fuzzy"));
+        QVERIFY(message("Main/3").translatorComments.isEmpty());
+    } else {
+        const XliffContent xliff = readXliff(bytes);
+        QHash<QString, IncomingTranslation> units;
+        for (const IncomingTranslation &translation : xliff.translations)
+            units.insert(translation.context, translation);
+        QCOMPARE(units.value("Main/1").target, english1);
+        QVERIFY(units.value("Main/2").fuzzy);
+        QVERIFY(!units.value("Main/3").fuzzy);
+        const QString text = QString::fromUtf8(bytes);
+        const auto unit = [&](const QString &context) {
+            const qsizetype from = text.indexOf(QStringLiteral("id=\"%1\"").arg(context));
+            return text.mid(from, text.indexOf(QStringLiteral("</trans-unit>"), from) - from);
+        };
+        QVERIFY(unit("Main/0").contains(QStringLiteral("state=\"translated\"")));
+        QVERIFY(unit("Main/1").contains(QStringLiteral("state=\"translated\"")));
+        QVERIFY(unit("Main/2").contains(QStringLiteral("state=\"needs-review-translation\"")));
+        QVERIFY2(unit("Main/2").contains(QStringLiteral("<note>Zwei")), qPrintable(unit("Main/2")));
+        QVERIFY(unit("Main/3").contains(QStringLiteral("state=\"final\"")));
+    }
+
+    const Result imported
+        = run({ format == QLatin1String("po") ? "import-po" : "import-xliff", out, "--into", path("noted.lng") });
+    QVERIFY2(imported.status == kLngtoolOk || imported.status == kLngtoolFindings, qPrintable(imported.err));
+    QCOMPARE(fixtures::readFile(path("noted.lng")), languageBytes);
+    QCOMPARE(fixtures::readFile(notesPathFor(path("noted.lng"))), notesBytes);
 }
 
 void TestInterchange::poCarriesTheConventions()

@@ -104,6 +104,7 @@ QList<IncomingTranslation> translationsFromPo(const PoFile &po)
         translation.target = fromToolString(message.strings.value(0), hasMarker(message, kBareLineFeedsMarker));
         translation.emptied = hasMarker(message, kEmptiedMarker);
         translation.fuzzy = message.hasFlag(kFuzzyFlag);
+        translation.note = message.translatorComments.join(u'\n');
         translation.plural = message.idPlural.has_value();
         translations.append(translation);
     }

@@ -261,6 +261,11 @@ XliffContent readXliff(QByteArrayView bytes)
                 state = xml.attributes().value(QStringLiteral("state")).toString();
                 targetLine = xml.lineNumber();
                 unit->target = elementText(xml);
+            } else if (unit && name == QLatin1String("note")
+                && xml.attributes().value(QStringLiteral("from")) != kTool) {
+                // The translator's note; the tool's own say what the conventions are.
+                const QString note = elementText(xml);
+                unit->note = unit->note.isEmpty() ? note : unit->note + u'\n' + note;
             } else if (name == QLatin1String("alt-trans") || name == QLatin1String("note")
                 || name == QLatin1String("context-group") || name == QLatin1String("seg-source")) {
                 // Suggestions and comments; alt-trans holds sources and targets of its own.

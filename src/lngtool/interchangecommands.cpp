@@ -261,8 +261,20 @@ public:
             return kLngtoolFindings;
         }
 
+        // The notes file of the file read: what the translations say goes in,
+        // and it goes along to another output. One that does not read is
+        // left as it is.
+        const NotesFileRead notes = readNotesFile(into, &record);
+        if (!notes.problem.isEmpty())
+            m_err << QStringLiteral("lngtool: %1: not read: %2; it is left as it is\n").arg(notes.path, notes.problem);
+        const LanguageNotes newNotes = notes.problem.isEmpty()
+            ? notesAfterImport(notes.notes, record, outcome, standardRecord())
+            : LanguageNotes();
+
         const LossyEntries lossy
             = writeLanguageFile(outPath, outcome.record, codePage, nullptr, backupFor(m_parser), after);
+        if (notes.problem.isEmpty() && (newNotes != notes.notes || notesPathFor(outPath) != notes.path))
+            writeNotesFile(outPath, newNotes, backupFor(m_parser));
         for (const EntryRef &entry : lossy.entries)
             m_err << QStringLiteral("lngtool: warning: %1: %2: characters that code page %3 cannot hold were "
                                     "written as \"?\"\n")

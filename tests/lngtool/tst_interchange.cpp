@@ -217,6 +217,8 @@ private Q_SLOTS:
     void poCarriesTheConventions();
     void statesAndNotesGoIntoTheExports_data();
     void statesAndNotesGoIntoTheExports();
+    void fuzzyAndNotedTranslationsComeInAsNotes_data();
+    void fuzzyAndNotedTranslationsComeInAsNotes();
     void exportTakesTheCodePageOfItsLanguage_data();
     void exportTakesTheCodePageOfItsLanguage();
     void toolsRewriteThePo_data();
@@ -474,6 +476,70 @@ void TestInterchange::statesAndNotesGoIntoTheExports()
     QVERIFY2(imported.status == kLngtoolOk || imported.status == kLngtoolFindings, qPrintable(imported.err));
     QCOMPARE(fixtures::readFile(path("noted.lng")), languageBytes);
     QCOMPARE(fixtures::readFile(notesPathFor(path("noted.lng"))), notesBytes);
+}
+
+void TestInterchange::fuzzyAndNotedTranslationsComeInAsNotes_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("PO") << "po";
+    QTest::newRow("XLIFF") << "xliff";
+}
+
+// With --fuzzy, a fuzzy translation that changes its text comes in as one
+// to review; a translator comment or note comes in as the entry's note.
+// Exported and imported back, the notes file stays as it is.
+void TestInterchange::fuzzyAndNotedTranslationsComeInAsNotes()
+{
+    QFETCH(QString, format);
+    const bool po = format == QLatin1String("po");
+    writeRecord("de.lng", standardRecord(), 1252);
+    const QString file = path(po ? "de.po" : "de.xlf");
+    QCOMPARE(run({ "export-" + format, path("de.lng"), "-o", file, "--codepage", "1252" }).status, kLngtoolOk);
+    QByteArray bytes = fixtures::readFile(file);
+    const QList<Replacement> edits = po
+        ? QList<Replacement> { { "msgctxt \"Main/0\"\nmsgid \"&Orders\"\nmsgstr \"\"",
+                                   "# Bitte pr\xc3\xbc"
+                                   "fen\n#, fuzzy\nmsgctxt \"Main/0\"\nmsgid \"&Orders\"\nmsgstr "
+                                   "\"&Bestellungen\"" },
+              { "msgctxt \"Main/1\"\nmsgid \"&Quotations\"\nmsgstr \"\"",
+                  "# Wie im Handbuch\nmsgctxt \"Main/1\"\nmsgid \"&Quotations\"\nmsgstr \"&Angebote\"" } }
+        : QList<Replacement> {
+              { "<source>&amp;Orders</source>\n        <target state=\"needs-translation\"/>",
+                  "<source>&amp;Orders</source>\n        <target state=\"needs-review-translation\">&amp;Bestellungen"
+                  "</target><note>Bitte pr\xc3\xbc"
+                  "fen</note>" },
+              { "<source>&amp;Quotations</source>\n        <target state=\"needs-translation\"/>",
+                  "<source>&amp;Quotations</source>\n        <target state=\"translated\">&amp;Angebote</target>"
+                  "<note>Wie im Handbuch</note>" }
+          };
+    for (const Replacement &edit : edits) {
+        QVERIFY2(bytes.contains(edit.from), edit.from.constData());
+        bytes.replace(edit.from, edit.to);
+    }
+    fixtures::writeFile(file, bytes);
+    const Result result = run({ "import-" + format, file, "--into", path("de.lng"), "--fuzzy" });
+    QCOMPARE(result.status, kLngtoolOk);
+
+    const NotesFileRead read = readNotesFile(path("de.lng"));
+    QVERIFY2(read.problem.isEmpty(), qPrintable(read.problem));
+    QCOMPARE(read.notes.entries(), (QList<EntryRef> { { Section::Main, 0 }, { Section::Main, 1 } }));
+    const EntryNotes first = read.notes.entry({ Section::Main, 0 });
+    QCOMPARE(first.state, ReviewState::NeedsReview);
+    QCOMPARE(first.note,
+        QString::fromUtf8("Bitte pr\xc3\xbc"
+                          "fen"));
+    QCOMPARE(first.translatedAgainst, std::optional<QString>(QStringLiteral("&Orders")));
+    const EntryNotes second = read.notes.entry({ Section::Main, 1 });
+    QCOMPARE(second.state, ReviewState::None);
+    QCOMPARE(second.note, QStringLiteral("Wie im Handbuch"));
+
+    // Round trip: exported with its notes, imported back as it is.
+    const QByteArray languageBytes = fixtures::readFile(path("de.lng"));
+    const QByteArray notesBytes = fixtures::readFile(notesPathFor(path("de.lng")));
+    QCOMPARE(run({ "export-" + format, path("de.lng"), "-o", file, "--codepage", "1252" }).status, kLngtoolOk);
+    QCOMPARE(run({ "import-" + format, file, "--into", path("de.lng"), "--fuzzy" }).status, kLngtoolOk);
+    QCOMPARE(fixtures::readFile(path("de.lng")), languageBytes);
+    QCOMPARE(fixtures::readFile(notesPathFor(path("de.lng"))), notesBytes);
 }
 
 void TestInterchange::poCarriesTheConventions()

@@ -105,12 +105,19 @@ void ORVATEXT::mnuRevertToBackup_Click()
         for (const EntryRef &entry : std::as_const(entries))
             notesEdits.append({ entry, keptNotes.entry(entry) });
     }
-    // A backup that holds the texts as they are changes nothing at all.
-    const qsizetype changed = m_document->applyBatch(QStringLiteral("Revert to Backup"), edits, notesEdits).size();
+    // A backup that holds the texts as they are changes nothing at all. The
+    // count is of texts; notes that come back with them are not counted.
+    const LanguageRecord before = m_document->texts();
+    const QList<EntryRef> entries = m_document->applyBatch(QStringLiteral("Revert to Backup"), edits, notesEdits);
+    qsizetype changed = 0;
+    for (const EntryRef &entry : entries)
+        changed += before.sameEntry(m_document->texts(), entry.section, entry.index) ? 0 : 1;
     const QString when = QLocale().toString(QFileInfo(backup).lastModified(), QLocale::ShortFormat);
-    statusBar()->showMessage(changed == 0
-            ? QStringLiteral("The backup of %1 (%2) holds the texts as they are.").arg(fileName, when)
-            : QStringLiteral("%1 %2 taken from the backup of %3 (%4); Save keeps them, Undo takes them out.")
+    statusBar()->showMessage(changed == 0 && !entries.isEmpty()
+            ? QStringLiteral("The notes were taken from the backup of %1 (%2); Save keeps them, Undo takes them out.")
+                  .arg(fileName, when)
+            : changed == 0 ? QStringLiteral("The backup of %1 (%2) holds the texts as they are.").arg(fileName, when)
+                           : QStringLiteral("%1 %2 taken from the backup of %3 (%4); Save keeps them, Undo takes them out.")
                   .arg(changed)
                   .arg(changed == 1 ? QStringLiteral("text") : QStringLiteral("texts"), fileName, when));
 }

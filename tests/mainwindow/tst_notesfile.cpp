@@ -190,6 +190,9 @@ private Q_SLOTS:
         window().mnuRevertToBackup_Click();
         QVERIFY(document().notes().isEmpty());
         QVERIFY(document().isModified());
+        // Only the notes differ from the backup: the texts are not counted.
+        QVERIFY2(window().statusBar()->currentMessage().startsWith(QStringLiteral("The notes were taken from the backup")),
+            qPrintable(window().statusBar()->currentMessage()));
     }
 };
 

@@ -387,10 +387,12 @@ QString recoveryOfferText(const RecoveryData &data, bool fits)
 {
     const QString when = QLocale().toString(data.time.toLocalTime(), QLocale::LongFormat);
     const qsizetype texts = data.edits.size() + (data.typed ? 1 : 0);
-    QString text = QStringLiteral("The editor ended without saving the changes to %1 (%2 %3, last kept %4).")
+    // Changed notes are named beside the texts.
+    QString text = QStringLiteral("The editor ended without saving the changes to %1 (%2 %3%4, last kept %5).")
                        .arg(QDir::toNativeSeparators(data.languagePath))
                        .arg(texts)
-                       .arg(texts == 1 ? QStringLiteral("text") : QStringLiteral("texts"), when);
+                       .arg(texts == 1 ? QStringLiteral("text") : QStringLiteral("texts"),
+                           data.notes ? QStringLiteral(" and notes") : QString(), when);
     if (!fits) {
         text += QStringLiteral("\r\n\r\nWARNING: the file has been changed on disk since then. The kept texts were "
                                "made for the file as it was and may not fit the file as it is now: check every "
@@ -445,8 +447,13 @@ int applyRecovery(LanguageDocument &document, const RecoveryData &data)
         for (const EntryRef &entry : std::as_const(entries))
             notesEdits.append({ entry, data.notes->entry(entry) });
     }
-    // Kept texts equal to the file's are no change and are not counted.
-    return int(document.applyBatch(QStringLiteral("Restore Unsaved Changes"), edits, notesEdits).size());
+    // Kept texts equal to the file's are no change and are not counted, and
+    // nor are notes: the count is of texts.
+    const LanguageRecord before = document.texts();
+    int restored = 0;
+    for (const EntryRef &entry : document.applyBatch(QStringLiteral("Restore Unsaved Changes"), edits, notesEdits))
+        restored += before.sameEntry(document.texts(), entry.section, entry.index) ? 0 : 1;
+    return restored;
 }
 
 } // namespace orva

@@ -123,7 +123,8 @@ QString recoveryOfferText(const RecoveryData &data, bool fits);
 bool fitsLanguageFile(const RecoveryData &data);
 // Writes the kept texts (and the notes, when kept) into the document as
 // edits, one step; entries the document does not have are passed over, and
-// so is the text being typed. Returns how many entries were restored.
+// so is the text being typed. Returns how many texts were restored (notes
+// are not counted).
 int applyRecovery(LanguageDocument &document, const RecoveryData &data);
 
 } // namespace orva

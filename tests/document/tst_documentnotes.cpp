@@ -367,12 +367,15 @@ private Q_SLOTS:
         QVERIFY2(read, qPrintable(problem));
         QVERIFY(read->notes);
         QCOMPARE(*read->notes, edited);
+        QVERIFY2(recoveryOfferText(*read, true).contains(QStringLiteral("(0 texts and notes, last kept")),
+            qPrintable(recoveryOfferText(*read, true)));
 
         LanguageDocument restored;
         DocumentHistory history(restored);
         restored.load(path, western());
         QCOMPARE(restored.notes(), onDisk);
-        QCOMPARE(applyRecovery(restored, *read), 2);
+        // No text among them: notes are not counted as texts restored.
+        QCOMPARE(applyRecovery(restored, *read), 0);
         QCOMPARE(restored.notes(), edited);
         QVERIFY(restored.isModified());
         QCOMPARE(history.stack().count(), 1);

@@ -52,7 +52,7 @@ const QString kHelp
                      "                         texts that differ from the standard English; these do not change\n"
                      "                         the exit status.\n"
                      "                         A text its notes file (FILE.notes) marks as the same as the\n"
-                     "                         English on purpose is translated.\n"
+                     "                         English on purpose is translated, here and for --across.\n"
                      "    check --across FILE... [--format text|json]\n"
                      "                         Compare the files' texts of each entry with each other, every file a\n"
                      "                         language of one release: among the files that have the entry\n"

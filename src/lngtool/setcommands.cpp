@@ -229,8 +229,17 @@ int runCheckAcross(
                        .arg(same[i].likeness.alike)
                        .arg(same[i].likeness.common);
     }
+    // Each file's notes beside it: what they mark as the same as the English
+    // is translated.
+    QList<LanguageNotes> notes;
+    notes.reserve(members.size());
+    for (const SetMember &member : members)
+        notes.append(member.record ? readNotesFile(member.path, &*member.record).notes : LanguageNotes());
+    QList<const LanguageNotes *> notesOf;
+    for (const LanguageNotes &each : std::as_const(notes))
+        notesOf.append(&each);
     const QList<AcrossFinding> findings
-        = checkAcross(records, standardRecord(), std::nullopt, sameLanguageIndexes(same));
+        = checkAcross(records, standardRecord(), std::nullopt, sameLanguageIndexes(same), notesOf);
 
     if (!json) {
         QString text;

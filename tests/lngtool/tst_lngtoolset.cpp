@@ -77,6 +77,7 @@ private Q_SLOTS:
     void across_data();
     void across();
     void acrossJsonOrder();
+    void acrossTakesTheSameAsTheEnglishAsTranslated();
     void acrossRefuses_data();
     void acrossRefuses();
     void acrossCountsALanguageOnce_data();
@@ -367,6 +368,28 @@ void TestLngtoolSet::across_data()
                "{4}: " + entry
                    + ": across-untranslated: the text is still the standard English text where 4 of 4 other "
                      "languages have it translated" };
+}
+
+// A text a file's notes mark as the same as the English on purpose is
+// translated for check --across: no across-untranslated for it.
+void TestLngtoolSet::acrossTakesTheSameAsTheEnglishAsTranslated()
+{
+    const EntryRef entry = tableEntry();
+    const QString english = standardRecord().entry(entry.section, entry.index);
+    const QStringList files = writeSet(QStringLiteral("acrossnotes"), { "Wert", "Valeur", "Valore", english });
+    const Result before = run(QStringList { "check", "--across" } + files);
+    QCOMPARE(before.status, kLngtoolFindings);
+    QVERIFY2(before.out.contains(files[3] + ": " + entryDisplayName(entry) + ": across-untranslated"),
+        qPrintable(before.out));
+
+    LanguageNotes notes;
+    EntryNotes same;
+    same.state = ReviewState::SameAsEnglish;
+    notes.setEntry(entry, same);
+    fixtures::writeFile(notesPathFor(files[3]), notesFileBytes(notes));
+    const Result after = run(QStringList { "check", "--across" } + files);
+    QCOMPARE(after.status, kLngtoolOk);
+    QCOMPARE(after.out, QString());
 }
 
 void TestLngtoolSet::across()

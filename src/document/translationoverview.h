@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checks/checks.h"
+#include "checks/consistency.h"
 #include "language/codepage.h"
 #include "language/languagerecord.h"
 
@@ -54,8 +55,10 @@ public:
     void recheckAcross();
 
     bool isChecked() const { return m_checked; }
-    // The findings of one entry, in the order of the checks, those from
-    // across languages last; none for an entry without a standard text.
+    // The findings of one entry, in the order of the checks, then whether
+    // the entry says its English otherwise than the others that have it
+    // (inconsistent), those from across languages last; none for an entry
+    // without a standard text.
     QList<TextFinding> findings(Section section, int index) const;
     bool isUntranslated(Section section, int index) const;
     bool hasWarning(Section section, int index) const;
@@ -63,6 +66,10 @@ public:
     // file was last saved, or since the load before any save. A save would
     // write it.
     bool isChanged(Section section, int index) const;
+
+    // What the consistency check finds of a text typed into the entry,
+    // against the other entries' texts as the document holds them.
+    std::optional<TextFinding> typedConsistency(EntryRef entry, QStringView text) const;
 
     // Every finding of the document in the grid's order (column by column,
     // each from the top), the order Ctrl+K steps through them.
@@ -103,6 +110,10 @@ private:
     // Takes the findings across languages in, counted; says which entries
     // changed unless a reset follows.
     void takeAcross(QHash<int, QList<TextFinding>> found, bool announce);
+    // Checks the texts again that share the entry's English; the keys of
+    // those whose finding changed.
+    QList<int> recheckConsistency(Section section, int index);
+    const ConsistencyCheck &consistency() const;
 
     QPointer<LanguageDocument> m_document;
     const LanguageRecord &m_standard;
@@ -112,6 +123,11 @@ private:
     // them those across languages.
     QHash<int, QList<TextFinding>> m_findings;
     QHash<int, QList<TextFinding>> m_across;
+    // The consistency check's finding of each entry that has one.
+    QHash<int, QList<TextFinding>> m_consistency;
+    // The entries that share an English text, found at the first check
+    // rather than at start-up.
+    mutable std::optional<ConsistencyCheck> m_consistencyCheck;
     AcrossSource m_acrossSource;
     int m_entries = 0;
     int m_untranslated = 0;

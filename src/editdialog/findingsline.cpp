@@ -67,6 +67,12 @@ void FindingsLine::setCodePage(const CodePage &codePage)
     refresh();
 }
 
+void FindingsLine::setFileFindings(FileFindings fileFindings)
+{
+    m_fileFindings = std::move(fileFindings);
+    refresh();
+}
+
 void FindingsLine::refresh()
 {
     // The text as a save would write it: line breaks as CR LF, a CR or LF
@@ -88,6 +94,12 @@ void FindingsLine::refresh()
                 if (finding.warning && finding.check != kCheckCodePage)
                     parts.append(finding.message);
             }
+        }
+    }
+    if (m_fileFindings && entry) {
+        for (const TextFinding &finding : m_fileFindings(*entry, text)) {
+            if (finding.warning)
+                parts.append(finding.message);
         }
     }
     markCharacters();

@@ -146,6 +146,11 @@ void TextChange::setChecks(const LanguageRecord &standard, const CodePage &codeP
     shapeFor(codePage);
 }
 
+void TextChange::setFileFindings(std::function<QList<TextFinding>(EntryRef, QStringView)> fileFindings)
+{
+    m_findingsLine->setFileFindings(std::move(fileFindings));
+}
+
 void TextChange::setSpellChecker(SpellChecker *checker)
 {
     m_spelling->setChecker(checker);

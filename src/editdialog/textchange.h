@@ -1,5 +1,6 @@
 #pragma once
 
+#include "checks/checks.h"
 #include "document/languagedocument.h"
 #include "memory/segmentindex.h"
 
@@ -8,6 +9,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -88,6 +90,8 @@ public:
     void setChecks(const LanguageRecord &standard, const CodePage &codePage);
     void setCodePage(const CodePage &codePage);
     FindingsLine &findingsLine() const { return *m_findingsLine; }
+    // Findings of the text against the file's other texts (findingsline.h).
+    void setFileFindings(std::function<QList<TextFinding>(EntryRef, QStringView)> fileFindings);
 
     // Underlines the words of the current text that the checker rejects
     // (textspelling.h); null for no spelling.

@@ -42,6 +42,12 @@ CheckReport checkRecord(const LanguageRecord &record, const LanguageRecord &stan
 void addSpellingFindings(
     CheckReport &report, const LanguageRecord &record, const LanguageRecord &standard, SpellChecker &checker);
 
+// Adds an "inconsistent" finding for each translated text that says its
+// English otherwise than the other entries with the same English
+// (checks/consistency.h), after the other findings of the same entry. They
+// are warnings, counted in the figures and the exit status.
+void addConsistencyFindings(CheckReport &report, const LanguageRecord &record, const LanguageRecord &standard);
+
 // One line per finding but "untranslated" ("Messages 29: placeholder: ..."),
 // a section's size finding before those of its entries, then the summary.
 QString checkReportText(const CheckReport &report);

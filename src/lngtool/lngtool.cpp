@@ -39,7 +39,7 @@ const QString kHelp
                      "                         file, takes the editor's version.\n"
                      "  build JSON OUT         Write the texts of a JSON file as dumped to the language file OUT.\n"
                      "  new OUT                Write the standard English language file to OUT.\n"
-                     "  check FILE [--format text|json] [--spelling LANG]\n"
+                     "  check FILE [--format text|json] [--spelling LANG] [--consistency]\n"
                      "                         Check every text against its standard English text\n"
                      "                         (untranslated, placeholder, accelerator, linebreaks, spaces,\n"
                      "                         ending, codepage, empty) and report sections whose size differs\n"
@@ -50,6 +50,9 @@ const QString kHelp
                      "                         finding \"spelling\" for each word the dictionary does not know in\n"
                      "                         texts that differ from the standard English; these do not change\n"
                      "                         the exit status.\n"
+                     "                         --consistency adds a finding \"inconsistent\" for each translated\n"
+                     "                         text whose English other entries have too, translated otherwise\n"
+                     "                         more often (or as often), naming the entries that say it otherwise.\n"
                      "    check --across FILE... [--format text|json]\n"
                      "                         Compare the files' texts of each entry with each other, every file a\n"
                      "                         language of one release: among the files that have the entry\n"
@@ -102,6 +105,7 @@ const QString kHelp
                      "                         status reports in either as well.\n"
                      "  --across               check compares the files given with each other (see check).\n"
                      "  --spelling LANG        The dictionary check spells the texts with (see check).\n"
+                     "  --consistency          check compares the texts of entries with the same English (see check).\n"
                      "  --no-backup            Write over an existing file without keeping it first: build,\n"
                      "                         new, the imports and the exports to a file (-o) keep the file\n"
                      "                         they replace as FILE~ otherwise.\n"
@@ -283,10 +287,13 @@ public:
         return kLngtoolOk;
     }
 
-    int check(const QString &path, const CodePage &codePage, CheckFormat format, const std::optional<Dictionary> &spelling)
+    int check(const QString &path, const CodePage &codePage, CheckFormat format,
+        const std::optional<Dictionary> &spelling, bool consistency)
     {
         const LanguageRecord record = readRecordFile(path, codePage);
         CheckReport report = checkRecord(record, standardRecord(), codePage);
+        if (consistency)
+            addConsistencyFindings(report, record, standardRecord());
         if (spelling) {
             // The translator's own words are the editor's; lngtool goes by
             // the dictionary alone, so that every run reports the same.
@@ -334,10 +341,12 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const QCommandLineOption formatOption(QStringLiteral("format"), QString(), QStringLiteral("text|json"));
     const QCommandLineOption spellingOption(QStringLiteral("spelling"), QString(), QStringLiteral("LANG"));
     const QCommandLineOption acrossOption(QStringLiteral("across"));
+    const QCommandLineOption consistencyOption(QStringLiteral("consistency"));
     const QCommandLineOption helpOption(QStringList { QStringLiteral("h"), QStringLiteral("help") });
     parser.addOptions(
         { codePageOption, upgradeOption, formatOption, spellingOption, acrossOption, helpOption, noBackupOption() });
     parser.addOptions(interchangeOptions());
+    parser.addOption(consistencyOption);
     if (!parser.parse(QStringList { QStringLiteral("lngtool") } + args))
         fail(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -382,6 +391,11 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         fail(QStringLiteral("--spelling goes with check only (usage: %1)").arg(command->usage));
     if (parser.isSet(spellingOption) && across)
         fail(QStringLiteral("--spelling goes with check of one file, not with --across (usage: %1)").arg(acrossUsage));
+    if (parser.isSet(consistencyOption) && name != QLatin1String("check"))
+        fail(QStringLiteral("--consistency goes with check only (usage: %1)").arg(command->usage));
+    if (parser.isSet(consistencyOption) && across)
+        fail(QStringLiteral("--consistency goes with check of one file, not with --across (usage: %1)")
+                 .arg(acrossUsage));
     if (parser.values(spellingOption).size() > 1)
         fail(QStringLiteral("--spelling is given more than once"));
     if (parser.isSet(noBackupOption())
@@ -421,7 +435,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const std::optional<Dictionary> spelling = parser.isSet(spellingOption)
         ? std::optional<Dictionary>(spellingDictionary(parser.value(spellingOption)))
         : std::nullopt;
-    return tool.check(files[0], codePage, format, spelling);
+    return tool.check(files[0], codePage, format, spelling, parser.isSet(consistencyOption));
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "document/recoverykeeper.h"
 #include "document/referencelanguage.h"
 #include "document/replacer.h"
+#include "document/translationoverview.h"
 #include "editdialog/textchange.h"
 #include "gridorder/gridorder.h"
 #include "language/standardtext.h"
@@ -156,6 +157,14 @@ TextChange &ORVATEXT::textChange() const
     if (!m_textChange) {
         m_textChange = std::make_unique<TextChange>(m_prompter);
         m_textChange->setChecks(m_standardText, codePage());
+        m_textChange->setFileFindings([this](EntryRef entry, QStringView text) {
+            QList<TextFinding> found;
+            if (m_overview) {
+                if (std::optional<TextFinding> inconsistent = m_overview->typedConsistency(entry, text))
+                    found.append(std::move(*inconsistent));
+            }
+            return found;
+        });
         m_textChange->setSession(m_session);
         m_textChange->setSpellChecker(m_spelling->checker());
         connect(m_textChange.get(), &TextChange::onwardRequested, const_cast<ORVATEXT *>(this), &ORVATEXT::editOnward);

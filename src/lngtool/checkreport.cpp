@@ -103,6 +103,16 @@ void addConsistencyFindings(CheckReport &report, const LanguageRecord &record, c
     mergeFindings(report, inconsistent);
 }
 
+void addGlossaryFindings(
+    CheckReport &report, const LanguageRecord &record, const LanguageRecord &standard, const QList<GlossaryTerm> &terms)
+{
+    // The code page is no glossary check's business: any will do.
+    const TextChecker checker(*CodePage::fromNumber(1252), glossaryChecks(std::make_shared<GlossaryCheck>(terms)));
+    QList<Finding> found = checker.checkRecord(record, standard).findings;
+    report.checks.warnings += int(found.size());
+    mergeFindings(report, found);
+}
+
 QString checkReportText(const CheckReport &report)
 {
     QString text;

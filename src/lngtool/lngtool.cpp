@@ -13,6 +13,8 @@
 #include "language/merge.h"
 #include "language/standardtext.h"
 
+#include "interchange/glossaryfile.h"
+#include "interchange/xmlbounds.h"
 #include "spelling/dictionaries.h"
 #include "spelling/spellchecker.h"
 
@@ -40,6 +42,7 @@ const QString kHelp
                      "  build JSON OUT         Write the texts of a JSON file as dumped to the language file OUT.\n"
                      "  new OUT                Write the standard English language file to OUT.\n"
                      "  check FILE [--format text|json] [--spelling LANG] [--consistency]\n"
+                     "             [--glossary FILE.csv|FILE.tbx]\n"
                      "                         Check every text against its standard English text\n"
                      "                         (untranslated, placeholder, accelerator, linebreaks, spaces,\n"
                      "                         ending, codepage, empty) and report sections whose size differs\n"
@@ -53,6 +56,12 @@ const QString kHelp
                      "                         --consistency adds a finding \"inconsistent\" for each translated\n"
                      "                         text whose English other entries have too, translated otherwise\n"
                      "                         more often (or as often), naming the entries that say it otherwise.\n"
+                     "                         --glossary reads a glossary (CSV with the header\n"
+                     "                         english,translation,status,note, or TBX) and adds, for translated\n"
+                     "                         texts, a finding \"term\" where the English has a term and the text\n"
+                     "                         none of its preferred translations, and \"forbidden-term\" where the\n"
+                     "                         text has a forbidden one. A term matches a word that begins with it,\n"
+                     "                         case and access keys aside.\n"
                      "    check --across FILE... [--format text|json]\n"
                      "                         Compare the files' texts of each entry with each other, every file a\n"
                      "                         language of one release: among the files that have the entry\n"
@@ -106,6 +115,7 @@ const QString kHelp
                      "  --across               check compares the files given with each other (see check).\n"
                      "  --spelling LANG        The dictionary check spells the texts with (see check).\n"
                      "  --consistency          check compares the texts of entries with the same English (see check).\n"
+                     "  --glossary FILE        The glossary check holds the texts to (see check).\n"
                      "  --no-backup            Write over an existing file without keeping it first: build,\n"
                      "                         new, the imports and the exports to a file (-o) keep the file\n"
                      "                         they replace as FILE~ otherwise.\n"
@@ -288,12 +298,14 @@ public:
     }
 
     int check(const QString &path, const CodePage &codePage, CheckFormat format,
-        const std::optional<Dictionary> &spelling, bool consistency)
+        const std::optional<Dictionary> &spelling, bool consistency, const std::optional<QString> &glossary)
     {
         const LanguageRecord record = readRecordFile(path, codePage);
         CheckReport report = checkRecord(record, standardRecord(), codePage);
         if (consistency)
             addConsistencyFindings(report, record, standardRecord());
+        if (glossary)
+            addGlossaryFindings(report, record, standardRecord(), readGlossary(*glossary));
         if (spelling) {
             // The translator's own words are the editor's; lngtool goes by
             // the dictionary alone, so that every run reports the same.
@@ -314,6 +326,24 @@ public:
     }
 
 private:
+    // The glossary's terms, or a failure naming the file and what is wrong.
+    static QList<GlossaryTerm> readGlossary(const QString &path)
+    {
+        const bool regular = inputKindOf(path) == InputKind::RegularFile;
+        const QByteArray bytes = readToolInput(path, [&](QByteArrayView soFar, qint64 size) {
+            try {
+                checkXmlFileSize(regular ? size : soFar.size());
+            } catch (const LanguageError &error) {
+                failOn(path, error.message());
+            }
+        });
+        try {
+            return isTbxName(path) ? readGlossaryTbx(bytes) : readGlossaryCsv(bytes);
+        } catch (const LanguageError &error) {
+            failOn(path, error.message());
+        }
+    }
+
     // The core's write errors name the file already.
     void write(const QString &outPath, const LanguageRecord &record, const CodePage &codePage)
     {
@@ -342,11 +372,13 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const QCommandLineOption spellingOption(QStringLiteral("spelling"), QString(), QStringLiteral("LANG"));
     const QCommandLineOption acrossOption(QStringLiteral("across"));
     const QCommandLineOption consistencyOption(QStringLiteral("consistency"));
+    const QCommandLineOption glossaryOption(QStringLiteral("glossary"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption helpOption(QStringList { QStringLiteral("h"), QStringLiteral("help") });
     parser.addOptions(
         { codePageOption, upgradeOption, formatOption, spellingOption, acrossOption, helpOption, noBackupOption() });
     parser.addOptions(interchangeOptions());
     parser.addOption(consistencyOption);
+    parser.addOption(glossaryOption);
     if (!parser.parse(QStringList { QStringLiteral("lngtool") } + args))
         fail(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -396,6 +428,12 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     if (parser.isSet(consistencyOption) && across)
         fail(QStringLiteral("--consistency goes with check of one file, not with --across (usage: %1)")
                  .arg(acrossUsage));
+    if (parser.isSet(glossaryOption) && name != QLatin1String("check"))
+        fail(QStringLiteral("--glossary goes with check only (usage: %1)").arg(command->usage));
+    if (parser.isSet(glossaryOption) && across)
+        fail(QStringLiteral("--glossary goes with check of one file, not with --across (usage: %1)").arg(acrossUsage));
+    if (parser.values(glossaryOption).size() > 1)
+        fail(QStringLiteral("--glossary is given more than once"));
     if (parser.values(spellingOption).size() > 1)
         fail(QStringLiteral("--spelling is given more than once"));
     if (parser.isSet(noBackupOption())
@@ -435,7 +473,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const std::optional<Dictionary> spelling = parser.isSet(spellingOption)
         ? std::optional<Dictionary>(spellingDictionary(parser.value(spellingOption)))
         : std::nullopt;
-    return tool.check(files[0], codePage, format, spelling, parser.isSet(consistencyOption));
+    return tool.check(files[0], codePage, format, spelling, parser.isSet(consistencyOption),
+        parser.isSet(glossaryOption) ? std::optional<QString>(parser.value(glossaryOption)) : std::nullopt);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "fixtures.h"
 #include "inprocess.h"
 
+#include "interchange/glossaryfile.h"
 #include "language/languagefile.h"
 #include "language/standardtext.h"
 #include "lngtool/lngtool.h"
@@ -109,6 +110,8 @@ private Q_SLOTS:
     void checkJsonListsUntranslatedAndWarnsAboutSizes();
     void checkConsistencyNamesTheOtherEntries_data();
     void checkConsistencyNamesTheOtherEntries();
+    void checkGlossaryHoldsTextsToTheTerms_data();
+    void checkGlossaryHoldsTextsToTheTerms();
 
     void errorsWriteNothing_data();
     void errorsWriteNothing();
@@ -712,6 +715,68 @@ void TestLngtool::checkConsistencyNamesTheOtherEntries()
     QCOMPARE(report, findings);
 }
 
+// --glossary holds the translated texts to a glossary of CSV or TBX: a term
+// of the English without its translation, or with a forbidden one, is a
+// warning after the entry's other findings.
+void TestLngtool::checkGlossaryHoldsTextsToTheTerms_data()
+{
+    QTest::addColumn<QString>("name"); // the glossary's file in the test's folder
+    QTest::addColumn<QByteArray>("glossary");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("findings"); // the lines before the summary, or the error line
+
+    const QList<GlossaryTerm> terms
+        = { { "Invoice", "Rechnung", TermStatus::Preferred, "" }, { "invoice", "Faktura", TermStatus::Forbidden, "" } };
+    const QStringList found = {
+        "Invoice 9: term: the English has \"Invoice\", the text has none of its translations \"Rechnung\"",
+        "Common 7: term: the English has \"Invoice\", the text has none of its translations \"Rechnung\"",
+        "Common 7: forbidden-term: the text has \"Faktura\", which the glossary forbids for \"invoice\"",
+    };
+    QTest::newRow("csv") << "g.csv" << writeGlossaryCsv(terms) << kLngtoolFindings << found;
+    QTest::newRow("tbx") << "g.tbx" << writeGlossaryTbx(terms, "de") << kLngtoolFindings << found;
+    QTest::newRow("kept") << "g.csv" << QByteArray("english,translation\nFax,Faxen\nCopy,Kopie\n") << kLngtoolOk
+                          << QStringList {};
+    QTest::newRow("broken glossary") << "g.csv" << QByteArray("english,translation\nInvoice,\n") << kLngtoolError
+                                     << QStringList { "lngtool: {dir}/g.csv: line 2: the term \"Invoice\" has no "
+                                                      "translation" };
+    QTest::newRow("not TBX") << "g.tbx" << QByteArray("english,translation\n") << kLngtoolError
+                             << QStringList { "lngtool: {dir}/g.tbx: line 1: " };
+    QTest::newRow("missing") << "none.csv" << QByteArray() << kLngtoolError
+                             << QStringList { "lngtool: {dir}/none.csv: " };
+}
+
+void TestLngtool::checkGlossaryHoldsTextsToTheTerms()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, glossary);
+    QFETCH(int, status);
+    QFETCH(QStringList, findings);
+
+    LanguageRecord record = standardRecord();
+    QCOMPARE(record.entry(Section::Invoice, 9), QStringLiteral("Fax a copy of Invoice"));
+    record.setEntry(Section::Invoice, 9, QStringLiteral("Kopie faxen"));
+    QCOMPARE(record.entry(Section::Common, 7), QStringLiteral("Invoice"));
+    record.setEntry(Section::Common, 7, QStringLiteral("Faktura"));
+    QCOMPARE(record.entry(Section::PrintText, 0), QStringLiteral("Invoice"));
+    record.setEntry(Section::PrintText, 0, QStringLiteral("Rechnungen"));
+    fixtures::writeFile(path("in.lng"), fixtures::languageFile(record, fixtures::codePage(1252)));
+    if (!glossary.isNull())
+        fixtures::writeFile(path(name), glossary);
+
+    const Result result = run({ "check", path("in.lng"), "--codepage", "1252", "--glossary", path(name) });
+    QCOMPARE(result.status, status);
+    if (status == kLngtoolError) {
+        const QString expected = findings.value(0).replace("{dir}", m_dir->path());
+        QVERIFY2(result.err.startsWith(expected), qPrintable(result.err));
+        return;
+    }
+    QCOMPARE(result.err, QString());
+    QStringList report = lines(result.out);
+    QVERIFY(!report.isEmpty());
+    report.removeLast();
+    QCOMPARE(report, findings);
+}
+
 void TestLngtool::errorsWriteNothing_data()
 {
     QTest::addColumn<QStringList>("args"); // {dir} stands for the test's folder
@@ -927,7 +992,7 @@ void TestLngtool::helpListsTheCommands()
     QCOMPARE(result.status, kLngtoolOk);
     QCOMPARE(result.err, QString());
     for (const char *word : { "dump FILE [--upgrade]", "build JSON OUT", "new OUT", "check FILE", "--codepage N",
-             "--format text|json", "--consistency" })
+             "--format text|json", "--consistency", "--glossary FILE" })
         QVERIFY2(result.out.contains(QLatin1String(word)), word);
     for (const char *page : { "874", "1250 to 1258", "932 (Japanese)", "936 (Chinese Simplified)", "949 (Korean)",
              "950 (Chinese Traditional)" })

@@ -26,7 +26,18 @@ void TranslationOverview::setCodePage(const CodePage &codePage)
 {
     if (codePage.number() == m_checker.codePage().number())
         return;
-    m_checker = TextChecker(codePage);
+    m_checker = TextChecker(codePage, m_glossary ? defaultChecks() + glossaryChecks(m_glossary) : defaultChecks());
+    if (m_checked)
+        checkAll();
+}
+
+void TranslationOverview::setGlossary(std::shared_ptr<const GlossaryCheck> glossary)
+{
+    if (!glossary && !m_glossary)
+        return;
+    m_glossary = std::move(glossary);
+    m_checker = TextChecker(
+        m_checker.codePage(), m_glossary ? defaultChecks() + glossaryChecks(m_glossary) : defaultChecks());
     if (m_checked)
         checkAll();
 }

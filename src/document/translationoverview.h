@@ -2,6 +2,7 @@
 
 #include "checks/checks.h"
 #include "checks/consistency.h"
+#include "checks/glossary.h"
 #include "language/codepage.h"
 #include "language/languagerecord.h"
 
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orva {
@@ -41,6 +43,11 @@ public:
 
     // Checks every text again for the code page.
     void setCodePage(const CodePage &codePage);
+    // The glossary the texts are held to from now on (the checks term and
+    // forbidden-term, after the default checks); null for none. Every text
+    // is checked again.
+    void setGlossary(std::shared_ptr<const GlossaryCheck> glossary);
+    const std::shared_ptr<const GlossaryCheck> &glossary() const { return m_glossary; }
     const CodePage &codePage() const { return m_checker.codePage(); }
 
     const LanguageRecord &standard() const { return m_standard; }
@@ -118,6 +125,7 @@ private:
     QPointer<LanguageDocument> m_document;
     const LanguageRecord &m_standard;
     TextChecker m_checker;
+    std::shared_ptr<const GlossaryCheck> m_glossary;
     bool m_checked = false;
     // Only entries with findings are kept: the file's own, and apart from
     // them those across languages.

@@ -57,13 +57,21 @@ FindingsLine::FindingsLine(QPlainTextEdit &box, std::function<std::optional<Entr
 void FindingsLine::setChecks(const LanguageRecord &standard, const CodePage &codePage)
 {
     m_standard = &standard;
-    m_checker.emplace(codePage);
+    m_checker.emplace(codePage, defaultChecks() + m_moreChecks);
     refresh();
 }
 
 void FindingsLine::setCodePage(const CodePage &codePage)
 {
-    m_checker.emplace(codePage);
+    m_checker.emplace(codePage, defaultChecks() + m_moreChecks);
+    refresh();
+}
+
+void FindingsLine::setMoreChecks(QList<Check> checks)
+{
+    m_moreChecks = std::move(checks);
+    if (m_checker)
+        m_checker.emplace(m_checker->codePage(), defaultChecks() + m_moreChecks);
     refresh();
 }
 

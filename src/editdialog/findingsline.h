@@ -27,6 +27,8 @@ public:
 
     void setChecks(const LanguageRecord &standard, const CodePage &codePage);
     void setCodePage(const CodePage &codePage);
+    // The checks beyond the default ones (the glossary's); none by default.
+    void setMoreChecks(QList<Check> checks);
     // Findings of the text that read more than the text and its English
     // (whether the file says the same English otherwise elsewhere), named
     // after the others; none without it.
@@ -49,6 +51,7 @@ private:
     std::function<std::optional<EntryRef>()> m_entry;
     const LanguageRecord *m_standard = nullptr;
     std::optional<TextChecker> m_checker;
+    QList<Check> m_moreChecks;
     FileFindings m_fileFindings;
 };
 

@@ -2,7 +2,11 @@
 
 #include "xmlbounds.h"
 
+#include "language/atomicfile.h"
+#include "language/fileinput.h"
 #include "language/languageerror.h"
+
+#include <QDir>
 
 #include <QStringDecoder>
 #include <QStringList>
@@ -406,6 +410,29 @@ QByteArray writeGlossaryTbx(const QList<GlossaryTerm> &terms, const QString &lan
 bool isTbxName(const QString &path)
 {
     return path.endsWith(QLatin1String(".tbx"), Qt::CaseInsensitive);
+}
+
+QList<GlossaryTerm> readGlossaryFile(const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    const QByteArray bytes = readWholeFile(
+        path, Pipes::Refused,
+        [&](const InputFailure &failure) {
+            throw LanguageError(
+                QStringLiteral("%1 cannot be read (%2)")
+                    .arg(shown, failure.systemText.isEmpty() ? inputKindName(failure.kind) : failure.systemText));
+        },
+        [](QByteArrayView, qint64 size) { checkXmlFileSize(size); });
+    try {
+        return isTbxName(path) ? readGlossaryTbx(bytes) : readGlossaryCsv(bytes);
+    } catch (const LanguageError &error) {
+        throw LanguageError(QStringLiteral("%1: %2").arg(shown, error.message()));
+    }
+}
+
+void writeGlossaryFile(const QString &path, const QList<GlossaryTerm> &terms, const QString &language)
+{
+    writeFileAtomically(path, isTbxName(path) ? writeGlossaryTbx(terms, language) : writeGlossaryCsv(terms));
 }
 
 } // namespace orva

@@ -38,4 +38,12 @@ QByteArray writeGlossaryTbx(const QList<GlossaryTerm> &terms, const QString &lan
 // By the file's name: .tbx is TBX, anything else CSV.
 bool isTbxName(const QString &path);
 
+// The terms of a glossary file, read whole (a regular file within the XML
+// readers' size bound), as its name says; a LanguageError names the file and
+// what is wrong.
+QList<GlossaryTerm> readGlossaryFile(const QString &path);
+// Writes the terms as the name says, whole before it replaces a file there
+// (atomicfile.h); a LanguageError says what failed.
+void writeGlossaryFile(const QString &path, const QList<GlossaryTerm> &terms, const QString &language);
+
 } // namespace orva

@@ -3,10 +3,11 @@
 
 #include "cellstatus.h"
 #include "codepagecommand.h"
+#include "diskwatch.h"
 #include "entriespanelcommand.h"
+#include "glossarycommands.h"
 #include "languagespanelcommand.h"
 #include "memorycommands.h"
-#include "diskwatch.h"
 #include "panelroom.h"
 #include "recentfiles.h"
 #include "searchcommands.h"
@@ -157,6 +158,7 @@ TextChange &ORVATEXT::textChange() const
     if (!m_textChange) {
         m_textChange = std::make_unique<TextChange>(m_prompter);
         m_textChange->setChecks(m_standardText, codePage());
+        m_textChange->setGlossary(m_overview ? m_overview->glossary() : nullptr);
         m_textChange->setFileFindings([this](EntryRef entry, QStringView text) {
             QList<TextFinding> found;
             if (m_overview) {
@@ -230,6 +232,7 @@ void ORVATEXT::createMenus()
     m_entriesCommands = new EntriesPanelCommands(*this, mnuTools);
     m_languagesCommands = new LanguagesPanelCommands(*this, mnuTools);
     m_memoryCommands = new MemoryCommands(*this, mnuTools);
+    m_glossaryCommands = new GlossaryCommands(*this, mnuTools);
     mnuTools->addSeparator();
     addItem(mnuTools, "mnuOptions", QStringLiteral("&Options..."), &ORVATEXT::mnuOptions_Click);
     QMenu *mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));

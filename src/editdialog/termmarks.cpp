@@ -109,7 +109,8 @@ void TermMarks::insert(int index)
 
 bool TermMarks::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_english.viewport() && event->type() == QEvent::ToolTip) {
+    // The type first: the box may be on its way out when other events come.
+    if (event->type() == QEvent::ToolTip && watched == m_english.viewport()) {
         const auto *help = static_cast<QHelpEvent *>(event);
         const QString tip = tooltipAt(m_english.cursorForPosition(help->pos()).position());
         if (tip.isEmpty())

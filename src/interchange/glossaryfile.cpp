@@ -28,8 +28,8 @@ namespace {
 // quoted fields may hold commas, quotes ("") and line breaks.
 class CsvReader {
 public:
-    explicit CsvReader(const QString &text)
-        : m_text(text)
+    explicit CsvReader(QString text)
+        : m_text(std::move(text))
     {
     }
 
@@ -94,7 +94,7 @@ private:
         }
     }
 
-    const QString &m_text;
+    const QString m_text;
     qsizetype m_pos = 0;
     qint64 m_line = 1;
 };

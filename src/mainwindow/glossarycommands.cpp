@@ -19,7 +19,7 @@ GlossaryCommands::GlossaryCommands(ORVATEXT &window, QMenu *mnuTools)
     : QObject(&window)
     , m_window(window)
 {
-    addMenuItem(mnuTools, "mnuGlossary", QStringLiteral("&Glossary..."), this, &GlossaryCommands::mnuGlossary_Click);
+    addMenuItem(mnuTools, "mnuGlossary", QStringLiteral("Gloss&ary..."), this, &GlossaryCommands::mnuGlossary_Click);
     // Without a database there is no glossary to read: the start and a load
     // open nothing then.
     connect(&m_window.document(), &LanguageDocument::loaded, this, [this] {

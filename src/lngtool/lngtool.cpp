@@ -3,6 +3,7 @@
 #include "checkreport.h"
 #include "interchangecommands.h"
 #include "recordjson.h"
+#include "reportcommand.h"
 #include "setcommands.h"
 
 #include "toolfiles.h"
@@ -81,6 +82,15 @@ const QString kHelp
                      "                         a file in JSON. A file that does not read gets its reason in its\n"
                      "                         row (\"error\" in JSON), the others are still reported, and the\n"
                      "                         exit status is 2.\n"
+                     "  report FILE... [--format html|csv] [-o OUT]\n"
+                     "                         A report to hand over: per file the figures of status, the words\n"
+                     "                         of the English to translate and of the translations, and the\n"
+                     "                         findings of check per check. HTML (the default) is one page that\n"
+                     "                         needs nothing else, with a bar a file and a table per check of the\n"
+                     "                         entries that have it; CSV has a row a file after a header\n"
+                     "                         (file,codepage,entries,translated,untranslated,warnings,...). A\n"
+                     "                         file that does not read gets its reason in its row, the others are\n"
+                     "                         still reported, and the exit status is 2.\n"
                      "\n"
                      "Working with translation tools (PO for Poedit, Lokalize, Weblate; XLIFF 1.2; TMX 1.4):\n"
                      "  export-po FILE [-o OUT.po] [--language LANG] [--all]\n"
@@ -140,10 +150,13 @@ const QList<Command> &commands()
         { QStringLiteral("status"), 1, QStringLiteral("lngtool status FILE... [--codepage N] [--format text|json]"),
             true },
     };
+    static const Command report { QStringLiteral("report"), 1,
+        QStringLiteral("lngtool report FILE... [--codepage N] [--format html|csv] [-o OUT]"), true };
     static const QList<Command> all = [] {
         QList<Command> commands = list;
         for (const InterchangeCommand &command : interchangeCommands())
             commands.append({ command.name, 1, command.usage, command.moreFiles });
+        commands.append(report);
         return commands;
     }();
     return all;
@@ -393,6 +406,36 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         commands().begin(), commands().end(), [&](const Command &candidate) { return candidate.name == name; });
     if (command == commands().end())
         fail(QStringLiteral("unknown command \"%1\" (use %2)").arg(name, commandList()));
+    if (name == QLatin1String("report")) {
+        if (files.isEmpty())
+            fail(QStringLiteral("report takes at least 1 file name (usage: %1)").arg(command->usage));
+        for (const QCommandLineOption *option :
+            { &upgradeOption, &spellingOption, &acrossOption, &consistencyOption, &glossaryOption }) {
+            if (parser.isSet(*option))
+                fail(QStringLiteral("--%1 does not go with report (usage: %2)")
+                         .arg(option->names().first(), command->usage));
+        }
+        for (const QCommandLineOption &option : interchangeOptions()) {
+            if (parser.isSet(option) && !option.names().contains(QStringLiteral("o")))
+                fail(QStringLiteral("%1 does not go with report (usage: %2)")
+                         .arg(option.names().first().size() == 1 ? u'-' + option.names().first()
+                                                                 : QStringLiteral("--") + option.names().first(),
+                             command->usage));
+        }
+        const QString format = parser.isSet(formatOption) ? parser.value(formatOption) : QStringLiteral("html");
+        if (parser.values(formatOption).size() > 1)
+            fail(QStringLiteral("--format is given more than once"));
+        if (format != QLatin1String("html") && format != QLatin1String("csv"))
+            fail(QStringLiteral("report's --format is html or csv, not \"%1\"").arg(format));
+        if (parser.values(QStringLiteral("o")).size() > 1)
+            fail(QStringLiteral("-o is given more than once"));
+        if (parser.values(codePageOption).size() > 1)
+            fail(QStringLiteral("--codepage is given more than once"));
+        const std::optional<CodePage> codePage = parser.isSet(codePageOption)
+            ? std::optional<CodePage>(codePageFrom(parser.value(codePageOption)))
+            : std::nullopt;
+        return runReport(files, codePage, format, parser, out, err);
+    }
     const bool across = parser.isSet(acrossOption);
     if (across && name != QLatin1String("check"))
         fail(QStringLiteral("--across goes with check only (usage: %1)").arg(command->usage));

@@ -808,12 +808,14 @@ void TestLngtool::errorsWriteNothing_data()
     const QStringList build = { "build", "{dir}/in.json", "{dir}/existing.lng", "--codepage", "1252" };
     const QString inJson = QStringLiteral("lngtool: {dir}/in.json: ");
 
-    QTest::newRow("no arguments") << QStringList() << none
-                                  << "lngtool: no command given (use dump, build, new, check, status, export-po, import-po, export-xliff, "
-                                     "import-xliff or export-tmx; --help tells more)";
-    QTest::newRow("unknown command") << QStringList { "frob", "{dir}/good.lng" } << none
-                                     << "lngtool: unknown command \"frob\" (use dump, build, new, check, status, export-po, import-po, "
-                                        "export-xliff, import-xliff or export-tmx)";
+    QTest::newRow("no arguments")
+        << QStringList() << none
+        << "lngtool: no command given (use dump, build, new, check, status, export-po, import-po, export-xliff, "
+           "import-xliff, export-tmx or report; --help tells more)";
+    QTest::newRow("unknown command")
+        << QStringList { "frob", "{dir}/good.lng" } << none
+        << "lngtool: unknown command \"frob\" (use dump, build, new, check, status, export-po, import-po, "
+           "export-xliff, import-xliff, export-tmx or report)";
     QTest::newRow("dump without a file") << QStringList {
         "dump"
     } << none << "lngtool: dump takes 1 file name, not 0 (usage: lngtool dump FILE [--upgrade] [--codepage N])";

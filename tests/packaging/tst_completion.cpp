@@ -79,7 +79,7 @@ void TestCompletion::completes_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("expected");
     const QStringList commands { "build", "check", "dump", "export-po", "export-tmx", "export-xliff", "import-po",
-        "import-xliff", "new", "status" };
+        "import-xliff", "new", "report", "status" };
     const QStringList writing { "--codepage", "--help", "--no-backup" };
     const auto row = [](const char *name, const char *line, const QStringList &expected) {
         QTest::newRow(name) << QString::fromUtf8(line) << expected;
@@ -105,6 +105,9 @@ void TestCompletion::completes_data()
         QStringList { "1250", "1251", "1252", "1253", "1254", "1255", "1256", "1257", "1258" });
     row("formats", "lngtool check de.lng --format ", QStringList { "json", "text" });
     row("dictionaries", "lngtool check de.lng --spelling xx", QStringList { "xx_XX", "xx_YY" });
+    row("report's options", "lngtool report de.lng --",
+        QStringList { "--codepage", "--format", "--help", "--no-backup" });
+    row("report's formats", "lngtool report de.lng --format ", QStringList { "csv", "html" });
     row("glossaries", "lngtool check de.lng --glossary ", QStringList { "folder", "terms.csv", "terms.tbx" });
     row("the file after a glossary", "lngtool check --glossary terms.csv ",
         QStringList { "cs.lng", "de.lng", "folder" });

@@ -45,7 +45,7 @@ QHash<QString, int> countsByCheck(const FileReport &report)
     return counts;
 }
 
-constexpr int kBarWidth = 400;
+constexpr int kBarWidth = 240;
 constexpr int kBarHeight = 18;
 
 QString bar(const MemberStatus &status)

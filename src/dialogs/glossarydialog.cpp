@@ -96,6 +96,52 @@ void TermEditor::follow()
     m_ok->setEnabled(!now.english.isEmpty() && !now.translation.isEmpty());
 }
 
+ProposalDialog::ProposalDialog(const QList<ProposedTerm> &proposed, QWidget *parent)
+    : QDialog(parent)
+    , m_list(new QTreeWidget)
+{
+    setObjectName(QStringLiteral("frmProposedTerms"));
+    setWindowTitle(QStringLiteral("Propose Terms"));
+    auto *label = new QLabel(proposed.isEmpty()
+            ? QStringLiteral("No English word or two-word phrase of three entries or more has a translation yet.")
+            : QStringLiteral("Words and phrases of three entries or more, with the translation this file gives "
+                             "them most often. Tick those to keep; a translation can be changed first."));
+    label->setWordWrap(true);
+    m_list->setObjectName(QStringLiteral("lstProposedTerms"));
+    m_list->setHeaderLabels({ QStringLiteral("English"), QStringLiteral("Translation"), QStringLiteral("Entries") });
+    m_list->setRootIsDecorated(false);
+    for (const ProposedTerm &term : proposed) {
+        auto *item = new QTreeWidgetItem(m_list,
+            { term.english, term.translation, QStringLiteral("%1 of %2").arg(term.rendered).arg(term.entries) });
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
+        item->setCheckState(0, Qt::Unchecked);
+    }
+    m_list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    for (int column = 0; column < 3; ++column)
+        m_list->resizeColumnToContents(column);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
+    QPushButton *add = buttons->addButton(QStringLiteral("&Add Ticked"), QDialogButtonBox::AcceptRole);
+    add->setObjectName(QStringLiteral("cmdAddTicked"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(buttons);
+    resize(fontMetrics().averageCharWidth() * 80, fontMetrics().height() * 24);
+}
+
+QList<GlossaryTerm> ProposalDialog::chosen() const
+{
+    QList<GlossaryTerm> terms;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = m_list->topLevelItem(i);
+        if (item->checkState(0) == Qt::Checked && !item->text(1).trimmed().isEmpty())
+            terms.append({ item->text(0).trimmed(), item->text(1).trimmed(), TermStatus::Preferred, QString() });
+    }
+    return terms;
+}
+
 GlossaryDialog::GlossaryDialog(
     TranslationMemories &memories, const QString &language, Prompter &prompter, QWidget *parent)
     : QDialog(parent)
@@ -123,6 +169,10 @@ GlossaryDialog::GlossaryDialog(
     m_remove = new QPushButton(QStringLiteral("&Remove"));
     auto *import = new QPushButton(QStringLiteral("&Import..."));
     auto *exportButton = new QPushButton(QStringLiteral("E&xport..."));
+    m_propose = new QPushButton(QStringLiteral("&Propose..."));
+    m_propose->setObjectName(QStringLiteral("cmdProposeTerms"));
+    m_propose->setEnabled(false);
+    connect(m_propose, &QPushButton::clicked, this, &GlossaryDialog::choosePropose);
     auto *close = new QPushButton(QStringLiteral("Close"));
     add->setObjectName(QStringLiteral("cmdAddTerm"));
     m_edit->setObjectName(QStringLiteral("cmdEditTerm"));
@@ -139,7 +189,7 @@ GlossaryDialog::GlossaryDialog(
     connect(m_list, &QTreeWidget::itemActivated, this, &GlossaryDialog::chooseEdit);
 
     auto *buttons = new QVBoxLayout;
-    for (QPushButton *button : { add, m_edit, m_remove, import, exportButton })
+    for (QPushButton *button : { add, m_edit, m_remove, import, exportButton, m_propose })
         buttons->addWidget(button);
     buttons->addStretch();
     buttons->addWidget(close);
@@ -252,6 +302,32 @@ bool GlossaryDialog::exportFile(const QString &path)
         return false;
     }
     return true;
+}
+
+void GlossaryDialog::setProposals(std::function<QList<ProposedTerm>()> propose)
+{
+    m_proposals = std::move(propose);
+    m_propose->setEnabled(bool(m_proposals) && !m_language.isEmpty());
+}
+
+int GlossaryDialog::addProposed(const QList<GlossaryTerm> &terms)
+{
+    const int added = m_memories.importTerms(m_language, terms);
+    if (!m_memories.keepFailure().isEmpty())
+        tell(QStringLiteral("The terms could not be kept (%1).").arg(m_memories.keepFailure()));
+    refill();
+    if (added > 0)
+        Q_EMIT glossaryChanged();
+    return added;
+}
+
+void GlossaryDialog::choosePropose()
+{
+    if (!m_proposals)
+        return;
+    ProposalDialog proposals(m_proposals(), this);
+    if (proposals.exec() == QDialog::Accepted)
+        addProposed(proposals.chosen());
 }
 
 void GlossaryDialog::chooseAdd()

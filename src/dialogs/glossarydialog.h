@@ -1,9 +1,11 @@
 #pragma once
 
 #include "checks/glossary.h"
+#include "memory/glossaryproposal.h"
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -37,6 +39,22 @@ private:
     QPushButton *m_ok;
 };
 
+// Propose...: the terms the open file suggests, each with its rendering and
+// how often the file gives it; the translator ticks those to keep (and may
+// change a translation first).
+class ProposalDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    ProposalDialog(const QList<ProposedTerm> &proposed, QWidget *parent = nullptr);
+    QTreeWidget &list() const { return *m_list; }
+    // The ticked terms, with their translations as the list has them now.
+    QList<GlossaryTerm> chosen() const;
+
+private:
+    QTreeWidget *m_list;
+};
+
 // Tools > Glossary...: the terms of the open file's language, kept with the
 // translation memories; Add..., Edit..., Remove, Import... and Export... of
 // CSV or TBX files. Every change is written to the database at once and
@@ -59,6 +77,11 @@ public:
     // translator is told why).
     std::optional<int> importFile(const QString &path);
     bool exportFile(const QString &path);
+    // Where Propose... finds its terms: the open file; without one the
+    // button is off.
+    void setProposals(std::function<QList<ProposedTerm>()> propose);
+    // What Propose... adds of the terms the translator kept; how many.
+    int addProposed(const QList<GlossaryTerm> &terms);
 
 Q_SIGNALS:
     void glossaryChanged();
@@ -69,6 +92,7 @@ private:
     void chooseEdit();
     void chooseImport();
     void chooseExport();
+    void choosePropose();
     void tell(const QString &message);
     void followSelection();
 
@@ -79,6 +103,8 @@ private:
     QLabel *m_summary;
     QPushButton *m_edit;
     QPushButton *m_remove;
+    QPushButton *m_propose;
+    std::function<QList<ProposedTerm>()> m_proposals;
 };
 
 } // namespace orva

@@ -8,6 +8,7 @@
 #include "document/languagedocument.h"
 #include "document/translationoverview.h"
 #include "editdialog/textchange.h"
+#include "memory/glossaryproposal.h"
 #include "memory/memoryservice.h"
 #include "memory/translationmemory.h"
 
@@ -44,6 +45,8 @@ std::unique_ptr<GlossaryDialog> GlossaryCommands::makeGlossaryDialog()
     auto dialog = std::make_unique<GlossaryDialog>(m_window.memoryCommands().memories(),
         m_window.memoryCommands().memoryLanguage(), m_window.prompter(), &m_window);
     connect(dialog.get(), &GlossaryDialog::glossaryChanged, this, &GlossaryCommands::applyGlossary);
+    if (m_window.document().isLoaded())
+        dialog->setProposals([this] { return proposeTerms(m_window.document().texts(), m_window.standardText()); });
     return dialog;
 }
 

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -129,6 +130,33 @@ private Q_SLOTS:
         load();
         QVERIFY(m_window->overview().glossary());
         QCOMPARE(m_window->overview().warnings(), 3);
+    }
+
+    // Propose... offers what the file suggests; the ticked ones are kept,
+    // with a translation changed in the list.
+    void proposedTermsAreKeptWhenTicked()
+    {
+        load();
+        if (QTest::currentTestFailed())
+            return;
+        std::unique_ptr<GlossaryDialog> dialog = m_window->glossaryCommands().makeGlossaryDialog();
+        QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("cmdProposeTerms"))->isEnabled());
+        ProposalDialog proposals(
+            { { "Invoice", "Rechnung", 5, 3 }, { "Customer", "Kunde", 4, 4 }, { "Supplier", "Lieferant", 3, 1 } },
+            dialog.get());
+        QTreeWidget &list = proposals.list();
+        QCOMPARE(list.topLevelItemCount(), 3);
+        QCOMPARE(list.topLevelItem(0)->text(2), QStringLiteral("3 of 5"));
+        list.topLevelItem(0)->setCheckState(0, Qt::Checked);
+        list.topLevelItem(2)->setCheckState(0, Qt::Checked);
+        list.topLevelItem(2)->setText(1, QStringLiteral("Lieferer"));
+        const QList<GlossaryTerm> chosen = proposals.chosen();
+        QCOMPARE(chosen,
+            (QList<GlossaryTerm> { { "Invoice", "Rechnung", TermStatus::Preferred, "" },
+                { "Supplier", "Lieferer", TermStatus::Preferred, "" } }));
+        QCOMPARE(dialog->addProposed(chosen), 2);
+        QCOMPARE(dialog->list().topLevelItemCount(), 2);
+        QCOMPARE(m_window->overview().warnings(), 2); // Invoice 9 and Common 7 lack "Rechnung"
     }
 
     void theEditDialogShowsAndPutsInTerms()

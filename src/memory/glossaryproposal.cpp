@@ -124,7 +124,7 @@ QList<ProposedTerm> proposeTerms(const LanguageRecord &texts, const LanguageReco
             if (!entry.translated)
                 continue;
             if (entry.english.folded.join(u' ') == folded)
-                ++whole[shownText(entry.text).trimmed()];
+                ++whole[wordsOf(entry.text).written.join(u' ')]; // "Fax:" renders "Fax" as "Telefax"
             const Words words = wordsOf(entry.text);
             QSet<QString> seen;
             for (qsizetype w = 0; w + termWords <= words.folded.size(); ++w) {

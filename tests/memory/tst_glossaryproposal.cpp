@@ -50,6 +50,10 @@ private Q_SLOTS:
             << QStringList { "Invoice = Rechnung (4 of 4)", "Order = Auftrag (3 of 3)",
                    "Invoice Date = Rechnungsdatum (2 of 2)", "Date = Rechnungsdatum (2 of 2)",
                    "Save = Speichern (2 of 2)" };
+        QTest::newRow("an entry of the term alone, its punctuation aside")
+            << QStringList { "Fax:", "Fax Number", "Send by Fax" }
+            << QStringList { "Telefax:", "Faxnummer", "Per Fax senden" } << 3
+            << QStringList { "Fax = Telefax (1 of 3)" };
         QTest::newRow("nothing translated, nothing proposed") << english << english << 3 << QStringList {};
         QTest::newRow("a word most texts have, without an entry of its own")
             << QStringList { "Customer List", "New Customer", "Customer Address", "Edit" }

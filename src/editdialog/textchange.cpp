@@ -1,8 +1,9 @@
 #include "textchange.h"
 
 #include "document/editsession.h"
-#include "language/accesskey.h"
 #include "findingsline.h"
+#include "language/accesskey.h"
+#include "termmarks.h"
 #include "textboxtext.h"
 #include "textspelling.h"
 #include "ui/prompter.h"
@@ -134,6 +135,9 @@ TextChange::TextChange(Prompter &prompter)
         return m_target.ref();
     });
     m_spelling = new TextSpelling(*m_txtCurrent, *m_txtStandard, m_prompter);
+    m_termMarks = new TermMarks(*m_txtStandard, *m_txtCurrent);
+    auto *termsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), this);
+    connect(termsKey, &QShortcut::activated, m_termMarks, &TermMarks::showMenu);
 
     addOnwardKeys();
     addSuggestionKeys();
@@ -144,6 +148,17 @@ void TextChange::setChecks(const LanguageRecord &standard, const CodePage &codeP
 {
     m_findingsLine->setChecks(standard, codePage);
     shapeFor(codePage);
+}
+
+void TextChange::setFileFindings(std::function<QList<TextFinding>(EntryRef, QStringView)> fileFindings)
+{
+    m_findingsLine->setFileFindings(std::move(fileFindings));
+}
+
+void TextChange::setGlossary(std::shared_ptr<const GlossaryCheck> glossary)
+{
+    m_findingsLine->setMoreChecks(glossary ? glossaryChecks(glossary) : QList<Check>());
+    m_termMarks->setGlossary(std::move(glossary));
 }
 
 void TextChange::setSpellChecker(SpellChecker *checker)
@@ -194,6 +209,8 @@ QString TextChange::standardText() const
 void TextChange::setStandardText(const QString &text)
 {
     setBoxText(*m_txtStandard, text);
+    if (m_termMarks)
+        m_termMarks->refresh();
 }
 
 QString TextChange::currentText() const

@@ -9,6 +9,7 @@
 #include "document/recoveryfile.h"
 #include "language/codepage.h"
 #include "language/languageerror.h"
+#include "language/nativepath.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -221,7 +222,7 @@ QString checkRecovery(QByteArrayView input)
     if (data->languagePath.isEmpty())
         return QStringLiteral("recovery data without a file was read");
     for (bool fits : { true, false })
-        if (!recoveryOfferText(*data, fits).contains(QDir::toNativeSeparators(data->languagePath)))
+        if (!recoveryOfferText(*data, fits).contains(shownPath(QDir::toNativeSeparators(data->languagePath))))
             return QStringLiteral("the offer does not name the file");
 
     LanguageDocument document;

@@ -150,14 +150,28 @@ QString shownPath(const QString &path)
     return reported;
 }
 
+namespace {
+
+// The system would read the name only up to a NUL, and so reach another
+// file: a name that holds one names nothing.
+bool namesNothing(const QString &path)
+{
+    if (!path.contains(QChar(0)))
+        return false;
+    errno = ENOENT;
+    return true;
+}
+
+} // namespace
+
 bool statPath(const QString &path, struct stat &info)
 {
-    return ::stat(nativePath(path).constData(), &info) == 0;
+    return !namesNothing(path) && ::stat(nativePath(path).constData(), &info) == 0;
 }
 
 bool lstatPath(const QString &path, struct stat &info)
 {
-    return ::lstat(nativePath(path).constData(), &info) == 0;
+    return !namesNothing(path) && ::lstat(nativePath(path).constData(), &info) == 0;
 }
 
 bool pathExists(const QString &path)
@@ -180,7 +194,7 @@ bool isFolder(const QString &path)
 
 QString resolvedPath(const QString &path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || namesNothing(path))
         return {};
     char *resolved = ::realpath(nativePath(path).constData(), nullptr);
     if (!resolved)
@@ -193,6 +207,8 @@ QString resolvedPath(const QString &path)
 QStringList folderEntries(const QString &folder)
 {
     QStringList names;
+    if (namesNothing(folder))
+        return names;
     DIR *dir = ::opendir(nativePath(folder).constData());
     if (!dir)
         return names;

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void shownOnOneLine();
     void filesAreFoundByTheirBytes_data() { fileNameRows(); }
     void filesAreFoundByTheirBytes();
+    void aNameWithANulNamesNothing();
 };
 
 void tst_NativePath::namesGoBackToTheirBytes()
@@ -111,6 +112,26 @@ void tst_NativePath::filesAreFoundByTheirBytes()
     QStringList expected { pathFromNative(name), QStringLiteral("link") };
     expected.sort();
     QCOMPARE(folderEntries(pathFromNative(folder)), expected);
+}
+
+// The system reads a name up to its first NUL: "/\0x" would be "/", a
+// folder that exists. Such a name names nothing.
+void tst_NativePath::aNameWithANulNamesNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(rawWrite(QFile::encodeName(dir.path()) + "/file", "bytes"));
+    for (const QString &path : { QStringLiteral("/") + QChar(0) + QStringLiteral("x"),
+             dir.path() + QStringLiteral("/file") + QChar(0) + QStringLiteral(".lng") }) {
+        struct stat info { };
+        QVERIFY(!statPath(path, info));
+        QVERIFY(!lstatPath(path, info));
+        QVERIFY(!pathExists(path));
+        QVERIFY(!isRegularFile(path));
+        QVERIFY(!isFolder(path));
+        QCOMPARE(resolvedPath(path), QString());
+        QCOMPARE(folderEntries(path), QStringList());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_NativePath)

@@ -51,6 +51,21 @@ qsizetype accessKeyPosition(QStringView text)
     return key;
 }
 
+QChar accessKeyCharacter(QStringView text)
+{
+    QChar key;
+    bool marked = false;
+    readAmpersands(
+        text,
+        [&](QChar c, qsizetype, qsizetype) {
+            if (marked && key.isNull())
+                key = c;
+            marked = false;
+        },
+        [&](qsizetype) { marked = marked || key.isNull(); });
+    return key.isNull() || key.isSpace() ? QChar() : key.toCaseFolded();
+}
+
 QString shownText(QStringView text)
 {
     QString shown;

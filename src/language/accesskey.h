@@ -34,4 +34,10 @@ qsizetype accessKeyPosition(QStringView text);
 QString shownText(QStringView text);
 QString shownText(QStringView text, QList<qsizetype> &begin, QList<qsizetype> &end);
 
+// The key the first mark makes, as Alt compares keys: the marked character
+// case folded ('v' for "Sa&ve" and for "SA&VE"); a null QChar when no mark
+// is followed by a character, or when it marks a blank, which no Alt
+// combination reaches.
+QChar accessKeyCharacter(QStringView text);
+
 } // namespace orva

@@ -1,6 +1,7 @@
 #include "lngtool.h"
 
 #include "checkreport.h"
+#include "foldercheck.h"
 #include "interchangecommands.h"
 #include "recordjson.h"
 #include "setcommands.h"
@@ -50,6 +51,17 @@ const QString kHelp
                      "                         finding \"spelling\" for each word the dictionary does not know in\n"
                      "                         texts that differ from the standard English; these do not change\n"
                      "                         the exit status.\n"
+                     "    check FILE --access-keys [--folder DIR]\n"
+                     "                         Adds a finding \"accesskey-conflict\" on each of two entries shown\n"
+                     "                         together that take the same access key (Alt compares letters upper\n"
+                     "                         and lower case alike). Shown together are two entries of a section\n"
+                     "                         whose standard English keys differ where at least three of the\n"
+                     "                         folder's other files give both a key and no more than a third of\n"
+                     "                         them give both the same one, and the entries of a line of the\n"
+                     "                         folder's accesskeys.txt (\"Invoice 1, Invoice 2, Invoice 10\").\n"
+                     "                         A group whose English shares the key too is listed \"as in the\n"
+                     "                         English\" and is no warning. The folder is FILE's own unless --folder\n"
+                     "                         names another; what was read is noted on standard error.\n"
                      "    check --across FILE... [--format text|json]\n"
                      "                         Compare the files' texts of each entry with each other, every file a\n"
                      "                         language of one release: among the files that have the entry\n"
@@ -102,6 +114,8 @@ const QString kHelp
                      "                         status reports in either as well.\n"
                      "  --across               check compares the files given with each other (see check).\n"
                      "  --spelling LANG        The dictionary check spells the texts with (see check).\n"
+                     "  --access-keys          check looks for access-key conflicts (see check).\n"
+                     "  --folder DIR           The folder of languages --access-keys judges from.\n"
                      "  --no-backup            Write over an existing file without keeping it first: build,\n"
                      "                         new, the imports and the exports to a file (-o) keep the file\n"
                      "                         they replace as FILE~ otherwise.\n"
@@ -283,7 +297,8 @@ public:
         return kLngtoolOk;
     }
 
-    int check(const QString &path, const CodePage &codePage, CheckFormat format, const std::optional<Dictionary> &spelling)
+    int check(const QString &path, const CodePage &codePage, CheckFormat format,
+        const std::optional<Dictionary> &spelling, const std::optional<QString> &accessKeysFolder)
     {
         const LanguageRecord record = readRecordFile(path, codePage);
         CheckReport report = checkRecord(record, standardRecord(), codePage);
@@ -294,6 +309,10 @@ public:
             if (!checker.load())
                 fail(QStringLiteral("cannot read the dictionary %1: %2").arg(spelling->name, checker.loadError()));
             addSpellingFindings(report, record, standardRecord(), checker);
+        }
+        if (accessKeysFolder) {
+            const ToolFolder folder = readToolFolder(*accessKeysFolder, path, record, m_err);
+            addAccessKeyFindings(report, record, standardRecord(), folder, m_err);
         }
         if (format == CheckFormat::Text) {
             m_out << checkReportText(report);
@@ -334,9 +353,12 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const QCommandLineOption formatOption(QStringLiteral("format"), QString(), QStringLiteral("text|json"));
     const QCommandLineOption spellingOption(QStringLiteral("spelling"), QString(), QStringLiteral("LANG"));
     const QCommandLineOption acrossOption(QStringLiteral("across"));
+    const QCommandLineOption accessKeysOption(QStringLiteral("access-keys"));
+    const QCommandLineOption folderOption(QStringLiteral("folder"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption helpOption(QStringList { QStringLiteral("h"), QStringLiteral("help") });
     parser.addOptions(
         { codePageOption, upgradeOption, formatOption, spellingOption, acrossOption, helpOption, noBackupOption() });
+    parser.addOptions({ accessKeysOption, folderOption });
     parser.addOptions(interchangeOptions());
     if (!parser.parse(QStringList { QStringLiteral("lngtool") } + args))
         fail(parser.errorText());
@@ -384,6 +406,17 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         fail(QStringLiteral("--spelling goes with check of one file, not with --across (usage: %1)").arg(acrossUsage));
     if (parser.values(spellingOption).size() > 1)
         fail(QStringLiteral("--spelling is given more than once"));
+    const bool accessKeys = parser.isSet(accessKeysOption);
+    const QString folderChecksUsage = QStringLiteral("lngtool check FILE --access-keys [--folder DIR]");
+    if (accessKeys && name != QLatin1String("check"))
+        fail(QStringLiteral("--access-keys goes with check only (usage: %1)").arg(folderChecksUsage));
+    if (accessKeys && across)
+        fail(QStringLiteral("--access-keys goes with check of one file, not with --across (usage: %1)")
+                 .arg(folderChecksUsage));
+    if (parser.isSet(folderOption) && !accessKeys)
+        fail(QStringLiteral("--folder goes with --access-keys (usage: %1)").arg(folderChecksUsage));
+    if (parser.values(folderOption).size() > 1)
+        fail(QStringLiteral("--folder is given more than once"));
     if (parser.isSet(noBackupOption())
         && (name == QLatin1String("dump") || name == QLatin1String("check") || name == QLatin1String("status")))
         fail(QStringLiteral("--no-backup goes with commands that write a file (usage: %1)").arg(command->usage));
@@ -421,7 +454,9 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const std::optional<Dictionary> spelling = parser.isSet(spellingOption)
         ? std::optional<Dictionary>(spellingDictionary(parser.value(spellingOption)))
         : std::nullopt;
-    return tool.check(files[0], codePage, format, spelling);
+    const std::optional<QString> accessKeysFolder
+        = accessKeys ? std::optional<QString>(parser.value(folderOption)) : std::nullopt;
+    return tool.check(files[0], codePage, format, spelling, accessKeysFolder);
 }
 
 } // namespace

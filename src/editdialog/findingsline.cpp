@@ -67,6 +67,12 @@ void FindingsLine::setCodePage(const CodePage &codePage)
     refresh();
 }
 
+void FindingsLine::setMoreFindings(MoreFindings more)
+{
+    m_more = std::move(more);
+    refresh();
+}
+
 void FindingsLine::refresh()
 {
     // The text as a save would write it: line breaks as CR LF, a CR or LF
@@ -86,6 +92,12 @@ void FindingsLine::refresh()
             for (const TextFinding &finding : m_checker->checkEntry(*m_standard, *entry, text)) {
                 // The code page was said above; a text still in English needs no line.
                 if (finding.warning && finding.check != kCheckCodePage)
+                    parts.append(finding.message);
+            }
+        }
+        if (m_more && entry) {
+            for (const TextFinding &finding : m_more(*entry, text)) {
+                if (finding.warning)
                     parts.append(finding.message);
             }
         }

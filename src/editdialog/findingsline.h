@@ -27,6 +27,11 @@ public:
 
     void setChecks(const LanguageRecord &standard, const CodePage &codePage);
     void setCodePage(const CodePage &codePage);
+    // Findings that rest on more than the text and its English (another
+    // entry shown together with it taking the same access key), asked for
+    // the entry with the text as typed; their warnings follow the others.
+    using MoreFindings = std::function<QList<TextFinding>(const EntryRef &, const QString &)>;
+    void setMoreFindings(MoreFindings more);
 
     // Checks the box's text again: after each keystroke, and when the box is
     // filled for another entry.
@@ -44,6 +49,7 @@ private:
     std::function<std::optional<EntryRef>()> m_entry;
     const LanguageRecord *m_standard = nullptr;
     std::optional<TextChecker> m_checker;
+    MoreFindings m_more;
 };
 
 } // namespace orva

@@ -2,6 +2,7 @@
 
 #include "checks/checks.h"
 #include "language/languagerecord.h"
+#include "languageset/accesskeyconflict.h"
 
 #include <QList>
 #include <QObject>
@@ -46,6 +47,14 @@ public:
     // The open file's differences from the folder's other languages; with an
     // entry, that entry's only.
     QList<Finding> acrossFindings(std::optional<EntryRef> entry = std::nullopt);
+    // What the folder's languages and its accesskeys.txt tell of which
+    // entries are shown together; null without a folder or a load. Made
+    // again once the folder changes.
+    const AccessKeyEvidence *keyEvidence();
+    // The entries shown together with the entry: their findings follow its text.
+    QList<EntryRef> shownTogetherWith(const EntryRef &entry);
+    // The entry's access-key conflicts were its text the one given.
+    QList<Finding> keyConflictFindings(const EntryRef &entry, QStringView text);
 
     void mnuLanguagesPanel_Click();
     // Shown again at start when it was shown as the last run ended.
@@ -65,6 +74,7 @@ private:
     LanguagesPanel *m_languagesPanel = nullptr;
     QString m_chosenLanguagesFolder;
     bool m_widenLanguagesPanel = false;
+    std::optional<AccessKeyEvidence> m_keyEvidence;
 };
 
 } // namespace orva

@@ -22,6 +22,8 @@
 #include "document/recoverykeeper.h"
 #include "document/referencelanguage.h"
 #include "document/replacer.h"
+#include "document/translationoverview.h"
+#include "editdialog/findingsline.h"
 #include "editdialog/textchange.h"
 #include "gridorder/gridorder.h"
 #include "language/standardtext.h"
@@ -158,6 +160,16 @@ TextChange &ORVATEXT::textChange() const
         m_textChange->setChecks(m_standardText, codePage());
         m_textChange->setSession(m_session);
         m_textChange->setSpellChecker(m_spelling->checker());
+        // The access-key conflicts of the text as typed, while the findings
+        // from the folder's languages are asked for (the Warnings panel's box).
+        m_textChange->findingsLine().setMoreFindings([this](const EntryRef &entry, const QString &text) {
+            QList<TextFinding> found;
+            if (!m_overview->isCheckingAcross())
+                return found;
+            for (const Finding &finding : m_languagesCommands->keyConflictFindings(entry, text))
+                found.append({ finding.check, finding.message, finding.warning });
+            return found;
+        });
         connect(m_textChange.get(), &TextChange::onwardRequested, const_cast<ORVATEXT *>(this), &ORVATEXT::editOnward);
         m_textChange->setSuggestionsShown(MemoryCommands::suggestionsShown());
         // Where the translator put the dialog and the size given it, kept

@@ -455,6 +455,85 @@ private Q_SLOTS:
         counted(0);
     }
 
+    // Two entries that the folder's languages keep apart, given one access
+    // key here, are an access-key conflict on each: a warning beside the
+    // differences across languages, in the same places. Moving the key in
+    // the dialog takes the conflict from both, as it is typed and on Close.
+    void accessKeyConflictsAreWarnings()
+    {
+        const EntryRef options { Section::Common, 2 }; // "&Options"
+        const EntryRef taxOptions { Section::Common, 4 }; // "&Tax Options"
+        m_record.setEntry(options.section, options.index, QStringLiteral("&Konfiguration"));
+        m_record.setEntry(taxOptions.section, taxOptions.index, QStringLiteral("&Kfz-Steuer"));
+        const QStringList apart[] = { { "&Optionen", "&Steuer" }, { "&Choix", "&Taxes" }, { "&Opties", "&Belasting" } };
+        for (int i = 0; i < 3; ++i) {
+            LanguageRecord other = otherLanguage(m_record, QString(QChar(u'a' + i)));
+            other.setEntry(options.section, options.index, apart[i][0]);
+            other.setEntry(taxOptions.section, taxOptions.index, apart[i][1]);
+            QFile file(m_dir->filePath(QStringLiteral("%1.lng").arg(QChar(u'a' + i))));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(writeLanguageRecord(other, latin()));
+        }
+        load(m_record);
+        m_window->show();
+        const TranslationOverview &overview = m_window->overview();
+        const GridModel &model = m_window->grid().gridModel();
+        m_window->languagesCommands().languageFolder();
+        m_window->warningsCommands().mnuWarningsPanel_Click();
+        WarningsPanel &panel = *m_window->warningsCommands().warningsPanel();
+        QCOMPARE(overview.warnings(), 0);
+        panel.acrossShown().setChecked(true);
+        const auto marked = [&](bool conflict) {
+            QCOMPARE(overview.warnings(), conflict ? 2 : 0);
+            for (const EntryRef &entry : { options, taxOptions }) {
+                QCOMPARE(overview.hasWarning(entry.section, entry.index), conflict);
+                const QModelIndex cell = this->cell(entry.section, entry.index);
+                QCOMPARE(model.data(cell, Qt::DecorationRole).isValid(), conflict);
+                QCOMPARE(model.data(cell, Qt::ToolTipRole).toString().contains(QLatin1String("accesskey-conflict: ")),
+                    conflict);
+            }
+            QTRY_COMPARE(panel.list().topLevelItemCount(), conflict ? 2 : 0);
+        };
+        marked(true);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(panel.list().topLevelItem(0)->text(2), QStringLiteral("accesskey-conflict"));
+        QVERIFY(m_window->statusText().contains(QStringLiteral("\u00b7 2 warnings")));
+        m_window->grid().setRow(1);
+        m_window->grid().setCol(1);
+        m_window->warningsCommands().mnuNextWarning_Click();
+        QVERIFY(current() == options || current() == taxOptions);
+
+        Grid &grid = m_window->grid();
+        grid.setRow(options.index + 1);
+        grid.setCol(gridColumnOf(options.section));
+        m_window->Grid_dblclick();
+        TextChange &dialog = m_window->textChange();
+        QVERIFY(dialog.isVisible());
+        FindingsLine &line = dialog.findingsLine();
+        auto *box = dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtCurrent"));
+        QVERIFY2(line.text().contains(QStringLiteral("Common 2 and Common 4 both use the key K here; English uses O "
+                                                     "and T, and 3 of 3 other languages keep them apart")),
+            qPrintable(line.text()));
+        box->setPlainText(QStringLiteral("K&onfiguration"));
+        QVERIFY(!line.text().contains(QLatin1String("both use the key")));
+        dialog.cmdClose_Click();
+        // Both entries lose the conflict, the one not edited too.
+        marked(false);
+        if (QTest::currentTestFailed())
+            return;
+        m_window->history().stack().undo();
+        marked(true);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Unticked, the folder's findings go, the dialog's line too.
+        panel.acrossShown().setChecked(false);
+        marked(false);
+        m_window->Grid_dblclick();
+        QVERIFY(!dialog.findingsLine().text().contains(QLatin1String("both use the key")));
+    }
+
     // The panel's key opens it with the keyboard in its list and closes it
     // again; Escape in it gives the keyboard back to the grid.
     void theWarningsPanelWorksFromTheKeyboard()

@@ -14,16 +14,10 @@ namespace orva {
 
 namespace {
 
-// The box's margins are the scroll area's to set; this reaches them without
-// making the box a class of its own.
-struct ScrollAreaMargins : QAbstractScrollArea {
-    using QAbstractScrollArea::setViewportMargins;
-};
-
+// The key picker may take the top of the box; the findings line the bottom.
 void setBottomMargin(QPlainTextEdit &box, int bottom)
 {
-    void (QAbstractScrollArea::*setMargins)(int, int, int, int) = &ScrollAreaMargins::setViewportMargins;
-    (box.*setMargins)(0, 0, 0, bottom);
+    setBoxStripRoom(box, false, bottom);
 }
 
 const QColor kWarm(255, 90, 40);

@@ -1,8 +1,9 @@
 #include "textchange.h"
 
 #include "document/editsession.h"
-#include "language/accesskey.h"
 #include "findingsline.h"
+#include "keypicker.h"
+#include "language/accesskey.h"
 #include "textboxtext.h"
 #include "textspelling.h"
 #include "ui/prompter.h"
@@ -134,6 +135,14 @@ TextChange::TextChange(Prompter &prompter)
         return m_target.ref();
     });
     m_spelling = new TextSpelling(*m_txtCurrent, *m_txtStandard, m_prompter);
+    m_keyPicker = new KeyPicker(
+        *m_txtCurrent,
+        [this]() -> std::optional<EntryRef> {
+            if (m_target == DocumentEntry {})
+                return std::nullopt;
+            return m_target.ref();
+        },
+        [this] { return accessKeysOf(standardText()).hasKey(); });
 
     addOnwardKeys();
     addSuggestionKeys();
@@ -234,6 +243,7 @@ void TextChange::setTarget(const DocumentEntry &entry)
         m_session->open(entry, m_filledText);
     showEntryLine();
     m_findingsLine->refresh();
+    m_keyPicker->refresh();
 }
 
 void TextChange::showEntryLine()
@@ -254,6 +264,7 @@ void TextChange::followText(const QString &text)
     m_hasSpecialText = hasPlaceholder;
     m_lblSpecialText->setVisible(hasPlaceholder);
     m_findingsLine->refresh();
+    m_keyPicker->refresh();
 }
 
 bool TextChange::isEdited() const

@@ -20,6 +20,7 @@ namespace orva {
 class CodePage;
 class EditSession;
 class FindingsLine;
+class KeyPicker;
 class LanguageRecord;
 class Prompter;
 class SpellChecker;
@@ -88,6 +89,9 @@ public:
     void setChecks(const LanguageRecord &standard, const CodePage &codePage);
     void setCodePage(const CodePage &codePage);
     FindingsLine &findingsLine() const { return *m_findingsLine; }
+    // The strip at the top of the current text, inside its frame, that
+    // offers its access keys (keypicker.h).
+    KeyPicker &keyPicker() const { return *m_keyPicker; }
 
     // Underlines the words of the current text that the checker rejects
     // (textspelling.h); null for no spelling.
@@ -170,6 +174,7 @@ private:
     QSize m_designSize;
     QHash<QWidget *, QRect> m_designGeometry;
     FindingsLine *m_findingsLine;
+    KeyPicker *m_keyPicker;
     bool m_hasSpecialText = false;
     DocumentEntry m_target;
     QString m_filledText;

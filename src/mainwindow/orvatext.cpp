@@ -24,6 +24,7 @@
 #include "document/replacer.h"
 #include "document/translationoverview.h"
 #include "editdialog/findingsline.h"
+#include "editdialog/keypicker.h"
 #include "editdialog/textchange.h"
 #include "gridorder/gridorder.h"
 #include "language/standardtext.h"
@@ -169,6 +170,21 @@ TextChange &ORVATEXT::textChange() const
             for (const Finding &finding : m_languagesCommands->keyConflictFindings(entry, text))
                 found.append({ finding.check, finding.message, finding.warning });
             return found;
+        });
+        // The keys the text can take, those that entries shown together
+        // with it take marked while the folder's findings are asked for.
+        m_textChange->keyPicker().setSource([this](const EntryRef &entry, const QString &text) {
+            const AccessKeyEvidence *evidence
+                = m_overview->isCheckingAcross() ? m_languagesCommands->keyEvidence() : nullptr;
+            return keyChoices(evidence, m_standardText, m_document->texts(), entry, text, codePage());
+        });
+        // What the folder's languages say follows the box being ticked and
+        // the other entries' texts.
+        connect(m_overview, &TranslationOverview::countsChanged, m_textChange.get(), [this] {
+            if (m_textChange->isVisible()) {
+                m_textChange->findingsLine().refresh();
+                m_textChange->keyPicker().refresh();
+            }
         });
         connect(m_textChange.get(), &TextChange::onwardRequested, const_cast<ORVATEXT *>(this), &ORVATEXT::editOnward);
         m_textChange->setSuggestionsShown(MemoryCommands::suggestionsShown());

@@ -10,50 +10,52 @@
 // file on disk holds, and the entry being worked on must be the open text's,
 // else the grid's cell.
 
+#include "dialogs/backupoptions.h"
+#include "dialogs/memorydialog.h"
+#include "dialogs/replacedialog.h"
 #include "document/documenthistory.h"
+#include "document/editcontroller.h"
 #include "document/editsession.h"
 #include "document/languagedocument.h"
 #include "document/recoverykeeper.h"
 #include "document/referencelanguage.h"
 #include "document/savechecks.h"
+#include "editdialog/keypicker.h"
+#include "editdialog/textspelling.h"
+#include "gridorder/gridorder.h"
 #include "language/merge.h"
 #include "language/translated.h"
-#include "dialogs/memorydialog.h"
+#include "mainwindow/codepagecommand.h"
+#include "mainwindow/entriespanelcommand.h"
+#include "mainwindow/languagespanelcommand.h"
+#include "mainwindow/memorycommands.h"
+#include "mainwindow/searchcommands.h"
+#include "mainwindow/spellingchoice.h"
+#include "mainwindow/warningscommands.h"
 #include "memory/memoryservice.h"
+#include "memory/segmentindex.h"
 #include "memory/similarity.h"
 #include "memory/translationmemory.h"
-#include "dialogs/backupoptions.h"
-#include "dialogs/replacedialog.h"
+#include "ui/prompter.h"
 #include "views/entriespanel.h"
 #include "views/languagespanel.h"
 #include "views/warningspanel.h"
-#include "document/editcontroller.h"
-#include "editdialog/textspelling.h"
-#include "memory/segmentindex.h"
-#include "mainwindow/spellingchoice.h"
-#include "ui/prompter.h"
-#include "gridorder/gridorder.h"
-#include "mainwindow/memorycommands.h"
-#include "mainwindow/codepagecommand.h"
-#include "mainwindow/languagespanelcommand.h"
-#include "mainwindow/entriespanelcommand.h"
-#include "mainwindow/warningscommands.h"
-#include "mainwindow/searchcommands.h"
 #include "windowtesting.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QFileInfo>
-#include <QMenu>
-#include <QPlainTextEdit>
-#include <QTableView>
-#include <QTextCursor>
-#include <QTreeWidget>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStatusBar>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QUndoStack>
 
 #include <functional>
@@ -235,6 +237,8 @@ class TestInterplay : public QObject {
             pickInTheWarningsPanel();
         else if (feature == QLatin1String("disk"))
             anotherProgramWrites();
+        else if (feature == QLatin1String("key"))
+            pickAnAccessKey();
         else
             QFAIL(qPrintable(feature));
     }
@@ -529,6 +533,23 @@ class TestInterplay : public QObject {
         closedAsTyped(text);
     }
 
+    // The key picker moves the typed text's access key, as one edit of the
+    // box, which Close writes.
+    void pickAnAccessKey()
+    {
+        typeIntoTheOpenEntry("Before key");
+        TextChange &dialog = window().textChange();
+        dialog.setCurrentText(QStringLiteral("&Picked %1").arg(++m_typed));
+        QVERIFY(dialog.keyPicker().isVisible());
+        QToolButton *button = dialog.keyPicker().button(u'k');
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QString text = QStringLiteral("Pic&ked %1").arg(m_typed);
+        QCOMPARE(dialog.currentText(), text);
+        dialog.cmdClose_Click();
+        closedAsTyped(text);
+    }
+
     // A row picked in the Entries panel moves the grid there, never the
     // open text.
     void pickInTheEntriesPanel()
@@ -599,11 +620,11 @@ private Q_SLOTS:
     void featuresInPairs_data()
     {
         QTest::addColumn<QStringList>("steps");
-        const QStringList features { QStringLiteral("close"), QStringLiteral("next"), QStringLiteral("undo"), QStringLiteral("redo"),
-            QStringLiteral("replaceAll"), QStringLiteral("fill"), QStringLiteral("codepage"), QStringLiteral("restore"),
-            QStringLiteral("load"), QStringLiteral("save"), QStringLiteral("revert"), QStringLiteral("copy"),
-            QStringLiteral("suggest"), QStringLiteral("spell"), QStringLiteral("entries"), QStringLiteral("warnings"),
-            QStringLiteral("disk") };
+        const QStringList features { QStringLiteral("close"), QStringLiteral("next"), QStringLiteral("undo"),
+            QStringLiteral("redo"), QStringLiteral("replaceAll"), QStringLiteral("fill"), QStringLiteral("codepage"),
+            QStringLiteral("restore"), QStringLiteral("load"), QStringLiteral("save"), QStringLiteral("revert"),
+            QStringLiteral("copy"), QStringLiteral("suggest"), QStringLiteral("spell"), QStringLiteral("entries"),
+            QStringLiteral("warnings"), QStringLiteral("disk"), QStringLiteral("key") };
         for (const QString &first : features) {
             for (const QString &second : features) {
                 QTest::newRow(qPrintable(first + QLatin1String(", ") + second)) << QStringList { first, second };

@@ -1,20 +1,21 @@
 #include "document/documenthistory.h"
 #include "document/languagedocument.h"
+#include "document/translationoverview.h"
 #include "editdialog/findingsline.h"
+#include "editdialog/keypicker.h"
 #include "editdialog/textchange.h"
+#include "gridorder/gridorder.h"
 #include "language/languagefile.h"
 #include "language/standardtext.h"
+#include "mainwindow/entriespanelcommand.h"
+#include "mainwindow/languagespanelcommand.h"
+#include "mainwindow/orvatext.h"
+#include "mainwindow/warningscommands.h"
+#include "scriptedprompter.h"
+#include "views/entriespanel.h"
 #include "views/grid.h"
 #include "views/gridmodel.h"
-#include "views/entriespanel.h"
-#include "mainwindow/orvatext.h"
-#include "document/translationoverview.h"
 #include "views/warningspanel.h"
-#include "gridorder/gridorder.h"
-#include "scriptedprompter.h"
-#include "mainwindow/languagespanelcommand.h"
-#include "mainwindow/entriespanelcommand.h"
-#include "mainwindow/warningscommands.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUndoStack>
 
@@ -515,7 +517,15 @@ private Q_SLOTS:
         QVERIFY2(line.text().contains(QStringLiteral("Common 2 and Common 4 both use the key K here; English uses O "
                                                      "and T, and 3 of 3 other languages keep them apart")),
             qPrintable(line.text()));
-        box->setPlainText(QStringLiteral("K&onfiguration"));
+        // The picker marks the key taken, and a click moves it.
+        KeyPicker &picker = dialog.keyPicker();
+        QVERIFY(picker.isVisible());
+        QVERIFY(picker.button(u'k') && picker.button(u'k')->font().strikeOut());
+        QVERIFY2(picker.button(u'k')->toolTip().contains(QStringLiteral("Common 4: \"&Kfz-Steuer\"")),
+            qPrintable(picker.button(u'k')->toolTip()));
+        QVERIFY(picker.button(u'o') && !picker.button(u'o')->font().strikeOut());
+        QTest::mouseClick(picker.button(u'o'), Qt::LeftButton);
+        QCOMPARE(box->toPlainText(), QStringLiteral("K&onfiguration"));
         QVERIFY(!line.text().contains(QLatin1String("both use the key")));
         dialog.cmdClose_Click();
         // Both entries lose the conflict, the one not edited too.

@@ -10,7 +10,9 @@
 #include "language/codepage.h"
 #include "language/languagefile.h"
 #include "language/standardtext.h"
+#include "languageset/accesskeyconflict.h"
 #include "languageset/acrosscheck.h"
+#include "languageset/keychoices.h"
 #if __has_include("languageset/samelanguage.h")
 #include "languageset/samelanguage.h"
 #endif
@@ -62,11 +64,16 @@ QString translation(const QString &standard, const QString &word, int language, 
 {
     const int slip = (language * 31 + index * 7) % 97;
     QString text;
+    // The key on a letter of the word that changes from entry to entry, as
+    // each language gives its menus keys of its own.
+    const qsizetype key = (index * 5 + language) % word.size();
     if (accessKeysOf(standard).hasKey() && slip != 1)
-        text += u'&';
+        text += word.left(key) + u'&' + word.mid(key);
+    else
+        text += word;
     // The language's number too: languages of one page write other words,
     // as other languages do, and are not taken for one language.
-    text += word + QStringLiteral(" %1-%2").arg(language).arg(index);
+    text += QStringLiteral(" %1-%2").arg(language).arg(index);
     for (int i = 0; i < lineBreakCount(standard); ++i)
         text += QStringLiteral("\r\n") + word;
     for (int i = 0; i < placeholderCount(standard) - (slip == 2 ? 1 : 0); ++i)
@@ -230,8 +237,67 @@ void BM_ReadMembers50(benchmark::State &state)
         benchmark::DoNotOptimize(readMembers());
 }
 
+// lngtool check --access-keys on one file of the folder: the 49 others read
+// and judged from, as the command runs it.
+void BM_CheckAccessKeys50(benchmark::State &state)
+{
+    const QStringList args { QStringLiteral("check"), languageFiles().first(), QStringLiteral("--access-keys") };
+    qsizetype written = 0;
+    for (auto _ : state) {
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        if (runLngtool(args, outStream, errStream) == kLngtoolError)
+            std::abort();
+        written = out.size();
+    }
+    benchmark::DoNotOptimize(written);
+}
+
+// The access-key conflicts of one file against the 49 others, the records
+// read: the evidence made (every record's keys) and the whole file judged,
+// as the editor does when the Warnings panel's box is ticked.
+void BM_AccessKeysOneOf50(benchmark::State &state)
+{
+    const QList<SetMember> members = readMembers();
+    QList<const LanguageRecord *> others = recordsOf(members);
+    const LanguageRecord *own = others.takeFirst();
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const AccessKeyEvidence evidence(standardRecord(), others, {});
+        found = findAccessKeyConflicts(evidence, *own).size();
+    }
+    state.counters["conflicts"] = double(found);
+}
+
+// What a keystroke in the edit dialog asks of the layer below once the
+// evidence is made: the keys the typed text can take, each with who takes
+// it, and the text's conflicts, on the largest section's menu entry.
+void BM_KeysPerKeystroke50(benchmark::State &state)
+{
+    const QList<SetMember> members = readMembers();
+    QList<const LanguageRecord *> others = recordsOf(members);
+    const LanguageRecord *own = others.takeFirst();
+    const AccessKeyEvidence evidence(standardRecord(), others, {});
+    const EntryRef entry { Section::Common, 2 };
+    const QString typed = QStringLiteral("&Konfiguration der Optionen 12");
+    const CodePage codePage = *CodePage::fromNumber(1252);
+    const LanguageRecord standard = standardRecord();
+    qsizetype offered = 0;
+    for (auto _ : state) {
+        offered = keyChoices(&evidence, standard, *own, entry, typed, codePage).size();
+        benchmark::DoNotOptimize(findAccessKeyConflicts(evidence, *own, entry, typed));
+    }
+    state.counters["keys"] = double(offered);
+    state.counters["shown_together"] = double(evidence.shownWith(entry).size());
+}
+
 } // namespace
 
+BENCHMARK(BM_CheckAccessKeys50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AccessKeysOneOf50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeysPerKeystroke50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Status50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Status50GivenPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckAcross50)->Unit(benchmark::kMillisecond);

@@ -484,8 +484,13 @@ private Q_SLOTS:
         m_window->warningsCommands().mnuWarningsPanel_Click();
         WarningsPanel &panel = *m_window->warningsCommands().warningsPanel();
         QCOMPARE(overview.warnings(), 0);
+        m_window->findChild<QAction *>(QStringLiteral("mnuEntriesPanel"))->trigger();
+        EntriesPanel &entries = *m_window->entriesCommands().entriesPanel();
+        entries.showKind(EntriesFilter::Kind::Warnings);
         panel.acrossShown().setChecked(true);
         const auto marked = [&](bool conflict) {
+            // The Entries panel's Warnings filter shows the two entries.
+            QCOMPARE(entries.filter().rowCount(), conflict ? 2 : 0);
             QCOMPARE(overview.warnings(), conflict ? 2 : 0);
             for (const EntryRef &entry : { options, taxOptions }) {
                 QCOMPARE(overview.hasWarning(entry.section, entry.index), conflict);

@@ -549,6 +549,33 @@ private Q_SLOTS:
         QVERIFY(!dialog.findingsLine().text().contains(QLatin1String("both use the key")));
     }
 
+    // The folder's accesskeys.txt names entries shown together without any
+    // other language; a line that names no entry is said.
+    void accessKeyGroupsFromTheFolder()
+    {
+        const EntryRef options { Section::Common, 2 };
+        const EntryRef taxOptions { Section::Common, 4 };
+        m_record.setEntry(options.section, options.index, QStringLiteral("&Konfiguration"));
+        m_record.setEntry(taxOptions.section, taxOptions.index, QStringLiteral("&Kfz-Steuer"));
+        QFile groups(m_dir->filePath(QStringLiteral("accesskeys.txt")));
+        QVERIFY(groups.open(QIODevice::WriteOnly));
+        groups.write("Common 2, Common 4\nCommon 7, Nowhere 1\n");
+        groups.close();
+        load(m_record);
+        m_window->show();
+        m_window->languagesCommands().languageFolder();
+        m_window->warningsCommands().mnuWarningsPanel_Click();
+        WarningsPanel &panel = *m_window->warningsCommands().warningsPanel();
+        panel.acrossShown().setChecked(true);
+        const TranslationOverview &overview = m_window->overview();
+        QCOMPARE(overview.warnings(), 2);
+        QVERIFY(overview.hasWarning(options.section, options.index));
+        QVERIFY(overview.hasWarning(taxOptions.section, taxOptions.index));
+        // The line's other name is a group of one, which says nothing either.
+        QCOMPARE(m_window->statusBar()->currentMessage(),
+            QStringLiteral("accesskeys.txt line 2: \"Nowhere 1\" names no entry (and 1 more)"));
+    }
+
     // The panel's key opens it with the keyboard in its list and closes it
     // again; Escape in it gives the keyboard back to the grid.
     void theWarningsPanelWorksFromTheKeyboard()

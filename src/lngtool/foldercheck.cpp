@@ -3,9 +3,12 @@
 #include "language/standardtext.h"
 #include "languageset/accesskeyconflict.h"
 #include "languageset/samelanguage.h"
+#include "languageset/textwidths.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include "toolfiles.h"
@@ -55,6 +58,7 @@ ToolFolder readToolFolder(const QString &folder, const QString &file, const Lang
             continue;
         }
         found.compared.append(&*member.record);
+        found.comparedNames.append(QFileInfo(member.path).fileName());
     }
     return found;
 }
@@ -98,6 +102,24 @@ void addAccessKeyFindings(CheckReport &report, const LanguageRecord &record, con
                                .arg(kAccessKeyGroupsFile)
                          : QString());
     addFindings(report, conflictFindings(findAccessKeyConflicts(evidence, record)));
+}
+
+void addWidthFindings(CheckReport &report, const LanguageRecord &record, const LanguageRecord &standard,
+    const ToolFolder &folder, int tolerancePercent, QTextStream &err)
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        fail(QStringLiteral("--widths needs Qt's GUI library to measure texts, and it did not start"));
+    const QFont font = gridFont();
+    const QFontInfo face(font);
+    err << QStringLiteral("lngtool: note: widths measured in %1 %2 pt (the grid's %3) against %4 other %5 in %6\n")
+               .arg(face.family())
+               .arg(font.pointSizeF())
+               .arg(font.family())
+               .arg(folder.compared.size())
+               .arg(folder.compared.size() == 1 ? QStringLiteral("language") : QStringLiteral("languages"))
+               .arg(folder.folder);
+    const WidthRooms rooms(font, standard, folder.compared, folder.comparedNames);
+    addFindings(report, findWidths(rooms, record, tolerancePercent));
 }
 
 } // namespace orva

@@ -21,6 +21,7 @@ struct ToolFolder {
     QString folder;
     QList<SetMember> members;
     QList<const LanguageRecord *> compared;
+    QStringList comparedNames; // their file names, in the same order
 };
 // Says on err what it saw: the files that do not read, those of a language
 // counted already, and how many languages take part.
@@ -32,6 +33,13 @@ ToolFolder readToolFolder(const QString &folder, const QString &file, const Lang
 // warnings on err.
 void addAccessKeyFindings(CheckReport &report, const LanguageRecord &record, const LanguageRecord &standard,
     const ToolFolder &folder, QTextStream &err);
+
+// Adds a finding "width" on each text wider than its room (the widest of the
+// entry's texts among the standard English and the folder's files) by more
+// than tolerancePercent, measured in the grid's font; needs a
+// QGuiApplication. What it measured in is noted on err.
+void addWidthFindings(CheckReport &report, const LanguageRecord &record, const LanguageRecord &standard,
+    const ToolFolder &folder, int tolerancePercent, QTextStream &err);
 
 // Puts findings (in record order) among the report's, each after the other
 // findings of its entry, and counts those that are warnings.

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,6 +84,10 @@ private Q_SLOTS:
     void accessKeysRefuses_data();
     void accessKeysRefuses();
     void withoutTheOptionNothingChanges();
+    void widths();
+    void widthsTolerance_data();
+    void widthsTolerance();
+    void widthsWithoutADisplay();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -252,5 +257,84 @@ void TestLngtoolFolder::withoutTheOptionNothingChanges()
     QCOMPARE(plain.status, 0);
 }
 
-QTEST_GUILESS_MAIN(TestLngtoolFolder)
+// The widths need fonts: Qt's GUI library, offscreen.
+// The room of an entry is its widest text among the English and the
+// folder's other files; a text wider by more than 10 % is a finding, named
+// with the file that sets the room.
+void TestLngtoolFolder::widths()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("widths")));
+    const EntryRef entry { Section::Common, 23 }; // "&Close"
+    writeRecord(path("widths/de.lng"), { { entry, "&Schlie\u00dfen" } });
+    writeRecord(path("widths/fr.lng"), { { entry, "&Fermer la fen\u00eatre" } });
+    writeRecord(path("widths/nl.lng"), { { entry, "&Sluiten" } });
+    writeRecord(path("widths/es.lng"), { { entry, "&Cerrar la ventana de la calculadora" } });
+    const Result result = run({ "check", path("widths/es.lng"), "--widths" });
+    QCOMPARE(result.status, 1);
+    QStringList found;
+    for (const QString &line : lines(result.out)) {
+        if (line.contains(QLatin1String(": width: ")))
+            found.append(line);
+    }
+    QCOMPARE(found.size(), 1);
+    QVERIFY2(found.first().startsWith(QStringLiteral("Common 23: width: Common 23 is ")), qPrintable(found.first()));
+    QVERIFY2(found.first().contains(QLatin1String("% wider than the widest other language, fr.lng: ")),
+        qPrintable(found.first()));
+    QVERIFY2(result.err.contains(QLatin1String("widths measured in")), qPrintable(result.err));
+    QVERIFY2(result.err.contains(QLatin1String("against 3 other languages")), qPrintable(result.err));
+    // fr.lng itself is the widest: nothing is wider than its room there.
+    const Result fr = run({ "check", path("widths/fr.lng"), "--widths", "--format", "json" });
+    QVERIFY(!fr.out.contains(QLatin1String("\"check\": \"width\"")));
+    QCOMPARE(fr.status, 0);
+}
+
+void TestLngtoolFolder::widthsTolerance_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // on standard error, when refused
+    QTest::newRow("a tolerance wide enough") << QStringList { "--widths", "--tolerance", "1000" } << 0 << QString();
+    QTest::newRow("the default") << QStringList { "--widths" } << 1 << QString();
+    QTest::newRow("no tolerance") << QStringList { "--widths", "--tolerance", "0" } << 1 << QString();
+    QTest::newRow("--tolerance alone") << QStringList { "--tolerance", "5" } << 2 << "--tolerance goes with --widths";
+    QTest::newRow("not a number") << QStringList { "--widths", "--tolerance", "ten" } << 2
+                                  << "--tolerance takes a whole number of percent from 0 to 1000, not \"ten\"";
+    QTest::newRow("below nothing") << QStringList { "--widths", "--tolerance", "-1" } << 2
+                                   << "--tolerance takes a whole number";
+    QTest::newRow("with --across") << QStringList { "--across", "--widths" } << 2
+                                   << "--widths goes with check of one file";
+}
+
+void TestLngtoolFolder::widthsTolerance()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("tolerance")));
+    const EntryRef entry { Section::Common, 23 };
+    writeRecord(path("tolerance/de.lng"), { { entry, "&Schlie\u00dfen" } });
+    writeRecord(path("tolerance/es.lng"), { { entry, "&Cerrar la ventana de la calculadora" } });
+    const Result result = run(QStringList { "check", path("tolerance/es.lng") } + args);
+    QCOMPARE(result.status, status);
+    if (!message.isEmpty())
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+}
+
+// The real executable measures on Qt's offscreen platform: no display needed.
+void TestLngtoolFolder::widthsWithoutADisplay()
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(LNGTOOL_PATH), { "check", path("set/es.lng"), "--widths", "--format", "json" });
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == 0 || process.exitCode() == 1, process.readAllStandardError().constData());
+    QVERIFY(json(QString::fromUtf8(process.readAllStandardOutput())).contains(QLatin1String("findings")));
+}
+
+QTEST_MAIN(TestLngtoolFolder)
 #include "tst_lngtoolfolder.moc"

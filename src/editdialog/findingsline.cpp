@@ -126,21 +126,26 @@ void FindingsLine::markCharacters()
     m_box.setExtraSelections(marks);
 }
 
-// Inside the box's frame, below its text area, which gives up the room.
+// Inside the box's frame, below its text area, which gives up the room; the
+// fit bar, when shown, takes the line under it.
 void FindingsLine::place()
 {
-    if (isHidden()) {
-        setBottomMargin(m_box, 0);
-        return;
-    }
+    QWidget *fitBar = m_box.findChild<QWidget *>(QStringLiteral("fitBar"), Qt::FindDirectChildrenOnly);
+    const int fit = fitBar && !fitBar->isHidden() ? fitBar->sizeHint().height() : 0;
     const int frame = m_box.frameWidth();
     const int width = m_box.width() - 2 * frame;
     const QScrollBar *bar = m_box.horizontalScrollBar();
     const int barHeight = bar && bar->isVisible() ? bar->height() : 0;
+    if (fit > 0)
+        fitBar->setGeometry(frame, m_box.height() - frame - barHeight - fit, width, fit);
+    if (isHidden()) {
+        setBottomMargin(m_box, fit);
+        return;
+    }
     // As many lines as the findings take, leaving the text at least half the box.
     const int height = std::min(heightForWidth(width), std::max(sizeHint().height(), (m_box.height() - 2 * frame) / 2));
-    setBottomMargin(m_box, height);
-    setGeometry(frame, m_box.height() - frame - barHeight - height, width, height);
+    setBottomMargin(m_box, height + fit);
+    setGeometry(frame, m_box.height() - frame - barHeight - fit - height, width, height);
     raise();
 }
 

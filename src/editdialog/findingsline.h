@@ -36,12 +36,14 @@ public:
     // Checks the box's text again: after each keystroke, and when the box is
     // filled for another entry.
     void refresh();
+    // Places the line, and the fit bar below it when there is one
+    // (fitbar.h): after either changes.
+    void place();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void place();
     void followPalette();
     void markCharacters();
 

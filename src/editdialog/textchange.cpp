@@ -2,6 +2,7 @@
 
 #include "document/editsession.h"
 #include "findingsline.h"
+#include "fitbar.h"
 #include "keypicker.h"
 #include "language/accesskey.h"
 #include "textboxtext.h"
@@ -143,6 +144,12 @@ TextChange::TextChange(Prompter &prompter)
             return m_target.ref();
         },
         [this] { return accessKeysOf(standardText()).hasKey(); });
+    m_fitBar = new FitBar(*m_txtCurrent, [this]() -> std::optional<EntryRef> {
+        if (m_target == DocumentEntry {})
+            return std::nullopt;
+        return m_target.ref();
+    });
+    connect(m_fitBar, &FitBar::shownChanged, m_findingsLine, &FindingsLine::place);
 
     addOnwardKeys();
     addSuggestionKeys();
@@ -244,6 +251,7 @@ void TextChange::setTarget(const DocumentEntry &entry)
     showEntryLine();
     m_findingsLine->refresh();
     m_keyPicker->refresh();
+    m_fitBar->refresh();
 }
 
 void TextChange::showEntryLine()
@@ -265,6 +273,7 @@ void TextChange::followText(const QString &text)
     m_lblSpecialText->setVisible(hasPlaceholder);
     m_findingsLine->refresh();
     m_keyPicker->refresh();
+    m_fitBar->refresh();
 }
 
 bool TextChange::isEdited() const

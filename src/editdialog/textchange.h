@@ -20,6 +20,7 @@ namespace orva {
 class CodePage;
 class EditSession;
 class FindingsLine;
+class FitBar;
 class KeyPicker;
 class LanguageRecord;
 class Prompter;
@@ -92,6 +93,9 @@ public:
     // The strip at the top of the current text, inside its frame, that
     // offers its access keys (keypicker.h).
     KeyPicker &keyPicker() const { return *m_keyPicker; }
+    // The line at the bottom of the current text that shows its width
+    // against its room (fitbar.h).
+    FitBar &fitBar() const { return *m_fitBar; }
 
     // Underlines the words of the current text that the checker rejects
     // (textspelling.h); null for no spelling.
@@ -175,6 +179,7 @@ private:
     QHash<QWidget *, QRect> m_designGeometry;
     FindingsLine *m_findingsLine;
     KeyPicker *m_keyPicker;
+    FitBar *m_fitBar;
     bool m_hasSpecialText = false;
     DocumentEntry m_target;
     QString m_filledText;

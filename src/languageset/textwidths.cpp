@@ -68,6 +68,14 @@ std::optional<WidthRoom> WidthRooms::roomOf(const EntryRef &entry) const
     return rooms[entry.index];
 }
 
+std::optional<TextFit> fitOf(const WidthRooms &rooms, const EntryRef &entry, QStringView text)
+{
+    const std::optional<WidthRoom> room = rooms.roomOf(entry);
+    if (!room)
+        return std::nullopt;
+    return TextFit { rooms.widthOf(text), *room };
+}
+
 QString widthMessage(const EntryRef &entry, const WidthRoom &room, int width, int tolerancePercent)
 {
     // Wider by more than the tolerance; a room of nothing holds nothing.

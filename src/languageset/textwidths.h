@@ -58,6 +58,15 @@ private:
     std::array<std::vector<WidthRoom>, kSectionCount> m_rooms;
 };
 
+// A text against its room, as the edit dialog's fit bar shows it.
+struct TextFit {
+    int width = 0;
+    WidthRoom room;
+    // Wider than the room at all.
+    bool pastRoom() const { return width > room.width; }
+};
+std::optional<TextFit> fitOf(const WidthRooms &rooms, const EntryRef &entry, QStringView text);
+
 // "Messages 12 is 23 % wider than the widest other language, fr.lng: 182 px
 // here 224 px" when the text is wider than its room by more than the
 // tolerance; a null string otherwise.

@@ -91,6 +91,7 @@ LanguageFolder &LanguagesPanelCommands::languageFolder()
         // is there while there is a folder, and its list follows the files.
         connect(m_languageFolder, &LanguageFolder::changed, this, [this] {
             m_keyEvidence.reset();
+            m_widthRooms.reset();
             if (WarningsPanel *panel = m_window.warningsCommands().warningsPanel())
                 panel->setAcrossAvailable(!m_languageFolder->folder().isEmpty());
         });
@@ -239,7 +240,56 @@ QList<Finding> LanguagesPanelCommands::acrossFindings(std::optional<EntryRef> en
             findings.append(keyConflictFindings(*entry, texts.entry(entry->section, entry->index)));
         }
     }
+    // The widths last: one finding an entry at most.
+    if (const WidthRooms *rooms = widthRooms()) {
+        const LanguageRecord &texts = m_window.document().texts();
+        if (!entry) {
+            const QList<Finding> wide = findWidths(*rooms, texts, kWidthTolerancePercent);
+            findings.append(wide);
+        } else if (entry->index >= 0 && entry->index < texts.entryCount(entry->section)) {
+            findings.append(widthFindings(*entry, texts.entry(entry->section, entry->index)));
+        }
+    }
     return findings;
+}
+
+const WidthRooms *LanguagesPanelCommands::widthRooms()
+{
+    if (!m_languageFolder || m_languageFolder->folder().isEmpty() || !m_window.document().isLoaded())
+        return nullptr;
+    // Measured as the grid shows the texts.
+    const QFont font = m_window.grid().font();
+    if (m_widthRooms && font != m_widthFont)
+        m_widthRooms.reset();
+    if (!m_widthRooms) {
+        QList<const LanguageRecord *> others;
+        QStringList names;
+        const QList<SetMember> &members = m_languageFolder->members();
+        for (int i = 0; i < members.size(); ++i) {
+            others.append(m_languageFolder->isCompared(i) ? &*members[i].record : nullptr);
+            names.append(QFileInfo(members[i].path).fileName());
+        }
+        m_widthFont = font;
+        m_widthRooms.emplace(font, m_window.standardText(), others, names);
+    }
+    return &*m_widthRooms;
+}
+
+std::optional<TextFit> LanguagesPanelCommands::textFit(const EntryRef &entry, QStringView text)
+{
+    const WidthRooms *rooms = widthRooms();
+    return rooms ? fitOf(*rooms, entry, text) : std::nullopt;
+}
+
+QList<Finding> LanguagesPanelCommands::widthFindings(const EntryRef &entry, QStringView text)
+{
+    const std::optional<TextFit> fit = textFit(entry, text);
+    if (!fit)
+        return {};
+    QString message = widthMessage(entry, fit->room, fit->width, kWidthTolerancePercent);
+    if (message.isNull())
+        return {};
+    return { { entry, QString(kCheckWidth), std::move(message), true } };
 }
 
 const AccessKeyEvidence *LanguagesPanelCommands::keyEvidence()

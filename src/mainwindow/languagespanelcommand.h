@@ -3,7 +3,9 @@
 #include "checks/checks.h"
 #include "language/languagerecord.h"
 #include "languageset/accesskeyconflict.h"
+#include "languageset/textwidths.h"
 
+#include <QFont>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -55,6 +57,14 @@ public:
     QList<EntryRef> shownTogetherWith(const EntryRef &entry);
     // The entry's access-key conflicts were its text the one given.
     QList<Finding> keyConflictFindings(const EntryRef &entry, QStringView text);
+    // Each entry's room on screen from the folder's languages, measured in
+    // the grid's font; null without a folder or a load. Made again once the
+    // folder changes or the grid's font does.
+    const WidthRooms *widthRooms();
+    // The entry's text against its room, and its width finding, were its
+    // text the one given.
+    std::optional<TextFit> textFit(const EntryRef &entry, QStringView text);
+    QList<Finding> widthFindings(const EntryRef &entry, QStringView text);
 
     void mnuLanguagesPanel_Click();
     // Shown again at start when it was shown as the last run ended.
@@ -75,6 +85,8 @@ private:
     QString m_chosenLanguagesFolder;
     bool m_widenLanguagesPanel = false;
     std::optional<AccessKeyEvidence> m_keyEvidence;
+    std::optional<WidthRooms> m_widthRooms;
+    QFont m_widthFont;
 };
 
 } // namespace orva

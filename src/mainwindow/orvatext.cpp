@@ -24,6 +24,7 @@
 #include "document/replacer.h"
 #include "document/translationoverview.h"
 #include "editdialog/findingsline.h"
+#include "editdialog/fitbar.h"
 #include "editdialog/keypicker.h"
 #include "editdialog/textchange.h"
 #include "gridorder/gridorder.h"
@@ -169,7 +170,15 @@ TextChange &ORVATEXT::textChange() const
                 return found;
             for (const Finding &finding : m_languagesCommands->keyConflictFindings(entry, text))
                 found.append({ finding.check, finding.message, finding.warning });
+            for (const Finding &finding : m_languagesCommands->widthFindings(entry, text))
+                found.append({ finding.check, finding.message, finding.warning });
             return found;
+        });
+        // The text's width against its room, from the same folder.
+        m_textChange->fitBar().setSource([this](const EntryRef &entry, const QString &text) -> std::optional<TextFit> {
+            if (!m_overview->isCheckingAcross())
+                return std::nullopt;
+            return m_languagesCommands->textFit(entry, text);
         });
         // The keys the text can take, those that entries shown together
         // with it take marked while the folder's findings are asked for.
@@ -184,6 +193,7 @@ TextChange &ORVATEXT::textChange() const
             if (m_textChange->isVisible()) {
                 m_textChange->findingsLine().refresh();
                 m_textChange->keyPicker().refresh();
+                m_textChange->fitBar().refresh();
             }
         });
         connect(m_textChange.get(), &TextChange::onwardRequested, const_cast<ORVATEXT *>(this), &ORVATEXT::editOnward);

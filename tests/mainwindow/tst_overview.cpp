@@ -2,6 +2,7 @@
 #include "document/languagedocument.h"
 #include "document/translationoverview.h"
 #include "editdialog/findingsline.h"
+#include "editdialog/fitbar.h"
 #include "editdialog/keypicker.h"
 #include "editdialog/textchange.h"
 #include "gridorder/gridorder.h"
@@ -467,7 +468,9 @@ private Q_SLOTS:
         const EntryRef taxOptions { Section::Common, 4 }; // "&Tax Options"
         m_record.setEntry(options.section, options.index, QStringLiteral("&Konfiguration"));
         m_record.setEntry(taxOptions.section, taxOptions.index, QStringLiteral("&Kfz-Steuer"));
-        const QStringList apart[] = { { "&Optionen", "&Steuer" }, { "&Choix", "&Taxes" }, { "&Opties", "&Belasting" } };
+        // Wide enough that the texts here fit their room.
+        const QStringList apart[]
+            = { { "&Optionen der Konfiguration", "&Steuer" }, { "&Choix", "&Taxes" }, { "&Opties", "&Belasting" } };
         for (int i = 0; i < 3; ++i) {
             LanguageRecord other = otherLanguage(m_record, QString(QChar(u'a' + i)));
             other.setEntry(options.section, options.index, apart[i][0]);
@@ -555,8 +558,9 @@ private Q_SLOTS:
     {
         const EntryRef options { Section::Common, 2 };
         const EntryRef taxOptions { Section::Common, 4 };
-        m_record.setEntry(options.section, options.index, QStringLiteral("&Konfiguration"));
-        m_record.setEntry(taxOptions.section, taxOptions.index, QStringLiteral("&Kfz-Steuer"));
+        // No wider than the English, the only room there is.
+        m_record.setEntry(options.section, options.index, QStringLiteral("&Kopt"));
+        m_record.setEntry(taxOptions.section, taxOptions.index, QStringLiteral("&Kfz"));
         QFile groups(m_dir->filePath(QStringLiteral("accesskeys.txt")));
         QVERIFY(groups.open(QIODevice::WriteOnly));
         groups.write("Common 2, Common 4\nCommon 7, Nowhere 1\n");
@@ -574,6 +578,59 @@ private Q_SLOTS:
         // The line's other name is a group of one, which says nothing either.
         QCOMPARE(m_window->statusBar()->currentMessage(),
             QStringLiteral("accesskeys.txt line 2: \"Nowhere 1\" names no entry (and 1 more)"));
+    }
+
+    // A text wider than the widest other language's by more than 10 % is a
+    // warning "width"; the dialog's fit bar shows the text against that room
+    // as it is typed, warm past it.
+    void widthsFromTheFolder()
+    {
+        const EntryRef close { Section::Common, 23 }; // "&Close"
+        m_record.setEntry(close.section, close.index, QStringLiteral("&Cerrar la ventana de la calculadora"));
+        const char *others[] = { "&Schlie\u00dfen", "&Fermer la fen\u00eatre", "&Sluiten" };
+        for (int i = 0; i < 3; ++i) {
+            LanguageRecord other = otherLanguage(m_record, QString(QChar(u'a' + i)));
+            other.setEntry(close.section, close.index, QString::fromUtf8(others[i]));
+            QFile file(m_dir->filePath(QStringLiteral("%1.lng").arg(QChar(u'a' + i))));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(writeLanguageRecord(other, latin()));
+        }
+        load(m_record);
+        m_window->show();
+        // lngtool measures in the font the grid shows.
+        QCOMPARE(m_window->grid().font().family(), gridFont().family());
+        QCOMPARE(m_window->grid().font().pointSizeF(), gridFont().pointSizeF());
+        m_window->languagesCommands().languageFolder();
+        m_window->warningsCommands().mnuWarningsPanel_Click();
+        m_window->warningsCommands().warningsPanel()->acrossShown().setChecked(true);
+        const TranslationOverview &overview = m_window->overview();
+        QCOMPARE(overview.warnings(), 1);
+        const QList<TextFinding> found = overview.findings(close.section, close.index);
+        QVERIFY(!found.isEmpty());
+        QCOMPARE(found.last().check, QStringLiteral("width"));
+        QVERIFY2(found.last().message.contains(QLatin1String("% wider than the widest other language, b.lng: ")),
+            qPrintable(found.last().message));
+
+        Grid &grid = m_window->grid();
+        grid.setRow(close.index + 1);
+        grid.setCol(gridColumnOf(close.section));
+        m_window->Grid_dblclick();
+        TextChange &dialog = m_window->textChange();
+        FitBar &bar = dialog.fitBar();
+        auto *box = dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtCurrent"));
+        QVERIFY(bar.isVisible());
+        QVERIFY(bar.fit() && bar.fit()->pastRoom());
+        QCOMPARE(bar.fit()->room.from, QStringLiteral("b.lng"));
+        QVERIFY2(bar.text().endsWith(QLatin1String(" px, b.lng")), qPrintable(bar.text()));
+        QVERIFY(box->rect().contains(bar.geometry()));
+        QVERIFY(dialog.findingsLine().text().contains(QLatin1String("wider than the widest other language")));
+        // The findings line stands above the bar, both inside the box.
+        QVERIFY(dialog.findingsLine().geometry().bottom() < bar.geometry().top());
+        box->setPlainText(QStringLiteral("&Cerrar"));
+        QVERIFY(!bar.fit()->pastRoom());
+        QVERIFY(!dialog.findingsLine().text().contains(QLatin1String("wider than")));
+        dialog.cmdClose_Click();
+        QCOMPARE(overview.warnings(), 0);
     }
 
     // The panel's key opens it with the keyboard in its list and closes it

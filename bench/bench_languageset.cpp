@@ -13,6 +13,7 @@
 #include "languageset/accesskeyconflict.h"
 #include "languageset/acrosscheck.h"
 #include "languageset/keychoices.h"
+#include "languageset/textwidths.h"
 #if __has_include("languageset/samelanguage.h")
 #include "languageset/samelanguage.h"
 #endif
@@ -20,6 +21,7 @@
 #include "lngtool/lngtool.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -293,8 +295,45 @@ void BM_KeysPerKeystroke50(benchmark::State &state)
     state.counters["shown_together"] = double(evidence.shownWith(entry).size());
 }
 
+// Both checks that judge one file from the folder, as one lngtool run: the
+// 49 other files read once, the access keys judged and every text measured.
+void BM_CheckAccessKeysAndWidths50(benchmark::State &state)
+{
+    const QStringList args { QStringLiteral("check"), languageFiles().first(), QStringLiteral("--access-keys"),
+        QStringLiteral("--widths") };
+    for (auto _ : state) {
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        if (runLngtool(args, outStream, errStream) == kLngtoolError)
+            std::abort();
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+// The rooms of every entry from the 49 records read, and the whole file
+// measured against them, as ticking the Warnings panel's box does.
+void BM_WidthsOneOf50(benchmark::State &state)
+{
+    const QList<SetMember> members = readMembers();
+    QList<const LanguageRecord *> others = recordsOf(members);
+    const LanguageRecord *own = others.takeFirst();
+    QStringList names;
+    for (const SetMember &member : members.mid(1))
+        names.append(member.path);
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const WidthRooms rooms(gridFont(), standardRecord(), others, names);
+        found = findWidths(rooms, *own, kWidthTolerancePercent).size();
+    }
+    state.counters["findings"] = double(found);
+}
+
 } // namespace
 
+BENCHMARK(BM_CheckAccessKeysAndWidths50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidthsOneOf50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckAccessKeys50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AccessKeysOneOf50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeysPerKeystroke50)->Unit(benchmark::kMicrosecond);
@@ -305,4 +344,14 @@ BENCHMARK(BM_ReadMembers50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AcrossOnly50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AcrossOneOf50)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The widths are measured in a font: Qt's GUI library, offscreen.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

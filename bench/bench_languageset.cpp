@@ -4,7 +4,11 @@
 // as the command runs them (reading every file, guessing its code page,
 // writing the JSON to a string), and the checks across languages alone on
 // records already read, for the whole folder and for one file as the
-// editor's Warnings panel asks.
+// editor's Warnings panel asks. And lngtool status over ten large files,
+// with the most memory it held at once (peak_growth_KiB, the growth of the
+// process's resident peak over what was resident before).
+#include "largefiles.h"
+
 #include "checks/checks.h"
 #include "language/accesskey.h"
 #include "language/codepage.h"
@@ -21,6 +25,7 @@
 #include "lngtool/lngtool.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -29,6 +34,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+
+#include <malloc.h>
 
 using namespace orva;
 
@@ -239,6 +247,72 @@ void BM_ReadMembers50(benchmark::State &state)
         benchmark::DoNotOptimize(readMembers());
 }
 
+// Ten files of about 8 MB each: every standard entry a text of 14,000
+// characters, within what the editor and lngtool read as a language file.
+const QStringList &largeFiles()
+{
+    static QTemporaryDir dir;
+    static const QStringList files = [] {
+        LanguageRecord record = standardRecord();
+        const QString sentence = QString::fromUtf8("Die Rechnung wird gedruckt, sobald alle Posten geprüft sind. ");
+        QString text = sentence.repeated(14'000 / sentence.size() + 1);
+        text.truncate(14'000);
+        for (Section section : recordOrder()) {
+            for (int i = 0; i < record.entryCount(section); ++i)
+                record.setEntry(section, i, text);
+        }
+        const QByteArray bytes = writeLanguageRecord(record, *CodePage::fromNumber(1252));
+        QStringList paths;
+        for (int i = 0; i < 10; ++i) {
+            paths.append(dir.filePath(QStringLiteral("large%1.lng").arg(i)));
+            QFile file(paths.last());
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                std::abort();
+        }
+        return paths;
+    }();
+    return files;
+}
+
+// Sets the peak back to what is resident now, so that a later peak is the
+// peak of what ran since; false where the kernel does not allow it.
+bool resetPeak()
+{
+    std::ofstream clearRefs("/proc/self/clear_refs");
+    clearRefs << "5";
+    clearRefs.flush();
+    return bool(clearRefs);
+}
+
+// lngtool status over the ten large files: what it holds at once is what
+// grows with the number of files.
+void BM_StatusLarge10(benchmark::State &state)
+{
+    const QStringList args = QStringList { QStringLiteral("status") } + largeFiles();
+    const qint64 fileBytes = QFileInfo(largeFiles().first()).size();
+    long growth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // What an earlier pass freed is given back first, or the peak
+        // would be that of the process's heap rather than of this pass.
+        malloc_trim(0);
+        const bool peakReset = resetPeak();
+        const long before = bench::statusKiB("VmRSS:");
+        state.ResumeTiming();
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        if (runLngtool(args, outStream, errStream) != kLngtoolOk)
+            std::abort();
+        benchmark::DoNotOptimize(out);
+        if (peakReset)
+            growth = std::max(growth, bench::statusKiB("VmHWM:") - before);
+    }
+    state.counters["peak_growth_KiB"] = double(growth);
+    state.counters["file_KiB"] = double(fileBytes) / 1024;
+}
+
 // lngtool check --access-keys on one file of the folder: the 49 others read
 // and judged from, as the command runs it.
 void BM_CheckAccessKeys50(benchmark::State &state)
@@ -338,6 +412,7 @@ BENCHMARK(BM_CheckAccessKeys50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AccessKeysOneOf50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeysPerKeystroke50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Status50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusLarge10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Status50GivenPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckAcross50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMembers50)->Unit(benchmark::kMillisecond);

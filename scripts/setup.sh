@@ -27,6 +27,8 @@ orvatext_packages=(
     libhunspell-dev hunspell hunspell-en-us hunspell-de-de
     # Translation memories are kept in SQLite, through Qt SQL's driver.
     libqt6sql6-sqlite
+    # git, which the tests of lngtool's merge and diff drivers run for real.
+    git
 )
 
 orvatext_install_missing() {

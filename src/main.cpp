@@ -1,3 +1,4 @@
+#include "language/nativepath.h"
 #include "mainwindow/commandline.h"
 #include "mainwindow/orvatext.h"
 #include "ui/qtprompter.h"
@@ -12,7 +13,8 @@ int main(int argc, char *argv[])
     // --help and a mistyped option work without a display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        // A file name that is not UTF-8 keeps its bytes (nativepath.h).
+        arguments.append(orva::pathFromNative(argv[i]));
     const orva::StartOptions options = orva::parseCommandLine(arguments);
     if (!options.run) {
         std::fputs(options.output.toLocal8Bit().constData(), options.outputIsError ? stderr : stdout);

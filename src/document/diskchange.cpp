@@ -2,11 +2,15 @@
 
 #include "languagedocument.h"
 
+#include "language/nativepath.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orva {
 
@@ -21,19 +25,25 @@ constexpr qint64 kLargestHashed = qint64(256) << 20;
 FileIdentity fileIdentityOf(const QString &path)
 {
     struct stat info {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (path.isEmpty() || !statPath(path, info))
         return {};
     return { quint64(info.st_dev), quint64(info.st_ino), true };
 }
 
 QByteArray fileHashOf(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kLargestHashed)
+    struct stat info { };
+    if (!statPath(path, info) || !S_ISREG(info.st_mode) || info.st_size > kLargestHashed)
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // By the name's own bytes (nativepath.h); QFile reads the descriptor.
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return {};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file))
         return {};
@@ -51,18 +61,17 @@ DiskChange diskChangeOf(const LanguageDocument &document)
     const LanguageDocument::DiskFile &known = document.diskFile();
     if (!document.isLoaded() || known.path.isEmpty())
         return DiskChange::None;
-    const QFileInfo info(known.path);
+    struct stat info { };
     const FileIdentity now = fileIdentityOf(known.path);
-    if (!now.known || !info.isFile())
+    if (!now.known || !statPath(known.path, info) || !S_ISREG(info.st_mode))
         return DiskChange::Gone;
     // A save writes where the path's links lead: somewhere else now, it
     // would write into a file the document never read.
-    if (!known.resolvedPath.isEmpty() && info.canonicalFilePath() != known.resolvedPath)
+    if (!known.resolvedPath.isEmpty() && resolvedPath(known.path) != known.resolvedPath)
         return DiskChange::Replaced;
     // Another file in the same place (a save by rename, a checkout) may
     // still hold the same bytes.
-    if (now == known.identity && info.size() == known.size
-        && info.lastModified().toMSecsSinceEpoch() == known.modifiedMs)
+    if (now == known.identity && qint64(info.st_size) == known.size && modifiedMsOf(info) == known.modifiedMs)
         return DiskChange::None;
     const QByteArray knownHash = knownFileHash(document);
     if (knownHash.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "language/languageerror.h"
 #include "language/languagefile.h"
+#include "language/nativepath.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -48,10 +49,11 @@ void LanguageDocument::setLoaded(
     const bool otherPage = !m_codePage || m_codePage->number() != codePage.number();
     m_codePage = codePage;
     m_originalBytes = std::move(originalBytes);
-    const QFileInfo file(path);
-    m_diskFile = { file.absoluteFilePath(), m_originalBytes.size(), false,
-        file.exists() ? file.lastModified().toMSecsSinceEpoch() : 0, codePage.number(), {}, fileIdentityOf(path),
-        file.canonicalFilePath(), {} };
+    // By the name's own bytes, which QFileInfo cannot reach for every name.
+    struct stat info { };
+    const bool exists = statPath(path, info);
+    m_diskFile = { QFileInfo(path).absoluteFilePath(), m_originalBytes.size(), false, exists ? modifiedMsOf(info) : 0,
+        codePage.number(), {}, fileIdentityOf(path), resolvedPath(path), {} };
     m_loaded = true;
     ++m_generation;
     if (otherPage)
@@ -140,9 +142,10 @@ LanguageDocument::DiskReread LanguageDocument::rereadFromDisk(Progress *progress
     m_loadedTexts = record;
     m_savedTexts = std::move(record);
     m_originalBytes = std::move(bytes);
-    const QFileInfo file(m_path);
-    m_diskFile = { file.absoluteFilePath(), m_originalBytes.size(), false, file.lastModified().toMSecsSinceEpoch(),
-        m_codePage->number(), beyond, fileIdentityOf(m_path), file.canonicalFilePath(), {} };
+    struct stat info { };
+    const bool exists = statPath(m_path, info);
+    m_diskFile = { QFileInfo(m_path).absoluteFilePath(), m_originalBytes.size(), false, exists ? modifiedMsOf(info) : 0,
+        m_codePage->number(), beyond, fileIdentityOf(m_path), resolvedPath(m_path), {} };
     Q_EMIT historyEnded();
     Q_EMIT textsReread();
     setModified(false);
@@ -232,9 +235,11 @@ void LanguageDocument::markSaved(const QString &path)
     const QString from = m_path;
     m_path = QString(path);
     m_savedTexts = m_texts;
-    const QFileInfo file(path);
-    m_diskFile = { file.absoluteFilePath(), file.size(), true, file.lastModified().toMSecsSinceEpoch(),
-        m_codePage ? m_codePage->number() : 0, {}, fileIdentityOf(path), file.canonicalFilePath(), fileHashOf(path) };
+    struct stat info { };
+    const bool exists = statPath(path, info);
+    m_diskFile = { QFileInfo(path).absoluteFilePath(), exists ? qint64(info.st_size) : 0, true,
+        exists ? modifiedMsOf(info) : 0, m_codePage ? m_codePage->number() : 0, {}, fileIdentityOf(path),
+        resolvedPath(path), fileHashOf(path) };
     setModified(false);
     if (!from.isEmpty() && languageFileKey(from) != languageFileKey(path))
         Q_EMIT renamed(from, path);

@@ -5,7 +5,9 @@
 #include "language/atomicfile.h"
 #include "language/languagefile.h"
 #include "language/languagerecord.h"
+#include "language/nativepath.h"
 #include "language/privatefiles.h"
+#include "language/regularfile.h"
 #include "languagedocument.h"
 
 #include <QCoreApplication>
@@ -97,40 +99,6 @@ std::optional<RecoveryData::Edit> editFrom(const QJsonValue &value, QString &pro
     return std::nullopt;
 }
 
-// A file of this kind that is open for reading, not waiting for a writer,
-// and whose size is known before a byte is read.
-struct OpenFile {
-    int fd = -1;
-    qint64 size = 0;
-    OpenFile() = default;
-    OpenFile(const OpenFile &) = delete;
-    OpenFile &operator=(const OpenFile &) = delete;
-    ~OpenFile()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-enum class Opened { Yes, Missing, NotAFile, TooLarge };
-
-// Opens without waiting (a FIFO has no writer to wait for) and follows
-// links, then looks at what was opened, not at the name, which may have
-// been changed meanwhile.
-Opened openRegularFile(const QString &path, qint64 largest, OpenFile &file)
-{
-    file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (file.fd < 0)
-        return Opened::Missing;
-    struct stat info { };
-    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return Opened::NotAFile;
-    file.size = info.st_size;
-    if (file.size > largest)
-        return Opened::TooLarge;
-    return Opened::Yes;
-}
-
 } // namespace
 
 QString recoveryFolder()
@@ -140,7 +108,7 @@ QString recoveryFolder()
 
 QString recoveryPathFor(const QString &languagePath, int slot)
 {
-    const QByteArray key = languageFileKey(languagePath).toUtf8();
+    const QByteArray key = nativePath(languageFileKey(languagePath));
     const QString name = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
     return recoveryFolder() + QLatin1Char('/') + name
         + (slot > 1 ? QStringLiteral("-%1").arg(slot) : QString()) + QStringLiteral(".json");
@@ -174,8 +142,8 @@ QByteArray diskFileHash(const LanguageDocument &document)
     // A file saved is what the save left only while its size and time are.
     const LanguageDocument::DiskFile &disk = document.diskFile();
     if (disk.saved) {
-        const QFileInfo info(disk.path);
-        if (!info.exists() || info.size() != disk.size || info.lastModified().toMSecsSinceEpoch() != disk.modifiedMs)
+        struct stat info { };
+        if (!statPath(disk.path, info) || qint64(info.st_size) != disk.size || modifiedMsOf(info) != disk.modifiedMs)
             return {};
     }
     return knownFileHash(document).toHex();
@@ -217,6 +185,10 @@ void writeRecoveryFile(const QString &path, const RecoveryData &data, const File
     // A member of its own, which readers of the edits alone pass over.
     if (data.typed)
         root.insert(QStringLiteral("typed"), editObject(*data.typed));
+    // JSON text cannot hold the bytes of a name that is not UTF-8: they go
+    // beside it, so that the recovery names the very file (nativepath.h).
+    if (holdsForeignBytes(data.languagePath))
+        root.insert(QStringLiteral("fileBytes"), QString::fromLatin1(nativePath(data.languagePath).toBase64()));
     makePrivateFolder(QFileInfo(path).absolutePath());
     AtomicFileWriter file(path, ops);
     file.setMode(kPrivateFileMode);
@@ -290,6 +262,8 @@ std::optional<RecoveryData> parseRecoveryData(const QByteArray &bytes, QString *
         return refused(problem, QStringLiteral("its edits are not a list"));
     RecoveryData data;
     data.languagePath = file.toString();
+    if (const QJsonValue bytes = root.value(QStringLiteral("fileBytes")); bytes.isString())
+        data.languagePath = pathFromNative(QByteArray::fromBase64(bytes.toString().toLatin1()));
     data.size = *size;
     data.sha256 = sha256.toString().toLatin1();
     data.codePage = int(*codePage);
@@ -377,7 +351,7 @@ QString recoveryOfferText(const RecoveryData &data, bool fits)
     const QString when = QLocale().toString(data.time.toLocalTime(), QLocale::LongFormat);
     const qsizetype texts = data.edits.size() + (data.typed ? 1 : 0);
     QString text = QStringLiteral("The editor ended without saving the changes to %1 (%2 %3, last kept %4).")
-                       .arg(QDir::toNativeSeparators(data.languagePath))
+                       .arg(shownPath(QDir::toNativeSeparators(data.languagePath)))
                        .arg(texts)
                        .arg(texts == 1 ? QStringLiteral("text") : QStringLiteral("texts"), when);
     if (!fits) {

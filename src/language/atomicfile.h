@@ -45,6 +45,12 @@ public:
 // Whether the disk that holds the path has no room left for the user.
 bool isDiskFull(const QString &path, const FileSystemOps &ops = FileSystemOps::system());
 
+// How many names other than this one the file has (its hard links), as
+// stat() counts them through the name's links; 0 for no file. A save
+// replaces the file with a new one, which the other names do not lead to:
+// they keep the earlier texts, and the one saving should hear of it.
+int otherNamesOf(const QString &path);
+
 // Writes the bytes to the named file, replacing it only once they are all
 // written and flushed; on failure the earlier file is untouched and the
 // LanguageError names the file and the reason. The same rules as the
@@ -57,7 +63,8 @@ bool isDiskFull(const QString &path, const FileSystemOps &ops = FileSystemOps::s
 // permissions. It is synced to disk before it takes the earlier file's
 // place, and the folder after: a failed sync of the file is a failed save
 // with the earlier file in place; a failed sync of the folder comes after
-// the new file is in place, and its LanguageError says so.
+// the new file is in place, and its LanguageError says so. A name that is a
+// link keeps it: the file it leads to is replaced, and its folder synced.
 //
 // With a backup policy, the earlier file is kept as it says once the new one
 // is whole on disk, just before it takes the earlier one's place; a backup
@@ -89,8 +96,14 @@ private:
     [[noreturn]] void failWith(int systemError);
     void keepOwnerAndMode();
     void syncFolder();
+    int handle() const;
+    void openTemporary(const QString &target);
+    void nameTemporary();
+    void cancel();
 
     QString m_path;
+    // Where the rename goes: the file the name's links lead to.
+    QString m_target;
     const FileSystemOps &m_ops;
     const BackupPolicy *m_backup = nullptr;
     // The earlier file's owner, group and mode, when there is one.
@@ -99,7 +112,13 @@ private:
     gid_t m_group = 0;
     mode_t m_mode = 0;
     bool m_modeSet = false;
+    // QSaveFile writes every name Qt's file classes can hold; a name with
+    // bytes that are not UTF-8 (nativepath.h) gets a temporary of its own,
+    // written through m_fd and renamed from m_temporary at commit(); it has
+    // no name before, where the file system allows.
     std::unique_ptr<QSaveFile> m_file;
+    int m_fd = -1;
+    QByteArray m_temporary;
 };
 
 } // namespace orva

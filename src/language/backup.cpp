@@ -1,6 +1,7 @@
 #include "backup.h"
 
 #include "languageerror.h"
+#include "nativepath.h"
 #include "privatefiles.h"
 
 #include <QCryptographicHash>
@@ -39,8 +40,9 @@ QString systemReason(int systemError)
 
 [[noreturn]] void failBackup(const QString &path, const QString &backup, const QString &reason)
 {
-    throw LanguageError(QStringLiteral("Cannot keep a backup of %1 as %2: %3").arg(path, backup, reason))
-        .withCause(QStringLiteral("The backup %1 cannot be written: %2.").arg(backup, reason));
+    throw LanguageError(
+        QStringLiteral("Cannot keep a backup of %1 as %2: %3").arg(shownPath(path), shownPath(backup), reason))
+        .withCause(QStringLiteral("The backup %1 cannot be written: %2.").arg(shownPath(backup), reason));
 }
 
 // A copy of the file under a temporary name in the backup's folder, whole
@@ -68,7 +70,7 @@ public:
     // Takes the backup's place, replacing an earlier backup there.
     void replace()
     {
-        if (::rename(m_temp.constData(), QFile::encodeName(m_backup).constData()) != 0)
+        if (::rename(m_temp.constData(), nativePath(m_backup).constData()) != 0)
             fail(errno);
         m_temp.clear();
         syncFolder();
@@ -77,7 +79,7 @@ public:
     // Takes the name, unless another file has it already: false then.
     bool take(const QString &name)
     {
-        if (::link(m_temp.constData(), QFile::encodeName(name).constData()) != 0) {
+        if (::link(m_temp.constData(), nativePath(name).constData()) != 0) {
             if (errno == EEXIST)
                 return false;
             fail(errno);
@@ -94,13 +96,19 @@ private:
     {
         const QString &path = m_path;
         const QString &backup = m_backup;
-        QFile source(path);
-        if (!source.open(QIODevice::ReadOnly))
+        // By the name's own bytes (nativepath.h).
+        const int sourceFd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (sourceFd < 0)
+            failBackup(path, backup, systemReason(errno));
+        QFile source;
+        if (!source.open(sourceFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(sourceFd);
             failBackup(path, backup, source.errorString());
+        }
         struct stat original { };
         if (::fstat(source.handle(), &original) != 0)
             fail(errno);
-        QByteArray name = QFile::encodeName(QFileInfo(backup).absolutePath()) + '/' + kCopyPrefix + "XXXXXX";
+        QByteArray name = nativePath(QFileInfo(backup).absolutePath()) + '/' + kCopyPrefix + "XXXXXX";
         const int fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0)
             fail(errno);
@@ -148,8 +156,8 @@ private:
 
     void syncFolder()
     {
-        const int fd = ::open(
-            QFile::encodeName(QFileInfo(m_backup).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd
+            = ::open(nativePath(QFileInfo(m_backup).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) {
             ::fsync(fd);
             ::close(fd);
@@ -167,7 +175,7 @@ QString datedPrefix(const QString &path)
 {
     const QFileInfo file(path);
     const QByteArray folder
-        = QCryptographicHash::hash(QFile::encodeName(file.absolutePath()), QCryptographicHash::Sha1).toHex().left(8);
+        = QCryptographicHash::hash(nativePath(file.absolutePath()), QCryptographicHash::Sha1).toHex().left(8);
     return file.fileName() + u'.' + QString::fromLatin1(folder) + u'.';
 }
 
@@ -186,17 +194,14 @@ QStringList datedBackups(const QString &path, const BackupPolicy &policy)
 {
     const QString prefix = datedPrefix(path);
     QStringList found;
-    for (const QString &name : QDir(policy.folder).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        if (name.startsWith(prefix) && datedSuffix().match(QStringView(name).sliced(prefix.size())).hasMatch())
-            found.append(QDir(policy.folder).filePath(name));
+    // By the bytes of the names, which may not be UTF-8 (nativepath.h).
+    for (const QString &name : folderEntries(policy.folder)) {
+        const QString file = QDir(policy.folder).filePath(name);
+        if (name.startsWith(prefix) && datedSuffix().match(QStringView(name).sliced(prefix.size())).hasMatch()
+            && isRegularFile(file))
+            found.append(file);
     }
     return found;
-}
-
-bool isFile(const QString &path)
-{
-    struct stat info { };
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // Copies of files that editors killed while making them left in the folder,
@@ -205,10 +210,10 @@ bool isFile(const QString &path)
 void removeStaleCopies(const QString &folder)
 {
     const QDir dir(folder);
-    const QStringList names = dir.entryList(
-        { QString::fromLatin1(kCopyPrefix) + u'*' }, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString &name : names) {
-        const QByteArray file = QFile::encodeName(dir.filePath(name));
+    for (const QString &name : folderEntries(folder)) {
+        if (!name.startsWith(QLatin1String(kCopyPrefix)))
+            continue;
+        const QByteArray file = nativePath(dir.filePath(name));
         const int fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
@@ -225,7 +230,7 @@ void removeStaleCopies(const QString &folder)
 
 QString makeBackup(const QString &path, const BackupPolicy &policy, const FileSystemOps &ops)
 {
-    if (!isFile(path))
+    if (!isRegularFile(path))
         return {};
     if (policy.mode == BackupPolicy::Mode::Beside) {
         const QString backup = path + u'~';
@@ -254,7 +259,7 @@ QString makeBackup(const QString &path, const BackupPolicy &policy, const FileSy
     // The oldest go once more than keep are there.
     const QStringList all = datedBackups(path, policy);
     for (qsizetype i = 0; i + std::max(policy.keep, 1) < all.size(); ++i)
-        QFile::remove(all[i]);
+        ::unlink(nativePath(all[i]).constData());
     return backup;
 }
 
@@ -262,7 +267,7 @@ QString newestBackup(const QString &path, const BackupPolicy &policy)
 {
     if (policy.mode == BackupPolicy::Mode::Beside) {
         const QString backup = path + u'~';
-        return isFile(backup) ? backup : QString();
+        return isRegularFile(backup) ? backup : QString();
     }
     const QStringList all = datedBackups(path, policy);
     return all.isEmpty() ? QString() : all.constLast();

@@ -1,22 +1,33 @@
 #include "fileinput.h"
 
+#include "nativepath.h"
+
 #include <stdexcept>
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
 
 #include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace orva {
 
 InputKind inputKindOf(const QString &path)
 {
     struct stat info { };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (!statPath(path, info))
         return InputKind::Missing;
     if (S_ISREG(info.st_mode))
         return InputKind::RegularFile;
@@ -45,6 +56,32 @@ QString inputKindName(InputKind kind)
         break;
     }
     return QStringLiteral("a file");
+}
+
+namespace {
+
+std::mutex g_pipeWaitsMutex;
+PipeWaits g_pipeWaits;
+
+} // namespace
+
+PipeWaits pipeWaits()
+{
+    const std::lock_guard lock(g_pipeWaitsMutex);
+    return g_pipeWaits;
+}
+
+void setPipeWaits(const PipeWaits &waits)
+{
+    const std::lock_guard lock(g_pipeWaitsMutex);
+    g_pipeWaits = waits;
+}
+
+QString waitText(std::chrono::milliseconds wait)
+{
+    if (wait.count() % 1000 == 0)
+        return QStringLiteral("%1 s").arg(wait.count() / 1000);
+    return QStringLiteral("%1 ms").arg(wait.count());
 }
 
 namespace {
@@ -86,9 +123,103 @@ void prefault(char *data, qint64 size)
 #endif
 }
 
+// Whether the pipe has bytes or its end within the wait.
+bool pipeReady(int fd, std::chrono::milliseconds wait)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + wait;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+        pollfd entry { fd, POLLIN, 0 };
+        const int ready = ::poll(&entry, 1, int(std::max<qint64>(left.count(), 0)));
+        if (ready >= 0 || errno != EINTR)
+            return ready > 0;
+    }
+}
+
+// What came through the pipe, once it has bytes or its end: QFile::read
+// would wait until the whole piece came.
+qint64 readPipe(int fd, char *data, qint64 want)
+{
+    for (;;) {
+        const ssize_t read = ::read(fd, data, size_t(want));
+        if (read >= 0 || errno != EINTR)
+            return read;
+    }
+}
+
+enum class PipeWait { Bytes, Whole, Stalled };
+
+// Waits for the pipe's next bytes or its end. Once nothing came for the
+// wait after a whole input and the bytes so far are whole, or for the
+// stall wait in any case, the reading ends.
+PipeWait awaitPipe(int fd, QByteArrayView soFar, const WholeTest &whole)
+{
+    const PipeWaits waits = pipeWaits();
+    const std::chrono::milliseconds first = std::min(waits.afterWhole, waits.stalled);
+    if (pipeReady(fd, first))
+        return PipeWait::Bytes;
+    if (whole && whole(soFar))
+        return PipeWait::Whole;
+    return pipeReady(fd, waits.stalled - first) ? PipeWait::Bytes : PipeWait::Stalled;
+}
+
+struct PipeOpen {
+    int fd = -1;
+    int error = 0; // errno of a failed open; 0 when no writer came
+};
+
+// Opening a pipe for reading waits until something opens it to write, and
+// nothing tells whether a writer is there without that wait: it waits in a
+// thread of its own. One not over in the writer wait is let go by opening
+// the pipe to write here, which lets it return.
+PipeOpen openPipe(const QByteArray &name, std::chrono::milliseconds wait)
+{
+    struct Opening {
+        std::mutex mutex;
+        std::condition_variable over;
+        bool done = false;
+        PipeOpen result;
+    };
+    const auto opening = std::make_shared<Opening>();
+    std::thread opener([opening, name] {
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        const int error = fd < 0 ? errno : 0;
+        const std::lock_guard lock(opening->mutex);
+        opening->result = { fd, error };
+        opening->done = true;
+        opening->over.notify_all();
+    });
+    int released = -1;
+    {
+        std::unique_lock lock(opening->mutex);
+        if (!opening->over.wait_for(lock, wait, [&] { return opening->done; })) {
+            // A writer that comes meanwhile is read: the loop ends with
+            // the open done, or with this writer in the pipe.
+            while (!opening->done && released < 0) {
+                lock.unlock();
+                released = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (released < 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                lock.lock();
+            }
+        }
+    }
+    opener.join();
+    PipeOpen result = opening->result;
+    if (released >= 0) {
+        ::close(released);
+        if (result.fd >= 0)
+            ::close(result.fd);
+        return {};
+    }
+    return result;
+}
+
 } // namespace
 
-PieceReadEnd readInPieces(QFile &file, QByteArray &bytes, const PieceWatch &watch, Progress *progress)
+PieceReadEnd readInPieces(
+    QFile &file, QByteArray &bytes, const PieceWatch &watch, Progress *progress, const WholeTest &isWhole)
 {
     const bool sized = !file.isSequential();
     const qint64 size = sized ? file.size() : kPipeLimit;
@@ -107,10 +238,21 @@ PieceReadEnd readInPieces(QFile &file, QByteArray &bytes, const PieceWatch &watc
                 reportProgress(progress, at, size);
             want = at < size ? std::min(whole ? kPiece : kProbe, size - at) : kProbe;
         }
+        if (!sized) {
+            switch (awaitPipe(file.handle(), QByteArrayView(bytes).first(qsizetype(at)), isWhole)) {
+            case PipeWait::Bytes:
+                break;
+            case PipeWait::Whole:
+                return PieceReadEnd::Complete;
+            case PipeWait::Stalled:
+                return PieceReadEnd::Stalled;
+            }
+        }
         bytes.resize(qsizetype(at + want));
         if (whole)
             prefault(bytes.data() + at, want);
-        const qint64 read = file.read(bytes.data() + at, want);
+        const qint64 read
+            = sized ? file.read(bytes.data() + at, want) : readPipe(file.handle(), bytes.data() + at, want);
         bytes.truncate(qsizetype(at + std::max<qint64>(read, 0)));
         if (read < 0)
             return PieceReadEnd::Failed;
@@ -134,8 +276,8 @@ PieceReadEnd readInPieces(QFile &file, QByteArray &bytes, const PieceWatch &watc
     return PieceReadEnd::Complete;
 }
 
-QByteArray readWholeFile(
-    const QString &path, Pipes pipes, const InputFailed &failed, const PieceWatch &watch, Progress *progress)
+QByteArray readWholeFile(const QString &path, Pipes pipes, const InputFailed &failed, const PieceWatch &watch,
+    Progress *progress, const WholeTest &isWhole)
 {
     const auto fail = [&](InputFailure::Reason reason, InputKind kind, const QString &systemText = {}) {
         failed({ reason, kind, systemText });
@@ -145,21 +287,42 @@ QByteArray readWholeFile(
     const InputKind kind = inputKindOf(path);
     if (kind == InputKind::Folder)
         fail(InputFailure::Reason::Folder, kind);
-    // A device may never end; opening a pipe waits for whatever writes to it.
+    // A device may never end; a pipe is read only where pipes are asked for.
     if (kind == InputKind::Device || kind == InputKind::Socket || (kind == InputKind::Pipe && pipes == Pipes::Refused))
         fail(InputFailure::Reason::NotAFile, kind);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(InputFailure::Reason::CannotOpen, kind, file.errorString());
+    // Opened by the name's own bytes, which QFile cannot reach for a name
+    // that is not UTF-8 (nativepath.h); QFile reads the descriptor.
+    QFile file;
+    if (kind == InputKind::Pipe) {
+        const PipeOpen pipe = openPipe(nativePath(path), pipeWaits().writer);
+        if (pipe.fd < 0 && pipe.error == 0)
+            fail(InputFailure::Reason::NoWriter, kind);
+        if (pipe.fd < 0)
+            fail(InputFailure::Reason::CannotOpen, kind, QString::fromLocal8Bit(std::strerror(pipe.error)));
+        file.open(pipe.fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+    } else {
+        const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            fail(InputFailure::Reason::CannotOpen, kind, QString::fromLocal8Bit(std::strerror(errno)));
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            fail(InputFailure::Reason::CannotOpen, kind, file.errorString());
+        }
+    }
     QByteArray bytes;
-    switch (readInPieces(file, bytes, watch, progress)) {
+    switch (readInPieces(file, bytes, watch, progress, isWhole)) {
     case PieceReadEnd::Complete:
         break;
     case PieceReadEnd::Failed:
-        fail(InputFailure::Reason::ReadFailed, kind, file.errorString());
+        // A pipe is read past QFile, which knows nothing of its errors.
+        fail(InputFailure::Reason::ReadFailed, kind,
+            kind == InputKind::Pipe ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString());
         break;
     case PieceReadEnd::OverLimit:
         fail(InputFailure::Reason::OverLimit, kind);
+        break;
+    case PieceReadEnd::Stalled:
+        fail(InputFailure::Reason::Stalled, kind);
     }
     return bytes;
 }

@@ -3,6 +3,7 @@
 #include "atomicfile.h"
 #include "fileinput.h"
 #include "languageerror.h"
+#include "nativepath.h"
 
 #include <QDir>
 #include <QFile>
@@ -254,22 +255,24 @@ namespace {
 {
     switch (failure.reason) {
     case InputFailure::Reason::Folder:
-        throw LanguageError(QStringLiteral("%1 is a folder").arg(path))
+        throw LanguageError(QStringLiteral("%1 is a folder").arg(shownPath(path)))
             .withCause(QStringLiteral("It is a folder, not a file."));
     case InputFailure::Reason::NotAFile:
     case InputFailure::Reason::OverLimit: // pipes are refused
-        throw LanguageError(QStringLiteral("%1 is %2, not a file").arg(path, inputKindName(failure.kind)))
+    case InputFailure::Reason::NoWriter:
+    case InputFailure::Reason::Stalled:
+        throw LanguageError(QStringLiteral("%1 is %2, not a file").arg(shownPath(path), inputKindName(failure.kind)))
             .withCause(QStringLiteral("It is %1, not a file.").arg(inputKindName(failure.kind)));
     case InputFailure::Reason::CannotOpen:
         // Qt's reason is the system's own wording ("Permission denied").
-        throw LanguageError(QStringLiteral("Cannot open %1: %2").arg(path, failure.systemText))
+        throw LanguageError(QStringLiteral("Cannot open %1: %2").arg(shownPath(path), failure.systemText))
             .withCause(failure.kind != InputKind::Missing ? failure.systemText + u'.'
                                                           : QStringLiteral("The file does not exist."));
     case InputFailure::Reason::ReadFailed:
-        throw LanguageError(QStringLiteral("Cannot read %1: %2").arg(path, failure.systemText))
+        throw LanguageError(QStringLiteral("Cannot read %1: %2").arg(shownPath(path), failure.systemText))
             .withCause(failure.systemText + u'.');
     }
-    throw LanguageError(QStringLiteral("Cannot read %1").arg(path));
+    throw LanguageError(QStringLiteral("Cannot read %1").arg(shownPath(path)));
 }
 
 } // namespace

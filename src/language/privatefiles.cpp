@@ -1,5 +1,7 @@
 #include "privatefiles.h"
 
+#include "nativepath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +31,7 @@ bool makePrivateFolder(const QString &path, FolderOwner owner)
     QStringList missing;
     struct stat info { };
     QString at = clean;
-    while (::stat(QFile::encodeName(at).constData(), &info) != 0) {
+    while (::stat(nativePath(at).constData(), &info) != 0) {
         if (errno != ENOENT)
             return false;
         missing.prepend(at);
@@ -41,7 +43,7 @@ bool makePrivateFolder(const QString &path, FolderOwner owner)
     if (!S_ISDIR(info.st_mode))
         return false;
     for (const QString &folder : std::as_const(missing)) {
-        const QByteArray name = QFile::encodeName(folder);
+        const QByteArray name = nativePath(folder);
         // Another process may make it meanwhile: theirs is taken as it is.
         if (::mkdir(name.constData(), kPrivateFolderMode) != 0) {
             if (errno != EEXIST)
@@ -55,14 +57,14 @@ bool makePrivateFolder(const QString &path, FolderOwner owner)
         return true;
     // Made by an earlier release, or by hand, with the umask's wider modes.
     if (isOwnFolder(info) && (info.st_mode & 07777) != kPrivateFolderMode)
-        return ::chmod(QFile::encodeName(clean).constData(), kPrivateFolderMode) == 0;
+        return ::chmod(nativePath(clean).constData(), kPrivateFolderMode) == 0;
     return true;
 }
 
 bool narrowToPrivate(const QString &path)
 {
     struct stat info { };
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = nativePath(path);
     if (::lstat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
         return true;
     if ((info.st_mode & 07777 & ~kPrivateFileMode) == 0)
@@ -72,8 +74,8 @@ bool narrowToPrivate(const QString &path)
 
 int openPrivateFileToAppend(const QString &path)
 {
-    const int fd = ::open(
-        QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, kPrivateFileMode);
+    const int fd
+        = ::open(nativePath(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, kPrivateFileMode);
     if (fd < 0)
         return -1;
     struct stat info { };

@@ -1,14 +1,91 @@
 #include "languagefolder.h"
 
+#include "language/nativepath.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QWaitCondition>
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orva {
+
+namespace {
+
+struct ListedFile {
+    QString path;
+    qint64 size;
+    QDateTime modified;
+};
+
+// The folder's *.lng names (the extension in any case) that name something
+// readable other than a folder, by the name's case alone. They are listed
+// by their bytes, as QDir cannot: it lists a name that is not UTF-8 as
+// another name, which then leads nowhere.
+std::vector<ListedFile> languageFilesIn(const QString &folder)
+{
+    std::vector<ListedFile> files;
+    for (const QString &name : folderEntries(folder)) {
+        if (!name.endsWith(QLatin1String(".lng"), Qt::CaseInsensitive))
+            continue;
+        const QString path = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+        struct stat info { };
+        // A link is listed as what it leads to, and a link that leads
+        // nowhere as itself, which then does not read.
+        if (!statPath(path, info) && !lstatPath(path, info))
+            continue;
+        if (S_ISDIR(info.st_mode) || ::access(nativePath(path).constData(), R_OK) != 0)
+            continue;
+        files.push_back({ path, qint64(info.st_size), QDateTime::fromMSecsSinceEpoch(modifiedMsOf(info)) });
+    }
+    std::stable_sort(files.begin(), files.end(),
+        [](const ListedFile &a, const ListedFile &b) { return a.path.compare(b.path, Qt::CaseInsensitive) < 0; });
+    return files;
+}
+
+} // namespace
+
+// The files of one listing of the folder that were not read yet, read in
+// their order on the folder's thread pool. The worker puts each member in
+// its place; the window's thread takes them from there.
+struct LanguageFolder::Batch {
+    struct File {
+        QString path;
+        qsizetype at; // in m_members
+        qint64 size;
+        QDateTime modified;
+    };
+    std::vector<File> files;
+    CodePage fallback;
+    std::atomic<bool> dropped { false };
+
+    QMutex mutex;
+    QWaitCondition arrived;
+    std::vector<std::optional<SetMember>> read; // by files, under mutex
+    qsizetype done = 0; // under mutex
+    qsizetype taken = 0; // the window's thread's alone
+
+    explicit Batch(const CodePage &page)
+        : fallback(page)
+    {
+    }
+};
 
 LanguageFolder::LanguageFolder(QObject *parent)
     : QObject(parent)
     , m_fallback(CodePage::forSystemLocale())
+    , m_reader(
+          [](const QString &path, const CodePage &fallback) { return readSetMember(path, std::nullopt, fallback); })
 {
+    // One file at a time, in the order of the list.
+    m_pool.setMaxThreadCount(1);
     // A save writes a file anew and renames it: the folder and the file both
     // signal, often more than once. One rescan follows them all.
     m_settle.setSingleShot(true);
@@ -21,6 +98,18 @@ LanguageFolder::LanguageFolder(QObject *parent)
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &LanguageFolder::folderChanged);
 }
 
+LanguageFolder::~LanguageFolder()
+{
+    // Only the file being read is waited for: the rest are dropped.
+    dropBatch();
+    m_pool.waitForDone();
+}
+
+void LanguageFolder::setReader(Reader reader)
+{
+    m_reader = std::move(reader);
+}
+
 void LanguageFolder::setFolder(const QString &folder, const QString &openFile, const QStringList &leftOut)
 {
     const QString absolute = folder.isEmpty() ? QString() : QDir(folder).absolutePath();
@@ -29,8 +118,11 @@ void LanguageFolder::setFolder(const QString &folder, const QString &openFile, c
         setLeftOut(leftOut);
         return;
     }
-    if (absolute != m_folder)
+    if (absolute != m_folder) {
+        // What is being read of the folder before is of no use now.
+        dropBatch();
         m_byPath.clear();
+    }
     m_folder = absolute;
     m_openFile = open;
     m_leftOut = leftOut;
@@ -66,41 +158,142 @@ void LanguageFolder::setFallbackCodePage(const CodePage &codePage)
     if (codePage.number() == m_fallback.number())
         return;
     m_fallback = codePage;
+    dropBatch();
     m_stale = true;
     Q_EMIT changed();
 }
 
 const QList<SetMember> &LanguageFolder::members()
 {
-    if (!m_stale)
+    return membersSoFar(QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+const QList<SetMember> &LanguageFolder::membersSoFar(QDeadlineTimer patience)
+{
+    if (m_stale)
+        listFolder();
+    else if (!patience.isForever())
         return m_members;
+    if (const std::shared_ptr<Batch> batch = m_batch) {
+        {
+            QMutexLocker lock(&batch->mutex);
+            while (batch->done < qsizetype(batch->files.size())) {
+                if (!batch->arrived.wait(&batch->mutex, patience))
+                    break;
+            }
+        }
+        takeArrived();
+    }
+    return m_members;
+}
+
+bool LanguageFolder::isPending(int member) const
+{
+    return member >= 0 && member < m_pending.size() && m_pending[member];
+}
+
+// The folder's files by name, each as read before while it is the same on
+// disk; the others are read anew beside the window's thread.
+void LanguageFolder::listFolder()
+{
     m_stale = false;
     m_partsStale = true;
+    // What was read of the listing before is kept; the rest is read again.
+    takeArrived();
+    dropBatch();
     m_members.clear();
-    if (m_folder.isEmpty())
-        return m_members;
-    const QFileInfoList files = QDir(m_folder).entryInfoList({ QStringLiteral("*.lng"), QStringLiteral("*.LNG") },
-        QDir::Files | QDir::Readable | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    m_pending.clear();
+    if (m_folder.isEmpty()) {
+        m_byPath.clear();
+        watchFolder();
+        return;
+    }
     std::map<QString, Reading> kept;
-    for (const QFileInfo &file : files) {
-        const QString path = file.absoluteFilePath();
-        if (path == m_openFile || kept.count(path))
+    std::set<QString> listed;
+    auto batch = std::make_shared<Batch>(m_fallback);
+    for (const ListedFile &file : languageFilesIn(m_folder)) {
+        const QString &path = file.path;
+        if (path == m_openFile || !listed.insert(path).second)
             continue;
         const auto found = m_byPath.find(path);
-        if (found != m_byPath.end() && found->second.size == file.size()
-            && found->second.modified == file.lastModified() && found->second.fallback == m_fallback.number()) {
+        if (found != m_byPath.end() && found->second.size == file.size && found->second.modified == file.modified
+            && found->second.fallback == m_fallback.number()) {
+            m_members.append(found->second.member);
+            m_pending.append(false);
             kept.emplace(path, std::move(found->second));
         } else {
-            ++m_readings;
-            kept.emplace(path,
-                Reading { readSetMember(path, std::nullopt, m_fallback), file.size(), file.lastModified(),
-                    m_fallback.number() });
+            batch->files.push_back({ path, m_members.size(), file.size, file.modified });
+            m_members.append(SetMember { path, std::nullopt, m_fallback, QString() });
+            m_pending.append(true);
         }
-        m_members.append(kept.find(path)->second.member);
     }
     m_byPath = std::move(kept);
+    if (!batch->files.empty()) {
+        batch->read.resize(batch->files.size());
+        m_batch = batch;
+        // The worker holds the batch, never the folder, but for telling it
+        // of a file read: the folder waits for the worker before it goes.
+        m_pool.start([batch, reader = m_reader, folder = this] {
+            for (std::size_t i = 0; i < batch->files.size() && !batch->dropped; ++i) {
+                SetMember member = reader(batch->files[i].path, batch->fallback);
+                {
+                    QMutexLocker lock(&batch->mutex);
+                    batch->read[i] = std::move(member);
+                    ++batch->done;
+                }
+                batch->arrived.wakeAll();
+                QMetaObject::invokeMethod(
+                    folder,
+                    [folder, batch] {
+                        if (folder->m_batch == batch)
+                            folder->announceArrived();
+                    },
+                    Qt::QueuedConnection);
+            }
+        });
+    }
     watchFolder();
-    return m_members;
+}
+
+// The files read so far go into their places in the list.
+void LanguageFolder::takeArrived()
+{
+    const std::shared_ptr<Batch> batch = m_batch;
+    if (!batch)
+        return;
+    QMutexLocker lock(&batch->mutex);
+    for (; batch->taken < batch->done; ++batch->taken) {
+        const Batch::File &file = batch->files[std::size_t(batch->taken)];
+        SetMember &member = *batch->read[std::size_t(batch->taken)];
+        ++m_readings;
+        m_members[file.at] = member;
+        m_pending[file.at] = false;
+        m_byPath.insert_or_assign(
+            file.path, Reading { std::move(member), file.size, file.modified, batch->fallback.number() });
+        m_partsStale = true;
+        m_unannounced = true;
+    }
+    if (batch->taken == qsizetype(batch->files.size()))
+        m_batch.reset();
+}
+
+void LanguageFolder::announceArrived()
+{
+    takeArrived();
+    if (!m_unannounced)
+        return;
+    m_unannounced = false;
+    Q_EMIT memberRead();
+}
+
+// A reading under way is for a listing replaced by another: what it reads
+// from now on is never taken, and it stops at the file it is reading.
+void LanguageFolder::dropBatch()
+{
+    if (m_batch)
+        m_batch->dropped = true;
+    m_batch.reset();
+    m_unannounced = false;
 }
 
 const QList<LanguageFolder::Part> &LanguageFolder::parts()
@@ -157,6 +350,10 @@ void LanguageFolder::watchFolder()
     QStringList files;
     for (const auto &[path, reading] : m_byPath)
         files.append(path);
+    if (m_batch) {
+        for (const Batch::File &file : m_batch->files)
+            files.append(file.path);
+    }
     if (!files.isEmpty())
         m_watcher.addPaths(files);
 }

@@ -5,15 +5,19 @@
 #include "setmember.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace orva {
@@ -26,11 +30,17 @@ namespace orva {
 // Not every file takes part in the comparison with the open file: the
 // translator may leave one out, and a file of a language already there (an
 // older release of the open file's, say) counts once with it.
+//
+// The files are read beside the window's thread, one at a time in the order
+// of their names: membersSoFar() lists them as they come, members() waits
+// for the last. A reading for a folder or a file that was replaced meanwhile
+// is never taken, and the folder's end waits only for the file being read.
 class LanguageFolder : public QObject {
     Q_OBJECT
 
 public:
     explicit LanguageFolder(QObject *parent = nullptr);
+    ~LanguageFolder() override;
 
     // The folder and the file of it that is open, which is not listed, and
     // the files of it the translator leaves out (setLeftOut). An empty
@@ -40,8 +50,22 @@ public:
     // The page a file is read in when its bytes suggest none.
     void setFallbackCodePage(const CodePage &codePage);
 
-    // The files by name, each read if it is new or changed since it was read.
+    // The files by name, each read if it is new or changed since it was read;
+    // waits until every file is.
     const QList<SetMember> &members();
+    // The same without waiting for more than patience when the folder is
+    // listed anew: a file not read yet is there by name, isPending(), with
+    // neither record nor error, and memberRead() follows its reading.
+    const QList<SetMember> &membersSoFar(QDeadlineTimer patience = QDeadlineTimer(0));
+    bool isPending(int member) const;
+    // Whether files of the folder are being read.
+    bool isReading() const { return bool(m_batch); }
+
+    // How a file is read beside the window's thread (a test may hold it up
+    // to look at the window meanwhile): readSetMember in the code page its
+    // bytes suggest, by default. It must be safe to call from another thread.
+    using Reader = std::function<SetMember(const QString &path, const CodePage &fallback)>;
+    void setReader(Reader reader);
     // How many files were read from disk so far: a file read once and not
     // changed since is not read again.
     int readings() const { return m_readings; }
@@ -76,6 +100,9 @@ public:
 Q_SIGNALS:
     // A file of the folder came, went or changed: members() reads it anew.
     void changed();
+    // Files read beside the window's thread are in membersSoFar() now; the
+    // last time when isReading() is false.
+    void memberRead();
 
 private:
     struct Reading {
@@ -84,6 +111,11 @@ private:
         QDateTime modified;
         int fallback;
     };
+    struct Batch;
+    void listFolder();
+    void takeArrived();
+    void announceArrived();
+    void dropBatch();
     void watchFolder();
     void folderChanged();
 
@@ -92,7 +124,14 @@ private:
     CodePage m_fallback;
     std::map<QString, Reading> m_byPath;
     QList<SetMember> m_members;
+    QList<bool> m_pending; // for each of m_members
     bool m_stale = true;
+    // The files being read, and whether some were taken that memberRead()
+    // has not told of yet.
+    std::shared_ptr<Batch> m_batch;
+    bool m_unannounced = false;
+    Reader m_reader;
+    QThreadPool m_pool;
     QStringList m_leftOut;
     const LanguageRecord *m_openTexts = nullptr;
     const LanguageRecord *m_standard = nullptr;

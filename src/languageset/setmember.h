@@ -20,10 +20,16 @@ struct SetMember {
     QString error; // why it does not read, in a person's words
 };
 
+// The largest file read as a language file of a folder: a language file is
+// a few hundred KB, so a file far larger is something else (a disk image
+// named *.lng, a file of zeros) and is listed unread rather than held whole.
+inline constexpr qint64 kLargestSetMember = qint64(32) << 20;
+
 // Reads the file in the given code page; without one, in the code page its
 // bytes suggest (suggestCodePage against fallback), else in fallback. A
-// folder, a pipe or a file that is no language file gives a member without a
-// record whose error says why. Never throws.
+// folder, a pipe, a device, a socket, a file larger than kLargestSetMember or
+// a file that is no language file gives a member without a record whose
+// error says why; nothing waits for a pipe's writer. Never throws.
 SetMember readSetMember(const QString &path, const std::optional<CodePage> &codePage,
     const CodePage &fallback = CodePage::forSystemLocale());
 // The same from bytes already read; path only names the member.

@@ -12,6 +12,7 @@
 #include "language/languageerror.h"
 #include "language/languagefile.h"
 #include "language/languagetag.h"
+#include "language/nativepath.h"
 #include "language/standardtext.h"
 
 #include <QCommandLineParser>
@@ -179,18 +180,18 @@ public:
         if (set.withoutStandardText > 0)
             m_err << QStringLiteral("lngtool: note: %1: %2 entries have no standard English text (Spare, entries "
                                     "beyond the editor's, empty standard texts) and were left out\n")
-                         .arg(path)
+                         .arg(shownPath(path))
                          .arg(set.withoutStandardText);
         // They are no text; an import into the file keeps them.
         if (!after.isEmpty())
             m_err << QStringLiteral("lngtool: note: %1: the %2 bytes after the last section are no text and were "
                                     "left out; import leaves them as they are\n")
-                         .arg(path)
+                         .arg(shownPath(path))
                          .arg(after.size());
         for (const EntryRef &entry : set.notCarried)
             m_err << QStringLiteral("lngtool: warning: %1: %2: %3 cannot hold the text (%4); it was left out and "
                                     "import leaves it as it is\n")
-                         .arg(path, entryDisplayName(entry), format.holder, format.lostCharacter);
+                         .arg(shownPath(path), entryDisplayName(entry), format.holder, format.lostCharacter);
         return kLngtoolOk;
     }
 
@@ -230,7 +231,8 @@ public:
         // Most likely the wrong file, or one cut short: writing it would only
         // say "0 translations taken".
         if (translations.isEmpty()) {
-            m_err << QStringLiteral("lngtool: %1: holds no translations; nothing was written\n").arg(toolPath);
+            m_err
+                << QStringLiteral("lngtool: %1: holds no translations; nothing was written\n").arg(shownPath(toolPath));
             return kLngtoolFindings;
         }
         const bool force = m_parser.isSet(forceOption());
@@ -243,26 +245,28 @@ public:
                              finding.problem);
         if (outcome.fuzzySkipped > 0)
             m_err << QStringLiteral("lngtool: note: %1: %2 (--fuzzy takes them)\n")
-                         .arg(toolPath,
+                         .arg(shownPath(toolPath),
                              outcome.fuzzySkipped == 1
                                  ? QStringLiteral("1 fuzzy translation was skipped")
                                  : QStringLiteral("%1 fuzzy translations were skipped").arg(outcome.fuzzySkipped));
         if (!outcome.findings.isEmpty() && !force) {
             m_err << QStringLiteral("lngtool: %1: %2 to mend; nothing was written (--force imports all the same)\n")
-                         .arg(toolPath,
+                         .arg(shownPath(toolPath),
                              outcome.findings.size() == 1 ? QStringLiteral("1 finding")
                                                           : QStringLiteral("%1 findings").arg(outcome.findings.size()));
             return kLngtoolFindings;
         }
 
+        const int otherNames = otherNamesOf(outPath);
         const LossyEntries lossy
             = writeLanguageFile(outPath, outcome.record, codePage, nullptr, backupFor(m_parser), after);
+        warnOfSplitLinks(m_err, outPath, otherNames);
         for (const EntryRef &entry : lossy.entries)
             m_err << QStringLiteral("lngtool: warning: %1: %2: characters that code page %3 cannot hold were "
                                     "written as \"?\"\n")
-                         .arg(outPath, entryDisplayName(entry), QString::number(codePage.number()));
+                         .arg(shownPath(outPath), entryDisplayName(entry), QString::number(codePage.number()));
         m_out << QStringLiteral("%1: %2, %3\n")
-                     .arg(outPath,
+                     .arg(shownPath(outPath),
                          outcome.taken == 1 ? QStringLiteral("1 translation taken")
                                             : QStringLiteral("%1 translations taken").arg(outcome.taken),
                          outcome.changed == 1 ? QStringLiteral("1 text changed")
@@ -305,7 +309,9 @@ public:
                                     "were left out\n")
                          .arg(tmx.notCarried)
                          .arg(format.holder);
-        m_out << QStringLiteral("%1: %2 translation units\n").arg(m_parser.value(outputOption())).arg(tmx.unitCount);
+        m_out << QStringLiteral("%1: %2 translation units\n")
+                     .arg(shownPath(m_parser.value(outputOption())))
+                     .arg(tmx.unitCount);
         return kLngtoolOk;
     }
 
@@ -320,7 +326,7 @@ private:
         if (const std::optional<CodePage> better = suggestCodePage(record, codePage))
             m_err << QStringLiteral("lngtool: note: %1: read in code page %2, but the texts look like code page %3 "
                                     "(%4); give --codepage %3 if that is the file's\n")
-                         .arg(path, QString::number(codePage.number()), QString::number(better->number()),
+                         .arg(shownPath(path), QString::number(codePage.number()), QString::number(better->number()),
                              better->displayName());
     }
 
@@ -342,10 +348,10 @@ private:
     {
         if (!m_parser.isSet(outputOption()))
             return;
-        const QFileInfo out(m_parser.value(outputOption()));
-        if (out.exists() && out.canonicalFilePath() == QFileInfo(input).canonicalFilePath())
+        const QString out = resolvedPath(m_parser.value(outputOption()));
+        if (!out.isEmpty() && out == resolvedPath(input))
             fail(QStringLiteral("-o %1 names the file that is read; choose another name")
-                     .arg(m_parser.value(outputOption())));
+                     .arg(shownPath(m_parser.value(outputOption()))));
     }
 
     // To the file -o names, else to standard output.

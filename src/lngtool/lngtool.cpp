@@ -5,13 +5,16 @@
 #include "interchangecommands.h"
 #include "recordjson.h"
 #include "setcommands.h"
+#include "versioncommands.h"
 
 #include "toolfiles.h"
 
+#include "language/atomicfile.h"
 #include "language/codepage.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
 #include "language/merge.h"
+#include "language/nativepath.h"
 #include "language/standardtext.h"
 #include "languageset/textwidths.h"
 
@@ -90,6 +93,32 @@ const QString kHelp
                      "                         row (\"error\" in JSON), the others are still reported, and the\n"
                      "                         exit status is 2.\n"
                      "\n"
+                     "Versions of one file, for a team and for git:\n"
+                     "  merge BASE MINE THEIRS [-o OUT]\n"
+                     "                         Merge two versions of a language file that grew apart from BASE,\n"
+                     "                         entry by entry: a text changed on one side only takes that side's\n"
+                     "                         text, the same change on both takes it, and different changes are\n"
+                     "                         a conflict that keeps MINE's text and is listed on standard error,\n"
+                     "                         one a line (Messages 5: both changed it: mine \"...\", theirs\n"
+                     "                         \"...\"). A file of an older release is brought up to date as the\n"
+                     "                         editor's Load does first. The result, written to OUT (MINE without\n"
+                     "                         -o), has MINE's version, code page and bytes after the record, and\n"
+                     "                         MINE's own bytes for every entry it does not take from THEIRS.\n"
+                     "                         Without --codepage, the code page the texts look like; files\n"
+                     "                         that look like different code pages are refused. Exit 0 merged,\n"
+                     "                         1 merged with conflicts, 2 nothing written.\n"
+                     "  diff A B [--format text|json]\n"
+                     "                         The entries whose texts differ, each file brought up to date as\n"
+                     "                         Load does: in text one a line with a word diff ([-...-] the\n"
+                     "                         words taken out, {+...+} those put in); in JSON both texts,\n"
+                     "                         {\"a\", \"b\", \"differences\": [{\"section\", \"index\", \"a\", \"b\"}]}.\n"
+                     "                         Exit 0 the same, 1 they differ, 2 error.\n"
+                     "  git-setup              In a git repository, make git merge language files entry by entry\n"
+                     "                         and show their texts in the changes git diff and git log show: adds\n"
+                     "                         \"*.lng merge=orva diff=orva\" to .gitattributes and sets\n"
+                     "                         git config merge.orva.name, merge.orva.driver \"lngtool merge\n"
+                     "                         --no-backup %O %A %B\" and diff.orva.textconv \"lngtool dump\".\n"
+                     "\n"
                      "Working with translation tools (PO for Poedit, Lokalize, Weblate; XLIFF 1.2; TMX 1.4):\n"
                      "  export-po FILE [-o OUT.po] [--language LANG] [--all]\n"
                      "                         Write the file's texts as a PO file (UTF-8), to OUT or standard\n"
@@ -119,6 +148,7 @@ const QString kHelp
                      "                         page its texts look like, else in the locale's.\n"
                      "  --format text|json     How check reports: text (the default) or JSON.\n"
                      "                         status reports in either as well.\n"
+                     "                         diff lists its differences in either.\n"
                      "  --across               check compares the files given with each other (see check).\n"
                      "  --spelling LANG        The dictionary check spells the texts with (see check).\n"
                      "  --access-keys          check looks for access-key conflicts (see check).\n"
@@ -128,6 +158,7 @@ const QString kHelp
                      "  --no-backup            Write over an existing file without keeping it first: build,\n"
                      "                         new, the imports and the exports to a file (-o) keep the file\n"
                      "                         they replace as FILE~ otherwise.\n"
+                     "                         merge keeps the MINE or OUT it writes over so too.\n"
                      "  -h, --help             Show this help.\n"
                      "\n"
                      "Exit status: 0 done, 1 check found something or import refused (nothing was\n"
@@ -138,6 +169,9 @@ struct Command {
     int fileCount;
     QString usage;
     bool moreFiles = false; // fileCount or more
+    // Named in the list that an unknown command's message gives; the
+    // commands added later are found in --help, so that the message stays.
+    bool listed = true;
 };
 
 const QList<Command> &commands()
@@ -149,6 +183,11 @@ const QList<Command> &commands()
         { QStringLiteral("check"), 1, QStringLiteral("lngtool check FILE [--codepage N] [--format text|json]") },
         { QStringLiteral("status"), 1, QStringLiteral("lngtool status FILE... [--codepage N] [--format text|json]"),
             true },
+        { QStringLiteral("merge"), 3, QStringLiteral("lngtool merge BASE MINE THEIRS [-o OUT] [--codepage N]"), false,
+            false },
+        { QStringLiteral("diff"), 2, QStringLiteral("lngtool diff A B [--codepage N] [--format text|json]"), false,
+            false },
+        { QStringLiteral("git-setup"), 0, QStringLiteral("lngtool git-setup"), false, false },
     };
     static const QList<Command> all = [] {
         QList<Command> commands = list;
@@ -164,19 +203,10 @@ QString commandList()
 {
     QStringList names;
     for (const Command &command : commands())
-        names.append(command.name);
+        if (command.listed)
+            names.append(command.name);
     const QString last = names.takeLast();
     return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
-}
-
-// What the editor's Load does to a record after reading it.
-void upgradeAsLoadDoes(LanguageRecord &record, const QString &path)
-{
-    try {
-        upgradeAsLoaded(record);
-    } catch (const LanguageError &error) {
-        failOn(path, QStringLiteral("not a language file the editor can load: %1").arg(error.message()));
-    }
 }
 
 CodePage codePageFrom(const std::optional<QString> &option)
@@ -280,7 +310,7 @@ public:
             if (!record.hasEntries(section))
                 m_err << QStringLiteral("lngtool: warning: %1: section %2 has no entries, which a language file "
                                         "cannot hold; build refuses this dump until the section has one\n")
-                             .arg(path, sectionName(section));
+                             .arg(shownPath(path), sectionName(section));
         StreamOutput output(m_out);
         writeRecordJson(record, [&output](QByteArrayView bytes) { output.write(bytes); });
         output.finish();
@@ -289,7 +319,7 @@ public:
 
     int build(const QString &jsonPath, const QString &outPath, const CodePage &codePage)
     {
-        const QByteArray json = readToolInput(jsonPath);
+        const QByteArray json = readToolInput(jsonPath, {}, isWholeJson);
         LanguageRecord record;
         try {
             record = recordFromJson(json);
@@ -337,7 +367,7 @@ public:
             m_out << QString::fromUtf8(checkReportJson(report, path, codePage.number()));
             // The JSON has no place for them; they still decide the exit status.
             for (const CheckReport::SizeFinding &size : report.sizes)
-                m_err << QStringLiteral("lngtool: warning: %1: %2\n").arg(path, size.message);
+                m_err << QStringLiteral("lngtool: warning: %1: %2\n").arg(shownPath(path), size.message);
         }
         return report.hasProblems() ? kLngtoolFindings : kLngtoolOk;
     }
@@ -346,15 +376,12 @@ private:
     // The core's write errors name the file already.
     void write(const QString &outPath, const LanguageRecord &record, const CodePage &codePage)
     {
+        const int otherNames = otherNamesOf(outPath);
         const LossyEntries lossy = writeLanguageFile(outPath, record, codePage, nullptr, backupFor(m_parser));
+        warnOfSplitLinks(m_err, outPath, otherNames);
         // The file is written all the same, as the editor's Save would;
         // each replaced entry gets a warning so that nothing is lost unseen.
-        const QString warning = QStringLiteral("lngtool: warning: %1: %2: characters that code page %3 cannot hold "
-                                               "were written as \"?\"\n");
-        if (lossy.version)
-            m_err << warning.arg(outPath, QStringLiteral("the version"), QString::number(codePage.number()));
-        for (const EntryRef &entry : lossy.entries)
-            m_err << warning.arg(outPath, entryDisplayName(entry), QString::number(codePage.number()));
+        warnAboutLossyEntries(m_err, outPath, lossy, codePage);
     }
 
     const QCommandLineParser &m_parser;
@@ -416,7 +443,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const bool upgrade = parser.isSet(upgradeOption);
     if (upgrade && name != QLatin1String("dump"))
         fail(QStringLiteral("--upgrade goes with dump only (usage: %1)").arg(command->usage));
-    if (parser.isSet(formatOption) && name != QLatin1String("check") && name != QLatin1String("status"))
+    if (parser.isSet(formatOption) && name != QLatin1String("check") && name != QLatin1String("status")
+        && name != QLatin1String("diff"))
         // status takes --format too; the message names check alone, as scripts may match it.
         fail(QStringLiteral("--format goes with check only (usage: %1)").arg(command->usage));
     if (parser.isSet(spellingOption) && name != QLatin1String("check"))
@@ -464,6 +492,11 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         = parser.isSet(formatOption) ? checkFormatFrom(parser.value(formatOption)) : CheckFormat::Text;
     if (parser.values(codePageOption).size() > 1)
         fail(QStringLiteral("--codepage is given more than once"));
+    if (isVersionCommand(name))
+        return runVersionCommand(name, files, parser,
+            parser.isSet(codePageOption) ? std::optional<CodePage>(codePageFrom(parser.value(codePageOption)))
+                                         : std::nullopt,
+            out, err);
     checkInterchangeOptions(name, parser);
     if (name == QLatin1String("status") || across) {
         // Without --codepage, each file is read in the code page its texts

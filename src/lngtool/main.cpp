@@ -1,5 +1,7 @@
 #include "lngtool/lngtool.h"
 
+#include "language/nativepath.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -22,5 +24,10 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("lngtool"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return orva::runLngtool(QCoreApplication::arguments().mid(1), out, err);
+    // From argv itself: QCoreApplication::arguments() turns the bytes of a
+    // name that is not UTF-8 into U+FFFD, which names another file.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(orva::pathFromNative(argv[i]));
+    return orva::runLngtool(arguments, out, err);
 }

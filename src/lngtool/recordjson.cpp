@@ -2,11 +2,14 @@
 
 #include "language/languageerror.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QList>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -66,6 +69,98 @@ QStringList readEntries(const QJsonValue &value, const QString &where)
     return texts;
 }
 
+// A key's text: as it stands between its quotes, unless it has an escape,
+// which Qt's reader decodes.
+QString keyText(QByteArrayView quoted)
+{
+    if (quoted.size() < 2)
+        return {};
+    const QByteArrayView inner = quoted.sliced(1, quoted.size() - 2);
+    if (!inner.contains('\\'))
+        return QString::fromUtf8(inner);
+    const QJsonDocument holder = QJsonDocument::fromJson("[" + quoted.toByteArray() + "]");
+    return holder.array().at(0).toString();
+}
+
+// QJsonDocument keeps one value of a key given twice in an object and says
+// nothing, and Qt has no JSON reader that tells of the keys as they come.
+// Once QJsonDocument has taken the text as well-formed, its keys are found
+// by a pass over it that needs to know no more of JSON than its strings
+// (in quotes, with escapes), brackets and commas; a key is a string that
+// opens an object's member.
+void refuseRepeatedKeys(const QByteArray &json)
+{
+    struct Level {
+        bool object = false;
+        bool keyNext = false; // the next string opens a member
+        qsizetype index = 0; // in an array: the element's
+        QString key; // in an object: the member's
+        QHash<QString, qsizetype> lines; // in an object: each key's line
+    };
+    QList<Level> levels;
+    const auto where = [&levels] {
+        QString path;
+        for (qsizetype i = 0; i + 1 < levels.size(); ++i) {
+            if (levels[i].object)
+                path += (path.isEmpty() ? QString() : QStringLiteral(".")) + levels[i].key;
+            else
+                path += QStringLiteral("[%1]").arg(levels[i].index);
+        }
+        return path.isEmpty() ? QStringLiteral("the top-level object") : path;
+    };
+    qsizetype line = 1;
+    const char *data = json.constData();
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        switch (data[i]) {
+        case '\n':
+            ++line;
+            break;
+        case '{':
+        case '[': {
+            Level &level = levels.emplaceBack();
+            level.object = data[i] == '{';
+            level.keyNext = level.object;
+            break;
+        }
+        case '}':
+        case ']':
+            if (!levels.isEmpty())
+                levels.removeLast();
+            break;
+        case ',':
+            if (levels.isEmpty())
+                break;
+            if (levels.last().object)
+                levels.last().keyNext = true;
+            else
+                ++levels.last().index;
+            break;
+        case '"': {
+            qsizetype end = i + 1;
+            while (end < json.size() && data[end] != '"')
+                end += data[end] == '\\' ? 2 : 1;
+            if (!levels.isEmpty() && levels.last().keyNext) {
+                Level &level = levels.last();
+                level.keyNext = false;
+                level.key = keyText(QByteArrayView(data + i, std::min(end + 1, json.size()) - i));
+                const auto seen = level.lines.constFind(level.key);
+                if (seen != level.lines.constEnd())
+                    shapeError(where(),
+                        QStringLiteral("has the key %1 twice, on line %2 and on line %3")
+                            .arg(QString::fromUtf8(jsonString(level.key)))
+                            .arg(*seen)
+                            .arg(line));
+                level.lines.insert(level.key, line);
+            }
+            i = end;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
 } // namespace
 
 QByteArray recordToJson(const LanguageRecord &record)
@@ -112,6 +207,13 @@ void writeRecordJson(const LanguageRecord &record, const JsonWriter::Output &out
     json.finish();
 }
 
+bool isWholeJson(QByteArrayView bytes)
+{
+    QJsonParseError parseError;
+    QJsonDocument::fromJson(bytes.toByteArray(), &parseError);
+    return parseError.error == QJsonParseError::NoError;
+}
+
 LanguageRecord recordFromJson(const QByteArray &json)
 {
     QJsonParseError parseError;
@@ -121,6 +223,7 @@ LanguageRecord recordFromJson(const QByteArray &json)
             QStringLiteral("malformed JSON at offset %1: %2").arg(parseError.offset).arg(parseError.errorString()));
     if (!document.isObject())
         throw LanguageError(QStringLiteral("the JSON is not an object with \"version\" and \"sections\""));
+    refuseRepeatedKeys(json);
 
     const QJsonObject top = document.object();
     const QString topWhere = QStringLiteral("the top-level object");

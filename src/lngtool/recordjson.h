@@ -23,5 +23,7 @@ void writeRecordJson(const LanguageRecord &record, const JsonWriter::Output &out
 // JSON, a missing or unknown key, a value of the wrong kind) is a
 // LanguageError that says where.
 LanguageRecord recordFromJson(const QByteArray &json);
+// Whether the bytes are a whole JSON document, for a pipe held open.
+bool isWholeJson(QByteArrayView bytes);
 
 } // namespace orva

@@ -7,14 +7,17 @@
 #include "language/fileinput.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
+#include "language/nativepath.h"
 #include "language/standardtext.h"
 #include "languageset/acrosscheck.h"
 #include "languageset/samelanguage.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <algorithm>
 #include <new>
+#include <stdexcept>
 
 namespace orva {
 
@@ -32,7 +35,7 @@ QList<SetMember> readMembers(const QStringList &files, const std::optional<CodeP
     for (const QString &file : files) {
         members.append(readToolMember(file, codePage));
         if (!members.last().record)
-            err << QStringLiteral("lngtool: %1: %2\n").arg(file, members.last().error);
+            err << QStringLiteral("lngtool: %1: %2\n").arg(shownPath(file), members.last().error);
     }
     return members;
 }
@@ -44,9 +47,21 @@ bool anyFailed(const QList<SetMember> &members)
 
 } // namespace
 
-SetMember readToolMember(const QString &path, const std::optional<CodePage> &codePage)
+SetMember readToolMember(const QString &path, const std::optional<CodePage> &codePage, std::optional<qint64> largest)
 {
     const CodePage fallback = CodePage::forSystemLocale();
+    const auto tooLarge = [&] {
+        return SetMember { path, std::nullopt, codePage.value_or(fallback),
+            QStringLiteral("larger than %1 MB; a language file is a few hundred KB").arg(*largest >> 20) };
+    };
+    // Looked at by name, not opened: opening a FIFO, even without waiting,
+    // would let its writer start and then lose what it writes once closed.
+    // A pipe is read, or a device refused, below as before.
+    if (largest) {
+        const QFileInfo info(path);
+        if (info.isFile() && info.size() > *largest)
+            return tooLarge();
+    }
     QByteArray bytes;
     try {
         // As check reads: a file that cannot be a language file is refused
@@ -54,15 +69,22 @@ SetMember readToolMember(const QString &path, const std::optional<CodePage> &cod
         StructureWalk walk;
         bytes = readWholeFile(
             path, Pipes::Read, [](const InputFailure &failure) { throw LanguageError(toolInputProblem(failure)); },
-            [&walk](QByteArrayView soFar, qint64 size) {
+            [&walk, largest](QByteArrayView soFar, qint64 size) {
+                // A file that grew past the bound since it was looked at, or
+                // a pipe that sends more, is refused as it comes.
+                if (largest && soFar.size() > *largest)
+                    throw std::length_error("over the bound");
                 try {
                     walk.advance(soFar, size);
                 } catch (const LanguageError &error) {
                     throw LanguageError(notALanguageFile(error.cause()));
                 }
-            });
+            },
+            nullptr, [&walk](QByteArrayView) { return walk.isComplete(); });
     } catch (const LanguageError &error) {
         return { path, std::nullopt, codePage.value_or(fallback), error.message() };
+    } catch (const std::length_error &) {
+        return tooLarge();
     } catch (const std::bad_alloc &) {
         return { path, std::nullopt, codePage.value_or(fallback), QStringLiteral("not enough memory to read it") };
     }
@@ -72,7 +94,13 @@ SetMember readToolMember(const QString &path, const std::optional<CodePage> &cod
     return member;
 }
 
-QString statusText(const QList<SetMember> &members, const QList<std::optional<MemberStatus>> &statuses)
+StatusRow readStatusRow(const QString &path, const std::optional<CodePage> &codePage)
+{
+    const SetMember member = readToolMember(path, codePage, kLargestSetMember);
+    return { member.path, memberStatus(member, standardRecord()), member.error };
+}
+
+QString statusText(const QList<StatusRow> &members)
 {
     const QStringList headings { QStringLiteral("File"), QStringLiteral("Code page"), QStringLiteral("Entries"),
         QStringLiteral("Translated"), QStringLiteral("Untranslated"), QStringLiteral("Warnings") };
@@ -80,7 +108,8 @@ QString statusText(const QList<SetMember> &members, const QList<std::optional<Me
     // Cells as text, the file first; an empty row stands for a file that does not read.
     QList<QStringList> rows;
     MemberStatus total { CodePage::forSystemLocale() };
-    for (const std::optional<MemberStatus> &status : statuses) {
+    for (const StatusRow &member : members) {
+        const std::optional<MemberStatus> &status = member.status;
         if (!status) {
             rows.append(QStringList());
             continue;
@@ -101,7 +130,7 @@ QString statusText(const QList<SetMember> &members, const QList<std::optional<Me
     for (const QString &heading : headings)
         widths.append(heading.size());
     for (qsizetype i = 0; i < members.size(); ++i) {
-        widths[0] = std::max(widths[0], members[i].path.size());
+        widths[0] = std::max(widths[0], shownPath(members[i].path).size());
         for (int column = 1; column < rows[i].size(); ++column)
             widths[column] = std::max(widths[column], rows[i][column].size());
     }
@@ -120,11 +149,11 @@ QString statusText(const QList<SetMember> &members, const QList<std::optional<Me
     QString text = line(headings);
     for (qsizetype i = 0; i < members.size(); ++i) {
         if (rows[i].isEmpty()) {
-            text += members[i].path.leftJustified(widths[0]) + QStringLiteral("  ") + members[i].error
+            text += shownPath(members[i].path).leftJustified(widths[0]) + QStringLiteral("  ") + members[i].error
                 + QLatin1Char('\n');
             continue;
         }
-        rows[i][0] = members[i].path;
+        rows[i][0] = shownPath(members[i].path);
         text += line(rows[i]);
     }
     if (withTotal)
@@ -132,14 +161,14 @@ QString statusText(const QList<SetMember> &members, const QList<std::optional<Me
     return text;
 }
 
-QByteArray statusJson(const QList<SetMember> &members, const QList<std::optional<MemberStatus>> &statuses)
+QByteArray statusJson(const QList<StatusRow> &members)
 {
     // Written by hand, as check's JSON: QJsonObject would sort the keys.
     QByteArray json = "{\"files\": [";
     for (qsizetype i = 0; i < members.size(); ++i) {
         json += i == 0 ? "{" : ", {";
         json += "\"file\": " + jsonString(members[i].path);
-        if (const std::optional<MemberStatus> &status = statuses[i])
+        if (const std::optional<MemberStatus> &status = members[i].status)
             json += ", \"codepage\": " + QByteArray::number(status->codePage.number()) + ", \"entries\": "
                 + QByteArray::number(status->entries) + ", \"translated\": " + QByteArray::number(status->translated)
                 + ", \"untranslated\": " + QByteArray::number(status->untranslated)
@@ -154,16 +183,22 @@ QByteArray statusJson(const QList<SetMember> &members, const QList<std::optional
 int runStatus(
     const QStringList &files, const std::optional<CodePage> &codePage, bool json, QTextStream &out, QTextStream &err)
 {
-    const QList<SetMember> members = readMembers(files, codePage, err);
-    QList<std::optional<MemberStatus>> statuses;
-    statuses.reserve(members.size());
-    for (const SetMember &member : members)
-        statuses.append(memberStatus(member, standardRecord()));
+    // One file's record at a time: only its figures are kept.
+    QList<StatusRow> rows;
+    rows.reserve(files.size());
+    bool failed = false;
+    for (const QString &file : files) {
+        rows.append(readStatusRow(file, codePage));
+        if (!rows.last().status) {
+            failed = true;
+            err << QStringLiteral("lngtool: %1: %2\n").arg(shownPath(file), rows.last().error);
+        }
+    }
     if (json)
-        out << QString::fromUtf8(statusJson(members, statuses));
+        out << QString::fromUtf8(statusJson(rows));
     else
-        out << statusText(members, statuses);
-    return anyFailed(members) ? kLngtoolError : kLngtoolOk;
+        out << statusText(rows);
+    return failed ? kLngtoolError : kLngtoolOk;
 }
 
 int runCheckAcross(
@@ -188,7 +223,7 @@ int runCheckAcross(
         if (same[i].as >= 0)
             err << QStringLiteral("lngtool: note: %1 is the same language as %2 (%3 of %4 texts that both have "
                                   "translated are alike); it is left out of the majority that judges the other files\n")
-                       .arg(members[i].path, members[same[i].as].path)
+                       .arg(shownPath(members[i].path), shownPath(members[same[i].as].path))
                        .arg(same[i].likeness.alike)
                        .arg(same[i].likeness.common);
     }
@@ -199,7 +234,7 @@ int runCheckAcross(
         QString text;
         for (const AcrossFinding &finding : findings)
             text += QStringLiteral("%1: %2: %3: %4\n")
-                        .arg(members[finding.member].path, entryDisplayName(finding.entry), finding.check,
+                        .arg(shownPath(members[finding.member].path), entryDisplayName(finding.entry), finding.check,
                             finding.message);
         out << text;
     } else {

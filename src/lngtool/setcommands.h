@@ -22,14 +22,28 @@ namespace orva {
 // given, or else in the one its bytes suggest, falling back to the locale's.
 // A file that does not read gives a member whose error says why in
 // lngtool's words ("is a folder, not a file", "not a language file: ...").
-SetMember readToolMember(const QString &path, const std::optional<CodePage> &codePage);
+// With largest, a file larger than that is refused before it is read.
+SetMember readToolMember(
+    const QString &path, const std::optional<CodePage> &codePage, std::optional<qint64> largest = std::nullopt);
+
+// What status keeps of a file: its figures, or why it does not read. The
+// record is let go once it is counted, so that status holds one file's
+// texts at a time however many files it is given.
+struct StatusRow {
+    QString path;
+    std::optional<MemberStatus> status; // none when the file does not read
+    QString error;
+};
+// Reads the file as readToolMember does, refusing one larger than
+// kLargestSetMember, and counts its figures.
+StatusRow readStatusRow(const QString &path, const std::optional<CodePage> &codePage);
 
 // The status table: a row per file, a row naming the reason for a file that
 // does not read, and a total row when there is more than one file.
-QString statusText(const QList<SetMember> &members, const QList<std::optional<MemberStatus>> &statuses);
+QString statusText(const QList<StatusRow> &rows);
 // {"files": [{"file", "codepage", "entries", "translated", "untranslated",
 // "warnings"} or {"file", "error"}, ...]} on one line.
-QByteArray statusJson(const QList<SetMember> &members, const QList<std::optional<MemberStatus>> &statuses);
+QByteArray statusJson(const QList<StatusRow> &rows);
 
 // The commands; a file that does not read is reported and the others still
 // are, with exit status 2. status exits 0 otherwise; check --across exits 1

@@ -5,6 +5,7 @@
 #include "document/diskchange.h"
 #include "document/languagedocument.h"
 #include "language/languageerror.h"
+#include "language/nativepath.h"
 #include "ui/prompter.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ namespace {
 
 QString fileNameOf(const LanguageDocument &document)
 {
-    return QFileInfo(document.diskFile().path).fileName();
+    return shownPath(QFileInfo(document.diskFile().path).fileName());
 }
 
 } // namespace
@@ -46,11 +47,12 @@ bool DiskWatch::eventFilter(QObject *watched, QEvent *event)
 QString DiskWatch::seenNow() const
 {
     const QString path = m_window.document().diskFile().path;
-    const QFileInfo info(path);
+    struct stat info { };
+    const bool exists = statPath(path, info);
     const FileIdentity identity = fileIdentityOf(path);
     return QStringLiteral("%1 %2 %3 %4")
-        .arg(info.size())
-        .arg(info.lastModified().toMSecsSinceEpoch())
+        .arg(exists ? qint64(info.st_size) : 0)
+        .arg(exists ? modifiedMsOf(info) : 0)
         .arg(identity.device)
         .arg(identity.inode);
 }

@@ -1,8 +1,9 @@
 #include "orvatext.h"
 
+#include "language/nativepath.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
@@ -18,8 +19,10 @@ QString droppedLanguageFile(const QMimeData *mime)
     const QUrl url = mime->urls().constFirst();
     if (!url.isLocalFile())
         return {};
-    const QString path = url.toLocalFile();
-    return QFileInfo(path).suffix().compare(QLatin1String("lng"), Qt::CaseInsensitive) == 0 ? path : QString();
+    // The path's bytes, percent-decoded here: toLocalFile() would decode a
+    // name that is not UTF-8 into another one.
+    const QString path = pathFromNative(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+    return path.endsWith(QLatin1String(".lng"), Qt::CaseInsensitive) ? path : QString();
 }
 
 } // namespace

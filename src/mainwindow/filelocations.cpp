@@ -1,6 +1,7 @@
 #include "filelocations.h"
 
 #include "document/languagedocument.h"
+#include "language/nativepath.h"
 #include "settings/editorsettings.h"
 
 #include <QFileInfo>
@@ -14,7 +15,7 @@ QString dialogStartFolder(const LanguageDocument &document, const QString &progr
     // A folder that has gone since would leave the dialog wherever the
     // platform puts it; the program's folder is better known.
     const QString remembered = EditorSettings().lastFolder();
-    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
+    if (!remembered.isEmpty() && isFolder(remembered))
         return remembered;
     return programFolder;
 }

@@ -11,6 +11,7 @@
 #include "language/languageerror.h"
 #include "language/languagefile.h"
 #include "language/merge.h"
+#include "language/nativepath.h"
 #include "language/standardtext.h"
 #include "ui/prompter.h"
 
@@ -92,7 +93,7 @@ bool ORVATEXT::loadFile(const QString &path)
         // that a file that fails, or a load cancelled, leaves the texts being
         // edited as they were.
         const std::unique_ptr<Progress> progress
-            = startProgress(QStringLiteral("Loading %1...").arg(QFileInfo(path).fileName()));
+            = startProgress(QStringLiteral("Loading %1...").arg(shownPath(QFileInfo(path).fileName())));
         // A restore reads the file in the page its texts were kept in, set
         // before; any other load in the file's own page or the run's.
         const int choice = m_restoring ? m_codePages->codePageChoice() : m_codePages->codePageChoiceFor(path);

@@ -3,6 +3,7 @@
 
 #include "cellstatus.h"
 #include "codepagecommand.h"
+#include "comparecommand.h"
 #include "entriespanelcommand.h"
 #include "languagespanelcommand.h"
 #include "memorycommands.h"
@@ -152,6 +153,7 @@ ORVATEXT::~ORVATEXT()
     // first, and the hiding that comes with their end is not the
     // translator's choice to close them.
     delete std::exchange(m_entriesCommands, nullptr);
+    delete std::exchange(m_compareCommands, nullptr);
     delete std::exchange(m_languagesCommands, nullptr);
 }
 
@@ -239,6 +241,7 @@ void ORVATEXT::createMenus()
         ->setShortcut(QKeySequence::Save);
     addItem(mnuFile, "mnuRevertToBackup", QStringLiteral("Revert to &Backup"), &ORVATEXT::mnuRevertToBackup_Click);
     m_codePages = new CodePageCommands(*this, mnuFile);
+    m_compareCommands = new CompareCommands(*this, mnuFile);
     addItem(mnuFile, "mnuOpenReference", QStringLiteral("Open &Reference File..."), &ORVATEXT::mnuOpenReference_Click);
     m_closeReference
         = addItem(mnuFile, "mnuCloseReference", QStringLiteral("Close R&eference"), &ORVATEXT::mnuCloseReference_Click);

@@ -22,6 +22,7 @@ class DocumentHistory;
 class EditController;
 class EditSession;
 class EntriesPanelCommands;
+class CompareCommands;
 class LanguagesPanelCommands;
 class MemoryCommands;
 class Grid;
@@ -98,6 +99,8 @@ public:
     WarningsCommands &warningsCommands() const { return *m_warningsCommands; }
     // Tools > Entries Panel.
     EntriesPanelCommands &entriesCommands() const { return *m_entriesCommands; }
+    // File > Compare With... and the Differences panel.
+    CompareCommands &compareCommands() const { return *m_compareCommands; }
 
     // What Load Text File does once a file is chosen, for any way of choosing
     // one: reads, merges and shows it, with the version messages, or reports
@@ -217,7 +220,9 @@ private:
     void fillSpellingMenu(); // spellingcommand.cpp
     void updateStatusFields(); // overviewcommands.cpp
 
-    // Shared by the Load and Save commands: loadcommand.cpp
+    // Shared by the Load and Save commands (loadcommand.cpp), and by File >
+    // Compare With...
+    friend class CompareCommands;
     static QString languageFileFilter();
     static QString programFolder();
     // Shared by Save Text and Save: savecommand.cpp. Each says what went
@@ -266,6 +271,7 @@ private:
     SearchCommands *m_searchCommands = nullptr;
     WarningsCommands *m_warningsCommands = nullptr;
     EntriesPanelCommands *m_entriesCommands = nullptr;
+    CompareCommands *m_compareCommands = nullptr;
     LanguagesPanelCommands *m_languagesCommands = nullptr;
     QMenu *m_mnuSpelling = nullptr;
 };

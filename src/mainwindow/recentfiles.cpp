@@ -1,5 +1,6 @@
 #include "recentfiles.h"
 
+#include "language/nativepath.h"
 #include "settings/editorsettings.h"
 
 #include <QAction>
@@ -55,8 +56,8 @@ void RecentFiles::rebuild()
     for (int i = 0; i < list.size(); ++i) {
         const QString &path = list.at(i);
         // "&1 file.lng" keys the first nine; the tooltip has the whole path.
-        QAction *item = m_menu->addAction(
-            QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName().replace(u'&', QStringLiteral("&&"))));
+        QAction *item = m_menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
+            shownPath(QFileInfo(path).fileName()).replace(u'&', QStringLiteral("&&"))));
         item->setToolTip(QDir::toNativeSeparators(path));
         item->setStatusTip(QDir::toNativeSeparators(path));
         connect(item, &QAction::triggered, this, [this, path] { Q_EMIT chosen(path); });

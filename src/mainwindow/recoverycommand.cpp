@@ -1,11 +1,12 @@
+#include "codepagecommand.h"
 #include "document/documenthistory.h"
 #include "document/languagedocument.h"
 #include "document/recoveryfile.h"
 #include "document/recoverykeeper.h"
 #include "editdialog/textchange.h"
 #include "gridorder/gridorder.h"
+#include "language/nativepath.h"
 #include "orvatext.h"
-#include "codepagecommand.h"
 #include "ui/prompter.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ qsizetype keptForOtherFiles(const QList<KeptRecovery> &kept, const QString &exce
 {
     qsizetype waiting = 0;
     for (const KeptRecovery &one : kept) {
-        if (QFileInfo::exists(one.data.languagePath) && one.data.languagePath != except)
+        if (pathExists(one.data.languagePath) && one.data.languagePath != except)
             ++waiting;
     }
     return waiting;
@@ -86,7 +87,7 @@ void ORVATEXT::offerRecovery()
     for (qsizetype i = 0; i < kept.size(); ++i) {
         KeptRecovery &one = kept[i];
         const RecoveryData &data = one.data;
-        if (!QFileInfo::exists(data.languagePath)) {
+        if (!pathExists(data.languagePath)) {
             // Nothing to restore them into: they are set aside, not deleted,
             // and not offered again.
             const QString aside = one.path + QStringLiteral(".orphaned");
@@ -96,7 +97,7 @@ void ORVATEXT::offerRecovery()
             m_prompter.showMessage(this,
                 QStringLiteral("The editor ended without saving the changes to %1, but that file no longer "
                                "exists. The changed texts are kept in %2.")
-                    .arg(QDir::toNativeSeparators(data.languagePath), QDir::toNativeSeparators(aside)));
+                    .arg(shownPath(QDir::toNativeSeparators(data.languagePath)), QDir::toNativeSeparators(aside)));
             continue;
         }
         if (!m_prompter.askYesNo(this, recoveryOfferText(data, fitsLanguageFile(data)))) {

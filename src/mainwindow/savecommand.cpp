@@ -1,18 +1,20 @@
 #include "orvatext.h"
 
+#include "dialogs/backupoptions.h"
+#include "diskwatch.h"
 #include "document/languagedocument.h"
 #include "document/savechecks.h"
 #include "filedialog/filedialog.h"
-#include "dialogs/backupoptions.h"
-#include "diskwatch.h"
 #include "filelocations.h"
-#include "views/fillgridwithtext.h"
-#include "views/grid.h"
+#include "language/atomicfile.h"
 #include "language/backup.h"
 #include "language/codepage.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
+#include "language/nativepath.h"
 #include "ui/prompter.h"
+#include "views/fillgridwithtext.h"
+#include "views/grid.h"
 
 #include <QFileInfo>
 
@@ -23,6 +25,21 @@ namespace orva {
 namespace {
 
 const QString kLngExtension = QStringLiteral("lng");
+
+// The earlier file had other names (hard links), which the save did not
+// change: said in the status bar, as the notes about the file on disk are.
+QString splitLinksNote(const QString &path, int otherNames)
+{
+    const QString name = shownPath(QFileInfo(path).fileName());
+    return otherNames == 1
+        ? QStringLiteral("%1 is saved as a file of its own: its other name (a hard link) still shows the texts as "
+                         "they were before this save.")
+              .arg(name)
+        : QStringLiteral("%1 is saved as a file of its own: its %2 other names (hard links) still show the texts "
+                         "as they were before this save.")
+              .arg(name)
+              .arg(otherNames);
+}
 
 } // namespace
 
@@ -80,6 +97,10 @@ bool ORVATEXT::saveTo(const QString &path)
         return false;
     const BackupPolicy policy = chosenBackupPolicy();
     const BackupPolicy *backup = &policy;
+    // The save puts a new file in place of the earlier one; other names
+    // (hard links) of the earlier file keep leading to it. After the first
+    // save the file has this name alone, so this is told once.
+    const int otherNames = otherNamesOf(path);
     try {
         // The file is replaced only once the new one is whole, so a failed
         // save leaves the earlier file as it was; the earlier version is
@@ -88,7 +109,7 @@ bool ORVATEXT::saveTo(const QString &path)
         // Save writes here, and the file holds the texts as they stand.
         for (;;) {
             const std::unique_ptr<Progress> progress
-                = startProgress(QStringLiteral("Saving %1...").arg(QFileInfo(path).fileName()));
+                = startProgress(QStringLiteral("Saving %1...").arg(shownPath(QFileInfo(path).fileName())));
             try {
                 m_document->save(path, backup, progress.get());
                 break;
@@ -108,11 +129,14 @@ bool ORVATEXT::saveTo(const QString &path)
                                   "65,535 bytes in a text. Shorten it and save again.")
                        .arg(entryDisplayName(*entry));
         } else {
-            text = QStringLiteral("The language file %1 could not be saved.\r\n%2").arg(path, error.message());
+            text = QStringLiteral("The language file %1 could not be saved.\r\n%2")
+                       .arg(shownPath(path), error.message());
         }
         m_prompter.showMessage(this, text + QStringLiteral("\r\nNothing was written."));
         return false;
     }
+    if (otherNames > 0)
+        statusBar()->showMessage(splitLinksNote(path, otherNames));
     return true;
 }
 

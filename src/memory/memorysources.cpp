@@ -29,7 +29,9 @@ QByteArray fileBytes(const QString &path)
     const auto failed = [&](const InputFailure &failure) {
         switch (failure.reason) {
         case InputFailure::Reason::NotAFile:
-        case InputFailure::Reason::OverLimit:
+        case InputFailure::Reason::OverLimit: // pipes are refused
+        case InputFailure::Reason::NoWriter:
+        case InputFailure::Reason::Stalled:
             throw LanguageError(QStringLiteral("%1: %2, not a file").arg(path, inputKindName(failure.kind)))
                 .withCause(QStringLiteral("%1 is %2, not a file; memories are read from files only.")
                                .arg(shown, inputKindName(failure.kind)));

@@ -18,6 +18,10 @@ namespace orva {
 namespace {
 
 constexpr int kTextRole = Qt::UserRole;
+// How long a list of files listed anew waits for their reading before it
+// shows those not read yet as being read: a folder of a few language files
+// is read within it, and the list comes whole, without a flash of them.
+constexpr int kPatienceMs = 250;
 constexpr int kPathRole = Qt::UserRole + 1; // of the file's column
 
 // What a file's line says of its part in the comparison: the mark after its
@@ -113,6 +117,7 @@ LanguagesPanel::LanguagesPanel(LanguageFolder &folder, QWidget *parent)
     leave->setContext(Qt::WidgetWithChildrenShortcut);
     connect(leave, &QShortcut::activated, this, &LanguagesPanel::leaveRequested);
     connect(&m_folder, &LanguageFolder::changed, this, &LanguagesPanel::scheduleRefill);
+    connect(&m_folder, &LanguageFolder::memberRead, this, &LanguagesPanel::scheduleRefill);
 }
 
 void LanguagesPanel::showEntry(std::optional<EntryRef> entry)
@@ -183,8 +188,12 @@ void LanguagesPanel::refill()
     m_list->clear();
     QList<QTreeWidgetItem *> items;
     QTreeWidgetItem *currentItem = nullptr;
-    const QList<SetMember> &members = m_folder.members();
-    const QList<LanguageFolder::Part> &parts = m_folder.parts();
+    const QList<SetMember> &members = m_folder.membersSoFar(QDeadlineTimer(kPatienceMs));
+    // Which file takes part in the comparison is known once all are read:
+    // until then a file read shows its text, but no box.
+    const bool complete = !m_folder.isReading();
+    const QList<LanguageFolder::Part> none;
+    const QList<LanguageFolder::Part> &parts = complete ? m_folder.parts() : none;
     for (qsizetype i = 0; i < members.size(); ++i) {
         const SetMember &member = members[i];
         auto *item = new QTreeWidgetItem;
@@ -193,10 +202,12 @@ void LanguagesPanel::refill()
         item->setData(0, kPathRole, member.path);
         if (member.path == current)
             currentItem = item;
-        if (!member.record) {
+        if (m_folder.isPending(int(i)) || !member.record) {
+            const bool pending = m_folder.isPending(int(i));
             item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
-            item->setText(2, QStringLiteral("Does not read: %1").arg(member.error));
-            item->setToolTip(2, member.error);
+            item->setText(
+                2, pending ? QStringLiteral("Reading...") : QStringLiteral("Does not read: %1").arg(member.error));
+            item->setToolTip(2, pending ? QStringLiteral("The file is being read.") : member.error);
             QFont font = item->font(2);
             font.setItalic(true);
             item->setFont(2, font);
@@ -205,11 +216,14 @@ void LanguagesPanel::refill()
             continue;
         }
         item->setText(1, QString::number(member.codePage.number()));
-        const LanguageFolder::Part &part = parts[i];
+        if (!complete)
+            item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+        const LanguageFolder::Part part = complete ? parts[i] : LanguageFolder::Part();
         // A file of a language compared already has no choice to make.
         if (part.sameLanguageAs)
             item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
-        item->setCheckState(0, m_folder.isCompared(int(i)) ? Qt::Checked : Qt::Unchecked);
+        if (complete)
+            item->setCheckState(0, m_folder.isCompared(int(i)) ? Qt::Checked : Qt::Unchecked);
         const PartNote note = partNote(part, members);
         if (!note.mark.isEmpty()) {
             item->setText(0, QStringLiteral("%1 (%2)").arg(item->text(0), note.mark));

@@ -4,12 +4,15 @@
 // named once instead of being passed over at every start. What is kept is
 // the translator's alone, and a full disk is said as such while it lasts.
 
+#include "../language/rawnames.h"
+
 #include "document/languagedocument.h"
 #include "document/recoveryfile.h"
 #include "document/recoverykeeper.h"
 #include "language/atomicfile.h"
 #include "language/languagefile.h"
 #include "language/languagerecord.h"
+#include "language/nativepath.h"
 #include "language/standardtext.h"
 
 #include <QCryptographicHash>
@@ -233,6 +236,32 @@ class TestRecoveryFile : public QObject {
     }
 
 private Q_SLOTS:
+    void theFileKeptIsNamedByItsBytes_data() { testfiles::fileNameRows(); }
+    // The kept data names the very file its edits were made on, whatever
+    // its name's bytes: JSON text alone cannot hold those that are not UTF-8.
+    void theFileKeptIsNamedByItsBytes()
+    {
+        QFETCH(QByteArray, name);
+        const QByteArray file = QFile::encodeName(m_dir.path()) + '/' + name;
+        const auto removeFile = qScopeGuard([&file] { ::unlink(file.constData()); });
+        const QByteArray bytes = "the language file's bytes";
+        QVERIFY(testfiles::rawWrite(file, bytes));
+        RecoveryData data = sampleData();
+        data.languagePath = pathFromNative(file);
+        data.size = bytes.size();
+        data.sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+        const QString kept = m_dir.filePath(QStringLiteral("kept.json"));
+
+        writeRecoveryFile(kept, data);
+        const std::optional<RecoveryData> read = readRecoveryFile(kept);
+
+        QVERIFY(read);
+        QCOMPARE(nativePath(read->languagePath), file);
+        QVERIFY(fitsLanguageFile(*read));
+        QVERIFY(!recoveryOfferText(*read, true).contains(QChar(0xFFFD)));
+        QVERIFY(recoveryOfferText(*read, true).contains(shownPath(data.languagePath)));
+    }
+
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);

@@ -10,6 +10,9 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <csignal>
@@ -20,15 +23,31 @@
 
 namespace orva::testing {
 
+// How the writer goes about it, beyond the bytes.
+struct FifoPace {
+    // Waited before the writer opens the pipe; as long as the writer lives
+    // when negative, so that the pipe has no writer.
+    std::chrono::milliseconds late { 0 };
+    // Once all is written, the pipe stays open until the writer ends.
+    bool holdOpen = false;
+};
+
 class FifoWriter {
 public:
     // Once a reader opens the pipe: head, then fill bytes up to total bytes
     // in all (without end when total is negative).
-    FifoWriter(const QString &path, QByteArray head, char fill, qint64 total)
-        : m_path(QFile::encodeName(path))
+    FifoWriter(const QString &path, QByteArray head, char fill, qint64 total, FifoPace pace = {})
+        : FifoWriter(QFile::encodeName(path), std::move(head), fill, total, pace)
+    {
+    }
+
+    // The pipe named by the bytes of its name, which need not be UTF-8.
+    FifoWriter(const QByteArray &path, QByteArray head, char fill, qint64 total, FifoPace pace = {})
+        : m_path(path)
         , m_head(std::move(head))
         , m_fill(fill)
         , m_total(total)
+        , m_pace(pace)
         , m_made(::mkfifo(m_path.constData(), 0600) == 0)
     {
         if (m_made)
@@ -57,6 +76,9 @@ private:
         sigemptyset(&pipeSignal);
         sigaddset(&pipeSignal, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        const auto until = std::chrono::steady_clock::now() + m_pace.late;
+        while (!m_stop && (m_pace.late.count() < 0 || std::chrono::steady_clock::now() < until))
+            ::usleep(1000);
         int fd = -1;
         while (!m_stop && (fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
             ::usleep(1000);
@@ -74,6 +96,8 @@ private:
             m_written += n;
             piece.remove(0, n);
         }
+        while (m_pace.holdOpen && !m_stop)
+            ::usleep(1000);
         ::close(fd);
     }
 
@@ -81,9 +105,44 @@ private:
     QByteArray m_head;
     char m_fill;
     qint64 m_total;
+    FifoPace m_pace;
     bool m_made;
     std::atomic<bool> m_stop { false };
     std::atomic<qint64> m_written { 0 };
+    std::thread m_thread;
+};
+
+// Ends the test process with a message when the work it watches is not over
+// in time, so that a reader that waits for ever fails the test instead of
+// hanging the suite.
+class Watchdog {
+public:
+    Watchdog(const char *what, std::chrono::seconds limit)
+        : m_thread([this, what, limit] {
+            std::unique_lock lock(m_mutex);
+            if (!m_over.wait_for(lock, limit, [this] { return m_done; }))
+                qFatal("%s did not end within %lld s", what, static_cast<long long>(limit.count()));
+        })
+    {
+    }
+
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_over.notify_all();
+        m_thread.join();
+    }
+
+    Watchdog(const Watchdog &) = delete;
+    Watchdog &operator=(const Watchdog &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_over;
+    bool m_done = false;
     std::thread m_thread;
 };
 

@@ -8,6 +8,8 @@
 #include "language/atomicfile.h"
 #include "language/backup.h"
 #include "language/languageerror.h"
+#include "language/nativepath.h"
+#include "rawnames.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -15,10 +17,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
 using namespace orva;
 using namespace orva::testfiles;
@@ -34,6 +41,21 @@ bool isFolder(int fd)
 {
     struct stat info { };
     return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Where the descriptor leads, by the bytes of the name.
+QByteArray descriptorPath(int fd)
+{
+    QByteArray target(4096, Qt::Uninitialized);
+    const ssize_t length = ::readlink(("/proc/self/fd/" + QByteArray::number(fd)).constData(), target.data(), 4096);
+    return length < 0 ? QByteArray() : target.left(length);
+}
+
+// The folder's own name, links followed.
+QByteArray realFolder(const QByteArray &folder)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(folder.constData(), resolved) ? QByteArray(resolved) : QByteArray();
 }
 
 struct stat statOf(const QString &path)
@@ -54,11 +76,15 @@ public:
     QString watched;
     mutable QStringList calls;
     mutable QByteArray atFileSync;
+    // Each folder synced, by the bytes of its name as the system has it.
+    mutable QByteArrayList syncedFolders;
 
     int fsync(int fd) const override
     {
         const bool folder = isFolder(fd);
         calls << (folder ? QStringLiteral("fsync folder") : QStringLiteral("fsync file"));
+        if (folder)
+            syncedFolders << descriptorPath(fd);
         if (!folder)
             atFileSync = readBytes(watched);
         return failOr(folder ? folderSyncError : fileSyncError, [fd] { return FileSystemOps::system().fsync(fd); });
@@ -94,6 +120,17 @@ private Q_SLOTS:
     void keepsOwnerAndGroup();
     void aFolderThatTakesNoFileIsNamed_data();
     void aFolderThatTakesNoFileIsNamed();
+    void namesAreWrittenByTheirBytes_data();
+    void namesAreWrittenByTheirBytes();
+    void aFailureLeavesTheNameAsItWas_data();
+    void aFailureLeavesTheNameAsItWas();
+    void aKilledWriterLeavesTheFileAsItWas_data() { fileNameRows(); }
+    void aKilledWriterLeavesTheFileAsItWas();
+    void aSaveThroughALinkSyncsTheTargetsFolder_data();
+    void aSaveThroughALinkSyncsTheTargetsFolder();
+    void otherNamesAreCounted();
+    void aNameNotUtf8KeepsOwnerGroupAndMode();
+    void aNameNotUtf8OnAFullDiskLeavesTheFileAsItWas();
 };
 
 enum class Backup {
@@ -331,6 +368,276 @@ void tst_AtomicFile::aFolderThatTakesNoFileIsNamed()
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     if (fileExists)
         QCOMPARE(readBytes(path), kEarlier);
+}
+
+void tst_AtomicFile::namesAreWrittenByTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("replaces");
+    const QList<QByteArray> names { "\xe9t\xe9.lng", highBytes() + ".lng", "bad\xc3(\xed\xa0\x80\xc0\xaf.lng",
+        "\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80.lng", "two\nlines.lng" };
+    const QStringList kinds { QStringLiteral("Latin-1 bytes"), QStringLiteral("bytes 0x80-0xff"),
+        QStringLiteral("invalid sequences"), QStringLiteral("valid UTF-8"), QStringLiteral("a new line") };
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QTest::addRow("%s, new file", qPrintable(kinds[i])) << names[i] << false;
+        QTest::addRow("%s, replaced", qPrintable(kinds[i])) << names[i] << true;
+    }
+}
+
+// The file comes out under the very bytes of its name, alone in its folder
+// but for the backup beside it, with the mode and the backup a save keeps.
+void tst_AtomicFile::namesAreWrittenByTheirBytes()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, replaces);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const RawContentsRemover remover { folder };
+    const QByteArray file = folder + '/' + name;
+    if (replaces) {
+        QVERIFY(rawWrite(file, kEarlier));
+        QCOMPARE(::chmod(file.constData(), 0640), 0);
+    }
+    ScriptedOps ops;
+    const BackupPolicy beside = BackupPolicy::beside();
+
+    try {
+        writeFileAtomically(pathFromNative(file), kNew, nullptr, ops, &beside);
+    } catch (const LanguageError &error) {
+        QFAIL(qPrintable(error.message()));
+    }
+
+    QCOMPARE(rawRead(file), kNew);
+    QByteArrayList expected { name };
+    if (replaces) {
+        QCOMPARE(rawRead(file + '~'), kEarlier);
+        expected << name + '~';
+        struct stat info { };
+        QCOMPARE(::stat(file.constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), 0640);
+    }
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(rawListing(folder), expected);
+    QCOMPARE(ops.calls, QStringList({ QStringLiteral("fsync file"), QStringLiteral("fsync folder") }));
+    QCOMPARE(ops.syncedFolders, QByteArrayList { realFolder(folder) });
+}
+
+void tst_AtomicFile::aFailureLeavesTheNameAsItWas_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("failure");
+    for (const QString &failure : { QStringLiteral("file sync"), QStringLiteral("cancel"), QStringLiteral("backup") }) {
+        QTest::addRow("Latin-1 bytes, %s", qPrintable(failure)) << QByteArray("\xe9t\xe9.lng") << failure;
+        QTest::addRow("bytes 0x80-0xff, %s", qPrintable(failure)) << highBytes() + ".lng" << failure;
+        QTest::addRow("valid UTF-8, %s", qPrintable(failure)) << QByteArray("\xc3\xa9t\xc3\xa9.lng") << failure;
+    }
+}
+
+// A write that fails, or that is given up, leaves the earlier file and no
+// temporary beside it, however the name is made.
+void tst_AtomicFile::aFailureLeavesTheNameAsItWas()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, failure);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const RawContentsRemover remover { folder };
+    const QByteArray file = folder + '/' + name;
+    QVERIFY(rawWrite(file, kEarlier));
+    if (failure == QLatin1String("backup"))
+        QCOMPARE(::mkdir((file + '~').constData(), 0755), 0);
+    const QByteArrayList before = rawListing(folder);
+    ScriptedOps ops;
+    ops.fileSyncError = failure == QLatin1String("file sync") ? EIO : 0;
+    const BackupPolicy beside = BackupPolicy::beside();
+
+    QString reported;
+    try {
+        AtomicFileWriter writer(pathFromNative(file), ops);
+        writer.setBackup(&beside);
+        writer.write(kNew);
+        if (failure != QLatin1String("cancel"))
+            writer.commit();
+    } catch (const LanguageError &error) {
+        reported = error.message();
+    }
+
+    QCOMPARE(rawRead(file), kEarlier);
+    QCOMPARE(rawListing(folder), before);
+    if (failure == QLatin1String("cancel")) {
+        QCOMPARE(reported, QString());
+        return;
+    }
+    // The message names the file as a person can read it, on one line.
+    QVERIFY2(reported.contains(shownPath(pathFromNative(file))), qPrintable(reported));
+    QVERIFY2(!reported.contains(QChar(0xFFFD)) && !reported.contains(u'\n'), qPrintable(reported));
+}
+
+// Killed while it writes, the writer leaves the earlier file whole and, on a
+// file system that makes files without a name, nothing else.
+void tst_AtomicFile::aKilledWriterLeavesTheFileAsItWas()
+{
+    QFETCH(QByteArray, name);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const RawContentsRemover remover { folder };
+    const QByteArray file = folder + '/' + name;
+    QVERIFY(rawWrite(file, kEarlier));
+    const QByteArrayList before = rawListing(folder);
+
+    const pid_t pid = fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        AtomicFileWriter writer(pathFromNative(file));
+        writer.write(QByteArray(1 << 20, 'x'));
+        ::raise(SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(pid, &status, 0), pid);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    QCOMPARE(rawRead(file), kEarlier);
+    QCOMPARE(rawListing(folder), before);
+}
+
+void tst_AtomicFile::aSaveThroughALinkSyncsTheTargetsFolder_data()
+{
+    QTest::addColumn<QByteArray>("linkName");
+    QTest::addColumn<QByteArray>("targetName");
+    QTest::addColumn<bool>("relative"); // the link holds a name relative to its folder
+    QTest::newRow("absolute link") << QByteArray("de.lng") << QByteArray("de.lng") << false;
+    QTest::newRow("relative link") << QByteArray("de.lng") << QByteArray("de.lng") << true;
+    QTest::newRow("link to a name that is not UTF-8") << QByteArray("de.lng") << QByteArray("\xe9t\xe9.lng") << false;
+    QTest::newRow("link that is not UTF-8") << QByteArray("\xe9t\xe9.lng") << QByteArray("de.lng") << true;
+}
+
+// The rename happens in the folder of the file the link leads to; the link
+// stays a link and the file it leads to holds the new bytes.
+void tst_AtomicFile::aSaveThroughALinkSyncsTheTargetsFolder()
+{
+    QFETCH(QByteArray, linkName);
+    QFETCH(QByteArray, targetName);
+    QFETCH(bool, relative);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray root = QFile::encodeName(dir.path());
+    const RawContentsRemover remover { root };
+    const QByteArray linkFolder = root + "/links";
+    const QByteArray targetFolder = root + "/files";
+    QCOMPARE(::mkdir(linkFolder.constData(), 0755), 0);
+    QCOMPARE(::mkdir(targetFolder.constData(), 0755), 0);
+    const QByteArray target = targetFolder + '/' + targetName;
+    const QByteArray link = linkFolder + '/' + linkName;
+    QVERIFY(rawWrite(target, kEarlier));
+    QCOMPARE(::symlink((relative ? "../files/" + targetName : target).constData(), link.constData()), 0);
+    ScriptedOps ops;
+
+    try {
+        writeFileAtomically(pathFromNative(link), kNew, nullptr, ops);
+    } catch (const LanguageError &error) {
+        QFAIL(qPrintable(error.message()));
+    }
+
+    QCOMPARE(ops.syncedFolders, QByteArrayList { realFolder(targetFolder) });
+    struct stat info { };
+    QCOMPARE(::lstat(link.constData(), &info), 0);
+    QVERIFY(S_ISLNK(info.st_mode));
+    QCOMPARE(rawRead(target), kNew);
+    QCOMPARE(rawListing(linkFolder), QByteArrayList { linkName });
+    QCOMPARE(rawListing(targetFolder), QByteArrayList { targetName });
+}
+
+void tst_AtomicFile::otherNamesAreCounted()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const RawContentsRemover remover { folder };
+    const QByteArray file = folder + "/\xe9t\xe9.lng";
+    QCOMPARE(otherNamesOf(pathFromNative(file)), 0); // no file yet
+    QVERIFY(rawWrite(file, kEarlier));
+    QCOMPARE(otherNamesOf(pathFromNative(file)), 0);
+    QCOMPARE(::link(file.constData(), (folder + "/second.lng").constData()), 0);
+    QCOMPARE(::link(file.constData(), (folder + "/third.lng").constData()), 0);
+    QCOMPARE(otherNamesOf(pathFromNative(file)), 2);
+    // Through a link, the file it leads to is counted.
+    QCOMPARE(::symlink(file.constData(), (folder + "/link.lng").constData()), 0);
+    QCOMPARE(otherNamesOf(pathFromNative(folder + "/link.lng")), 2);
+
+    // A save leaves the other names with the earlier bytes, and this name
+    // with a file of its own.
+    writeFileAtomically(pathFromNative(file), kNew);
+    QCOMPARE(otherNamesOf(pathFromNative(file)), 0);
+    QCOMPARE(rawRead(folder + "/second.lng"), kEarlier);
+    QCOMPARE(rawRead(file), kNew);
+}
+
+// The writer's own temporary keeps what QSaveFile's does: the earlier file's
+// owner, group and whole mode, the set-group bit too.
+void tst_AtomicFile::aNameNotUtf8KeepsOwnerGroupAndMode()
+{
+    if (geteuid() != 0)
+        QSKIP("Only root can make a file that belongs to another user");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray file = QFile::encodeName(dir.path()) + "/\xe9t\xe9.lng";
+    const RawContentsRemover remover { QFile::encodeName(dir.path()) };
+    QVERIFY(rawWrite(file, kEarlier));
+    QCOMPARE(::chown(file.constData(), 12345, 12345), 0);
+    QCOMPARE(::chmod(file.constData(), 02640), 0);
+
+    writeFileAtomically(pathFromNative(file), kNew);
+
+    struct stat info { };
+    QCOMPARE(::stat(file.constData(), &info), 0);
+    QCOMPARE(info.st_uid, uid_t(12345));
+    QCOMPARE(info.st_gid, gid_t(12345));
+    QCOMPARE(int(info.st_mode & 07777), 02640);
+    QCOMPARE(rawRead(file), kNew);
+}
+
+// A full disk (a file size limit, in a child process, as tst_faults makes
+// one) fails the write with a message naming the file, the earlier file
+// whole and nothing beside it.
+void tst_AtomicFile::aNameNotUtf8OnAFullDiskLeavesTheFileAsItWas()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const RawContentsRemover remover { folder };
+    const QByteArray file = folder + "/\xe9t\xe9.lng";
+    QVERIFY(rawWrite(file, kEarlier));
+    const QByteArrayList before = rawListing(folder);
+
+    const pid_t pid = fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit { 4096, 4096 };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int result = 1;
+        try {
+            writeFileAtomically(pathFromNative(file), QByteArray(1 << 20, 'x'));
+        } catch (const LanguageError &error) {
+            result
+                = error.message().startsWith(QStringLiteral("Cannot write %1: ").arg(shownPath(pathFromNative(file))))
+                ? 0
+                : 3;
+        } catch (...) {
+            result = 2;
+        }
+        _exit(result);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(pid, &status, 0), pid);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(rawRead(file), kEarlier);
+    QCOMPARE(rawListing(folder), before);
 }
 
 QTEST_GUILESS_MAIN(tst_AtomicFile)

@@ -7,6 +7,8 @@
 #include "language/atomicfile.h"
 #include "language/backup.h"
 #include "language/languageerror.h"
+#include "language/nativepath.h"
+#include "rawnames.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,6 +128,8 @@ private Q_SLOTS:
     void copiesOfAKilledEditorGo();
     void datedVersionsAreTheTranslatorsAlone_data();
     void datedVersionsAreTheTranslatorsAlone();
+    void namesNotUtf8AreKeptAndPruned_data();
+    void namesNotUtf8AreKeptAndPruned();
 };
 
 void tst_Backup::keepsEarlierVersions_data()
@@ -446,6 +450,55 @@ void tst_Backup::datedVersionsAreTheTranslatorsAlone()
     // The language file and a backup beside it keep the file's own mode.
     QCOMPARE(modeOf(path), 0644);
     QCOMPARE(modeOf(makeBackup(path, BackupPolicy::beside())), 0644);
+}
+
+void tst_Backup::namesNotUtf8AreKeptAndPruned_data()
+{
+    QTest::addColumn<bool>("dated");
+    QTest::newRow("beside") << false;
+    QTest::newRow("dated") << true;
+}
+
+// A file and a backup folder whose names are not UTF-8: the versions are
+// made, found and, past keep, removed by the bytes of their names, and the
+// part of a copy an editor killed left there goes too.
+void tst_Backup::namesNotUtf8AreKeptAndPruned()
+{
+    QFETCH(bool, dated);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray root = QFile::encodeName(dir.path());
+    const RawContentsRemover remover { root };
+    const QByteArray file = root + "/\xe9t\xe9.lng";
+    const QByteArray folder = dated ? root + "/sauvegard\xe9" : root;
+    QVERIFY(rawWrite(file, version(0)));
+    if (dated)
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    const QByteArray stale = folder + "/.orvatext-backup-killed";
+    QVERIFY(rawWrite(stale, "part of a copy"));
+    const struct timespec old[2] = { { 0, UTIME_OMIT }, { std::time(nullptr) - 3600, 0 } };
+    QCOMPARE(::utimensat(AT_FDCWD, stale.constData(), old, 0), 0);
+    const BackupPolicy policy = dated ? BackupPolicy::dated(pathFromNative(folder), 2) : BackupPolicy::beside();
+
+    QString made;
+    for (int n = 1; n <= 4; ++n) {
+        made = makeBackup(pathFromNative(file), policy);
+        QVERIFY(rawWrite(file, version(n)));
+    }
+
+    QVERIFY(!rawExists(stale));
+    QCOMPARE(newestBackup(pathFromNative(file), policy), made);
+    QCOMPARE(rawRead(nativePath(made)), version(3));
+    QByteArrayList backups = rawListing(folder);
+    if (!dated) {
+        QCOMPARE(backups, (QByteArrayList { "\xe9t\xe9.lng", "\xe9t\xe9.lng~" }));
+        return;
+    }
+    QCOMPARE(backups.size(), 2);
+    QCOMPARE(rawRead(folder + '/' + backups[0]), version(2));
+    QCOMPARE(rawRead(folder + '/' + backups[1]), version(3));
+    for (const QByteArray &name : backups)
+        QVERIFY2(name.startsWith("\xe9t\xe9.lng."), name.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_Backup)

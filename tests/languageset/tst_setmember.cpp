@@ -1,5 +1,6 @@
 #include "../language/fifowriter.h"
 #include "../lngtool/fixtures.h"
+#include "unreadfiles.h"
 
 #include "languageset/setmember.h"
 #include "languageset/setstatus.h"
@@ -11,7 +12,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orva;
 
@@ -56,6 +63,9 @@ private Q_SLOTS:
     void failuresGiveReasons();
     void statusIsTheCheckersFigures();
     void refusesPipes();
+    void noLanguageFileIsReadWhole_data();
+    void noLanguageFileIsReadWhole();
+    void aFifosWriterIsLeftWaiting();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -198,6 +208,56 @@ void TestSetMember::refusesPipes()
     const SetMember member = readSetMember(path(QStringLiteral("pipe.lng")), std::nullopt, fixtures::codePage(1252));
     QVERIFY(!member.record);
     QCOMPARE(member.error, QStringLiteral("It is a pipe, not a file."));
+}
+
+void TestSetMember::noLanguageFileIsReadWhole_data()
+{
+    unreadfiles::addRows();
+}
+
+// A name of the folder that stands for no language file is looked at, not
+// read: nothing waits for a FIFO's writer, and neither a file of gigabytes
+// nor a device without end is taken into memory.
+void TestSetMember::noLanguageFileIsReadWhole()
+{
+    QFETCH(unreadfiles::Kind, kind);
+    QFETCH(QString, reason);
+    const QString file = path(QStringLiteral("unread%1.lng").arg(int(kind)));
+    QVERIFY(unreadfiles::make(kind, file));
+    const SetMember member = readSetMember(file, std::nullopt, fixtures::codePage(1252));
+    QVERIFY(!member.record);
+    QCOMPARE(member.path, file);
+    QCOMPARE(member.error, reason);
+}
+
+// A FIFO is refused by its look, never opened: a writer waiting for a
+// reader would start on an open and lose what it writes once it is closed.
+void TestSetMember::aFifosWriterIsLeftWaiting()
+{
+    const QString file = path(QStringLiteral("waiting.lng"));
+    const QByteArray local = QFile::encodeName(file);
+    QCOMPARE(::mkfifo(local.constData(), 0600), 0);
+    std::atomic<bool> started { false };
+    std::thread writer([&] {
+        const int fd = ::open(local.constData(), O_WRONLY | O_CLOEXEC);
+        started = true;
+        if (fd >= 0)
+            ::close(fd);
+    });
+    // The writer waits in its open by now.
+    QTest::qWait(100);
+    QVERIFY(!started);
+    const SetMember member = readSetMember(file, std::nullopt, fixtures::codePage(1252));
+    QCOMPARE(member.error, QStringLiteral("It is a pipe, not a file."));
+    // An open by the reader would have let the writer go at once.
+    QTest::qWait(100);
+    const bool startedEarly = started;
+    // A reader of the test's own lets the writer end.
+    const int reader = ::open(local.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    if (reader >= 0)
+        ::close(reader);
+    QVERIFY(!startedEarly);
 }
 
 QTEST_GUILESS_MAIN(TestSetMember)

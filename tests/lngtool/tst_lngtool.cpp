@@ -2,20 +2,26 @@
 #include "fixtures.h"
 #include "inprocess.h"
 
+#include "language/fileinput.h"
 #include "language/languagefile.h"
 #include "language/standardtext.h"
 #include "lngtool/lngtool.h"
+#include "lngtool/recordjson.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 
+#include <QScopeGuard>
+
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -23,9 +29,9 @@ using namespace orva;
 
 namespace {
 
+using inprocess::lines;
 using inprocess::Result;
 using inprocess::run;
-using inprocess::lines;
 // The dumped record, read back from JSON independently of lngtool's reader.
 LanguageRecord recordFromDump(const QString &dump)
 {
@@ -79,7 +85,18 @@ LanguageRecord conventionsKeptRecord()
     return record;
 }
 
+// What a pipe's writer does: when it opens the pipe, what it sends, and
+// whether it closes it then.
+struct PipeWriting {
+    int lateMs; // -1: no writer comes
+    int headBytes; // of the language file; -1: all of it
+    int afterBytes; // bytes sent after those
+    bool holdOpen;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(PipeWriting)
 
 class TestLngtool : public QObject {
     Q_OBJECT
@@ -102,6 +119,8 @@ private Q_SLOTS:
     void newWritesTheBuiltInRecord();
     void buildWarnsAboutReplacedCharacters();
     void buildTakesSectionsInAnyOrderAndAnyUnicode();
+    void buildRefusesAKeyGivenTwice_data();
+    void buildRefusesAKeyGivenTwice();
 
     void checkReportsFindings_data();
     void checkReportsFindings();
@@ -115,6 +134,8 @@ private Q_SLOTS:
     void hostileInputsEndWithAnError_data();
     void hostileInputsEndWithAnError();
     void pipesAreRead();
+    void pipesAreWaitedForAWhile_data();
+    void pipesAreWaitedForAWhile();
 
     void dumpOfEmptySectionsSaysWhyBuildRefusesIt_data();
     void dumpOfEmptySectionsSaysWhyBuildRefusesIt();
@@ -436,6 +457,72 @@ void TestLngtool::buildTakesSectionsInAnyOrderAndAnyUnicode()
     QCOMPARE(fixtures::readFile(path("out.lng")), fixtures::languageFile("1.50", sections));
 }
 
+// JSON for build with one entry a section, laid out so that its lines are
+// known: line 2 the version, line 4 + i sections[i]; a line given replaces
+// the version's or the section's, %1 in it the section's name.
+QByteArray linedJson(const QString &version, const QMap<int, QString> &sections, const QString &end = "]")
+{
+    QStringList lines { "{", version.isEmpty() ? QStringLiteral("\"version\": \"1.50\",") : version,
+        "\"sections\": [" };
+    for (int i = 0; i < kSectionCount; ++i) {
+        const QString name = sectionName(recordOrder()[i]);
+        lines << sections.value(i, QStringLiteral("{\"name\": \"%1\", \"entries\": [\"%1 0\"]}")).arg(name)
+                + (i + 1 < kSectionCount ? "," : "");
+    }
+    lines << end << "}";
+    return lines.join('\n').toUtf8() + '\n';
+}
+
+void TestLngtool::buildRefusesAKeyGivenTwice_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("message"); // after "lngtool: IN.json: "; empty: the JSON builds
+
+    QTest::newRow("the version twice") << linedJson("\"version\": \"1.50\",\n\"version\": \"1.40\",", {})
+                                       << "the top-level object has the key \"version\" twice, on line 2 and on line 3";
+    QTest::newRow("the sections twice") << linedJson({}, {},
+        "],\n\"sections\": []") << "the top-level object has the key \"sections\" twice, on line 3 and on line 22";
+    QTest::newRow("a section's entries twice")
+        << linedJson({}, { { 3, "{\"name\": \"%1\", \"entries\": [\"a\"], \"entries\": [\"b\"]}" } })
+        << "sections[3] has the key \"entries\" twice, on line 7 and on line 7";
+    QTest::newRow("a name twice, once with an escape")
+        << linedJson({}, { { 16, "{\"name\": \"%1\",\n\"n\\u0061me\": \"Main\", \"entries\": [\"s\"]}" } })
+        << "sections[16] has the key \"name\" twice, on line 20 and on line 21";
+    QTest::newRow("an unknown key twice")
+        << linedJson({}, { { 0, "{\"name\": \"%1\", \"x\": 1, \"entries\": [\"m\"], \"x\": 2}" } })
+        << "sections[0] has the key \"x\" twice, on line 4 and on line 4";
+    // Texts that read like keys, brackets and escapes are texts.
+    QTest::newRow("texts like keys") << linedJson({},
+        { { 1,
+            "{\"name\": \"%1\", \"entries\": [\"\\\"name\\\": \\\"Main\\\"\", \"name\", "
+            "\"{ \\\"entries\\\", [ }\", \"\\\\\"]}" } })
+                                     << QString();
+}
+
+// A key given twice in an object is refused with where it stands, instead
+// of one of its values winning; nothing is written.
+void TestLngtool::buildRefusesAKeyGivenTwice()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, message);
+    QVERIFY2(!QJsonDocument::fromJson(json).isNull(), json.constData()); // well-formed
+    fixtures::writeFile(path("in.json"), json);
+    fixtures::writeFile(path("out.lng"), "an earlier file that must stay as it is");
+
+    const Result result = run({ "build", path("in.json"), path("out.lng"), "--codepage", "1252" });
+    if (!message.isEmpty()) {
+        QCOMPARE(result.status, kLngtoolError);
+        QCOMPARE(result.err, "lngtool: " + path("in.json") + ": " + message + '\n');
+        QCOMPARE(fixtures::readFile(path("out.lng")), QByteArray("an earlier file that must stay as it is"));
+        return;
+    }
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, kLngtoolOk);
+    const LanguageRecord built = readLanguageFile(path("out.lng"), fixtures::codePage(1252));
+    QCOMPARE(
+        built.entries(recordOrder()[1]), QStringList({ "\"name\": \"Main\"", "name", "{ \"entries\", [ }", "\\" }));
+}
+
 void TestLngtool::checkReportsFindings_data()
 {
     QTest::addColumn<LanguageRecord>("file");
@@ -663,12 +750,14 @@ void TestLngtool::errorsWriteNothing_data()
     const QStringList build = { "build", "{dir}/in.json", "{dir}/existing.lng", "--codepage", "1252" };
     const QString inJson = QStringLiteral("lngtool: {dir}/in.json: ");
 
-    QTest::newRow("no arguments") << QStringList() << none
-                                  << "lngtool: no command given (use dump, build, new, check, status, export-po, import-po, export-xliff, "
-                                     "import-xliff or export-tmx; --help tells more)";
-    QTest::newRow("unknown command") << QStringList { "frob", "{dir}/good.lng" } << none
-                                     << "lngtool: unknown command \"frob\" (use dump, build, new, check, status, export-po, import-po, "
-                                        "export-xliff, import-xliff or export-tmx)";
+    QTest::newRow("no arguments")
+        << QStringList() << none
+        << "lngtool: no command given (use dump, build, new, check, status, export-po, import-po, export-xliff, "
+           "import-xliff or export-tmx; --help tells more)";
+    QTest::newRow("unknown command")
+        << QStringList { "frob", "{dir}/good.lng" } << none
+        << "lngtool: unknown command \"frob\" (use dump, build, new, check, status, export-po, import-po, "
+           "export-xliff, import-xliff or export-tmx)";
     QTest::newRow("dump without a file") << QStringList {
         "dump"
     } << none << "lngtool: dump takes 1 file name, not 0 (usage: lngtool dump FILE [--upgrade] [--codepage N])";
@@ -794,8 +883,9 @@ void TestLngtool::errorsWriteNothing_data()
         top["version"] = QString(70000, QLatin1Char('1'));
     }) << inJson + "The version text is longer than a language file can hold (65,535 bytes)";
 
-    QTest::newRow("OUT in a missing folder") << QStringList { "build", "{dir}/in.json", "{dir}/nowhere/out.lng",
-        "--codepage", "1252" } << good << "lngtool: Cannot write {dir}/nowhere/out.lng: the folder {dir}/nowhere does not exist";
+    QTest::newRow("OUT in a missing folder")
+        << QStringList { "build", "{dir}/in.json", "{dir}/nowhere/out.lng", "--codepage", "1252" } << good
+        << "lngtool: Cannot write {dir}/nowhere/out.lng: the folder {dir}/nowhere does not exist";
     QTest::newRow("OUT a folder") << QStringList { "new", "{dir}/folder", "--codepage", "1252" } << none
                                   << "lngtool: Cannot write {dir}/folder: it is a folder";
     QTest::newRow("OUT read-only") << QStringList { "new", "{dir}/readonly.lng", "--codepage", "1252" } << none
@@ -927,6 +1017,93 @@ void TestLngtool::pipesAreRead()
     const Result built = run({ "build", path("pipe.json"), path("out.lng"), "--codepage", "1252" });
     QCOMPARE(built.status, kLngtoolOk);
     QCOMPARE(fixtures::readFile(path("out.lng")), file);
+}
+
+void TestLngtool::pipesAreWaitedForAWhile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<PipeWriting>("writing");
+    // The error line, {pipe} for the pipe's name; empty: the pipe reads
+    // as a file of the same bytes does.
+    QTest::addColumn<QString>("message");
+
+    const QString noWriter = QStringLiteral("lngtool: {pipe}: is a pipe with nothing writing to it (none came in 1 s)");
+    const QString stalled
+        = QStringLiteral("lngtool: {pipe}: nothing came through the pipe for 600 ms, and it was not closed");
+    QTest::newRow("no writer") << "dump" << PipeWriting { -1, -1, 0, false } << noWriter;
+    QTest::newRow("no writer, check") << "check" << PipeWriting { -1, -1, 0, false } << noWriter;
+    QTest::newRow("a writer late but in time") << "dump" << PipeWriting { 150, -1, 0, false } << QString();
+    QTest::newRow("a record, then closed") << "dump" << PipeWriting { 0, -1, 0, false } << QString();
+    QTest::newRow("a record, then held open") << "dump" << PipeWriting { 0, -1, 0, true } << QString();
+    QTest::newRow("a record, then held open, check") << "check" << PipeWriting { 0, -1, 0, true } << QString();
+    QTest::newRow("a record, then held open, status") << "status" << PipeWriting { 0, -1, 0, true } << QString();
+    // The bytes after the record are read while they come.
+    QTest::newRow("a record and bytes after it, then held open")
+        << "export-po" << PipeWriting { 0, -1, 300, true } << QString();
+    QTest::newRow("half a record, then held open") << "dump" << PipeWriting { 0, 3000, 0, true } << stalled;
+    QTest::newRow("half a record, then closed") << "dump" << PipeWriting { 0, 3000, 0, false } << QString();
+    QTest::newRow("a late writer with half a record, held open")
+        << "dump" << PipeWriting { 150, 3000, 0, true } << stalled;
+    // JSON is whole once it reads as JSON.
+    QTest::newRow("JSON, then held open") << "build" << PipeWriting { 0, -1, 10, true } << QString();
+    QTest::newRow("JSON, then closed") << "build" << PipeWriting { 0, -1, 0, false } << QString();
+    QTest::newRow("half the JSON, then held open") << "build" << PipeWriting { 0, 3000, 0, true } << stalled;
+    QTest::newRow("half the JSON, then closed") << "build" << PipeWriting { 0, 3000, 0, false } << QString();
+}
+
+// A pipe that nothing writes to is refused after a moment; one held open is
+// read up to a whole record and what follows it, and refused when it stops
+// in the middle. The waits are shortened; the watchdog fails a reading that
+// waits for ever.
+void TestLngtool::pipesAreWaitedForAWhile()
+{
+    QFETCH(QString, command);
+    QFETCH(PipeWriting, writing);
+    QFETCH(QString, message);
+
+    const PipeWaits before = pipeWaits();
+    setPipeWaits({ std::chrono::milliseconds(1000), std::chrono::milliseconds(200), std::chrono::milliseconds(600) });
+    const auto restore = qScopeGuard([&] { setPipeWaits(before); });
+
+    // build reads JSON, the others a language file.
+    const bool build = command == u"build";
+    const QByteArray file = build ? recordToJson(translatedRecord())
+                                  : fixtures::languageFile(translatedRecord(), fixtures::codePage(1252));
+    const QByteArray head = writing.headBytes < 0 ? file : file.left(writing.headBytes);
+    const QByteArray bytes = head + QByteArray(writing.afterBytes, build ? ' ' : 'x');
+    fixtures::writeFile(path("same.lng"), bytes);
+    const auto argsFor = [&](const QString &input, const QString &output) {
+        QStringList args { command, input, "--codepage", "1252" };
+        if (build)
+            args.insert(2, output);
+        if (command == u"export-po")
+            args << "--language"
+                 << "de";
+        return args;
+    };
+
+    const QString pipe = path("pipe.lng");
+    const testing::FifoWriter writer(pipe, head, build ? ' ' : 'x', bytes.size(),
+        testing::FifoPace { std::chrono::milliseconds(writing.lateMs), writing.holdOpen });
+    QVERIFY(writer.isMade());
+    Result result;
+    {
+        const testing::Watchdog watchdog("Reading the pipe", std::chrono::seconds(30));
+        result = run(argsFor(pipe, path("fromPipe.lng")));
+    }
+    if (!message.isEmpty()) {
+        QCOMPARE(result.status, kLngtoolError);
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.err, QString(message).replace("{pipe}", pipe) + '\n');
+        return;
+    }
+    const Result fromFile = run(argsFor(path("same.lng"), path("fromFile.lng")));
+    QCOMPARE(result.status, fromFile.status);
+    QCOMPARE(result.err, QString(fromFile.err).replace(path("same.lng"), pipe));
+    QCOMPARE(result.out, QString(fromFile.out).replace("same.lng", "pipe.lng"));
+    QCOMPARE(writer.written(), bytes.size());
+    if (build)
+        QCOMPARE(fixtures::readFile(path("fromPipe.lng")), fixtures::readFile(path("fromFile.lng")));
 }
 
 void TestLngtool::dumpOfEmptySectionsSaysWhyBuildRefusesIt_data()

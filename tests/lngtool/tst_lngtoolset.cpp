@@ -1,9 +1,11 @@
 #include "../language/fifowriter.h"
+#include "../languageset/unreadfiles.h"
 #include "fixtures.h"
 #include "inprocess.h"
 
 #include "language/standardtext.h"
 #include "lngtool/lngtool.h"
+#include "lngtool/setcommands.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -72,6 +74,9 @@ private Q_SLOTS:
     void statusWithBrokenFiles();
     void statusCodePageOverrides();
     void statusReadsPipes();
+    void statusRefusesFilesFarTooLarge_data();
+    void statusRefusesFilesFarTooLarge();
+    void statusKeepsOnlyTheFigures();
     void across_data();
     void across();
     void acrossJsonOrder();
@@ -278,6 +283,58 @@ void TestLngtoolSet::statusReadsPipes()
     QVERIFY2(files[1].toObject().value("error").toString().startsWith("not a language file: "),
         qPrintable(result.out));
     QVERIFY(files[2].toObject().contains("entries"));
+}
+
+void TestLngtoolSet::statusRefusesFilesFarTooLarge_data()
+{
+    QTest::addColumn<unreadfiles::Kind>("kind");
+    QTest::addColumn<QString>("reason");
+    const QString tooLarge = QStringLiteral("larger than 32 MB; a language file is a few hundred KB");
+    QTest::newRow("a byte past the bound") << unreadfiles::Kind::JustTooLarge << tooLarge;
+    QTest::newRow("3.8 GB") << unreadfiles::Kind::Huge << tooLarge;
+    QTest::newRow("a socket") << unreadfiles::Kind::Socket << QStringLiteral("is a socket, not a file");
+    QTest::newRow("a link to /dev/zero") << unreadfiles::Kind::DeviceLink << QStringLiteral("is a device, not a file");
+}
+
+// A file far larger than a language file (a language file at its start,
+// then gigabytes) is named with its reason and not read; the other files'
+// rows stay as they are.
+void TestLngtoolSet::statusRefusesFilesFarTooLarge()
+{
+    QFETCH(unreadfiles::Kind, kind);
+    QFETCH(QString, reason);
+    const QString unread = path(QStringLiteral("unread%1.lng").arg(int(kind)));
+    QVERIFY(unreadfiles::make(kind, unread));
+    const Result alone = run({ "status", path("ru.lng") });
+    const Result result = run({ "status", unread, path("ru.lng") });
+    QFile::remove(unread);
+    QCOMPARE(result.status, kLngtoolError);
+    QCOMPARE(result.err, "lngtool: " + unread + ": " + reason + "\n");
+    const QStringList table = lines(result.out);
+    QCOMPARE(table.size(), 4);
+    QCOMPARE(table[1].simplified(), unread + u' ' + reason);
+    QCOMPARE(table[2].simplified(), lines(alone.out)[1].simplified());
+    QCOMPARE(table[3].simplified().section(u' ', 1), lines(alone.out)[1].simplified().section(u' ', 2));
+}
+
+// What status keeps of a file is its figures: the same as the record's
+// counted, with nothing of its texts.
+void TestLngtoolSet::statusKeepsOnlyTheFigures()
+{
+    static_assert(sizeof(StatusRow) == sizeof(QString) * 2 + sizeof(std::optional<MemberStatus>),
+        "a status row holds the file's name, its figures and its reason only");
+    const StatusRow row = readStatusRow(path("ru.lng"), std::nullopt);
+    const SetMember member = readToolMember(path("ru.lng"), std::nullopt);
+    QVERIFY(member.record && row.status);
+    const MemberStatus counted = recordStatus(*member.record, member.codePage, standardRecord());
+    QCOMPARE(row.path, path("ru.lng"));
+    QCOMPARE(row.status->codePage.number(), counted.codePage.number());
+    QCOMPARE(row.status->entries, counted.entries);
+    QCOMPARE(row.status->translated, counted.translated);
+    QCOMPARE(row.status->untranslated, counted.untranslated);
+    QCOMPARE(row.status->warnings, counted.warnings);
+    QVERIFY(row.error.isEmpty());
+    QCOMPARE(orva::statusText({ row }), run({ "status", path("ru.lng") }).out);
 }
 
 void TestLngtoolSet::across_data()

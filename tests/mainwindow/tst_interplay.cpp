@@ -4,58 +4,65 @@
 // restore of kept edits, a revert to the file's backup, a load and a save,
 // a copy from the Languages panel after the grid moved, a suggestion taken
 // with Ctrl+1, a spelling correction, a pick in the Entries and the
-// Warnings panel, and another program writing the file. After each step the texts must be those a translator meant
+// Warnings panel, another program writing the file, the other version's
+// texts taken in the Differences panel (File > Compare With...), and an
+// access key moved with the edit dialog's key picker. After each
+// step the texts must be those a translator meant
 // (a model of the features' meaning, kept beside the window), the window
 // must say "modified" exactly when a save would write other bytes than the
 // file on disk holds, and the entry being worked on must be the open text's,
 // else the grid's cell.
 
-#include "dialogs/backupoptions.h"
-#include "dialogs/memorydialog.h"
-#include "dialogs/replacedialog.h"
 #include "document/documenthistory.h"
-#include "document/editcontroller.h"
 #include "document/editsession.h"
 #include "document/languagedocument.h"
 #include "document/recoverykeeper.h"
 #include "document/referencelanguage.h"
 #include "document/savechecks.h"
-#include "editdialog/keypicker.h"
-#include "editdialog/textspelling.h"
-#include "gridorder/gridorder.h"
 #include "language/merge.h"
 #include "language/translated.h"
-#include "mainwindow/codepagecommand.h"
-#include "mainwindow/entriespanelcommand.h"
-#include "mainwindow/languagespanelcommand.h"
-#include "mainwindow/memorycommands.h"
-#include "mainwindow/searchcommands.h"
-#include "mainwindow/spellingchoice.h"
-#include "mainwindow/warningscommands.h"
+#include "dialogs/memorydialog.h"
 #include "memory/memoryservice.h"
-#include "memory/segmentindex.h"
 #include "memory/similarity.h"
 #include "memory/translationmemory.h"
-#include "ui/prompter.h"
+#include "dialogs/backupoptions.h"
+#include "dialogs/replacedialog.h"
 #include "views/entriespanel.h"
 #include "views/languagespanel.h"
 #include "views/warningspanel.h"
+#include "document/editcontroller.h"
+#include "editdialog/keypicker.h"
+#include "editdialog/textspelling.h"
+#include "memory/segmentindex.h"
+#include "mainwindow/spellingchoice.h"
+#include "ui/prompter.h"
+#include "gridorder/gridorder.h"
+#include "mainwindow/memorycommands.h"
+#include "mainwindow/codepagecommand.h"
+#include "mainwindow/languagespanelcommand.h"
+#include "mainwindow/entriespanelcommand.h"
+#include "mainwindow/warningscommands.h"
+#include "mainwindow/searchcommands.h"
+#include "mainwindow/comparecommand.h"
+#include "views/differencespanel.h"
 #include "windowtesting.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
+#include <QItemSelectionModel>
 #include <QApplication>
 #include <QFileInfo>
-#include <QHash>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QStatusBar>
 #include <QTableView>
 #include <QTextCursor>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QPushButton>
 #include <QUndoStack>
 
 #include <functional>
@@ -153,6 +160,8 @@ class TestInterplay : public QObject {
     Model m_model;
     QString m_czech;
     QString m_french;
+    // The version compared with in the Differences panel, as read then.
+    QByteArray m_compared;
     // Every Close types a new text, so that no two closes type the same.
     int m_typed = 0;
 
@@ -199,6 +208,22 @@ class TestInterplay : public QObject {
         QVERIFY2(window().editController().workingEntry() == working, label.constData());
         if (window().languagesCommands().languagesPanel() && window().languagesCommands().languagesPanel()->isVisible())
             QVERIFY2(window().languagesCommands().languagesPanel()->entry() == working, label.constData());
+        // The Differences panel lists the entries whose meant texts differ from
+        // the other version read in the page of now.
+        if (const DifferencesPanel *panel = window().compareCommands().differencesPanel()) {
+            const LanguageRecord other = m_model.reading(m_compared);
+            QList<EntryRef> differing;
+            for (Section section : recordOrder()) {
+                for (int i = 0; section != Section::Spare && i < expected.entryCount(section); ++i) {
+                    if (expected.entry(section, i) != other.entry(section, i))
+                        differing.append({ section, i });
+                }
+            }
+            QList<EntryRef> listed;
+            for (int row = 0; row < panel->differences().rowCount(); ++row)
+                listed.append(panel->differences().entryAt(row));
+            QVERIFY2(listed == differing, label.constData());
+        }
     }
 
     void act(const QString &feature)
@@ -237,6 +262,8 @@ class TestInterplay : public QObject {
             pickInTheWarningsPanel();
         else if (feature == QLatin1String("disk"))
             anotherProgramWrites();
+        else if (feature == QLatin1String("compare"))
+            takeFromAnotherVersion();
         else if (feature == QLatin1String("key"))
             pickAnAccessKey();
         else
@@ -567,6 +594,36 @@ class TestInterplay : public QObject {
         QCOMPARE(window().grid().Col(), gridColumnOf(picked->section));
     }
 
+    // File > Compare With... the other language's file (once), then the
+    // other's text of the first two entries listed and of the open text's
+    // entry, chosen together, taken as one step.
+    void takeFromAnotherVersion()
+    {
+        const QString other = document().path() == m_czech ? m_french : m_czech;
+        if (!window().compareCommands().differencesPanel()) {
+            f.prompter.fileDialogAnswers.enqueue(other);
+            window().findChild<QAction *>(QStringLiteral("mnuCompareWith"))->trigger();
+            m_compared = readBytes(other);
+        }
+        DifferencesPanel &panel = *window().compareCommands().differencesPanel();
+        const DifferencesModel &rows = panel.differences();
+        QItemSelectionModel &selection = *panel.list().selectionModel();
+        selection.clear();
+        for (int row = 0; row < std::min(2, rows.rowCount()); ++row)
+            selection.select(rows.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (const std::optional<int> open = rows.rowOf({ kOpenSection, kOpenIndex }))
+            selection.select(rows.index(*open, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const QList<EntryRef> chosen = panel.chosenEntries();
+        if (chosen.isEmpty())
+            return;
+        panel.takeButton().click();
+        const LanguageRecord otherTexts = m_model.reading(m_compared);
+        m_model.change([&](const LanguageRecord &, QHash<int, QString> &typed) {
+            for (const EntryRef &entry : chosen)
+                typed.insert(key(entry.section, entry.index), otherTexts.entry(entry.section, entry.index));
+        });
+    }
+
     // A finding activated in the Warnings panel moves the grid there.
     void pickInTheWarningsPanel()
     {
@@ -597,6 +654,7 @@ private Q_SLOTS:
         m_czech = f.writeFile(QStringLiteral("cs.lng"), czechRecord(), page(1250));
         m_french = f.writeFile(QStringLiteral("fr.lng"), translated(QStringLiteral("fr")), page(1252));
         m_typed = 0;
+        m_compared.clear();
         // A Czech memory that knows the entry left in English.
         QFile::remove(MemoryCommands::memoryDatabase());
         QFile memory(f.dir->filePath(QStringLiteral("cs.po")));
@@ -620,11 +678,11 @@ private Q_SLOTS:
     void featuresInPairs_data()
     {
         QTest::addColumn<QStringList>("steps");
-        const QStringList features { QStringLiteral("close"), QStringLiteral("next"), QStringLiteral("undo"),
-            QStringLiteral("redo"), QStringLiteral("replaceAll"), QStringLiteral("fill"), QStringLiteral("codepage"),
-            QStringLiteral("restore"), QStringLiteral("load"), QStringLiteral("save"), QStringLiteral("revert"),
-            QStringLiteral("copy"), QStringLiteral("suggest"), QStringLiteral("spell"), QStringLiteral("entries"),
-            QStringLiteral("warnings"), QStringLiteral("disk"), QStringLiteral("key") };
+        const QStringList features { QStringLiteral("close"), QStringLiteral("next"), QStringLiteral("undo"), QStringLiteral("redo"),
+            QStringLiteral("replaceAll"), QStringLiteral("fill"), QStringLiteral("codepage"), QStringLiteral("restore"),
+            QStringLiteral("load"), QStringLiteral("save"), QStringLiteral("revert"), QStringLiteral("copy"),
+            QStringLiteral("suggest"), QStringLiteral("spell"), QStringLiteral("entries"), QStringLiteral("warnings"),
+            QStringLiteral("disk"), QStringLiteral("compare"), QStringLiteral("key") };
         for (const QString &first : features) {
             for (const QString &second : features) {
                 QTest::newRow(qPrintable(first + QLatin1String(", ") + second)) << QStringList { first, second };
@@ -647,6 +705,8 @@ private Q_SLOTS:
         QTest::newRow("entries, copy, undo, copy") << QStringList { "entries", "copy", "undo", "copy" };
         QTest::newRow("codepage, copy, suggest, undo") << QStringList { "codepage", "copy", "suggest", "undo" };
         QTest::newRow("warnings, spell, revert, redo") << QStringList { "warnings", "spell", "revert", "redo" };
+        QTest::newRow("compare, codepage, undo, compare") << QStringList { "compare", "codepage", "undo", "compare" };
+        QTest::newRow("compare, load, compare, undo") << QStringList { "compare", "load", "compare", "undo" };
     }
 
     // Each sequence starts on the Czech file read as 1252, with one text

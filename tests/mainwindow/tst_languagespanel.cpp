@@ -16,8 +16,13 @@
 
 #include <QCheckBox>
 #include <QMap>
+#include <QSemaphore>
 #include <QStatusBar>
 #include <QTreeWidget>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 using namespace orva;
 using namespace orva::testing;
@@ -102,6 +107,25 @@ QMap<QString, QString> acrossLines(const WarningsPanel &warnings)
             lines.insert(item->text(0) + u' ' + item->text(1) + u' ' + item->text(2), item->toolTip(2));
     }
     return lines;
+}
+
+// Holds the folder's reading up until the test lets each file through,
+// counting the files it was asked for. Shared with the reader, which may
+// outlive the test function with the window.
+struct Gate {
+    QSemaphore open;
+    QSemaphore started;
+    std::atomic<int> asked { 0 };
+};
+
+LanguageFolder::Reader heldReader(const std::shared_ptr<Gate> &gate)
+{
+    return [gate](const QString &path, const CodePage &fallback) {
+        ++gate->asked;
+        gate->started.release();
+        gate->open.acquire();
+        return readSetMember(path, std::nullopt, fallback);
+    };
 }
 
 QString lineName(const EntryRef &entry, const char *check)
@@ -526,6 +550,77 @@ private Q_SLOTS:
         // Translated as the others do, the difference goes.
         f.editThroughDialog(entry.section, entry.index, QStringLiteral("de Text:"));
         QTRY_VERIFY(!acrossRows().contains(heading + QStringLiteral(" 40 across-ending")));
+    }
+
+    // While the files are read the window takes its events: the files are
+    // listed as being read, the panel follows the grid, and each file's
+    // text and box come once the reading is done.
+    void aFolderBeingReadLeavesTheWindowFree()
+    {
+        const auto gate = std::make_shared<Gate>();
+        window().languagesCommands().languageFolder().setReader(heldReader(gate));
+        showEntry(telling().at(1));
+        QTreeWidget &list = panel().list();
+        QCOMPARE(column(list, 0),
+            (QStringList { QStringLiteral("broken.lng"), QStringLiteral("fr.lng"), QStringLiteral("ja.lng"),
+                QStringLiteral("ru.lng") }));
+        QCOMPARE(column(list, 2), QStringList(4, QStringLiteral("Reading...")));
+        for (int row = 0; row < list.topLevelItemCount(); ++row)
+            QVERIFY(!(list.topLevelItem(row)->flags() & Qt::ItemIsUserCheckable));
+
+        showEntry({ Section::Common, 2 });
+        QCOMPARE(panel().windowTitle(), QStringLiteral("Languages — %1").arg(entryDisplayName({ Section::Common, 2 })));
+        QCOMPARE(column(list, 2), QStringList(4, QStringLiteral("Reading...")));
+
+        gate->open.release(4);
+        QTRY_COMPARE(list.topLevelItem(3)->text(2), russian().entry(Section::Common, 2));
+        QCOMPARE(column(list, 1),
+            (QStringList { QString(), QStringLiteral("1252"), QStringLiteral("932"), QStringLiteral("1251") }));
+        QCOMPARE(list.topLevelItem(1)->text(2), french().entry(Section::Common, 2));
+        QVERIFY(list.topLevelItem(0)->text(2).startsWith(QLatin1String("Does not read: ")));
+        for (const char *name : { "fr.lng", "ja.lng", "ru.lng" }) {
+            QVERIFY(fileLine(list, QLatin1String(name))->flags() & Qt::ItemIsUserCheckable);
+            QCOMPARE(fileLine(list, QLatin1String(name))->checkState(0), Qt::Checked);
+        }
+        QCOMPARE(gate->asked.load(), 4);
+    }
+
+    // The window closes while a file is read: it waits for that one, and
+    // the others are not read.
+    void closingWhileAFileIsReadEndsAtOnce()
+    {
+        const auto gate = std::make_shared<Gate>();
+        window().languagesCommands().languageFolder().setReader(heldReader(gate));
+        panel();
+        QVERIFY(gate->started.tryAcquire(1, 5000));
+        std::thread opener([gate] {
+            QThread::msleep(100);
+            gate->open.release(4);
+        });
+        window().close();
+        f.window.reset();
+        opener.join();
+        QCOMPARE(gate->asked.load(), 1);
+    }
+
+    // A name of the folder that is no language file is listed unread, with
+    // its reason, among the files that read.
+    void aFileFarLargerThanALanguageFileIsListedUnread()
+    {
+        QFile huge(f.dir->filePath(QStringLiteral("huge.lng")));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(kLargestSetMember + 1));
+        huge.close();
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), f.dir->filePath(QStringLiteral("zero.lng"))));
+        showEntry(telling().at(1));
+        QTreeWidget &list = panel().list();
+        QTRY_VERIFY(!window().languagesCommands().languageFolder().isReading());
+        QTRY_COMPARE(fileLine(list, QStringLiteral("huge.lng"))->text(2),
+            QStringLiteral("Does not read: It is larger than 32 MB, and a language file is a few hundred KB: it is "
+                           "not read."));
+        QCOMPARE(fileLine(list, QStringLiteral("zero.lng"))->text(2),
+            QStringLiteral("Does not read: It is a device, not a file."));
+        QCOMPARE(fileLine(list, QStringLiteral("fr.lng"))->text(2), french().entry(Section::Messages, 1));
     }
 };
 

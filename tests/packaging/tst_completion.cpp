@@ -78,8 +78,8 @@ void TestCompletion::completes_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("expected");
-    const QStringList commands { "build", "check", "dump", "export-po", "export-tmx", "export-xliff", "import-po",
-        "import-xliff", "new", "status" };
+    const QStringList commands { "build", "check", "diff", "dump", "export-po", "export-tmx", "export-xliff",
+        "git-setup", "import-po", "import-xliff", "merge", "new", "status" };
     const QStringList writing { "--codepage", "--help", "--no-backup" };
     const auto row = [](const char *name, const char *line, const QStringList &expected) {
         QTest::newRow(name) << QString::fromUtf8(line) << expected;
@@ -122,6 +122,14 @@ void TestCompletion::completes_data()
     row("the PO to export to", "lngtool export-po de.lng -o ", QStringList { "de.po", "folder" });
     row("the memory to export to", "lngtool export-tmx de.lng --output ", QStringList { "folder", "memory.tmx" });
     row("files for a memory", "lngtool export-tmx de.lng ", languageFiles);
+    row("merge's options", "lngtool merge base.lng de.lng cs.lng -",
+        QStringList { "--codepage", "--help", "--no-backup", "-o" });
+    row("the versions to merge", "lngtool merge base.lng ", languageFiles);
+    row("the file merge writes", "lngtool merge a.lng b.lng c.lng -o ", languageFiles);
+    row("diff's options", "lngtool diff de.lng cs.lng --", QStringList { "--codepage", "--format", "--help" });
+    row("the versions to compare", "lngtool diff de.lng ", languageFiles);
+    row("git-setup's options", "lngtool git-setup -", QStringList { "--help" });
+    row("git-setup takes no file", "lngtool git-setup ", QStringList());
 }
 
 void TestCompletion::completes()

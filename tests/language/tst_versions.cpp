@@ -1,0 +1,245 @@
+#include "fixtures.h"
+
+#include "language/languageerror.h"
+#include "language/languagefile.h"
+#include "language/standardtext.h"
+#include "language/versions.h"
+#include "language/worddiff.h"
+
+#include <QTest>
+
+using namespace orva;
+
+namespace {
+
+// One entry's text in base, mine and theirs; the rest stays standard.
+constexpr EntryRef kEntry { Section::Messages, 5 };
+
+LanguageRecord withText(const QString &text)
+{
+    LanguageRecord record = standardRecord();
+    record.setEntry(kEntry.section, kEntry.index, text);
+    return record;
+}
+
+QString joined(const QList<WordDiffPiece> &pieces, WordDiffPiece::Kind left_out)
+{
+    QString text;
+    for (const WordDiffPiece &piece : pieces)
+        if (piece.kind != left_out)
+            text += piece.text;
+    return text;
+}
+
+} // namespace
+
+class TestVersions : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void mergeTakesEachEntryByTheRules_data();
+    void mergeTakesEachEntryByTheRules();
+    void mergeKeepsMinesStoredBytesAndVersion();
+    void mergeRefusesSectionsOfDifferentSizes();
+
+    void differencesListTheEntriesThatDiffer();
+
+    void wordDiffShowsTheWordsChanged_data();
+    void wordDiffShowsTheWordsChanged();
+    void wordDiffOfLongTextsStillGivesBothTexts();
+};
+
+void TestVersions::mergeTakesEachEntryByTheRules_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("mine");
+    QTest::addColumn<QString>("theirs");
+    QTest::addColumn<QString>("merged");
+    QTest::addColumn<bool>("conflict");
+
+    QTest::newRow("nobody changed it") << "Text"
+                                       << "Text"
+                                       << "Text"
+                                       << "Text" << false;
+    QTest::newRow("mine changed it") << "Text"
+                                     << "Mein Text"
+                                     << "Text"
+                                     << "Mein Text" << false;
+    QTest::newRow("theirs changed it") << "Text"
+                                       << "Text"
+                                       << "Ihr Text"
+                                       << "Ihr Text" << false;
+    QTest::newRow("theirs emptied it") << "Text"
+                                       << "Text"
+                                       << ""
+                                       << "" << false;
+    QTest::newRow("both the same change") << "Text"
+                                          << "Neu"
+                                          << "Neu"
+                                          << "Neu" << false;
+    QTest::newRow("both emptied it") << "Text"
+                                     << ""
+                                     << ""
+                                     << "" << false;
+    QTest::newRow("both different") << "Text"
+                                    << "Mein Text"
+                                    << "Ihr Text"
+                                    << "Mein Text" << true;
+    QTest::newRow("mine emptied it, theirs changed it") << "Text"
+                                                        << ""
+                                                        << "Ihr Text"
+                                                        << "" << true;
+    QTest::newRow("case only differs") << "Text"
+                                       << "text"
+                                       << "TEXT"
+                                       << "text" << true;
+}
+
+void TestVersions::mergeTakesEachEntryByTheRules()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, mine);
+    QFETCH(QString, theirs);
+    QFETCH(QString, merged);
+    QFETCH(bool, conflict);
+
+    const MergedVersions result = mergeVersions(withText(base), withText(mine), withText(theirs));
+    QCOMPARE(result.record.entry(kEntry.section, kEntry.index), merged);
+    QCOMPARE(result.record, withText(merged));
+    QCOMPARE(result.conflicts.size(), conflict ? 1 : 0);
+    if (conflict) {
+        QCOMPARE(result.conflicts[0].entry, kEntry);
+        QCOMPARE(result.conflicts[0].mine, mine);
+        QCOMPARE(result.conflicts[0].theirs, theirs);
+    }
+}
+
+void TestVersions::mergeKeepsMinesStoredBytesAndVersion()
+{
+    const CodePage page = *CodePage::fromNumber(1252);
+    LanguageRecord mineRecord = standardRecord();
+    mineRecord.setVersion(QStringLiteral("1.60"));
+    mineRecord.setEntry(Section::Common, 1, QString::fromUtf8("&Hilfe"));
+    const QByteArray mineBytes = writeLanguageRecord(mineRecord, page);
+    const LanguageRecord mine = readLanguageRecord(mineBytes, page);
+    LanguageRecord theirs = standardRecord();
+    theirs.setEntry(Section::Messages, 5, QString::fromUtf8("Wirklich beenden?"));
+
+    const MergedVersions result = mergeVersions(standardRecord(), mine, theirs);
+    QVERIFY(result.conflicts.isEmpty());
+    QCOMPARE(result.record.version(), QStringLiteral("1.60"));
+    // Every entry but the one taken from theirs is still mine's stored text.
+    for (Section section : recordOrder())
+        for (int i = 0; i < mine.entryCount(section); ++i)
+            QCOMPARE(result.record.sharesEntry(mine, section, i), EntryRef({ section, i }) != EntryRef(kEntry));
+    QCOMPARE(result.record.entry(Section::Messages, 5), QString::fromUtf8("Wirklich beenden?"));
+    QCOMPARE(result.record.entry(Section::Common, 1), QString::fromUtf8("&Hilfe"));
+}
+
+void TestVersions::mergeRefusesSectionsOfDifferentSizes()
+{
+    LanguageRecord shorter = standardRecord();
+    shorter.resizeSection(Section::Messages, 40);
+    QVERIFY_THROWS_EXCEPTION(LanguageError, mergeVersions(shorter, standardRecord(), standardRecord()));
+    QVERIFY_THROWS_EXCEPTION(LanguageError, mergeVersions(standardRecord(), standardRecord(), shorter));
+}
+
+void TestVersions::differencesListTheEntriesThatDiffer()
+{
+    LanguageRecord a = standardRecord();
+    LanguageRecord b = standardRecord();
+    QVERIFY(versionDifferences(a, b).isEmpty());
+    a.setEntry(Section::Main, 0, QStringLiteral("&Bestellungen"));
+    b.setEntry(Section::Spare, 0, QStringLiteral("x"));
+    b.setEntry(Section::Main, 2, QStringLiteral("&Rechnungen"));
+    const QList<VersionDifference> differences = versionDifferences(a, b);
+    QCOMPARE(differences.size(), 3);
+    QCOMPARE(differences[0].entry, EntryRef({ Section::Main, 0 }));
+    QCOMPARE(differences[0].a, QStringLiteral("&Bestellungen"));
+    QCOMPARE(differences[0].b, standardRecord().entry(Section::Main, 0));
+    QCOMPARE(differences[1].entry, EntryRef({ Section::Main, 2 }));
+    QCOMPARE(differences[2].entry, EntryRef({ Section::Spare, 0 }));
+    QCOMPARE(differences[2].b, QStringLiteral("x"));
+}
+
+void TestVersions::wordDiffShowsTheWordsChanged_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("the same") << "Save the file"
+                              << "Save the file"
+                              << "Save the file";
+    QTest::newRow("one word") << "Save the file"
+                              << "Save a file"
+                              << "Save [-the-]{+a+} file";
+    QTest::newRow("words added at the end") << "Save"
+                                            << "Save it now"
+                                            << "Save{+ it now+}";
+    QTest::newRow("words removed at the start") << "Please save"
+                                                << "save"
+                                                << "[-Please -]save";
+    QTest::newRow("a word within punctuation") << "(Invoice)"
+                                               << "(Rechnung)"
+                                               << "([-Invoice-]{+Rechnung+})";
+    QTest::newRow("punctuation alone") << "Are you sure?"
+                                       << "Are you sure!"
+                                       << "Are you sure[-?-]{+!+}";
+    QTest::newRow("the placeholder is one word") << "Invoice !*! sent"
+                                                 << "Rechnung !*! gesendet"
+                                                 << "[-Invoice-]{+Rechnung+} !*! [-sent-]{+gesendet+}";
+    QTest::newRow("the placeholder lost") << "Invoice !*!"
+                                          << "Rechnung"
+                                          << "[-Invoice !*!-]{+Rechnung+}";
+    QTest::newRow("accented letters are inside words")
+        << QString::fromUtf8("Übersicht drucken") << QString::fromUtf8("Überblick drucken")
+        << QString::fromUtf8("[-Übersicht-]{+Überblick+} drucken");
+    QTest::newRow("a line break") << "One\r\nTwo"
+                                  << "One Two"
+                                  << "One[-\r\n-]{+ +}Two";
+    QTest::newRow("from nothing") << ""
+                                  << "Neu"
+                                  << "{+Neu+}";
+    QTest::newRow("to nothing") << "Alt"
+                                << ""
+                                << "[-Alt-]";
+    QTest::newRow("both empty") << ""
+                                << ""
+                                << "";
+}
+
+void TestVersions::wordDiffShowsTheWordsChanged()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QString, shown);
+
+    const QList<WordDiffPiece> pieces = wordDiff(a, b);
+    QCOMPARE(wordDiffText(pieces), shown);
+    QCOMPARE(joined(pieces, WordDiffPiece::Kind::Added), a);
+    QCOMPARE(joined(pieces, WordDiffPiece::Kind::Removed), b);
+    for (qsizetype i = 1; i < pieces.size(); ++i)
+        QVERIFY2(pieces[i].kind != pieces[i - 1].kind, "pieces of one kind one after another are one piece");
+}
+
+void TestVersions::wordDiffOfLongTextsStillGivesBothTexts()
+{
+    // Far more words than the table of a longest common run may take.
+    QString a;
+    QString b;
+    for (int i = 0; i < 5000; ++i) {
+        a += QStringLiteral("w%1 ").arg(i);
+        b += QStringLiteral("w%1 ").arg(i % 3 == 0 ? i + 1 : i);
+    }
+    a = QStringLiteral("Anfang ") + a + QStringLiteral("Ende");
+    b = QStringLiteral("Anfang ") + b + QStringLiteral("Ende");
+    const QList<WordDiffPiece> pieces = wordDiff(a, b);
+    QCOMPARE(joined(pieces, WordDiffPiece::Kind::Added), a);
+    QCOMPARE(joined(pieces, WordDiffPiece::Kind::Removed), b);
+    QCOMPARE(pieces.first(), WordDiffPiece({ WordDiffPiece::Kind::Same, QStringLiteral("Anfang ") }));
+    QCOMPARE(pieces.last(), WordDiffPiece({ WordDiffPiece::Kind::Same, QStringLiteral(" w4999 Ende") }));
+}
+
+QTEST_APPLESS_MAIN(TestVersions)
+#include "tst_versions.moc"

@@ -73,6 +73,21 @@ QList<SeedInput> recoverySeeds()
     data = sampleData();
     data.typed = RecoveryData::Edit { Section::Messages, 30, QStringLiteral("typed, not closed !*!") };
     seeds.append({ QStringLiteral("typed-text"), written(data) });
+    // The notes kept beside the texts.
+    data = sampleData();
+    LanguageNotes notes;
+    EntryNotes entry;
+    entry.state = ReviewState::NeedsReview;
+    entry.note = QStringLiteral("Ask \"who\"\r\nagain \u00e9");
+    entry.translatedAgainst = QStringLiteral("&File:");
+    entry.dismissed = { { QStringLiteral("ending"), QStringLiteral("no colon"), QStringLiteral("&Datei"),
+        QStringLiteral("&File:") } };
+    notes.setEntry({ Section::Messages, 29 }, entry);
+    entry = {};
+    entry.state = ReviewState::SameAsEnglish;
+    notes.setEntry({ Section::Main, 7 }, entry);
+    data.notes = notes;
+    seeds.append({ QStringLiteral("notes"), written(data) });
     // Cut in the middle of a write, as a crash leaves it.
     const QByteArray whole = written(sampleData());
     seeds.append({ QStringLiteral("cut-short"), whole.first(whole.size() / 2) });
@@ -176,7 +191,7 @@ bool sameData(const RecoveryData &a, const RecoveryData &b)
         if (!sameEdit(a.edits[i], b.edits[i]))
             return false;
     }
-    return !a.typed || sameEdit(*a.typed, *b.typed);
+    return (!a.typed || sameEdit(*a.typed, *b.typed)) && a.notes == b.notes;
 }
 
 bool wellFormed(const RecoveryData &data)

@@ -40,7 +40,7 @@ QString plural(int count, const QString &singular, const QString &pluralForm)
 
 QString untranslated(const CheckInput &in)
 {
-    if (!isTranslated(in.text, in.standardText))
+    if (!isTranslated(in.text, in.standardText, in.state))
         return QStringLiteral("the text is still the standard English text");
     return {};
 }
@@ -205,10 +205,10 @@ TextChecker::TextChecker(const CodePage &codePage, QList<Check> checks)
 {
 }
 
-QList<TextFinding> TextChecker::checkText(QStringView text, QStringView standardText) const
+QList<TextFinding> TextChecker::checkText(QStringView text, QStringView standardText, ReviewState state) const
 {
     QList<TextFinding> findings;
-    const CheckInput in { text, standardText, m_codePage };
+    const CheckInput in { text, standardText, m_codePage, state };
     for (const Check &check : m_checks) {
         if (text.isEmpty() && !check.checksEmptyText)
             continue;
@@ -219,13 +219,15 @@ QList<TextFinding> TextChecker::checkText(QStringView text, QStringView standard
     return findings;
 }
 
-QList<TextFinding> TextChecker::checkEntry(const LanguageRecord &standard, EntryRef entry, QStringView text) const
+QList<TextFinding> TextChecker::checkEntry(
+    const LanguageRecord &standard, EntryRef entry, QStringView text, ReviewState state) const
 {
     const std::optional<QString> standardText = standardTextOf(standard, entry);
-    return standardText ? checkText(text, *standardText) : QList<TextFinding>();
+    return standardText ? checkText(text, *standardText, state) : QList<TextFinding>();
 }
 
-RecordChecks TextChecker::checkRecord(const LanguageRecord &record, const LanguageRecord &standard) const
+RecordChecks TextChecker::checkRecord(
+    const LanguageRecord &record, const LanguageRecord &standard, const LanguageNotes *notes) const
 {
     RecordChecks result;
     QString text; // one buffer for every text read
@@ -239,7 +241,8 @@ RecordChecks TextChecker::checkRecord(const LanguageRecord &record, const Langua
                 continue;
             result.entries += isToTranslate(standardText) ? 1 : 0;
             record.readEntry(section, i, text);
-            const QList<TextFinding> findings = checkText(text, *standardText);
+            const QList<TextFinding> findings
+                = checkText(text, *standardText, notes ? notes->entry(entry).state : ReviewState::None);
             for (const TextFinding &finding : findings) {
                 result.findings.append({ entry, finding.check, finding.message, finding.warning });
                 result.warnings += finding.warning ? 1 : 0;

@@ -30,6 +30,9 @@ struct CheckInput {
     QStringView text;
     QStringView standardText;
     const CodePage &codePage;
+    // The entry's review state in its notes file: "untranslated" holds back
+    // for a text marked as the same as the English.
+    ReviewState state = ReviewState::None;
 };
 
 // One named check. find() says in a few words what is wrong with the text,
@@ -101,12 +104,16 @@ public:
     const QList<Check> &checks() const { return m_checks; }
 
     // The findings for a text against its standard text, in the order of the checks.
-    QList<TextFinding> checkText(QStringView text, QStringView standardText) const;
+    QList<TextFinding> checkText(
+        QStringView text, QStringView standardText, ReviewState state = ReviewState::None) const;
     // The findings for a text of an entry; none where the entry has no
     // standard text.
-    QList<TextFinding> checkEntry(const LanguageRecord &standard, EntryRef entry, QStringView text) const;
-    // Every entry of the record against the standard record.
-    RecordChecks checkRecord(const LanguageRecord &record, const LanguageRecord &standard) const;
+    QList<TextFinding> checkEntry(
+        const LanguageRecord &standard, EntryRef entry, QStringView text, ReviewState state = ReviewState::None) const;
+    // Every entry of the record against the standard record, with the
+    // review states of the notes when given.
+    RecordChecks checkRecord(
+        const LanguageRecord &record, const LanguageRecord &standard, const LanguageNotes *notes = nullptr) const;
 
 private:
     CodePage m_codePage;

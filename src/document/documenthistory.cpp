@@ -11,9 +11,12 @@ namespace orva {
 // when the command is pushed, so its first redo does nothing.
 class EntryTextCommand : public QUndoCommand {
 public:
-    EntryTextCommand(DocumentHistory &history, Section section, int index, EntryState before, EntryState after,
-        QUndoCommand *parent)
-        : QUndoCommand(DocumentHistory::editName(section, index), parent)
+    EntryTextCommand(
+        DocumentHistory &history, Section section, int index, EntryState before, EntryState after, QUndoCommand *parent)
+        : QUndoCommand(before.text == after.text && before.fileOwn == after.fileOwn
+                ? DocumentHistory::notesName(section, index)
+                : DocumentHistory::editName(section, index),
+            parent)
         , m_history(history)
         , m_section(section)
         , m_index(index)
@@ -94,6 +97,11 @@ void DocumentHistory::endGroup()
 QString DocumentHistory::editName(Section section, int index)
 {
     return QStringLiteral("Edit %1 %2").arg(sectionDisplayName(section)).arg(index);
+}
+
+QString DocumentHistory::notesName(Section section, int index)
+{
+    return QStringLiteral("Notes of %1 %2").arg(sectionDisplayName(section)).arg(index);
 }
 
 void DocumentHistory::textReplaced(Section section, int index, const EntryState &before, const EntryState &after)

@@ -12,7 +12,7 @@ namespace orva {
 class LanguageDocument;
 struct EntryState;
 
-// The undo history of a document's texts. Every text the document takes
+// The undo history of a document's texts and notes. Every text the document takes
 // through setText becomes one step ("Edit Messages 29"), whoever wrote it;
 // a group of changes made between beginGroup and endGroup is one step. The
 // state at the load or the last save is the clean one: stepping back to it
@@ -37,6 +37,9 @@ public:
 
     // The step's name for a change of one entry: "Edit Messages 29".
     static QString editName(Section section, int index);
+    // The step's name for a change of an entry's notes alone (its state,
+    // note or dismissed findings): "Notes of Messages 29".
+    static QString notesName(Section section, int index);
 
 Q_SIGNALS:
     // An undo or redo changed these entries, in the order it changed them.

@@ -3,7 +3,10 @@
 #include "language/languageerror.h"
 #include "language/languagefile.h"
 #include "language/nativepath.h"
+#include "language/standardtext.h"
+#include "language/translated.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
@@ -33,14 +36,25 @@ UpgradeResult LanguageDocument::load(const QString &path, const CodePage &codePa
     LanguageRecord record = readLanguageRecord(bytes, codePage);
     const EntriesBeyondEditor beyond = entriesBeyondEditor(record);
     const UpgradeResult result = upgradeAsLoaded(record);
-    setLoaded(std::move(record), path, codePage, std::move(bytes));
+    // The notes that belong to the file: one that does not read or fit is
+    // reported and left as it is, and the file loads all the same.
+    NotesFileRead notes = readNotesFile(path, &record);
+    setLoaded(std::move(record), path, codePage, std::move(bytes), std::move(notes));
     m_diskFile.beyondEditor = beyond;
     return result;
 }
 
 void LanguageDocument::setLoaded(
-    LanguageRecord record, const QString &path, const CodePage &codePage, QByteArray originalBytes)
+    LanguageRecord record, const QString &path, const CodePage &codePage, QByteArray originalBytes, NotesFileRead notes)
 {
+    m_notes = notes.problem.isEmpty() ? std::move(notes.notes) : LanguageNotes();
+    m_savedNotes = m_notes;
+    m_notesProblem = notes.problem;
+    m_heldNotes.reset();
+    if (!notes.problem.isEmpty()) {
+        const QFileInfo held(notes.path);
+        m_heldNotes = HeldNotesFile { held.absoluteFilePath(), held.size(), held.lastModified().toMSecsSinceEpoch() };
+    }
     m_texts = std::move(record);
     // Texts are shared until one is edited, so the copies cost little.
     m_loadedTexts = m_texts;
@@ -150,7 +164,11 @@ LanguageDocument::DiskReread LanguageDocument::rereadFromDisk(Progress *progress
     Q_EMIT textsReread();
     setModified(false);
     // The edits kept are one step, which Undo takes back to the file's texts.
-    result.kept = int(applyBatch(QStringLiteral("Keep Edits"), kept).size());
+    // Their notes stay as they were: the text is the translator's still.
+    QList<NotesEdit> keptNotes;
+    for (const TextEdit &edit : std::as_const(kept))
+        keptNotes.append({ edit.entry, m_notes.entry(edit.entry) });
+    result.kept = int(applyBatch(QStringLiteral("Keep Edits"), kept, keptNotes).size());
     return result;
 }
 
@@ -161,29 +179,60 @@ bool LanguageDocument::hasEntry(Section section, int index) const
 
 bool LanguageDocument::setText(Section section, int index, const QString &text)
 {
-    const QString current = m_texts.entry(section, index);
-    if (current == text)
+    if (m_texts.entry(section, index) == text)
         return false;
-    const EntryState before { current, !isChangedSinceLoad(section, index) };
+    const std::optional<QString> english = standardTextOf(standardRecord(), { section, index });
+    replaceEntry(section, index, text, notesAfterTextChange(entryNotes(section, index), text, english));
+    return true;
+}
+
+void LanguageDocument::replaceEntry(Section section, int index, const QString &text, const EntryNotes &notes)
+{
+    const QString current = m_texts.entry(section, index);
+    const EntryState before { current, !isChangedSinceLoad(section, index), entryNotes(section, index) };
+    const bool textChanges = current != text;
     // Back to the file's own text: the entry is as if never edited, stored
     // as its bytes again, and reads anew in another code page.
     const bool fileOwn = m_loadedTexts.entry(section, index) == text;
-    if (fileOwn)
-        m_texts.copyEntry(m_loadedTexts, section, index);
+    if (textChanges) {
+        if (fileOwn)
+            m_texts.copyEntry(m_loadedTexts, section, index);
+        else
+            m_texts.setEntry(section, index, text);
+    }
+    m_notes.setEntry({ section, index }, notes);
+    if (textChanges)
+        Q_EMIT entryChanged(section, index);
     else
-        m_texts.setEntry(section, index, text);
-    Q_EMIT entryChanged(section, index);
-    Q_EMIT textReplaced(section, index, before, EntryState { text, fileOwn });
+        Q_EMIT notesChanged(section, index);
+    Q_EMIT textReplaced(section, index, before, EntryState { text, fileOwn, notes });
     setModified(true);
-    return true;
 }
 
 bool LanguageDocument::setState(Section section, int index, const EntryState &state)
 {
-    return setText(section, index, state.fileOwn ? m_loadedTexts.entry(section, index) : state.text);
+    const QString text = state.fileOwn ? m_loadedTexts.entry(section, index) : state.text;
+    if (m_texts.entry(section, index) == text && entryNotes(section, index) == state.notes)
+        return false;
+    replaceEntry(section, index, text, state.notes);
+    return true;
+}
+
+bool LanguageDocument::setEntryNotes(Section section, int index, const EntryNotes &notes)
+{
+    if (!hasEntry(section, index) || entryNotes(section, index) == notes)
+        return false;
+    replaceEntry(section, index, m_texts.entry(section, index), notes);
+    return true;
 }
 
 QList<EntryRef> LanguageDocument::applyBatch(const QString &name, const QList<TextEdit> &edits)
+{
+    return applyBatch(name, edits, {});
+}
+
+QList<EntryRef> LanguageDocument::applyBatch(
+    const QString &name, const QList<TextEdit> &edits, const QList<NotesEdit> &notesEdits)
 {
     // Each change against the text its entry holds by then: an entry named
     // twice may change and change back.
@@ -201,13 +250,38 @@ QList<EntryRef> LanguageDocument::applyBatch(const QString &name, const QList<Te
         holding.insert(key, edit.text);
         changes.append(edit);
     }
+    // The notes as they will be once the texts changed, which change the
+    // notes of their entries too.
+    QList<NotesEdit> notesChanges;
+    QHash<quint64, EntryNotes> notesHolding;
+    for (const TextEdit &change : std::as_const(changes)) {
+        const quint64 key = quint64(change.entry.section) << 32 | quint32(change.entry.index);
+        const auto held = notesHolding.constFind(key);
+        notesHolding.insert(key,
+            notesAfterTextChange(held != notesHolding.cend() ? *held : m_notes.entry(change.entry), change.text,
+                standardTextOf(standardRecord(), change.entry)));
+    }
+    for (const NotesEdit &edit : notesEdits) {
+        if (!hasEntry(edit.entry.section, edit.entry.index))
+            continue;
+        const quint64 key = quint64(edit.entry.section) << 32 | quint32(edit.entry.index);
+        const auto held = notesHolding.constFind(key);
+        if ((held != notesHolding.cend() ? *held : m_notes.entry(edit.entry)) == edit.notes)
+            continue;
+        notesHolding.insert(key, edit.notes);
+        notesChanges.append(edit);
+    }
     QList<EntryRef> changed;
-    if (changes.isEmpty())
+    if (changes.isEmpty() && notesChanges.isEmpty())
         return changed;
     Q_EMIT batchStarted(name);
     for (const TextEdit &change : std::as_const(changes)) {
         // An entry named twice changes once more only if the text differs.
         if (setText(change.entry.section, change.entry.index, change.text) && !changed.contains(change.entry))
+            changed.append(change.entry);
+    }
+    for (const NotesEdit &change : std::as_const(notesChanges)) {
+        if (setEntryNotes(change.entry.section, change.entry.index, change.notes) && !changed.contains(change.entry))
             changed.append(change.entry);
     }
     Q_EMIT batchFinished();
@@ -216,7 +290,7 @@ QList<EntryRef> LanguageDocument::applyBatch(const QString &name, const QList<Te
 
 EntryState LanguageDocument::state(Section section, int index) const
 {
-    return { m_texts.entry(section, index), !isChangedSinceLoad(section, index) };
+    return { m_texts.entry(section, index), !isChangedSinceLoad(section, index), entryNotes(section, index) };
 }
 
 bool LanguageDocument::isChangedSinceLoad(Section section, int index) const
@@ -235,6 +309,7 @@ void LanguageDocument::markSaved(const QString &path)
     const QString from = m_path;
     m_path = QString(path);
     m_savedTexts = m_texts;
+    m_savedNotes = m_notes;
     struct stat info { };
     const bool exists = statPath(path, info);
     m_diskFile = { QFileInfo(path).absoluteFilePath(), exists ? qint64(info.st_size) : 0, true,
@@ -250,7 +325,40 @@ void LanguageDocument::save(const QString &path, const BackupPolicy *backup, Pro
 {
     const QString target = path; // path may be m_path itself
     writeLanguageFile(target, m_texts, *m_codePage, progress, backup);
+    std::optional<LanguageError> notesFailure;
+    const QString notesTarget = notesPathFor(target);
+    if (!holdsNotesFile(notesTarget)) {
+        try {
+            writeNotesFile(target, m_notes, backup);
+        } catch (const LanguageError &error) {
+            notesFailure = error;
+        }
+    }
+    if (!notesFailure) {
+        markSaved(target);
+        return;
+    }
+    // The file holds the texts now; the notes beside it are what they were.
+    const LanguageNotes kept = m_notes;
+    const bool samePlace = QFileInfo(target).absoluteFilePath() == QFileInfo(m_path).absoluteFilePath();
+    const LanguageNotes onDisk = samePlace ? m_savedNotes : readNotesFile(target).notes;
     markSaved(target);
+    m_savedNotes = onDisk;
+    if (m_savedNotes != kept)
+        Q_EMIT savedStateLost();
+    throw NotesNotSaved(
+        LanguageError(QStringLiteral("The texts were saved, but their notes could not be written to %1: %2")
+                          .arg(QDir::toNativeSeparators(notesTarget), notesFailure->message()))
+            .withCause(notesFailure->cause()));
+}
+
+bool LanguageDocument::holdsNotesFile(const QString &notesPath) const
+{
+    if (!m_heldNotes)
+        return false;
+    const QFileInfo file(notesPath);
+    return file.absoluteFilePath() == m_heldNotes->path && (file.exists() || file.isSymLink())
+        && file.size() == m_heldNotes->size && file.lastModified().toMSecsSinceEpoch() == m_heldNotes->modifiedMs;
 }
 
 bool LanguageDocument::isCurrent(const DocumentEntry &entry) const

@@ -2,6 +2,8 @@
 
 #include "diskchange.h"
 #include "language/codepage.h"
+#include "language/entrynotes.h"
+#include "language/languageerror.h"
 #include "language/languagerecord.h"
 #include "language/merge.h"
 #include "language/progress.h"
@@ -30,16 +32,33 @@ struct DocumentEntry {
 
 // A text as the undo history keeps it: either a text that was typed (or
 // replaced), which means the same in every code page, or the file's own
-// text of the entry, which reads anew in each code page.
+// text of the entry, which reads anew in each code page; with the entry's
+// notes, which a change of the text changes too.
 struct EntryState {
     QString text;
     bool fileOwn = false;
+    EntryNotes notes;
+};
+
+// One change of notes in a batch.
+struct NotesEdit {
+    EntryRef entry;
+    EntryNotes notes;
 };
 
 // One change of a batch: the entry and the text it is to hold.
 struct TextEdit {
     EntryRef entry;
     QString text;
+};
+
+// The texts were saved, their notes file could not be written.
+class NotesNotSaved : public LanguageError {
+public:
+    explicit NotesNotSaved(const LanguageError &error)
+        : LanguageError(error)
+    {
+    }
 };
 
 // The language file being edited: its texts as loaded (read, merged and
@@ -58,7 +77,8 @@ public:
     // the progress stops (OperationCancelled).
     UpgradeResult load(const QString &path, const CodePage &codePage, Progress *progress = nullptr);
     // Makes a record that is already up to date the document, as a load would.
-    void setLoaded(LanguageRecord record, const QString &path, const CodePage &codePage, QByteArray originalBytes = {});
+    void setLoaded(LanguageRecord record, const QString &path, const CodePage &codePage, QByteArray originalBytes = {},
+        NotesFileRead notes = {});
     // Reads the file's original bytes again in another code page, merged as
     // the load merged them: entries not edited since the load take the new
     // reading, edited ones keep the text typed. Texts saved since the load
@@ -107,8 +127,32 @@ public:
     // no step, no unsaved changes, nothing for recovery. Returns the entries
     // that changed, in the order given.
     QList<EntryRef> applyBatch(const QString &name, const QList<TextEdit> &edits);
+    // The same with changes of notes, made after the texts' (which a text
+    // change's own change of notes does not outlast).
+    QList<EntryRef> applyBatch(const QString &name, const QList<TextEdit> &edits, const QList<NotesEdit> &notesEdits);
     EntryState state(Section section, int index) const;
     bool isChangedSinceLoad(Section section, int index) const;
+
+    // What the translator keeps beside the texts (entrynotes.h): read from
+    // the notes file with the load, written beside the file with each save.
+    // A change of a text keeps its state and note, ends a mark of "the same
+    // as the English" and the dismissals made for the old text, and, for an
+    // entry with notes, records the standard English it is translated
+    // against now.
+    const LanguageNotes &notes() const { return m_notes; }
+    // As the notes file on disk holds them (as loaded, or as last saved).
+    const LanguageNotes &savedNotes() const { return m_savedNotes; }
+    EntryNotes entryNotes(Section section, int index) const { return m_notes.entry({ section, index }); }
+    // A change of notes alone: one step of the history, unsaved changes.
+    // Returns whether the notes changed; entries the document lacks are none.
+    bool setEntryNotes(Section section, int index, const EntryNotes &notes);
+    // Why the notes file beside the loaded file is not used: it does not read
+    // or does not fit the file. It is left as it is: while it is there as it
+    // was, saves neither write over it nor remove it, and notes made
+    // meanwhile are not written. Empty when it was read or there was none.
+    const QString &notesProblem() const { return m_notesProblem; }
+    // Where the notes file of the loaded file is, the one notesProblem() is about.
+    QString notesPath() const { return m_path.isEmpty() ? QString() : notesPathFor(m_path); }
 
     // Against the texts as last saved (or as loaded, before any save): what
     // the file on disk holds, which the recovery data is kept against.
@@ -122,6 +166,10 @@ public:
     // the backup policy says (none without one). A LanguageError (BackupFailed
     // among them) or OperationCancelled leaves the file and the document as
     // they were.
+    // Then the notes go beside it (notesPathFor) by the same safe write and
+    // backup, or an earlier notes file is removed when there is nothing to
+    // keep. A notes file that cannot be written is a NotesNotSaved: the
+    // texts are saved then, and the notes stay unsaved changes.
     void save(const QString &path, const BackupPolicy *backup = nullptr, Progress *progress = nullptr);
     // What the document knows of its file on disk, to tell whether it is
     // still the one the texts were loaded from or saved to.
@@ -164,7 +212,7 @@ public:
     // Whether the entry belongs to the file loaded now and still exists.
     bool isCurrent(const DocumentEntry &entry) const;
 
-    // Whether a text changed since the load or the last save.
+    // Whether a text (or notes) changed since the load or the last save.
     bool isModified() const { return m_modified; }
     void setModified(bool modified);
 
@@ -172,6 +220,9 @@ Q_SIGNALS:
     void entryChanged(orva::Section section, int index);
     // The same change with the texts before and after, for the undo history.
     void textReplaced(orva::Section section, int index, const orva::EntryState &before, const orva::EntryState &after);
+    // The notes of an entry changed, its text staying as it was (a change
+    // of the text tells of its notes through entryChanged).
+    void notesChanged(orva::Section section, int index);
     // A batch of changes starts and ends: what they change between is one
     // step. Announced only for a batch that changes something.
     void batchStarted(const QString &name);
@@ -198,6 +249,10 @@ Q_SIGNALS:
     void savedStateLost();
 
 private:
+    // The one way an entry's text and notes change.
+    void replaceEntry(Section section, int index, const QString &text, const EntryNotes &notes);
+    void noteSaved();
+
     bool m_loaded = false;
     quint64 m_generation = 0;
     QString m_path;
@@ -208,6 +263,18 @@ private:
     LanguageRecord m_savedTexts;
     DiskFile m_diskFile;
     bool m_modified = false;
+    LanguageNotes m_notes;
+    LanguageNotes m_savedNotes;
+    QString m_notesProblem;
+    // The notes file that could not be used, as it was then: saves leave it
+    // alone while it is there as it was.
+    struct HeldNotesFile {
+        QString path; // absolute
+        qint64 size = -1;
+        qint64 modifiedMs = 0;
+    };
+    std::optional<HeldNotesFile> m_heldNotes;
+    bool holdsNotesFile(const QString &notesPath) const;
 };
 
 } // namespace orva

@@ -169,6 +169,8 @@ RecoveryData recoveryDataOf(const LanguageDocument &document, const QByteArray &
                 data.edits.append({ section, i, document.text(section, i) });
         }
     }
+    if (document.notes() != document.savedNotes())
+        data.notes = document.notes();
     return data;
 }
 
@@ -189,6 +191,8 @@ void writeRecoveryFile(const QString &path, const RecoveryData &data, const File
     // beside it, so that the recovery names the very file (nativepath.h).
     if (holdsForeignBytes(data.languagePath))
         root.insert(QStringLiteral("fileBytes"), QString::fromLatin1(nativePath(data.languagePath).toBase64()));
+    if (data.notes)
+        root.insert(QStringLiteral("notes"), notesObject(*data.notes));
     makePrivateFolder(QFileInfo(path).absolutePath());
     AtomicFileWriter file(path, ops);
     file.setMode(kPrivateFileMode);
@@ -283,6 +287,13 @@ std::optional<RecoveryData> parseRecoveryData(const QByteArray &bytes, QString *
         if (!data.typed)
             return refused(problem, QStringLiteral("the text being typed is wrong: %1").arg(why));
     }
+    if (const QJsonValue notes = root.value(QStringLiteral("notes")); !notes.isUndefined()) {
+        QString why = QStringLiteral("they are not an object");
+        if (notes.isObject())
+            data.notes = notesFromObject(notes.toObject(), &why);
+        if (!data.notes)
+            return refused(problem, QStringLiteral("the notes are wrong: %1").arg(why));
+    }
     return data;
 }
 
@@ -350,10 +361,12 @@ QString recoveryOfferText(const RecoveryData &data, bool fits)
 {
     const QString when = QLocale().toString(data.time.toLocalTime(), QLocale::LongFormat);
     const qsizetype texts = data.edits.size() + (data.typed ? 1 : 0);
-    QString text = QStringLiteral("The editor ended without saving the changes to %1 (%2 %3, last kept %4).")
+    // Changed notes are named beside the texts.
+    QString text = QStringLiteral("The editor ended without saving the changes to %1 (%2 %3%4, last kept %5).")
                        .arg(shownPath(QDir::toNativeSeparators(data.languagePath)))
                        .arg(texts)
-                       .arg(texts == 1 ? QStringLiteral("text") : QStringLiteral("texts"), when);
+                       .arg(texts == 1 ? QStringLiteral("text") : QStringLiteral("texts"),
+                           data.notes ? QStringLiteral(" and notes") : QString(), when);
     if (!fits) {
         text += QStringLiteral("\r\n\r\nWARNING: the file has been changed on disk since then. The kept texts were "
                                "made for the file as it was and may not fit the file as it is now: check every "
@@ -397,8 +410,24 @@ int applyRecovery(LanguageDocument &document, const RecoveryData &data)
     QList<TextEdit> edits;
     for (const RecoveryData::Edit &edit : data.edits)
         edits.append({ { edit.section, edit.index }, edit.text });
-    // Kept texts equal to the file's are no change and are not counted.
-    return int(document.applyBatch(QStringLiteral("Restore Unsaved Changes"), edits).size());
+    QList<NotesEdit> notesEdits;
+    if (data.notes) {
+        // Every entry that has notes now or had them then takes those kept.
+        QList<EntryRef> entries = data.notes->entries();
+        for (const EntryRef &entry : document.notes().entries()) {
+            if (!entries.contains(entry))
+                entries.append(entry);
+        }
+        for (const EntryRef &entry : std::as_const(entries))
+            notesEdits.append({ entry, data.notes->entry(entry) });
+    }
+    // Kept texts equal to the file's are no change and are not counted, and
+    // nor are notes: the count is of texts.
+    const LanguageRecord before = document.texts();
+    int restored = 0;
+    for (const EntryRef &entry : document.applyBatch(QStringLiteral("Restore Unsaved Changes"), edits, notesEdits))
+        restored += before.sameEntry(document.texts(), entry.section, entry.index) ? 0 : 1;
+    return restored;
 }
 
 } // namespace orva

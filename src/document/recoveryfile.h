@@ -1,6 +1,7 @@
 #pragma once
 
 #include "language/atomicfile.h"
+#include "language/entrynotes.h"
 #include "language/languagerecord.h"
 
 #include <QByteArray>
@@ -40,6 +41,9 @@ struct RecoveryData {
     // instead of writing it into the texts. Files of earlier releases have
     // none, and read the same for the edits.
     std::optional<Edit> typed;
+    // Every entry's notes, when they differ from the notes file's (as loaded
+    // or last saved); files of earlier releases have none.
+    std::optional<LanguageNotes> notes;
 };
 
 // The folder the recovery files are kept in, under the user's data folder;
@@ -117,9 +121,10 @@ QString recoveryOfferText(const RecoveryData &data, bool fits);
 // Only a regular file of the size kept, and less than a language file can
 // be (4 GB), is read and hashed, a piece at a time.
 bool fitsLanguageFile(const RecoveryData &data);
-// Writes the kept texts into the document as edits; entries the document
-// does not have are passed over, and so is the text being typed. Returns
-// how many entries were restored.
+// Writes the kept texts (and the notes, when kept) into the document as
+// edits, one step; entries the document does not have are passed over, and
+// so is the text being typed. Returns how many texts were restored (notes
+// are not counted).
 int applyRecovery(LanguageDocument &document, const RecoveryData &data);
 
 } // namespace orva

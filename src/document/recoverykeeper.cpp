@@ -49,6 +49,7 @@ RecoveryKeeper::RecoveryKeeper(LanguageDocument &document, QObject *parent)
     // The clock runs only while there is something to keep.
     connect(&document, &LanguageDocument::modifiedChanged, this, &RecoveryKeeper::reconsider);
     connect(&document, &LanguageDocument::entryChanged, this, &RecoveryKeeper::markDirty);
+    connect(&document, &LanguageDocument::notesChanged, this, &RecoveryKeeper::markDirty);
     connect(&document, &LanguageDocument::textsReread, this, &RecoveryKeeper::markDirty);
     // Loading another file gives up the edits of the one before.
     connect(&document, &LanguageDocument::loaded, this, [this] {

@@ -17,6 +17,8 @@ TranslationOverview::TranslationOverview(
     connect(&document, &LanguageDocument::loaded, this, &TranslationOverview::checkAll);
     connect(&document, &LanguageDocument::textsReread, this, &TranslationOverview::checkAll);
     connect(&document, &LanguageDocument::entryChanged, this, &TranslationOverview::checkOne);
+    // A mark of the same as the English makes the entry translated.
+    connect(&document, &LanguageDocument::notesChanged, this, &TranslationOverview::checkOne);
     connect(&document, &LanguageDocument::saved, this, &TranslationOverview::changesSaved);
     if (document.isLoaded())
         checkAll();
@@ -196,7 +198,8 @@ void TranslationOverview::checkAll()
                     continue;
                 m_entries += isToTranslate(standardText) ? 1 : 0;
                 texts.readEntry(section, i, text);
-                QList<TextFinding> found = m_checker.checkText(text, *standardText);
+                QList<TextFinding> found
+                    = m_checker.checkText(text, *standardText, m_document->entryNotes(section, i).state);
                 if (found.isEmpty())
                     continue;
                 add(found, 1);
@@ -216,7 +219,8 @@ void TranslationOverview::checkOne(Section section, int index)
         return;
     const int k = key(section, index);
     const QList<TextFinding> before = m_findings.value(k);
-    QList<TextFinding> after = m_checker.checkEntry(m_standard, { section, index }, m_document->text(section, index));
+    QList<TextFinding> after = m_checker.checkEntry(
+        m_standard, { section, index }, m_document->text(section, index), m_document->entryNotes(section, index).state);
     // Only this entry's findings across languages can follow its text, and
     // those of the entries the source relates to it.
     const QList<TextFinding> acrossBefore = m_across.value(k);

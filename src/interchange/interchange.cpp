@@ -56,8 +56,8 @@ std::optional<EntryRef> entryFromContext(QStringView context)
     return std::nullopt;
 }
 
-ExchangeSet exchangeUnits(
-    const LanguageRecord &file, const LanguageRecord &standard, const std::function<bool(QStringView)> &canCarry)
+ExchangeSet exchangeUnits(const LanguageRecord &file, const LanguageRecord &standard,
+    const std::function<bool(QStringView)> &canCarry, const LanguageNotes *notes)
 {
     ExchangeSet set;
     for (Section section : recordOrder()) {
@@ -74,7 +74,8 @@ ExchangeSet exchangeUnits(
                 set.notCarried.append(entry);
                 continue;
             }
-            set.units.append(ExchangeUnit { entry, entryContext(entry), *source, text });
+            set.units.append(
+                ExchangeUnit { entry, entryContext(entry), *source, text, notes ? notes->entry(entry) : EntryNotes() });
         }
     }
     return set;
@@ -177,8 +178,38 @@ ImportOutcome importTranslations(const LanguageRecord &file, const LanguageRecor
             ++outcome.changed;
             outcome.record.setEntry(entry->section, entry->index, text);
         }
+        if ((translation.fuzzy && text != current) || !translation.note.isEmpty())
+            outcome.notes.append({ *entry, translation.fuzzy && text != current, translation.note });
     }
     return outcome;
+}
+
+LanguageNotes notesAfterImport(const LanguageNotes &notes, const LanguageRecord &before, const ImportOutcome &outcome,
+    const LanguageRecord &standard)
+{
+    LanguageNotes after = notes;
+    for (Section section : recordOrder()) {
+        const int count = std::min(before.entryCount(section), outcome.record.entryCount(section));
+        for (int i = 0; i < count; ++i) {
+            const QString text = outcome.record.entry(section, i);
+            if (text != before.entry(section, i))
+                after.setEntry({ section, i },
+                    notesAfterTextChange(after.entry({ section, i }), text, standardTextOf(standard, { section, i })));
+        }
+    }
+    const auto lineEnds = [](QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")); };
+    for (const ImportOutcome::IncomingNotes &incoming : outcome.notes) {
+        EntryNotes entry = after.entry(incoming.entry);
+        const EntryNotes was = entry;
+        if (incoming.toReview)
+            entry.state = ReviewState::NeedsReview;
+        if (!incoming.note.isEmpty() && lineEnds(incoming.note) != lineEnds(entry.note))
+            entry.note = incoming.note;
+        if (entry != was && !entry.translatedAgainst)
+            entry.translatedAgainst = standardTextOf(standard, incoming.entry);
+        after.setEntry(incoming.entry, entry);
+    }
+    return after;
 }
 
 } // namespace orva

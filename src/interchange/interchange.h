@@ -22,8 +22,10 @@ struct ExchangeUnit {
     QString context;
     QString source; // the standard English text
     QString text; // the file's text
+    // What the notes file beside the language file keeps for the entry.
+    EntryNotes notes;
 
-    bool isTranslated() const { return orva::isTranslated(text, source); }
+    bool isTranslated() const { return orva::isTranslated(text, source, notes.state); }
 };
 
 struct ExchangeSet {
@@ -41,9 +43,10 @@ QString entryContext(const EntryRef &entry);
 std::optional<EntryRef> entryFromContext(QStringView context);
 
 // canCarry tells whether the format can hold a text; units whose text or
-// standard text it cannot hold are left out and listed.
-ExchangeSet exchangeUnits(
-    const LanguageRecord &file, const LanguageRecord &standard, const std::function<bool(QStringView)> &canCarry = {});
+// standard text it cannot hold are left out and listed. With notes, each
+// unit carries its entry's.
+ExchangeSet exchangeUnits(const LanguageRecord &file, const LanguageRecord &standard,
+    const std::function<bool(QStringView)> &canCarry = {}, const LanguageNotes *notes = nullptr);
 
 // One line each for the text conventions that apply to the unit: the
 // placeholder, line breaks, the access key.
@@ -69,6 +72,8 @@ struct IncomingTranslation {
     bool emptied = false; // empty on purpose
     bool fuzzy = false;
     bool plural = false;
+    // The translator's comment (PO "# " lines, an XLIFF note of no tool).
+    QString note;
 };
 
 struct ImportOptions {
@@ -89,7 +94,23 @@ struct ImportOutcome {
     int taken = 0; // translated texts written into the record (isTranslated)
     int changed = 0; // entries whose text changed
     int fuzzySkipped = 0;
+    // What the translations taken say for the notes file: a fuzzy one that
+    // changed its text is to be reviewed; a note is the translator's note.
+    struct IncomingNotes {
+        EntryRef entry;
+        bool toReview = false;
+        QString note;
+    };
+    QList<IncomingNotes> notes;
 };
+
+// The notes after an import: each entry whose text the import changed as
+// a change of its text does (notesAfterTextChange), then marked for review
+// or given the note as the translations say. A note equal to the entry's
+// but for its line ends leaves it as it is, so that an export imported
+// back changes nothing.
+LanguageNotes notesAfterImport(const LanguageNotes &notes, const LanguageRecord &before, const ImportOutcome &outcome,
+    const LanguageRecord &standard);
 
 // Writes the translations into a copy of the file's record. Unknown and
 // repeated contexts, sources that differ from the standard text, translations

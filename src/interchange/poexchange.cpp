@@ -77,7 +77,16 @@ PoFile poFromUnits(const QList<ExchangeUnit> &units, const PoExport &options)
                     QStringLiteral("The text begins or ends with a line break where the English does not, so it is "
                                    "marked fuzzy: import takes it only with --fuzzy."));
             }
+            // A translation to be looked at again is what gettext calls fuzzy.
+            if (unit.notes.state == ReviewState::NeedsReview && !message.hasFlag(kFuzzyFlag))
+                message.flags.prepend(kFuzzyFlag);
         }
+        // The translator's note, a comment line for each of its lines.
+        if (!unit.notes.note.isEmpty())
+            message.translatorComments = QString(unit.notes.note)
+                                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                             .replace(u'\r', u'\n')
+                                             .split(u'\n');
         message.strings = QStringList { string };
         po.messages.append(message);
     }
@@ -95,6 +104,7 @@ QList<IncomingTranslation> translationsFromPo(const PoFile &po)
         translation.target = fromToolString(message.strings.value(0), hasMarker(message, kBareLineFeedsMarker));
         translation.emptied = hasMarker(message, kEmptiedMarker);
         translation.fuzzy = message.hasFlag(kFuzzyFlag);
+        translation.note = message.translatorComments.join(u'\n');
         translation.plural = message.idPlural.has_value();
         translations.append(translation);
     }

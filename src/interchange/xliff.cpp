@@ -22,6 +22,8 @@ const QString kVersionNote = QStringLiteral("X-Orva-Version: ");
 const QString kBareLineFeeds = QStringLiteral("orva-bare-line-feeds");
 const QString kTranslated = QStringLiteral("translated");
 const QString kNeedsTranslation = QStringLiteral("needs-translation");
+const QString kNeedsReview = QStringLiteral("needs-review-translation");
+const QString kFinal = QStringLiteral("final");
 
 // A language tag as XML wants it: "pt-BR", not gettext's "pt_BR".
 QString xmlLanguage(const QString &language)
@@ -185,9 +187,20 @@ QByteArray writeXliff(const QList<ExchangeUnit> &units, const XliffExport &optio
             xml.writeAttribute(QStringLiteral("extradata"), kBareLineFeeds);
         writeTextElement(xml, QStringLiteral("source"), toToolString(unit.source).string);
         xml.writeStartElement(kNamespace, QStringLiteral("target"));
-        xml.writeAttribute(QStringLiteral("state"), unit.isTranslated() ? kTranslated : kNeedsTranslation);
+        // A translation to be looked at again, or one found right.
+        const QString state = !unit.isTranslated()         ? kNeedsTranslation
+            : unit.notes.state == ReviewState::NeedsReview ? kNeedsReview
+            : unit.notes.state == ReviewState::Reviewed    ? kFinal
+                                                           : kTranslated;
+        xml.writeAttribute(QStringLiteral("state"), state);
         writeText(xml, text.string);
         xml.writeEndElement();
+        // The translator's note, without the tool's mark.
+        if (!unit.notes.note.isEmpty() && xmlCanCarry(unit.notes.note)) {
+            xml.writeStartElement(kNamespace, QStringLiteral("note"));
+            writeText(xml, unit.notes.note);
+            xml.writeEndElement();
+        }
         for (const QString &note : conventionNotes(unit)) {
             xml.writeStartElement(kNamespace, QStringLiteral("note"));
             xml.writeAttribute(QStringLiteral("from"), kTool);
@@ -248,6 +261,11 @@ XliffContent readXliff(QByteArrayView bytes)
                 state = xml.attributes().value(QStringLiteral("state")).toString();
                 targetLine = xml.lineNumber();
                 unit->target = elementText(xml);
+            } else if (unit && name == QLatin1String("note")
+                && xml.attributes().value(QStringLiteral("from")) != kTool) {
+                // The translator's note; the tool's own say what the conventions are.
+                const QString note = elementText(xml);
+                unit->note = unit->note.isEmpty() ? note : unit->note + u'\n' + note;
             } else if (name == QLatin1String("alt-trans") || name == QLatin1String("note")
                 || name == QLatin1String("context-group") || name == QLatin1String("seg-source")) {
                 // Suggestions and comments; alt-trans holds sources and targets of its own.

@@ -23,4 +23,9 @@ bool isTranslated(QStringView text, QStringView standardText)
     return text != standardText || !hasLetter;
 }
 
+bool isTranslated(QStringView text, QStringView standardText, ReviewState state)
+{
+    return state == ReviewState::SameAsEnglish || isTranslated(text, standardText);
+}
+
 } // namespace orva

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entrynotes.h"
 #include "languagerecord.h"
 
 #include <QString>
@@ -28,5 +29,8 @@ bool isToTranslate(const std::optional<QString> &standardText);
 // standard text, as long as that holds a letter (a text of only "!*!" or
 // punctuation reads the same in every language).
 bool isTranslated(QStringView text, QStringView standardText);
+// The same for an entry with a review state: one the translator marked as
+// the same as the English on purpose ("OK", "Name") is translated too.
+bool isTranslated(QStringView text, QStringView standardText, ReviewState state);
 
 } // namespace orva

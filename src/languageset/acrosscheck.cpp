@@ -147,9 +147,10 @@ namespace {
 // for every entry compared.
 class AcrossComparer {
 public:
-    AcrossComparer(
-        const QList<const LanguageRecord *> &records, std::optional<int> onlyMember, const QList<int> &sameLanguageAs)
+    AcrossComparer(const QList<const LanguageRecord *> &records, std::optional<int> onlyMember,
+        const QList<int> &sameLanguageAs, const QList<const LanguageNotes *> &notes)
         : m_records(records)
+        , m_notes(notes)
         , m_onlyMember(onlyMember)
         , m_found(records.size())
         , m_standing(records.size())
@@ -195,6 +196,9 @@ private:
     void reportDifferences(const EntryRef &entry, const QList<int> &compared, const std::function<bool(int)> &reportOn);
 
     const QList<const LanguageRecord *> &m_records;
+    // The records' notes where given: a text marked as the same as the
+    // English is translated.
+    const QList<const LanguageNotes *> &m_notes;
     const std::optional<int> m_onlyMember;
     QList<QList<AcrossFinding>> m_found;
     QList<Standing> m_standing;
@@ -216,7 +220,8 @@ Standing AcrossComparer::readStanding(int member, const EntryRef &entry, const Q
     if (entry.index >= record->entryCount(entry.section))
         return Standing::Missing;
     record->readEntry(entry.section, entry.index, m_text);
-    if (!isTranslated(m_text, standardText))
+    const LanguageNotes *notes = member < m_notes.size() ? m_notes[member] : nullptr;
+    if (!isTranslated(m_text, standardText, notes ? notes->entry(entry).state : ReviewState::None))
         return Standing::Untranslated;
     if (m_text.isEmpty())
         return Standing::Empty;
@@ -346,9 +351,9 @@ void AcrossComparer::reportDifferences(
 } // namespace
 
 QList<AcrossFinding> checkAcross(const QList<const LanguageRecord *> &records, const LanguageRecord &standard,
-    std::optional<int> onlyMember, const QList<int> &sameLanguageAs)
+    std::optional<int> onlyMember, const QList<int> &sameLanguageAs, const QList<const LanguageNotes *> &notes)
 {
-    AcrossComparer comparer(records, onlyMember, sameLanguageAs);
+    AcrossComparer comparer(records, onlyMember, sameLanguageAs, notes);
     if (!comparer.canReport())
         return {};
     for (Section section : recordOrder()) {
@@ -361,9 +366,10 @@ QList<AcrossFinding> checkAcross(const QList<const LanguageRecord *> &records, c
 }
 
 QList<AcrossFinding> checkAcrossEntry(const QList<const LanguageRecord *> &records, const LanguageRecord &standard,
-    const EntryRef &entry, std::optional<int> onlyMember, const QList<int> &sameLanguageAs)
+    const EntryRef &entry, std::optional<int> onlyMember, const QList<int> &sameLanguageAs,
+    const QList<const LanguageNotes *> &notes)
 {
-    AcrossComparer comparer(records, onlyMember, sameLanguageAs);
+    AcrossComparer comparer(records, onlyMember, sameLanguageAs, notes);
     if (!comparer.canReport() || entry.index < 0 || entry.index >= standard.entryCount(entry.section))
         return {};
     comparer.compare(entry, standardTextOf(standard, entry));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "language/entrynotes.h"
 #include "language/languagerecord.h"
 
 #include <QLatin1StringView>
@@ -61,12 +62,17 @@ struct AcrossFinding {
 // findSameLanguages finds them): record i then counts in no majority but the
 // one that judges its own texts, where it takes the place of that earlier
 // record. Without the list each record is a language of its own.
+//
+// notes[i], when given and not null, are record i's notes: a text they mark
+// as the same as the English on purpose is translated there.
 QList<AcrossFinding> checkAcross(const QList<const LanguageRecord *> &records, const LanguageRecord &standard,
-    std::optional<int> onlyMember = std::nullopt, const QList<int> &sameLanguageAs = {});
+    std::optional<int> onlyMember = std::nullopt, const QList<int> &sameLanguageAs = {},
+    const QList<const LanguageNotes *> &notes = {});
 
 // What checkAcross reports on one entry, reading only that entry's texts: as
 // a text changes, its findings follow without the whole records compared.
 QList<AcrossFinding> checkAcrossEntry(const QList<const LanguageRecord *> &records, const LanguageRecord &standard,
-    const EntryRef &entry, std::optional<int> onlyMember = std::nullopt, const QList<int> &sameLanguageAs = {});
+    const EntryRef &entry, std::optional<int> onlyMember = std::nullopt, const QList<int> &sameLanguageAs = {},
+    const QList<const LanguageNotes *> &notes = {});
 
 } // namespace orva

@@ -3,6 +3,7 @@
 #include "setmember.h"
 
 #include "language/codepage.h"
+#include "language/entrynotes.h"
 #include "language/languagerecord.h"
 
 #include <optional>
@@ -22,6 +23,7 @@ struct MemberStatus {
 
 // The figures of a member that reads; nullopt for one that does not.
 std::optional<MemberStatus> memberStatus(const SetMember &member, const LanguageRecord &standard);
-MemberStatus recordStatus(const LanguageRecord &record, const CodePage &codePage, const LanguageRecord &standard);
+MemberStatus recordStatus(const LanguageRecord &record, const CodePage &codePage, const LanguageRecord &standard,
+    const LanguageNotes *notes = nullptr);
 
 } // namespace orva

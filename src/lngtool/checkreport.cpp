@@ -38,10 +38,11 @@ QString sizeFinding(Section section, int count, int builtIn)
 
 } // namespace
 
-CheckReport checkRecord(const LanguageRecord &record, const LanguageRecord &standard, const CodePage &codePage)
+CheckReport checkRecord(
+    const LanguageRecord &record, const LanguageRecord &standard, const CodePage &codePage, const LanguageNotes *notes)
 {
     CheckReport report;
-    report.checks = TextChecker(codePage).checkRecord(record, standard);
+    report.checks = TextChecker(codePage).checkRecord(record, standard, notes);
     QStringList unchanged;
     for (Section section : recordOrder()) {
         const int count = record.entryCount(section);

@@ -33,7 +33,9 @@ struct CheckReport {
 
 // Compares a record read from a file with the standard record: the checks of
 // every entry, and sections whose size the upgrade on loading would change.
-CheckReport checkRecord(const LanguageRecord &record, const LanguageRecord &standard, const CodePage &codePage);
+// With notes, an entry marked as the same as the English counts as translated.
+CheckReport checkRecord(const LanguageRecord &record, const LanguageRecord &standard, const CodePage &codePage,
+    const LanguageNotes *notes = nullptr);
 
 // Adds a "spelling" finding for each word of a text that the checker
 // rejects, the word named in the message, after the other findings of the

@@ -8,6 +8,7 @@
 #include "interchange/xmlbounds.h"
 #include "language/atomicfile.h"
 #include "language/codepagedetector.h"
+#include "language/entrynotes.h"
 #include "language/fileinput.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
@@ -164,7 +165,12 @@ public:
         QByteArray after;
         const LanguageRecord record = readRecordFile(path, codePage, &after);
         hintAtCodePage(path, record, codePage);
-        const ExchangeSet set = exchangeUnits(record, standardRecord(), format.canCarry);
+        // The notes file beside it: states and notes go along, and what is
+        // marked as the same as the English is exported as translated.
+        const NotesFileRead notes = readNotesFile(path, &record);
+        if (!notes.problem.isEmpty())
+            m_err << QStringLiteral("lngtool: %1: not read: %2\n").arg(notes.path, notes.problem);
+        const ExchangeSet set = exchangeUnits(record, standardRecord(), format.canCarry, &notes.notes);
 
         QByteArray bytes;
         try {
@@ -257,10 +263,23 @@ public:
             return kLngtoolFindings;
         }
 
+        // The notes file of the file read: what the translations say goes in,
+        // and it goes along to another output. One that does not read is
+        // left as it is.
+        const NotesFileRead notes = readNotesFile(into, &record);
+        if (!notes.problem.isEmpty())
+            m_err << QStringLiteral("lngtool: %1: not read: %2; it is left as it is\n")
+                         .arg(shownPath(notes.path), notes.problem);
+        const LanguageNotes newNotes = notes.problem.isEmpty()
+            ? notesAfterImport(notes.notes, record, outcome, standardRecord())
+            : LanguageNotes();
+
         const int otherNames = otherNamesOf(outPath);
         const LossyEntries lossy
             = writeLanguageFile(outPath, outcome.record, codePage, nullptr, backupFor(m_parser), after);
         warnOfSplitLinks(m_err, outPath, otherNames);
+        if (notes.problem.isEmpty() && (newNotes != notes.notes || notesPathFor(outPath) != notes.path))
+            writeNotesFile(outPath, newNotes, backupFor(m_parser));
         for (const EntryRef &entry : lossy.entries)
             m_err << QStringLiteral("lngtool: warning: %1: %2: characters that code page %3 cannot hold were "
                                     "written as \"?\"\n")

@@ -11,6 +11,7 @@
 
 #include "language/atomicfile.h"
 #include "language/codepage.h"
+#include "language/entrynotes.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
 #include "language/merge.h"
@@ -55,6 +56,8 @@ const QString kHelp
                      "                         finding \"spelling\" for each word the dictionary does not know in\n"
                      "                         texts that differ from the standard English; these do not change\n"
                      "                         the exit status.\n"
+                     "                         A text its notes file (FILE.notes) marks as the same as the\n"
+                     "                         English on purpose is translated, here and for --across.\n"
                      "    check FILE --access-keys [--folder DIR]\n"
                      "                         Adds a finding \"accesskey-conflict\" on each of two entries shown\n"
                      "                         together that take the same access key (Alt compares letters upper\n"
@@ -92,6 +95,10 @@ const QString kHelp
                      "                         a file in JSON. A file that does not read gets its reason in its\n"
                      "                         row (\"error\" in JSON), the others are still reported, and the\n"
                      "                         exit status is 2.\n"
+                     "                         A file with a notes file beside it (FILE.notes, which the editor\n"
+                     "                         writes) gets the entries marked as needing review too: a column\n"
+                     "                         \"Needs review\" in text, \"needs_review\" in JSON. A notes file\n"
+                     "                         that does not read is reported and counts nothing.\n"
                      "\n"
                      "Versions of one file, for a team and for git:\n"
                      "  merge BASE MINE THEIRS [-o OUT]\n"
@@ -123,14 +130,19 @@ const QString kHelp
                      "  export-po FILE [-o OUT.po] [--language LANG] [--all]\n"
                      "                         Write the file's texts as a PO file (UTF-8), to OUT or standard\n"
                      "                         output. Texts that read as the standard English are left\n"
-                     "                         untranslated unless --all.\n"
+                     "                         untranslated unless --all. With a notes file beside FILE\n"
+                     "                         (FILE.notes): texts to review are fuzzy, notes are translator\n"
+                     "                         comments (\"# \"), and texts marked as the same as the English\n"
+                     "                         on purpose are translated.\n"
                      "  import-po PO --into FILE [-o OUT] [--fuzzy] [--force]\n"
                      "                         Write the PO's translations into FILE (or OUT). Findings (unknown or\n"
                      "                         repeated contexts, outdated English, a lost \"!*!\", characters\n"
                      "                         the code page cannot hold) stop it with exit 1 unless --force;\n"
                      "                         fuzzy translations are skipped unless --fuzzy.\n"
                      "  export-xliff FILE [-o OUT.xlf] [--language LANG] [--all]\n"
-                     "                         The same as export-po in XLIFF 1.2.\n"
+                     "                         The same as export-po in XLIFF 1.2; texts to review have the\n"
+                     "                         state needs-review-translation, reviewed ones final, and notes\n"
+                     "                         are <note> elements.\n"
                      "  import-xliff XLIFF --into FILE [-o OUT] [--fuzzy] [--force]\n"
                      "                         The same as import-po in XLIFF 1.2.\n"
                      "  export-tmx FILE... -o OUT.tmx [--language LANG]...\n"
@@ -344,7 +356,12 @@ public:
         const std::optional<QString> &widthsFolder = std::nullopt, int tolerancePercent = kWidthTolerancePercent)
     {
         const LanguageRecord record = readRecordFile(path, codePage);
-        CheckReport report = checkRecord(record, standardRecord(), codePage);
+        // The notes file beside it: what the translator marked as the same
+        // as the English is translated.
+        const NotesFileRead notes = readNotesFile(path, &record);
+        if (!notes.problem.isEmpty())
+            m_err << QStringLiteral("lngtool: %1: not read: %2\n").arg(notes.path, notes.problem);
+        CheckReport report = checkRecord(record, standardRecord(), codePage, &notes.notes);
         if (spelling) {
             // The translator's own words are the editor's; lngtool goes by
             // the dictionary alone, so that every run reports the same.

@@ -4,6 +4,7 @@
 #include "lngtool.h"
 #include "toolfiles.h"
 
+#include "language/entrynotes.h"
 #include "language/fileinput.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
@@ -94,17 +95,33 @@ SetMember readToolMember(const QString &path, const std::optional<CodePage> &cod
     return member;
 }
 
-StatusRow readStatusRow(const QString &path, const std::optional<CodePage> &codePage)
+StatusRow readStatusRow(const QString &path, const std::optional<CodePage> &codePage, QTextStream &err)
 {
     const SetMember member = readToolMember(path, codePage, kLargestSetMember);
-    return { member.path, memberStatus(member, standardRecord()), member.error };
+    StatusRow row { member.path, memberStatus(member, standardRecord()), member.error, std::nullopt };
+    if (member.record) {
+        // The entries its notes file marks as needing review, while the
+        // record is at hand to judge the notes by.
+        const NotesFileRead notes = readNotesFile(member.path, &*member.record);
+        if (!notes.problem.isEmpty())
+            err << QStringLiteral("lngtool: %1: not read: %2\n").arg(shownPath(notes.path), notes.problem);
+        else if (notes.exists)
+            row.needsReview = needsReviewCount(notes.notes);
+    }
+    return row;
 }
 
 QString statusText(const QList<StatusRow> &members)
 {
-    const QStringList headings { QStringLiteral("File"), QStringLiteral("Code page"), QStringLiteral("Entries"),
+    QStringList headings { QStringLiteral("File"), QStringLiteral("Code page"), QStringLiteral("Entries"),
         QStringLiteral("Translated"), QStringLiteral("Untranslated"), QStringLiteral("Warnings") };
-    constexpr int kColumns = 6;
+    // A column of entries to review only where a file has notes.
+    const bool withReview
+        = std::any_of(members.cbegin(), members.cend(), [](const StatusRow &row) { return bool(row.needsReview); });
+    if (withReview)
+        headings.append(QStringLiteral("Needs review"));
+    const int kColumns = int(headings.size());
+    int totalReview = 0;
     // Cells as text, the file first; an empty row stands for a file that does not read.
     QList<QStringList> rows;
     MemberStatus total { CodePage::forSystemLocale() };
@@ -117,6 +134,11 @@ QString statusText(const QList<StatusRow> &members)
         rows.append({ QString(), QString::number(status->codePage.number()), QString::number(status->entries),
             QString::number(status->translated), QString::number(status->untranslated),
             QString::number(status->warnings) });
+        if (withReview) {
+            const std::optional<int> review = member.needsReview;
+            rows.last().append(QString::number(review.value_or(0)));
+            totalReview += review.value_or(0);
+        }
         total.entries += status->entries;
         total.translated += status->translated;
         total.untranslated += status->untranslated;
@@ -125,6 +147,8 @@ QString statusText(const QList<StatusRow> &members)
     const bool withTotal = members.size() > 1;
     QStringList totalRow { QStringLiteral("Total"), QString(), QString::number(total.entries),
         QString::number(total.translated), QString::number(total.untranslated), QString::number(total.warnings) };
+    if (withReview)
+        totalRow.append(QString::number(totalReview));
 
     QList<qsizetype> widths;
     for (const QString &heading : headings)
@@ -171,8 +195,11 @@ QByteArray statusJson(const QList<StatusRow> &members)
         if (const std::optional<MemberStatus> &status = members[i].status)
             json += ", \"codepage\": " + QByteArray::number(status->codePage.number()) + ", \"entries\": "
                 + QByteArray::number(status->entries) + ", \"translated\": " + QByteArray::number(status->translated)
-                + ", \"untranslated\": " + QByteArray::number(status->untranslated)
-                + ", \"warnings\": " + QByteArray::number(status->warnings);
+                + ", \"untranslated\": " + QByteArray::number(status->untranslated) + ", \"warnings\": "
+                + QByteArray::number(status->warnings)
+                // Only for a file with a notes file beside it.
+                + (members[i].needsReview ? ", \"needs_review\": " + QByteArray::number(*members[i].needsReview)
+                                          : QByteArray());
         else
             json += ", \"error\": " + jsonString(members[i].error);
         json += "}";
@@ -188,7 +215,7 @@ int runStatus(
     rows.reserve(files.size());
     bool failed = false;
     for (const QString &file : files) {
-        rows.append(readStatusRow(file, codePage));
+        rows.append(readStatusRow(file, codePage, err));
         if (!rows.last().status) {
             failed = true;
             err << QStringLiteral("lngtool: %1: %2\n").arg(shownPath(file), rows.last().error);
@@ -227,8 +254,17 @@ int runCheckAcross(
                        .arg(same[i].likeness.alike)
                        .arg(same[i].likeness.common);
     }
+    // Each file's notes beside it: what they mark as the same as the English
+    // is translated.
+    QList<LanguageNotes> notes;
+    notes.reserve(members.size());
+    for (const SetMember &member : members)
+        notes.append(member.record ? readNotesFile(member.path, &*member.record).notes : LanguageNotes());
+    QList<const LanguageNotes *> notesOf;
+    for (const LanguageNotes &each : std::as_const(notes))
+        notesOf.append(&each);
     const QList<AcrossFinding> findings
-        = checkAcross(records, standardRecord(), std::nullopt, sameLanguageIndexes(same));
+        = checkAcross(records, standardRecord(), std::nullopt, sameLanguageIndexes(same), notesOf);
 
     if (!json) {
         QString text;

@@ -33,16 +33,21 @@ struct StatusRow {
     QString path;
     std::optional<MemberStatus> status; // none when the file does not read
     QString error;
+    // The entries its notes file (entrynotes.h) marks as needing review;
+    // none without a notes file that reads.
+    std::optional<int> needsReview;
 };
 // Reads the file as readToolMember does, refusing one larger than
-// kLargestSetMember, and counts its figures.
-StatusRow readStatusRow(const QString &path, const std::optional<CodePage> &codePage);
+// kLargestSetMember, and counts its figures; a notes file beside it that
+// does not read is reported on err.
+StatusRow readStatusRow(const QString &path, const std::optional<CodePage> &codePage, QTextStream &err);
 
 // The status table: a row per file, a row naming the reason for a file that
-// does not read, and a total row when there is more than one file.
+// does not read, and a total row when there is more than one file; a column
+// "Needs review" when a file has notes.
 QString statusText(const QList<StatusRow> &rows);
 // {"files": [{"file", "codepage", "entries", "translated", "untranslated",
-// "warnings"} or {"file", "error"}, ...]} on one line.
+// "warnings", with notes "needs_review"} or {"file", "error"}, ...]} on one line.
 QByteArray statusJson(const QList<StatusRow> &rows);
 
 // The commands; a file that does not read is reported and the others still

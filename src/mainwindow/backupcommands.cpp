@@ -4,6 +4,7 @@
 #include "document/documenthistory.h"
 #include "document/languagedocument.h"
 #include "language/backup.h"
+#include "language/entrynotes.h"
 #include "language/languageerror.h"
 #include "language/languagefile.h"
 #include "language/merge.h"
@@ -74,12 +75,49 @@ void ORVATEXT::mnuRevertToBackup_Click()
         for (int i = 0; i < count; ++i)
             edits.append({ { section, i }, kept.entry(section, i) });
     }
-    // A backup that holds the texts as they are changes nothing at all.
-    const qsizetype changed = m_document->applyBatch(QStringLiteral("Revert to Backup"), edits).size();
+    // The notes kept with it come back with the texts, in the same step: the
+    // newest backup of the notes file, or no notes when the backup is newer
+    // than any of the notes file (it was saved without notes).
+    QList<NotesEdit> notesEdits;
+    const QString notesBackup = newestBackup(notesPathFor(m_document->path()), chosenBackupPolicy());
+    // A backup of the notes is made by the same save as the file's, just
+    // after it; an older one belongs to an earlier save.
+    bool notesTaken = true;
+    LanguageNotes keptNotes;
+    if (!notesBackup.isEmpty()
+        && QFileInfo(notesBackup).lastModified() >= QFileInfo(backup).lastModified().addSecs(-2)) {
+        const NotesFileRead read = readNotesFileAt(notesBackup, &m_document->texts());
+        if (!read.problem.isEmpty()) {
+            notesTaken = false;
+            m_prompter.showMessage(this,
+                QStringLiteral("The backup %1 of the notes could not be read: %2.\r\nThe notes stay as they are.")
+                    .arg(QDir::toNativeSeparators(notesBackup), read.problem));
+        } else {
+            keptNotes = read.notes;
+        }
+    }
+    if (notesTaken) {
+        QList<EntryRef> entries = keptNotes.entries();
+        for (const EntryRef &entry : m_document->notes().entries()) {
+            if (!entries.contains(entry))
+                entries.append(entry);
+        }
+        for (const EntryRef &entry : std::as_const(entries))
+            notesEdits.append({ entry, keptNotes.entry(entry) });
+    }
+    // A backup that holds the texts as they are changes nothing at all. The
+    // count is of texts; notes that come back with them are not counted.
+    const LanguageRecord before = m_document->texts();
+    const QList<EntryRef> entries = m_document->applyBatch(QStringLiteral("Revert to Backup"), edits, notesEdits);
+    qsizetype changed = 0;
+    for (const EntryRef &entry : entries)
+        changed += before.sameEntry(m_document->texts(), entry.section, entry.index) ? 0 : 1;
     const QString when = QLocale().toString(QFileInfo(backup).lastModified(), QLocale::ShortFormat);
-    statusBar()->showMessage(changed == 0
-            ? QStringLiteral("The backup of %1 (%2) holds the texts as they are.").arg(fileName, when)
-            : QStringLiteral("%1 %2 taken from the backup of %3 (%4); Save keeps them, Undo takes them out.")
+    statusBar()->showMessage(changed == 0 && !entries.isEmpty()
+            ? QStringLiteral("The notes were taken from the backup of %1 (%2); Save keeps them, Undo takes them out.")
+                  .arg(fileName, when)
+            : changed == 0 ? QStringLiteral("The backup of %1 (%2) holds the texts as they are.").arg(fileName, when)
+                           : QStringLiteral("%1 %2 taken from the backup of %3 (%4); Save keeps them, Undo takes them out.")
                   .arg(changed)
                   .arg(changed == 1 ? QStringLiteral("text") : QStringLiteral("texts"), fileName, when));
 }

@@ -223,9 +223,11 @@ QList<Finding> LanguagesPanelCommands::acrossFindings(std::optional<EntryRef> en
     const QList<SetMember> &members = m_languageFolder->members();
     for (int i = 0; i < members.size(); ++i)
         records.append(m_languageFolder->isCompared(i) ? &*members[i].record : nullptr);
+    // The open file's notes are the document's; the others' are not read here.
+    const QList<const LanguageNotes *> notes { &m_window.document().notes() };
     QList<Finding> findings;
-    const QList<AcrossFinding> found
-        = entry ? checkAcrossEntry(records, m_window.standardText(), *entry, 0) : checkAcross(records, m_window.standardText(), 0);
+    const QList<AcrossFinding> found = entry ? checkAcrossEntry(records, m_window.standardText(), *entry, 0, {}, notes)
+                                             : checkAcross(records, m_window.standardText(), 0, {}, notes);
     for (const AcrossFinding &finding : found)
         findings.append({ finding.entry, finding.check, finding.message, true });
     // The access-key conflicts come from the same folder; an entry's come

@@ -16,6 +16,7 @@
 #include "ui/prompter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <stdexcept>
@@ -146,6 +147,13 @@ bool ORVATEXT::loadFile(const QString &path)
     // not in the grid and would not be saved.
     if (const EntriesBeyondEditor &beyond = m_document->diskFile().beyondEditor; !beyond.isEmpty())
         m_prompter.showMessage(this, beyond.message() + QLatin1Char('.'));
+    // The notes beside the file that could not be used stay as they are.
+    if (const QString &problem = m_document->notesProblem(); !problem.isEmpty()) {
+        m_prompter.showMessage(this,
+            QStringLiteral("The notes file %1 was not read: %2.\r\nIt is left as it is, and notes made now are not "
+                           "saved while it is there; mend it or move it away to keep them.")
+                .arg(QDir::toNativeSeparators(m_document->notesPath()), problem));
+    }
     // Edits of this file kept by an editor that ended without saving them.
     if (!m_restoring)
         offerKeptEdits();

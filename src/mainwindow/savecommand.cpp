@@ -122,6 +122,10 @@ bool ORVATEXT::saveTo(const QString &path)
     } catch (const OperationCancelled &) {
         // The earlier file stays as it was and the texts stay unsaved.
         return false;
+    } catch (const NotesNotSaved &error) {
+        // The texts are in the file; the notes stay unsaved changes.
+        m_prompter.showMessage(this, error.message() + QStringLiteral("\r\nThe notes stay unsaved."));
+        return false;
     } catch (const LanguageError &error) {
         QString text;
         if (const auto entry = error.entry()) {

@@ -52,6 +52,7 @@ private Q_SLOTS:
 
     void onlyEntriesWithAStandardTextAreChecked();
     void recordFiguresFollowTheEdits();
+    void theSameAsTheEnglishOnPurposeIsTranslated();
     void recordFindingsInRecordThenIndexOrder();
     void checksAreATable();
 };
@@ -290,6 +291,36 @@ void TestChecks::onlyEntriesWithAStandardTextAreChecked()
     LanguageRecord partial = standard;
     partial.setEntries(Section::Messages, {});
     QVERIFY(!standardTextOf(partial, { Section::Messages, 0 }));
+}
+
+// A text the translator marked as the same as the English on purpose is
+// translated: no "untranslated" finding, counted with the translated ones.
+// Its other findings stay.
+void TestChecks::theSameAsTheEnglishOnPurposeIsTranslated()
+{
+    const LanguageRecord standard = standardRecord();
+    const TextChecker checker(codePage(1252));
+    const QString english = standard.entry(Section::Common, 0);
+    QVERIFY(isUntranslated(checker.checkText(english, english)));
+    QVERIFY(!isUntranslated(checker.checkText(english, english, ReviewState::SameAsEnglish)));
+    QVERIFY(isUntranslated(checker.checkText(english, english, ReviewState::NeedsReview)));
+    QVERIFY(isTranslated(english, english, ReviewState::SameAsEnglish));
+    QVERIFY(!isTranslated(english, english, ReviewState::Reviewed));
+    QVERIFY(hasWarning(checker.checkText(english + QStringLiteral(" !*!"), english, ReviewState::SameAsEnglish)));
+
+    LanguageNotes notes;
+    EntryNotes same;
+    same.state = ReviewState::SameAsEnglish;
+    notes.setEntry({ Section::Common, 0 }, same);
+    notes.setEntry({ Section::Common, 1 }, same);
+    EntryNotes review;
+    review.state = ReviewState::NeedsReview;
+    notes.setEntry({ Section::Common, 2 }, review);
+    const RecordChecks without = checker.checkRecord(standard, standard);
+    const RecordChecks with = checker.checkRecord(standard, standard, &notes);
+    QCOMPARE(with.translated(), without.translated() + 2);
+    QCOMPARE(with.warnings, without.warnings);
+    QCOMPARE(with.findings.size(), without.findings.size() - 2);
 }
 
 void TestChecks::recordFiguresFollowTheEdits()

@@ -3,7 +3,9 @@
 
 #include "interchange/interchange.h"
 #include "interchange/pofile.h"
+#include "interchange/xliff.h"
 #include "interchange/xmlbounds.h"
+#include "language/entrynotes.h"
 #include "language/languagefile.h"
 #include "language/standardtext.h"
 #include "lngtool/lngtool.h"
@@ -213,6 +215,10 @@ private Q_SLOTS:
     void bytesAfterTheRecordSurvive_data();
     void bytesAfterTheRecordSurvive();
     void poCarriesTheConventions();
+    void statesAndNotesGoIntoTheExports_data();
+    void statesAndNotesGoIntoTheExports();
+    void fuzzyAndNotedTranslationsComeInAsNotes_data();
+    void fuzzyAndNotedTranslationsComeInAsNotes();
     void exportTakesTheCodePageOfItsLanguage_data();
     void exportTakesTheCodePageOfItsLanguage();
     void toolsRewriteThePo_data();
@@ -388,6 +394,152 @@ void TestInterchange::bytesAfterTheRecordSurvive()
     QVERIFY(written.endsWith(after));
     record.setEntry(Section::Main, 0, QStringLiteral("&Auftraege"));
     QCOMPARE(written, fixtures::languageFile(record, codePageNumbered(1252)) + after);
+}
+
+void TestInterchange::statesAndNotesGoIntoTheExports_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("PO") << "po";
+    QTest::newRow("XLIFF") << "xliff";
+}
+
+// The notes file beside the language file goes along: a text to review is
+// fuzzy in PO and needs-review-translation in XLIFF, a reviewed one final,
+// one the same as the English on purpose is translated, and a note is a
+// translator comment or a note. An import of the export back changes
+// neither the language file nor the notes file.
+void TestInterchange::statesAndNotesGoIntoTheExports()
+{
+    QFETCH(QString, format);
+    LanguageRecord record = standardRecord();
+    record.setEntry(Section::Main, 0, QStringLiteral("Datei"));
+    record.setEntry(Section::Main, 2, QStringLiteral("Bearbeiten"));
+    record.setEntry(Section::Main, 3, QStringLiteral("Ansicht"));
+    writeRecord("noted.lng", record, 1252);
+    LanguageNotes notes;
+    EntryNotes same;
+    same.state = ReviewState::SameAsEnglish;
+    notes.setEntry({ Section::Main, 1 }, same);
+    EntryNotes review;
+    review.state = ReviewState::NeedsReview;
+    review.note = QStringLiteral("Zwei\r\nZeilen");
+    notes.setEntry({ Section::Main, 2 }, review);
+    EntryNotes reviewed;
+    reviewed.state = ReviewState::Reviewed;
+    notes.setEntry({ Section::Main, 3 }, reviewed);
+    fixtures::writeFile(notesPathFor(path("noted.lng")), notesFileBytes(notes));
+    const QByteArray languageBytes = fixtures::readFile(path("noted.lng"));
+    const QByteArray notesBytes = fixtures::readFile(notesPathFor(path("noted.lng")));
+
+    const QString out = path(format == QLatin1String("po") ? "noted.po" : "noted.xlf");
+    const Result exported = run({ "export-" + format, path("noted.lng"), "-o", out, "--codepage", "1252" });
+    QCOMPARE(exported.status, kLngtoolOk);
+    const QByteArray bytes = fixtures::readFile(out);
+    const QString english1 = standardRecord().entry(Section::Main, 1);
+    if (format == QLatin1String("po")) {
+        const PoFile po = readPo(bytes);
+        const auto message = [&](const QString &context) {
+            for (const PoMessage &candidate : po.messages) {
+                if (candidate.context == context)
+                    return candidate;
+            }
+            return PoMessage();
+        };
+        QVERIFY(!message("Main/0").hasFlag(u"fuzzy"));
+        QCOMPARE(message("Main/1").strings, QStringList { english1 });
+        QVERIFY(message("Main/2").hasFlag(u"fuzzy"));
+        QCOMPARE(message("Main/2").translatorComments, (QStringList { "Zwei", "Zeilen" }));
+        QVERIFY(!message("Main/3").hasFlag(u"fuzzy"));
+        QVERIFY(message("Main/3").translatorComments.isEmpty());
+    } else {
+        const XliffContent xliff = readXliff(bytes);
+        QHash<QString, IncomingTranslation> units;
+        for (const IncomingTranslation &translation : xliff.translations)
+            units.insert(translation.context, translation);
+        QCOMPARE(units.value("Main/1").target, english1);
+        QVERIFY(units.value("Main/2").fuzzy);
+        QVERIFY(!units.value("Main/3").fuzzy);
+        const QString text = QString::fromUtf8(bytes);
+        const auto unit = [&](const QString &context) {
+            const qsizetype from = text.indexOf(QStringLiteral("id=\"%1\"").arg(context));
+            return text.mid(from, text.indexOf(QStringLiteral("</trans-unit>"), from) - from);
+        };
+        QVERIFY(unit("Main/0").contains(QStringLiteral("state=\"translated\"")));
+        QVERIFY(unit("Main/1").contains(QStringLiteral("state=\"translated\"")));
+        QVERIFY(unit("Main/2").contains(QStringLiteral("state=\"needs-review-translation\"")));
+        QVERIFY2(unit("Main/2").contains(QStringLiteral("<note>Zwei")), qPrintable(unit("Main/2")));
+        QVERIFY(unit("Main/3").contains(QStringLiteral("state=\"final\"")));
+    }
+
+    const Result imported
+        = run({ format == QLatin1String("po") ? "import-po" : "import-xliff", out, "--into", path("noted.lng") });
+    QVERIFY2(imported.status == kLngtoolOk || imported.status == kLngtoolFindings, qPrintable(imported.err));
+    QCOMPARE(fixtures::readFile(path("noted.lng")), languageBytes);
+    QCOMPARE(fixtures::readFile(notesPathFor(path("noted.lng"))), notesBytes);
+}
+
+void TestInterchange::fuzzyAndNotedTranslationsComeInAsNotes_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("PO") << "po";
+    QTest::newRow("XLIFF") << "xliff";
+}
+
+// With --fuzzy, a fuzzy translation that changes its text comes in as one
+// to review; a translator comment or note comes in as the entry's note.
+// Exported and imported back, the notes file stays as it is.
+void TestInterchange::fuzzyAndNotedTranslationsComeInAsNotes()
+{
+    QFETCH(QString, format);
+    const bool po = format == QLatin1String("po");
+    writeRecord("de.lng", standardRecord(), 1252);
+    const QString file = path(po ? "de.po" : "de.xlf");
+    QCOMPARE(run({ "export-" + format, path("de.lng"), "-o", file, "--codepage", "1252" }).status, kLngtoolOk);
+    QByteArray bytes = fixtures::readFile(file);
+    const QList<Replacement> edits = po
+        ? QList<Replacement> { { "msgctxt \"Main/0\"\nmsgid \"&Orders\"\nmsgstr \"\"",
+                                   "# Bitte pr\xc3\xbc"
+                                   "fen\n#, fuzzy\nmsgctxt \"Main/0\"\nmsgid \"&Orders\"\nmsgstr "
+                                   "\"&Bestellungen\"" },
+              { "msgctxt \"Main/1\"\nmsgid \"&Quotations\"\nmsgstr \"\"",
+                  "# Wie im Handbuch\nmsgctxt \"Main/1\"\nmsgid \"&Quotations\"\nmsgstr \"&Angebote\"" } }
+        : QList<Replacement> {
+              { "<source>&amp;Orders</source>\n        <target state=\"needs-translation\"/>",
+                  "<source>&amp;Orders</source>\n        <target state=\"needs-review-translation\">&amp;Bestellungen"
+                  "</target><note>Bitte pr\xc3\xbc"
+                  "fen</note>" },
+              { "<source>&amp;Quotations</source>\n        <target state=\"needs-translation\"/>",
+                  "<source>&amp;Quotations</source>\n        <target state=\"translated\">&amp;Angebote</target>"
+                  "<note>Wie im Handbuch</note>" }
+          };
+    for (const Replacement &edit : edits) {
+        QVERIFY2(bytes.contains(edit.from), edit.from.constData());
+        bytes.replace(edit.from, edit.to);
+    }
+    fixtures::writeFile(file, bytes);
+    const Result result = run({ "import-" + format, file, "--into", path("de.lng"), "--fuzzy" });
+    QCOMPARE(result.status, kLngtoolOk);
+
+    const NotesFileRead read = readNotesFile(path("de.lng"));
+    QVERIFY2(read.problem.isEmpty(), qPrintable(read.problem));
+    QCOMPARE(read.notes.entries(), (QList<EntryRef> { { Section::Main, 0 }, { Section::Main, 1 } }));
+    const EntryNotes first = read.notes.entry({ Section::Main, 0 });
+    QCOMPARE(first.state, ReviewState::NeedsReview);
+    QCOMPARE(first.note,
+        QString::fromUtf8("Bitte pr\xc3\xbc"
+                          "fen"));
+    QCOMPARE(first.translatedAgainst, std::optional<QString>(QStringLiteral("&Orders")));
+    const EntryNotes second = read.notes.entry({ Section::Main, 1 });
+    QCOMPARE(second.state, ReviewState::None);
+    QCOMPARE(second.note, QStringLiteral("Wie im Handbuch"));
+
+    // Round trip: exported with its notes, imported back as it is.
+    const QByteArray languageBytes = fixtures::readFile(path("de.lng"));
+    const QByteArray notesBytes = fixtures::readFile(notesPathFor(path("de.lng")));
+    QCOMPARE(run({ "export-" + format, path("de.lng"), "-o", file, "--codepage", "1252" }).status, kLngtoolOk);
+    QCOMPARE(run({ "import-" + format, file, "--into", path("de.lng"), "--fuzzy" }).status, kLngtoolOk);
+    QCOMPARE(fixtures::readFile(path("de.lng")), languageBytes);
+    QCOMPARE(fixtures::readFile(notesPathFor(path("de.lng"))), notesBytes);
 }
 
 void TestInterchange::poCarriesTheConventions()

@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "inprocess.h"
 
+#include "language/entrynotes.h"
 #include "language/standardtext.h"
 #include "lngtool/lngtool.h"
 #include "lngtool/setcommands.h"
@@ -77,9 +78,11 @@ private Q_SLOTS:
     void statusRefusesFilesFarTooLarge_data();
     void statusRefusesFilesFarTooLarge();
     void statusKeepsOnlyTheFigures();
+    void statusCountsTheEntriesToReview();
     void across_data();
     void across();
     void acrossJsonOrder();
+    void acrossTakesTheSameAsTheEnglishAsTranslated();
     void acrossRefuses_data();
     void acrossRefuses();
     void acrossCountsALanguageOnce_data();
@@ -251,6 +254,60 @@ void TestLngtoolSet::statusWithBrokenFiles()
         objects[0].toObject(), json(run({ "status", "--format", "json", path("ru.lng") }).out)["files"][0].toObject());
 }
 
+// The notes file beside a file marks entries as needing review: status
+// counts them for the files that have one, and names one that does not read.
+void TestLngtoolSet::statusCountsTheEntriesToReview()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("review")));
+    const QByteArray bytes = fixtures::languageFile(standardRecord(), fixtures::codePage(1252));
+    const QStringList files { path("review/de.lng"), path("review/fr.lng"), path("review/it.lng") };
+    for (const QString &file : files)
+        fixtures::writeFile(file, bytes);
+    LanguageNotes notes;
+    EntryNotes review;
+    review.state = ReviewState::NeedsReview;
+    EntryNotes reviewed;
+    reviewed.state = ReviewState::Reviewed;
+    notes.setEntry({ Section::Main, 0 }, review);
+    notes.setEntry({ Section::Messages, 29 }, review);
+    notes.setEntry({ Section::Main, 1 }, reviewed);
+    // Left in English on purpose: translated for check and status alike.
+    EntryNotes same;
+    same.state = ReviewState::SameAsEnglish;
+    notes.setEntry({ Section::Main, 2 }, same);
+    fixtures::writeFile(notesPathFor(files[0]), notesFileBytes(notes));
+    fixtures::writeFile(notesPathFor(files[2]), "{\"kind\": ");
+
+    const Result asJson = run(QStringList { "status", "--format", "json" } + files);
+    QCOMPARE(asJson.status, kLngtoolOk);
+    QCOMPARE(asJson.err,
+        QStringLiteral("lngtool: %1: not read: it is not JSON (unterminated object)\n").arg(notesPathFor(files[2])));
+    const QJsonArray objects = json(asJson.out).value("files").toArray();
+    QCOMPARE(objects[0].toObject().value("needs_review").toInt(-1), 2);
+    QVERIFY(!objects[1].toObject().contains("needs_review"));
+    QVERIFY(!objects[2].toObject().contains("needs_review"));
+    QCOMPARE(objects[0].toObject().value("translated").toInt(), objects[1].toObject().value("translated").toInt() + 1);
+    QCOMPARE(objects[2].toObject().value("translated").toInt(), objects[1].toObject().value("translated").toInt());
+    const QJsonObject check = json(run({ "check", "--format", "json", files[0] }).out);
+    QCOMPARE(check.value("translated").toInt(), objects[0].toObject().value("translated").toInt());
+    for (const QJsonValue &finding : check.value("findings").toArray()) {
+        QVERIFY(!(finding["section"].toString() == QLatin1String("Main") && finding["index"].toInt() == 2
+            && finding["check"].toString() == QLatin1String("untranslated")));
+    }
+    const QJsonObject plain = json(run({ "check", "--format", "json", files[1] }).out);
+    QCOMPARE(plain.value("findings").toArray().size(), check.value("findings").toArray().size() + 1);
+
+    const QStringList table = lines(run(QStringList { "status" } + files).out);
+    QCOMPARE(
+        table[0].simplified(), QStringLiteral("File Code page Entries Translated Untranslated Warnings Needs review"));
+    QVERIFY(table[1].endsWith(QStringLiteral(" 2")));
+    QVERIFY(table[2].endsWith(QStringLiteral(" 0")));
+    QVERIFY(table[4].startsWith(QStringLiteral("Total")));
+    QVERIFY(table[4].endsWith(QStringLiteral(" 2")));
+    for (const QString &row : table)
+        QCOMPARE(row.size(), table[0].size());
+}
+
 void TestLngtoolSet::statusCodePageOverrides()
 {
     const Result given = run({ "status", "--format", "json", "--codepage", "1252", path("ru.lng"), path("ja.lng") });
@@ -321,9 +378,12 @@ void TestLngtoolSet::statusRefusesFilesFarTooLarge()
 // counted, with nothing of its texts.
 void TestLngtoolSet::statusKeepsOnlyTheFigures()
 {
-    static_assert(sizeof(StatusRow) == sizeof(QString) * 2 + sizeof(std::optional<MemberStatus>),
-        "a status row holds the file's name, its figures and its reason only");
-    const StatusRow row = readStatusRow(path("ru.lng"), std::nullopt);
+    static_assert(
+        sizeof(StatusRow) == sizeof(QString) * 2 + sizeof(std::optional<MemberStatus>) + sizeof(std::optional<int>),
+        "a status row holds the file's name, its figures, its entries to review and its reason only");
+    QString unused;
+    QTextStream err(&unused);
+    const StatusRow row = readStatusRow(path("ru.lng"), std::nullopt, err);
     const SetMember member = readToolMember(path("ru.lng"), std::nullopt);
     QVERIFY(member.record && row.status);
     const MemberStatus counted = recordStatus(*member.record, member.codePage, standardRecord());
@@ -368,6 +428,28 @@ void TestLngtoolSet::across_data()
                "{4}: " + entry
                    + ": across-untranslated: the text is still the standard English text where 4 of 4 other "
                      "languages have it translated" };
+}
+
+// A text a file's notes mark as the same as the English on purpose is
+// translated for check --across: no across-untranslated for it.
+void TestLngtoolSet::acrossTakesTheSameAsTheEnglishAsTranslated()
+{
+    const EntryRef entry = tableEntry();
+    const QString english = standardRecord().entry(entry.section, entry.index);
+    const QStringList files = writeSet(QStringLiteral("acrossnotes"), { "Wert", "Valeur", "Valore", english });
+    const Result before = run(QStringList { "check", "--across" } + files);
+    QCOMPARE(before.status, kLngtoolFindings);
+    QVERIFY2(before.out.contains(files[3] + ": " + entryDisplayName(entry) + ": across-untranslated"),
+        qPrintable(before.out));
+
+    LanguageNotes notes;
+    EntryNotes same;
+    same.state = ReviewState::SameAsEnglish;
+    notes.setEntry(entry, same);
+    fixtures::writeFile(notesPathFor(files[3]), notesFileBytes(notes));
+    const Result after = run(QStringList { "check", "--across" } + files);
+    QCOMPARE(after.status, kLngtoolOk);
+    QCOMPARE(after.out, QString());
 }
 
 void TestLngtoolSet::across()

@@ -5,9 +5,10 @@
 // a copy from the Languages panel after the grid moved, a suggestion taken
 // with Ctrl+1, a spelling correction, a pick in the Entries and the
 // Warnings panel, another program writing the file, the other version's
-// texts taken in the Differences panel (File > Compare With...), and an
-// access key moved with the edit dialog's key picker. After each
-// step the texts must be those a translator meant
+// texts taken in the Differences panel (File > Compare With...), a change
+// of an entry's review state, note or dismissed findings, and an access key
+// moved with the edit dialog's key picker. After each step the
+// texts must be those a translator meant
 // (a model of the features' meaning, kept beside the window), the window
 // must say "modified" exactly when a save would write other bytes than the
 // file on disk holds, and the entry being worked on must be the open text's,
@@ -19,6 +20,7 @@
 #include "document/recoverykeeper.h"
 #include "document/referencelanguage.h"
 #include "document/savechecks.h"
+#include "language/entrynotes.h"
 #include "language/merge.h"
 #include "language/translated.h"
 #include "dialogs/memorydialog.h"
@@ -106,14 +108,26 @@ LanguageRecord czechRecord()
     return record;
 }
 
+// The notes the file on disk has beside it.
+LanguageNotes notesOnDisk(const QString &languagePath)
+{
+    return readNotesFile(languagePath).notes;
+}
+
 // What the translator meant, kept beside the window: the file the texts were
-// loaded from, read in the code page of now, and the texts typed or replaced.
+// loaded from, read in the code page of now, the texts typed or replaced,
+// and the notes of the entries.
 struct Model {
+    struct Step {
+        QHash<int, QString> typed;
+        LanguageNotes notes;
+    };
     QByteArray loaded;
     int codePage = 1252;
     QHash<int, QString> typed;
-    QList<QHash<int, QString>> undo;
-    QList<QHash<int, QString>> redo;
+    LanguageNotes notes;
+    QList<Step> undo;
+    QList<Step> redo;
 
     LanguageRecord reading(const QByteArray &bytes) const
     {
@@ -128,18 +142,34 @@ struct Model {
             record.setEntry(Section(it.key() >> 16), it.key() & 0xFFFF, it.value());
         return record;
     }
-    // One step of the history: the texts typed change as the function says.
-    // A change that leaves every text as it was is no step.
-    void change(const std::function<void(const LanguageRecord &now, QHash<int, QString> &typed)> &how)
+    // One step of the history: the texts typed change as the function says,
+    // and with them the notes of the entries whose text changed; then the
+    // notes as notesHow says. A change that leaves every text and every
+    // note as it was is no step.
+    void change(const std::function<void(const LanguageRecord &now, QHash<int, QString> &typed)> &how,
+        const std::function<void(LanguageNotes &notes)> &notesHow = {})
     {
         const LanguageRecord before = texts();
-        const QHash<int, QString> typedBefore = typed;
+        const Step stepBefore { typed, notes };
         how(before, typed);
-        if (texts() == before) {
-            typed = typedBefore;
+        const LanguageRecord after = texts();
+        const LanguageRecord standard = standardRecord();
+        for (Section section : recordOrder()) {
+            for (int i = 0; i < after.entryCount(section); ++i) {
+                if (after.entry(section, i) != before.entry(section, i)) {
+                    notes.setEntry({ section, i },
+                        notesAfterTextChange(notes.entry({ section, i }), after.entry(section, i),
+                            standardTextOf(standard, { section, i })));
+                }
+            }
+        }
+        if (notesHow)
+            notesHow(notes);
+        if (after == before && notes == stepBefore.notes) {
+            typed = stepBefore.typed;
             return;
         }
-        undo.append(typedBefore);
+        undo.append(stepBefore);
         redo.clear();
     }
     void loadedFrom(const QByteArray &bytes)
@@ -174,6 +204,7 @@ class TestInterplay : public QObject {
         QVERIFY(window().loadFile(m_czech));
         m_model = {};
         m_model.loadedFrom(readBytes(m_czech));
+        m_model.notes = notesOnDisk(m_czech);
     }
 
     // The checks after every step.
@@ -191,10 +222,17 @@ class TestInterplay : public QObject {
                                        expected.entry(section, i))));
             }
         }
-        // Modified exactly when a save would write other bytes than the file has.
+        const LanguageNotes &notes = document().notes();
+        QVERIFY2(notes == m_model.notes,
+            qPrintable(QStringLiteral("%1: the notes are\n%2, meant\n%3")
+                           .arg(step, QString::fromUtf8(notesFileBytes(notes)),
+                               QString::fromUtf8(notesFileBytes(m_model.notes)))));
+        // Modified exactly when a save would write other bytes than the file
+        // has, or other notes than the notes file beside it.
         const QString probe = f.dir->filePath(QStringLiteral("probe.lng"));
         writeLanguageFile(probe, document().texts(), page(m_model.codePage));
-        const bool differs = readBytes(probe) != readBytes(document().path());
+        const bool differs
+            = readBytes(probe) != readBytes(document().path()) || notes != notesOnDisk(document().path());
         QVERIFY2(document().isModified() == differs, label.constData());
         QCOMPARE(window().grid().isModified(), document().isModified());
         QVERIFY2(f.prompter.unexpected.isEmpty(), qPrintable(f.prompter.unexpected.join(u'\n')));
@@ -264,6 +302,9 @@ class TestInterplay : public QObject {
             anotherProgramWrites();
         else if (feature == QLatin1String("compare"))
             takeFromAnotherVersion();
+        else if (feature == QLatin1String("state") || feature == QLatin1String("note")
+            || feature == QLatin1String("dismiss"))
+            changeNotes(feature);
         else if (feature == QLatin1String("key"))
             pickAnAccessKey();
         else
@@ -325,8 +366,10 @@ class TestInterplay : public QObject {
         undo ? stack.undo() : stack.redo();
         auto &from = undo ? m_model.undo : m_model.redo;
         auto &to = undo ? m_model.redo : m_model.undo;
-        to.append(m_model.typed);
-        m_model.typed = from.takeLast();
+        to.append({ m_model.typed, m_model.notes });
+        const Model::Step step = from.takeLast();
+        m_model.typed = step.typed;
+        m_model.notes = step.notes;
     }
 
     void replaceAll()
@@ -421,15 +464,19 @@ class TestInterplay : public QObject {
         window().mnuSaveFile_Click();
         const LanguageRecord disk = m_model.reading(now);
         m_model.loadedFrom(now);
-        m_model.change([&](const LanguageRecord &, QHash<int, QString> &typed) {
-            for (Section section : recordOrder()) {
-                for (int i = 0; i < mine.entryCount(section); ++i) {
-                    const QString text = mine.entry(section, i);
-                    if (text != before.entry(section, i) && text != disk.entry(section, i))
-                        typed.insert(key(section, i), text);
+        // The edits kept keep their notes as they were.
+        const LanguageNotes notes = m_model.notes;
+        m_model.change(
+            [&](const LanguageRecord &, QHash<int, QString> &typed) {
+                for (Section section : recordOrder()) {
+                    for (int i = 0; i < mine.entryCount(section); ++i) {
+                        const QString text = mine.entry(section, i);
+                        if (text != before.entry(section, i) && text != disk.entry(section, i))
+                            typed.insert(key(section, i), text);
+                    }
                 }
-            }
-        });
+            },
+            [&](LanguageNotes &now) { now = notes; });
     }
 
     void loadTheOtherFile()
@@ -441,6 +488,7 @@ class TestInterplay : public QObject {
         window().mnuOpen_Click();
         QCOMPARE(document().path(), other);
         m_model.loadedFrom(readBytes(other));
+        m_model.notes = notesOnDisk(other);
     }
 
     // The editor is killed with its edits kept, and started again.
@@ -470,7 +518,7 @@ class TestInterplay : public QObject {
             }
         }
         if (modified)
-            m_model.undo.append(QHash<int, QString>()); // the restore is one step back to the file
+            m_model.undo.append({ {}, notesOnDisk(path) }); // the restore is one step back to the file
     }
 
     // File > Revert to Backup: the texts of the backup beside the file, read
@@ -478,15 +526,24 @@ class TestInterplay : public QObject {
     void revertToBackup()
     {
         window().mnuRevertToBackup_Click();
-        const LanguageRecord backup = m_model.reading(readBytes(document().path() + QLatin1Char('~')));
-        m_model.change([&](const LanguageRecord &now, QHash<int, QString> &typed) {
-            for (Section section : recordOrder()) {
-                for (int i = 0; i < now.entryCount(section); ++i) {
-                    if (backup.entry(section, i) != now.entry(section, i))
-                        typed.insert(key(section, i), backup.entry(section, i));
+        const QString backupPath = document().path() + QLatin1Char('~');
+        const LanguageRecord backup = m_model.reading(readBytes(backupPath));
+        // The notes kept by the save that kept the texts, else none.
+        const QString notesBackup = notesPathFor(document().path()) + QLatin1Char('~');
+        const LanguageNotes backupNotes = QFileInfo::exists(notesBackup)
+                && QFileInfo(notesBackup).lastModified() >= QFileInfo(backupPath).lastModified().addSecs(-2)
+            ? readNotesFileAt(notesBackup).notes
+            : LanguageNotes();
+        m_model.change(
+            [&](const LanguageRecord &now, QHash<int, QString> &typed) {
+                for (Section section : recordOrder()) {
+                    for (int i = 0; i < now.entryCount(section); ++i) {
+                        if (backup.entry(section, i) != now.entry(section, i))
+                            typed.insert(key(section, i), backup.entry(section, i));
+                    }
                 }
-            }
-        });
+            },
+            [&](LanguageNotes &notes) { notes = backupNotes; });
     }
 
     // The grid moves on a row while the text is open; the Languages panel
@@ -575,6 +632,30 @@ class TestInterplay : public QObject {
         QCOMPARE(dialog.currentText(), text);
         dialog.cmdClose_Click();
         closedAsTyped(text);
+    }
+
+    // The open entry's review state toggled, a note given or a finding
+    // dismissed for its text: one step each, the dialog left as it is.
+    void changeNotes(const QString &what)
+    {
+        const EntryRef entry { kOpenSection, kOpenIndex };
+        const bool dialogOpen = window().textChange().isVisible();
+        const bool edited = window().textChange().isEdited();
+        EntryNotes notes = document().entryNotes(entry.section, entry.index);
+        if (what == QLatin1String("state")) {
+            notes.state = notes.state == ReviewState::NeedsReview ? ReviewState::None : ReviewState::NeedsReview;
+        } else if (what == QLatin1String("note")) {
+            notes.note = QStringLiteral("Note %1").arg(++m_typed);
+        } else {
+            notes.dismissed.append({ QStringLiteral("ending"), QStringLiteral("Reason %1").arg(++m_typed),
+                document().text(entry.section, entry.index), standardRecord().entry(entry.section, entry.index) });
+        }
+        QVERIFY(document().setEntryNotes(entry.section, entry.index, notes));
+        QCOMPARE(window().history().stack().undoText(), DocumentHistory::notesName(entry.section, entry.index));
+        m_model.change([](const LanguageRecord &, QHash<int, QString> &) {},
+            [&](LanguageNotes &now) { now.setEntry(entry, notes); });
+        QCOMPARE(window().textChange().isVisible(), dialogOpen);
+        QCOMPARE(window().textChange().isEdited(), edited);
     }
 
     // A row picked in the Entries panel moves the grid there, never the
@@ -682,7 +763,8 @@ private Q_SLOTS:
             QStringLiteral("replaceAll"), QStringLiteral("fill"), QStringLiteral("codepage"), QStringLiteral("restore"),
             QStringLiteral("load"), QStringLiteral("save"), QStringLiteral("revert"), QStringLiteral("copy"),
             QStringLiteral("suggest"), QStringLiteral("spell"), QStringLiteral("entries"), QStringLiteral("warnings"),
-            QStringLiteral("disk"), QStringLiteral("compare"), QStringLiteral("key") };
+            QStringLiteral("disk"), QStringLiteral("compare"), QStringLiteral("state"), QStringLiteral("note"),
+            QStringLiteral("dismiss"), QStringLiteral("key") };
         for (const QString &first : features) {
             for (const QString &second : features) {
                 QTest::newRow(qPrintable(first + QLatin1String(", ") + second)) << QStringList { first, second };
@@ -707,6 +789,11 @@ private Q_SLOTS:
         QTest::newRow("warnings, spell, revert, redo") << QStringList { "warnings", "spell", "revert", "redo" };
         QTest::newRow("compare, codepage, undo, compare") << QStringList { "compare", "codepage", "undo", "compare" };
         QTest::newRow("compare, load, compare, undo") << QStringList { "compare", "load", "compare", "undo" };
+        QTest::newRow("state, save, note, save, revert, undo")
+            << QStringList { "state", "save", "note", "save", "revert", "undo" };
+        QTest::newRow("dismiss, close, undo, redo") << QStringList { "dismiss", "close", "undo", "redo" };
+        QTest::newRow("note, codepage, restore, undo") << QStringList { "note", "codepage", "restore", "undo" };
+        QTest::newRow("state, close, disk, undo") << QStringList { "state", "close", "disk", "undo" };
     }
 
     // Each sequence starts on the Czech file read as 1252, with one text

@@ -1,0 +1,400 @@
+#include "document/documenthistory.h"
+#include "document/languagedocument.h"
+#include "document/recoveryfile.h"
+#include "document/translationoverview.h"
+#include "language/backup.h"
+#include "language/entrynotes.h"
+#include "language/languagefile.h"
+#include "language/standardtext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+using namespace orva;
+
+namespace {
+
+CodePage western()
+{
+    return *CodePage::fromNumber(1252);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+EntryNotes needsReview(const QString &note = {})
+{
+    EntryNotes notes;
+    notes.state = ReviewState::NeedsReview;
+    notes.note = note;
+    return notes;
+}
+
+const EntryRef kMessages29 { Section::Messages, 29 };
+
+} // namespace
+
+// The notes file belongs to the document: read with the language file,
+// written with its saves, a change of it one step of the history, kept for
+// recovery, and never a byte of the language file itself.
+class TestDocumentNotes : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString languageFile(const QString &name)
+    {
+        const QString path = m_dir.filePath(name);
+        LanguageRecord record = standardRecord();
+        record.setEntry(Section::Main, 0, QStringLiteral("&Datei"));
+        writeLanguageFile(path, record, western());
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_dir.isValid());
+    }
+
+    void init()
+    {
+        for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(m_dir.filePath(name));
+        QDir(recoveryFolder()).removeRecursively();
+    }
+
+    // The language file's bytes are the same with and without notes.
+    void theLanguageFileIsTheSameWithAndWithoutNotes()
+    {
+        const QString plain = languageFile(QStringLiteral("plain.lng"));
+        const QString noted = languageFile(QStringLiteral("noted.lng"));
+        for (const QString &path : { plain, noted }) {
+            LanguageDocument document;
+            document.load(path, western());
+            QVERIFY(document.setText(Section::Main, 1, QStringLiteral("Bearbeiten")));
+            if (path == noted) {
+                QVERIFY(
+                    document.setEntryNotes(kMessages29.section, kMessages29.index, needsReview(QStringLiteral("ask"))));
+                QVERIFY(document.setEntryNotes(Section::Main, 1, needsReview()));
+            }
+            document.save(path);
+        }
+        QVERIFY(!QFile::exists(notesPathFor(plain)));
+        QVERIFY(QFile::exists(notesPathFor(noted)));
+        QCOMPARE(readBytes(noted), readBytes(plain));
+    }
+
+    void notesGoWithTheSaveAndComeWithTheLoad()
+    {
+        const QString path = languageFile(QStringLiteral("de.lng"));
+        LanguageNotes saved;
+        {
+            LanguageDocument document;
+            document.load(path, western());
+            QVERIFY(document.setEntryNotes(kMessages29.section, kMessages29.index, needsReview(QStringLiteral("ask"))));
+            QVERIFY(document.isModified());
+            saved = document.notes();
+            const BackupPolicy backup = BackupPolicy::beside();
+            document.save(path, &backup);
+            QVERIFY(!document.isModified());
+            QCOMPARE(document.savedNotes(), saved);
+            // No earlier notes file: no backup of one.
+            QVERIFY(!QFile::exists(notesPathFor(path) + u'~'));
+        }
+        LanguageDocument again;
+        again.load(path, western());
+        QVERIFY(again.notesProblem().isEmpty());
+        QCOMPARE(again.notes(), saved);
+        QCOMPARE(again.entryNotes(kMessages29.section, kMessages29.index).note, QStringLiteral("ask"));
+
+        // The next save keeps the earlier notes file as its backup.
+        QVERIFY(again.setEntryNotes(kMessages29.section, kMessages29.index, EntryNotes {}));
+        const BackupPolicy backup = BackupPolicy::beside();
+        again.save(path, &backup);
+        QVERIFY(!QFile::exists(notesPathFor(path)));
+        QCOMPARE(readBytes(notesPathFor(path) + u'~'), notesFileBytes(saved));
+    }
+
+    // Save Text writes the notes beside the new name; the old file's stay.
+    void saveTextCarriesTheNotesAlong()
+    {
+        const QString path = languageFile(QStringLiteral("de.lng"));
+        LanguageDocument document;
+        document.load(path, western());
+        QVERIFY(document.setEntryNotes(Section::Main, 0, needsReview(QStringLiteral("first"))));
+        document.save(path);
+        const QByteArray first = readBytes(notesPathFor(path));
+        QVERIFY(document.setEntryNotes(Section::Main, 0, needsReview(QStringLiteral("second"))));
+        const QString other = m_dir.filePath(QStringLiteral("de-neu.lng"));
+        document.save(other);
+        QCOMPARE(readBytes(notesPathFor(path)), first);
+        QCOMPARE(readBytes(notesPathFor(other)), notesFileBytes(document.notes()));
+        QCOMPARE(document.path(), other);
+        QVERIFY(!document.isModified());
+    }
+
+    // One step each, named for the entry; undoing to the saved notes leaves
+    // nothing to save.
+    void aChangeOfNotesIsOneStep()
+    {
+        const QString path = languageFile(QStringLiteral("de.lng"));
+        LanguageDocument document;
+        DocumentHistory history(document);
+        document.load(path, western());
+        QVERIFY(document.setEntryNotes(kMessages29.section, kMessages29.index, needsReview()));
+        QVERIFY(!document.setEntryNotes(kMessages29.section, kMessages29.index, needsReview()));
+        QVERIFY(!document.setEntryNotes(Section::Messages, 99999, needsReview()));
+        QCOMPARE(history.stack().count(), 1);
+        QCOMPARE(history.stack().undoText(), QStringLiteral("Notes of Messages 29"));
+        QVERIFY(document.isModified());
+        history.stack().undo();
+        QVERIFY(document.notes().isEmpty());
+        QVERIFY(!document.isModified());
+        history.stack().redo();
+        QCOMPARE(document.entryNotes(kMessages29.section, kMessages29.index), needsReview());
+        QVERIFY(document.isModified());
+    }
+
+    // An edit keeps the state and the note, ends the mark of the same as
+    // the English and the dismissals made for the old text, in the text's
+    // own step, which Undo takes back whole.
+    void aTextEditKeepsStateAndNoteAndEndsDismissals()
+    {
+        const QString path = languageFile(QStringLiteral("de.lng"));
+        LanguageDocument document;
+        DocumentHistory history(document);
+        document.load(path, western());
+        const QString english = standardRecord().entry(Section::Main, 0);
+        EntryNotes notes = needsReview(QStringLiteral("ask"));
+        notes.dismissed
+            = { { QStringLiteral("ending"), QStringLiteral("no colon in German"), QStringLiteral("&Datei"), english } };
+        QVERIFY(document.setEntryNotes(Section::Main, 0, notes));
+        QVERIFY(document.setText(Section::Main, 0, QStringLiteral("&Akte")));
+        QCOMPARE(history.stack().count(), 2);
+        QCOMPARE(history.stack().undoText(), QStringLiteral("Edit Main 0"));
+        const EntryNotes after = document.entryNotes(Section::Main, 0);
+        QCOMPARE(after.state, ReviewState::NeedsReview);
+        QCOMPARE(after.note, QStringLiteral("ask"));
+        QVERIFY(after.dismissed.isEmpty());
+        QCOMPARE(after.translatedAgainst, std::optional<QString>(english));
+        history.stack().undo();
+        QCOMPARE(document.text(Section::Main, 0), QStringLiteral("&Datei"));
+        QCOMPARE(document.entryNotes(Section::Main, 0), notes);
+
+        EntryNotes same;
+        same.state = ReviewState::SameAsEnglish;
+        QVERIFY(document.setEntryNotes(Section::Main, 1, same));
+        QVERIFY(document.setText(Section::Main, 1, QStringLiteral("Bearbeiten")));
+        QVERIFY(document.entryNotes(Section::Main, 1).isEmpty());
+    }
+
+    // Marked as the same as the English, an entry counts as translated in
+    // the overview (the status bar, the grid, Ctrl+J and done-and-next);
+    // a change of its text ends the mark, Undo brings it back.
+    void theSameAsTheEnglishCountsAsTranslated()
+    {
+        const QString path = languageFile(QStringLiteral("de.lng"));
+        LanguageDocument document;
+        DocumentHistory history(document);
+        const LanguageRecord standard = standardRecord();
+        TranslationOverview overview(document, standard, western());
+        document.load(path, western());
+        const EntryRef entry { Section::Main, 1 };
+        QVERIFY(overview.isUntranslated(entry.section, entry.index));
+        const int untranslated = overview.untranslated();
+        EntryNotes same;
+        same.state = ReviewState::SameAsEnglish;
+        QVERIFY(document.setEntryNotes(entry.section, entry.index, same));
+        QVERIFY(!overview.isUntranslated(entry.section, entry.index));
+        QCOMPARE(overview.untranslated(), untranslated - 1);
+        history.stack().undo();
+        QCOMPARE(overview.untranslated(), untranslated);
+        history.stack().redo();
+        QCOMPARE(overview.untranslated(), untranslated - 1);
+        // Any change of the text ends the mark, even to a text that still
+        // reads as English.
+        QVERIFY(document.setText(entry.section, entry.index, document.text(entry.section, entry.index) + u' '));
+        QCOMPARE(document.entryNotes(entry.section, entry.index).state, ReviewState::None);
+        QVERIFY(document.setText(entry.section, entry.index, standardRecord().entry(entry.section, entry.index)));
+        QVERIFY(overview.isUntranslated(entry.section, entry.index));
+        QCOMPARE(overview.untranslated(), untranslated);
+        // A load with the mark in the notes file counts it at once.
+        LanguageNotes notes;
+        notes.setEntry(entry, same);
+        QVERIFY(writeBytes(notesPathFor(path), notesFileBytes(notes)));
+        document.load(path, western());
+        QCOMPARE(overview.untranslated(), untranslated - 1);
+    }
+
+    // A batch takes texts and notes as one step.
+    void aBatchOfTextsAndNotesIsOneStep()
+    {
+        const QString path = languageFile(QStringLiteral("de.lng"));
+        LanguageDocument document;
+        DocumentHistory history(document);
+        document.load(path, western());
+        const QList<EntryRef> changed = document.applyBatch(QStringLiteral("Revert to Backup"),
+            { { { Section::Main, 1 }, QStringLiteral("Bearbeiten") } },
+            { { { Section::Main, 2 }, needsReview() }, { { Section::Main, 3 }, EntryNotes {} } });
+        QCOMPARE(changed, (QList<EntryRef> { { Section::Main, 1 }, { Section::Main, 2 } }));
+        QCOMPARE(history.stack().count(), 1);
+        history.stack().undo();
+        QVERIFY(document.notes().isEmpty());
+        QVERIFY(!document.isModified());
+        // Notes as they are already: no step at all.
+        QVERIFY(document.applyBatch(QStringLiteral("x"), {}, { { { Section::Main, 3 }, EntryNotes {} } }).isEmpty());
+        QCOMPARE(history.stack().index(), 0);
+    }
+
+    void notesStayThroughACodePageChange()
+    {
+        const QString path = languageFile(QStringLiteral("de.lng"));
+        LanguageDocument document;
+        DocumentHistory history(document);
+        document.load(path, western());
+        QVERIFY(document.setEntryNotes(Section::Main, 0, needsReview(QStringLiteral("ask"))));
+        const LanguageNotes notes = document.notes();
+        QVERIFY(document.reread(*CodePage::fromNumber(1250)));
+        QCOMPARE(document.notes(), notes);
+        QVERIFY(document.isModified());
+        history.stack().undo();
+        QVERIFY(document.notes().isEmpty());
+    }
+
+    // A notes file that does not read, or names entries the file lacks, is
+    // reported and left as it is; the language file loads all the same.
+    void aNotesFileThatDoesNotFitIsLeftAsItIs_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("damaged") << QByteArray("{\"kind\": \"orvatext-notes\", \"format\": 1, \"entr")
+                                 << QStringLiteral("it is not JSON");
+        QTest::newRow("another release's")
+            << QByteArray("{\"kind\": \"orvatext-notes\", \"format\": 1, \"entries\": [{\"section\": \"Messages\", "
+                          "\"index\": 99999, \"note\": \"x\"}]}")
+            << QStringLiteral("Messages 99999");
+    }
+
+    void aNotesFileThatDoesNotFitIsLeftAsItIs()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, problem);
+        const QString path = languageFile(QStringLiteral("de.lng"));
+        QVERIFY(writeBytes(notesPathFor(path), bytes));
+        LanguageDocument document;
+        document.load(path, western());
+        QVERIFY(document.isLoaded());
+        QVERIFY2(document.notesProblem().contains(problem), qPrintable(document.notesProblem()));
+        QCOMPARE(document.notesPath(), notesPathFor(path));
+        QVERIFY(document.notes().isEmpty());
+        // Saves leave it alone, whatever notes are made meanwhile.
+        QVERIFY(document.setEntryNotes(Section::Main, 0, needsReview()));
+        const BackupPolicy backup = BackupPolicy::beside();
+        document.save(path, &backup);
+        QCOMPARE(readBytes(notesPathFor(path)), bytes);
+        QVERIFY(!QFile::exists(notesPathFor(path) + u'~'));
+        // Moved away, it is the translator's notes that a save writes.
+        QVERIFY(QFile::remove(notesPathFor(path)));
+        document.save(path, &backup);
+        QCOMPARE(readBytes(notesPathFor(path)), notesFileBytes(document.notes()));
+    }
+
+    // A notes file that cannot be written: the texts are saved, the notes
+    // stay unsaved changes.
+    void aNotesFileThatCannotBeWrittenLeavesTheNotesUnsaved()
+    {
+        const QString path = languageFile(QStringLiteral("de.lng"));
+        LanguageDocument document;
+        DocumentHistory history(document);
+        document.load(path, western());
+        QVERIFY(document.setText(Section::Main, 1, QStringLiteral("Bearbeiten")));
+        QVERIFY(document.setEntryNotes(Section::Main, 1, needsReview()));
+        // A folder where the notes file would go. Loaded before it was
+        // there, so it is not the file the load could not use.
+        QVERIFY(QDir().mkdir(notesPathFor(path)));
+        QVERIFY_THROWS_EXCEPTION(NotesNotSaved, document.save(path));
+        QCOMPARE(readLanguageFile(path, western()).entry(Section::Main, 1), QStringLiteral("Bearbeiten"));
+        QVERIFY(!document.isChangedSinceSave(Section::Main, 1));
+        QVERIFY(document.isModified());
+        QVERIFY(document.savedNotes().isEmpty());
+        QVERIFY(QDir().rmdir(notesPathFor(path)));
+        document.save(path);
+        QVERIFY(!document.isModified());
+        QCOMPARE(readBytes(notesPathFor(path)), notesFileBytes(document.notes()));
+    }
+
+    // The recovery data holds the notes while they differ from the file's,
+    // and a restore brings them back in the restore's one step.
+    void notesAreKeptForRecovery()
+    {
+        const QString path = languageFile(QStringLiteral("de.lng"));
+        LanguageNotes onDisk;
+        onDisk.setEntry({ Section::Main, 2 }, needsReview(QStringLiteral("on disk")));
+        QVERIFY(writeBytes(notesPathFor(path), notesFileBytes(onDisk)));
+        RecoveryData data;
+        LanguageNotes edited;
+        {
+            LanguageDocument document;
+            document.load(path, western());
+            QVERIFY(!recoveryDataOf(document).notes);
+            QVERIFY(document.setEntryNotes(Section::Main, 2, EntryNotes {}));
+            QVERIFY(
+                document.setEntryNotes(kMessages29.section, kMessages29.index, needsReview(QStringLiteral("typed"))));
+            edited = document.notes();
+            data = recoveryDataOf(document);
+        }
+        QVERIFY(data.notes);
+        QCOMPARE(*data.notes, edited);
+        const QString kept = recoveryPathFor(path);
+        writeRecoveryFile(kept, data);
+        QString problem;
+        const auto read = readRecoveryFile(kept, &problem);
+        QVERIFY2(read, qPrintable(problem));
+        QVERIFY(read->notes);
+        QCOMPARE(*read->notes, edited);
+        QVERIFY2(recoveryOfferText(*read, true).contains(QStringLiteral("(0 texts and notes, last kept")),
+            qPrintable(recoveryOfferText(*read, true)));
+
+        LanguageDocument restored;
+        DocumentHistory history(restored);
+        restored.load(path, western());
+        QCOMPARE(restored.notes(), onDisk);
+        // No text among them: notes are not counted as texts restored.
+        QCOMPARE(applyRecovery(restored, *read), 0);
+        QCOMPARE(restored.notes(), edited);
+        QVERIFY(restored.isModified());
+        QCOMPARE(history.stack().count(), 1);
+        history.stack().undo();
+        QCOMPARE(restored.notes(), onDisk);
+    }
+
+    void damagedNotesInRecoveryDataAreRefused()
+    {
+        const QByteArray json
+            = "{\"kind\": \"orvatext-recovery\", \"format\": 1, \"file\": \"/x/de.lng\", \"size\": 1, "
+              "\"sha256\": \"\", \"codePage\": 1252, \"time\": \"2026-01-01T00:00:00.000Z\", "
+              "\"processId\": 1, \"edits\": [], \"notes\": {\"kind\": \"orvatext-notes\", "
+              "\"format\": 1, \"entries\": [{\"section\": \"Main\", \"index\": \"x\"}]}}";
+        QString problem;
+        QVERIFY(!parseRecoveryData(json, &problem));
+        QVERIFY2(problem.startsWith(QStringLiteral("the notes are wrong")), qPrintable(problem));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDocumentNotes)
+#include "tst_documentnotes.moc"

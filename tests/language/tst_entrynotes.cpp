@@ -1,0 +1,263 @@
+#include "language/backup.h"
+#include "language/entrynotes.h"
+#include "language/languageerror.h"
+#include "language/standardtext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace orva;
+
+namespace {
+
+EntryNotes fullNotes()
+{
+    EntryNotes notes;
+    notes.state = ReviewState::NeedsReview;
+    notes.note = QString::fromUtf8("Ask Jürgen:\n\"Datei\" or \"Akte\"?");
+    notes.translatedAgainst = QStringLiteral("&File:");
+    notes.dismissed = { { QStringLiteral("ending"), QStringLiteral("German leaves the colon out"),
+        QStringLiteral("&Datei"), QStringLiteral("&File:") } };
+    return notes;
+}
+
+QByteArray notesJson(const QByteArray &entries)
+{
+    return "{\"kind\": \"orvatext-notes\", \"format\": 1, \"entries\": " + entries + "}";
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(orva::EntryNotes)
+
+// The notes file: its format both ways, what is refused, and its writes.
+class TestEntryNotes : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void notesReadBackAsWritten()
+    {
+        LanguageNotes notes;
+        notes.setEntry({ Section::Messages, 29 }, fullNotes());
+        EntryNotes same;
+        same.state = ReviewState::SameAsEnglish;
+        notes.setEntry({ Section::Main, 3 }, same);
+        EntryNotes reviewed;
+        reviewed.state = ReviewState::Reviewed;
+        notes.setEntry({ Section::Main, 0 }, reviewed);
+        QString problem;
+        const auto read = parseNotes(notesFileBytes(notes), &problem);
+        QVERIFY2(read, qPrintable(problem));
+        QCOMPARE(*read, notes);
+        // In record order, whatever order they were given in.
+        QCOMPARE(read->entries(),
+            (QList<EntryRef> { { Section::Main, 0 }, { Section::Main, 3 }, { Section::Messages, 29 } }));
+        // Readable by a person: the names, not numbers.
+        const QByteArray bytes = notesFileBytes(notes);
+        QVERIFY(bytes.contains("\"state\": \"needs-review\""));
+        QVERIFY(bytes.contains("\"section\": \"Messages\""));
+    }
+
+    void emptyNotesLeaveTheEntryOut()
+    {
+        LanguageNotes notes;
+        notes.setEntry({ Section::Main, 1 }, fullNotes());
+        notes.setEntry({ Section::Main, 1 }, EntryNotes {});
+        QVERIFY(notes.isEmpty());
+        QVERIFY(!notesFileBytes(notes).contains("Main"));
+        // Only the members that hold something are written.
+        EntryNotes noteOnly;
+        noteOnly.note = QStringLiteral("x");
+        notes.setEntry({ Section::Main, 1 }, noteOnly);
+        const QByteArray bytes = notesFileBytes(notes);
+        QVERIFY(!bytes.contains("state"));
+        QVERIFY(!bytes.contains("dismissed"));
+        QVERIFY(!bytes.contains("translatedAgainst"));
+    }
+
+    void whatIsNoNotesFileIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("not JSON") << QByteArray("{\"kind\": ") << QStringLiteral("it is not JSON");
+        QTest::newRow("a list") << QByteArray("[]") << QStringLiteral("it holds no notes");
+        QTest::newRow("another kind") << QByteArray("{\"kind\": \"orvatext-recovery\", \"format\": 1, \"entries\": []}")
+                                      << QStringLiteral("it holds no notes");
+        QTest::newRow("no format") << QByteArray("{\"kind\": \"orvatext-notes\", \"entries\": []}")
+                                   << QStringLiteral("it has no format number");
+        QTest::newRow("a later format") << QByteArray("{\"kind\": \"orvatext-notes\", \"format\": 2, \"entries\": []}")
+                                        << QStringLiteral("later release");
+        QTest::newRow("entries not a list") << notesJson("{}") << QStringLiteral("its entries are not a list");
+        QTest::newRow("an entry not an object")
+            << notesJson("[1]") << QStringLiteral("entry 1 is wrong: it is not an entry");
+        QTest::newRow("an unknown section")
+            << notesJson("[{\"section\": \"Kitchen\", \"index\": 0}]") << QStringLiteral("its section");
+        QTest::newRow("a negative index")
+            << notesJson("[{\"section\": \"Main\", \"index\": -1}]") << QStringLiteral("its index");
+        QTest::newRow("a broken index") << notesJson("[{\"section\": \"Main\", \"index\": 1.5}]")
+                                        << QStringLiteral("its index");
+        QTest::newRow("an unknown state")
+            << notesJson("[{\"section\": \"Main\", \"index\": 0, \"state\": \"done\"}]") << QStringLiteral("its state");
+        QTest::newRow("a note not a text")
+            << notesJson("[{\"section\": \"Main\", \"index\": 0, \"note\": 5}]") << QStringLiteral("its note");
+        QTest::newRow("an English not a text")
+            << notesJson("[{\"section\": \"Main\", \"index\": 0, \"translatedAgainst\": []}]")
+            << QStringLiteral("translated against");
+        QTest::newRow("dismissals not a list")
+            << notesJson("[{\"section\": \"Main\", \"index\": 0, \"dismissed\": {}}]") << QStringLiteral("not a list");
+        QTest::newRow("a dismissal without its text") << notesJson(
+            "[{\"section\": \"Main\", \"index\": 0, \"dismissed\": [{\"check\": \"ending\", \"reason\": \"r\", "
+            "\"english\": \"e\"}]}]") << QStringLiteral("dismissed finding 1");
+        QTest::newRow("an entry named twice") << notesJson(
+            "[{\"section\": \"Main\", \"index\": 0, \"note\": \"a\"}, {\"section\": \"Main\", \"index\": 0, "
+            "\"note\": \"b\"}]") << QStringLiteral("named twice");
+    }
+
+    void whatIsNoNotesFileIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, problem);
+        QString why;
+        QVERIFY(!parseNotes(bytes, &why));
+        QVERIFY2(why.contains(problem), qPrintable(why));
+    }
+
+    // A file beside the language file, as the editor and lngtool read it.
+    void theFileBesideIsRead()
+    {
+        QTemporaryDir dir;
+        const QString language = dir.filePath(QStringLiteral("de.lng"));
+        QCOMPARE(notesPathFor(language), dir.filePath(QStringLiteral("de.lng.notes")));
+        // None: nothing to report.
+        NotesFileRead none = readNotesFile(language);
+        QVERIFY(!none.exists);
+        QVERIFY(none.problem.isEmpty());
+        QVERIFY(none.notes.isEmpty());
+
+        LanguageNotes notes;
+        notes.setEntry({ Section::Messages, 29 }, fullNotes());
+        QVERIFY(writeBytes(notesPathFor(language), notesFileBytes(notes)));
+        const LanguageRecord standard = standardRecord();
+        const NotesFileRead read = readNotesFile(language, &standard);
+        QVERIFY(read.exists);
+        QVERIFY2(read.problem.isEmpty(), qPrintable(read.problem));
+        QCOMPARE(read.notes, notes);
+
+        // Notes of an entry the file does not have: another release's file.
+        LanguageRecord shorter = standard;
+        shorter.resizeSection(Section::Messages, 20);
+        const NotesFileRead other = readNotesFile(language, &shorter);
+        QVERIFY(other.notes.isEmpty());
+        QVERIFY2(other.problem.contains(QStringLiteral("Messages 29")), qPrintable(other.problem));
+    }
+
+    void whatIsNoFileIsNotRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("pipe") << QStringLiteral("pipe");
+        QTest::newRow("link to nowhere") << QStringLiteral("link");
+    }
+
+    void whatIsNoFileIsNotRead()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString language = dir.filePath(QStringLiteral("de.lng"));
+        const QString path = notesPathFor(language);
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        else if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), path));
+        // A pipe without a writer does not hold the reading up.
+        const NotesFileRead read = readNotesFile(language);
+        QVERIFY(read.exists);
+        QVERIFY(!read.problem.isEmpty());
+        QVERIFY(read.notes.isEmpty());
+    }
+
+    void writingKeepsTheEarlierVersionAndRemovesAnEmptyOne()
+    {
+        QTemporaryDir dir;
+        const QString language = dir.filePath(QStringLiteral("de.lng"));
+        const QString path = notesPathFor(language);
+        const BackupPolicy backup = BackupPolicy::beside();
+        LanguageNotes first;
+        first.setEntry({ Section::Main, 0 }, fullNotes());
+        writeNotesFile(language, first, &backup);
+        QCOMPARE(readBytes(path), notesFileBytes(first));
+        QVERIFY(!QFile::exists(path + u'~'));
+
+        LanguageNotes second = first;
+        EntryNotes reviewed;
+        reviewed.state = ReviewState::Reviewed;
+        second.setEntry({ Section::Main, 1 }, reviewed);
+        writeNotesFile(language, second, &backup);
+        QCOMPARE(readBytes(path), notesFileBytes(second));
+        QCOMPARE(readBytes(path + u'~'), notesFileBytes(first));
+
+        // Nothing left to keep: no file, the last one kept as the backup.
+        writeNotesFile(language, LanguageNotes(), &backup);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(readBytes(path + u'~'), notesFileBytes(second));
+        // And no file made where there was none.
+        writeNotesFile(language, LanguageNotes(), &backup);
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void aTextChangeKeepsWhatHoldsForTheNewText_data()
+    {
+        QTest::addColumn<EntryNotes>("before");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<EntryNotes>("after");
+        const QString english = QStringLiteral("&File:");
+        EntryNotes full = fullNotes();
+        full.translatedAgainst = QStringLiteral("File:");
+        EntryNotes kept = full;
+        kept.translatedAgainst = english;
+        // The dismissal was made for "&Datei": it holds for that text only.
+        EntryNotes ended = kept;
+        ended.dismissed.clear();
+        QTest::newRow("the text dismissed for") << full << QStringLiteral("&Datei") << kept;
+        QTest::newRow("another text") << full << QStringLiteral("&Akte") << ended;
+        EntryNotes same;
+        same.state = ReviewState::SameAsEnglish;
+        EntryNotes none;
+        QTest::newRow("same as the English ends") << same << QStringLiteral("Fichier") << none;
+        QTest::newRow("nothing to keep stays nothing") << none << QStringLiteral("Fichier") << none;
+        EntryNotes note;
+        note.note = QStringLiteral("check");
+        EntryNotes noted = note;
+        noted.translatedAgainst = english;
+        QTest::newRow("a note stays, with the English") << note << QStringLiteral("Fichier") << noted;
+    }
+
+    void aTextChangeKeepsWhatHoldsForTheNewText()
+    {
+        QFETCH(EntryNotes, before);
+        QFETCH(QString, text);
+        QFETCH(EntryNotes, after);
+        QCOMPARE(notesAfterTextChange(before, text, QStringLiteral("&File:")), after);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEntryNotes)
+#include "tst_entrynotes.moc"

@@ -165,6 +165,18 @@ void BM_Status50(benchmark::State &state)
     timeTool(state, { QStringLiteral("status"), QStringLiteral("--format"), QStringLiteral("json") }, kLngtoolOk);
 }
 
+// lngtool report over the 50 files, as one page and as CSV.
+void BM_Report50Html(benchmark::State &state)
+{
+    const qsizetype written = timeTool(state, { QStringLiteral("report") }, kLngtoolOk);
+    state.counters["html_KB"] = double(written) / 1e3;
+}
+
+void BM_Report50Csv(benchmark::State &state)
+{
+    timeTool(state, { QStringLiteral("report"), QStringLiteral("--format"), QStringLiteral("csv") }, kLngtoolOk);
+}
+
 // The same with --codepage: no guessing, every file read in one page.
 void BM_Status50GivenPage(benchmark::State &state)
 {
@@ -413,6 +425,8 @@ BENCHMARK(BM_AccessKeysOneOf50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeysPerKeystroke50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Status50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatusLarge10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Report50Html)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Report50Csv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Status50GivenPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckAcross50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMembers50)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,8 @@ orvatext_packages=(
     # Independent judges of lngtool's PO, XLIFF and TMX files in the tests;
     # php-symfony-translation is there for its copy of the XLIFF 1.2 schema.
     gettext translate-toolkit libxml2-utils php-symfony-translation
+    # The browser that draws lngtool report's page in the tests, headless.
+    chromium
     # Judges of the installed desktop entry and the *.lng file type.
     desktop-file-utils shared-mime-info
     # The Debian package: cpack's dependency lookup (dpkg-shlibdeps), the man

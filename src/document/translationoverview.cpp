@@ -28,7 +28,18 @@ void TranslationOverview::setCodePage(const CodePage &codePage)
 {
     if (codePage.number() == m_checker.codePage().number())
         return;
-    m_checker = TextChecker(codePage);
+    m_checker = TextChecker(codePage, m_glossary ? defaultChecks() + glossaryChecks(m_glossary) : defaultChecks());
+    if (m_checked)
+        checkAll();
+}
+
+void TranslationOverview::setGlossary(std::shared_ptr<const GlossaryCheck> glossary)
+{
+    if (!glossary && !m_glossary)
+        return;
+    m_glossary = std::move(glossary);
+    m_checker = TextChecker(
+        m_checker.codePage(), m_glossary ? defaultChecks() + glossaryChecks(m_glossary) : defaultChecks());
     if (m_checked)
         checkAll();
 }
@@ -93,10 +104,30 @@ void TranslationOverview::takeAcross(QHash<int, QList<TextFinding>> found, bool 
 QList<TextFinding> TranslationOverview::findings(Section section, int index) const
 {
     const int k = key(section, index);
+    const auto consistency = m_consistency.constFind(k);
     const auto across = m_across.constFind(k);
-    if (across == m_across.constEnd())
+    if (consistency == m_consistency.constEnd() && across == m_across.constEnd())
         return m_findings.value(k);
-    return m_findings.value(k) + *across;
+    QList<TextFinding> all = m_findings.value(k);
+    if (consistency != m_consistency.constEnd())
+        all += *consistency;
+    if (across != m_across.constEnd())
+        all += *across;
+    return all;
+}
+
+std::optional<TextFinding> TranslationOverview::typedConsistency(EntryRef entry, QStringView text) const
+{
+    if (!m_document || !m_document->isLoaded())
+        return std::nullopt;
+    return consistency().checkTyped(m_document->texts(), entry, text);
+}
+
+const ConsistencyCheck &TranslationOverview::consistency() const
+{
+    if (!m_consistencyCheck)
+        m_consistencyCheck.emplace(m_standard);
+    return *m_consistencyCheck;
 }
 
 bool TranslationOverview::isUntranslated(Section section, int index) const
@@ -110,6 +141,8 @@ bool TranslationOverview::hasWarning(Section section, int index) const
     const int k = key(section, index);
     const auto found = m_findings.constFind(k);
     if (found != m_findings.constEnd() && orva::hasWarning(*found))
+        return true;
+    if (m_consistency.contains(k))
         return true;
     const auto across = m_across.constFind(k);
     return across != m_across.constEnd() && orva::hasWarning(*across);
@@ -129,7 +162,7 @@ QList<Finding> TranslationOverview::allFindings() const
     const LanguageRecord &texts = m_document->texts();
     for (Section section : columnOrder()) {
         for (int i = 0; i < texts.entryCount(section); ++i) {
-            for (const QHash<int, QList<TextFinding>> *kept : { &m_findings, &m_across }) {
+            for (const QHash<int, QList<TextFinding>> *kept : { &m_findings, &m_consistency, &m_across }) {
                 const auto found = kept->constFind(key(section, i));
                 if (found == kept->constEnd())
                     continue;
@@ -185,6 +218,7 @@ void TranslationOverview::add(const QList<TextFinding> &findings, int sign)
 void TranslationOverview::checkAll()
 {
     m_findings.clear();
+    m_consistency.clear();
     m_across.clear();
     m_entries = m_untranslated = m_warnings = 0;
     if (m_document && m_document->isLoaded()) {
@@ -205,6 +239,11 @@ void TranslationOverview::checkAll()
                 add(found, 1);
                 m_findings.insert(key(section, i), std::move(found));
             }
+        }
+        for (const Finding &finding : consistency().checkRecord(texts)) {
+            const TextFinding found { finding.check, finding.message, finding.warning };
+            add({ found }, 1);
+            m_consistency[key(finding.entry.section, finding.entry.index)].append(found);
         }
         takeAcross(acrossOfAll(), false);
         m_checked = true;
@@ -232,8 +271,12 @@ void TranslationOverview::checkOne(Section section, int index)
                 related.append(other);
         }
     }
+    // Its English's other entries may come to agree or differ with it.
+    const QList<int> consistencyChanged = recheckConsistency(section, index);
     if (after == before && acrossAfter == acrossBefore) {
-        if (!related.isEmpty())
+        for (int changed : consistencyChanged)
+            Q_EMIT entryFindingsChanged(Section(changed >> 16), changed & 0xFFFF);
+        if (!consistencyChanged.isEmpty() || !related.isEmpty())
             Q_EMIT countsChanged();
         return;
     }
@@ -250,6 +293,10 @@ void TranslationOverview::checkOne(Section section, int index)
     else
         m_across.insert(k, std::move(acrossAfter));
     Q_EMIT entryFindingsChanged(section, index);
+    for (int changed : consistencyChanged) {
+        if (changed != k)
+            Q_EMIT entryFindingsChanged(Section(changed >> 16), changed & 0xFFFF);
+    }
     Q_EMIT countsChanged();
 }
 
@@ -270,6 +317,34 @@ bool TranslationOverview::recheckAcrossOf(Section section, int index)
         m_across.insert(k, std::move(after));
     Q_EMIT entryFindingsChanged(section, index);
     return true;
+}
+
+QList<int> TranslationOverview::recheckConsistency(Section section, int index)
+{
+    QList<int> changed;
+    const QList<EntryRef> sharing = consistency().sharing({ section, index });
+    if (sharing.isEmpty())
+        return changed;
+    QHash<int, QList<TextFinding>> after;
+    for (const Finding &finding : consistency().checkSharing(m_document->texts(), { section, index }))
+        after[key(finding.entry.section, finding.entry.index)].append(
+            { finding.check, finding.message, finding.warning });
+    for (const EntryRef &entry : sharing) {
+        const int k = key(entry.section, entry.index);
+        const QList<TextFinding> now = after.value(k);
+        const auto before = m_consistency.constFind(k);
+        if (before == m_consistency.constEnd() ? now.isEmpty() : *before == now)
+            continue;
+        if (before != m_consistency.constEnd())
+            add(*before, -1);
+        add(now, 1);
+        if (now.isEmpty())
+            m_consistency.remove(k);
+        else
+            m_consistency.insert(k, now);
+        changed.append(k);
+    }
+    return changed;
 }
 
 } // namespace orva

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "checks/checks.h"
+#include "checks/consistency.h"
+#include "checks/glossary.h"
 #include "language/codepage.h"
 #include "language/languagerecord.h"
 
@@ -11,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orva {
@@ -44,6 +47,11 @@ public:
 
     // Checks every text again for the code page.
     void setCodePage(const CodePage &codePage);
+    // The glossary the texts are held to from now on (the checks term and
+    // forbidden-term, after the default checks); null for none. Every text
+    // is checked again.
+    void setGlossary(std::shared_ptr<const GlossaryCheck> glossary);
+    const std::shared_ptr<const GlossaryCheck> &glossary() const { return m_glossary; }
     const CodePage &codePage() const { return m_checker.codePage(); }
 
     const LanguageRecord &standard() const { return m_standard; }
@@ -58,8 +66,10 @@ public:
     void recheckAcross();
 
     bool isChecked() const { return m_checked; }
-    // The findings of one entry, in the order of the checks, those from
-    // across languages last; none for an entry without a standard text.
+    // The findings of one entry, in the order of the checks, then whether
+    // the entry says its English otherwise than the others that have it
+    // (inconsistent), those from across languages last; none for an entry
+    // without a standard text.
     QList<TextFinding> findings(Section section, int index) const;
     bool isUntranslated(Section section, int index) const;
     bool hasWarning(Section section, int index) const;
@@ -67,6 +77,10 @@ public:
     // file was last saved, or since the load before any save. A save would
     // write it.
     bool isChanged(Section section, int index) const;
+
+    // What the consistency check finds of a text typed into the entry,
+    // against the other entries' texts as the document holds them.
+    std::optional<TextFinding> typedConsistency(EntryRef entry, QStringView text) const;
 
     // Every finding of the document in the grid's order (column by column,
     // each from the top), the order Ctrl+K steps through them.
@@ -110,15 +124,25 @@ private:
     // Takes the findings across languages in, counted; says which entries
     // changed unless a reset follows.
     void takeAcross(QHash<int, QList<TextFinding>> found, bool announce);
+    // Checks the texts again that share the entry's English; the keys of
+    // those whose finding changed.
+    QList<int> recheckConsistency(Section section, int index);
+    const ConsistencyCheck &consistency() const;
 
     QPointer<LanguageDocument> m_document;
     const LanguageRecord &m_standard;
     TextChecker m_checker;
+    std::shared_ptr<const GlossaryCheck> m_glossary;
     bool m_checked = false;
     // Only entries with findings are kept: the file's own, and apart from
     // them those across languages.
     QHash<int, QList<TextFinding>> m_findings;
     QHash<int, QList<TextFinding>> m_across;
+    // The consistency check's finding of each entry that has one.
+    QHash<int, QList<TextFinding>> m_consistency;
+    // The entries that share an English text, found at the first check
+    // rather than at start-up.
+    mutable std::optional<ConsistencyCheck> m_consistencyCheck;
     AcrossSource m_acrossSource;
     int m_entries = 0;
     int m_untranslated = 0;

@@ -51,13 +51,27 @@ FindingsLine::FindingsLine(QPlainTextEdit &box, std::function<std::optional<Entr
 void FindingsLine::setChecks(const LanguageRecord &standard, const CodePage &codePage)
 {
     m_standard = &standard;
-    m_checker.emplace(codePage);
+    m_checker.emplace(codePage, defaultChecks() + m_moreChecks);
     refresh();
 }
 
 void FindingsLine::setCodePage(const CodePage &codePage)
 {
-    m_checker.emplace(codePage);
+    m_checker.emplace(codePage, defaultChecks() + m_moreChecks);
+    refresh();
+}
+
+void FindingsLine::setMoreChecks(QList<Check> checks)
+{
+    m_moreChecks = std::move(checks);
+    if (m_checker)
+        m_checker.emplace(m_checker->codePage(), defaultChecks() + m_moreChecks);
+    refresh();
+}
+
+void FindingsLine::setFileFindings(FileFindings fileFindings)
+{
+    m_fileFindings = std::move(fileFindings);
     refresh();
 }
 
@@ -94,6 +108,12 @@ void FindingsLine::refresh()
                 if (finding.warning)
                     parts.append(finding.message);
             }
+        }
+    }
+    if (m_fileFindings && entry) {
+        for (const TextFinding &finding : m_fileFindings(*entry, text)) {
+            if (finding.warning)
+                parts.append(finding.message);
         }
     }
     markCharacters();

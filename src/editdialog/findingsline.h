@@ -27,6 +27,13 @@ public:
 
     void setChecks(const LanguageRecord &standard, const CodePage &codePage);
     void setCodePage(const CodePage &codePage);
+    // The checks beyond the default ones (the glossary's); none by default.
+    void setMoreChecks(QList<Check> checks);
+    // Findings of the text that read more than the text and its English
+    // (whether the file says the same English otherwise elsewhere), named
+    // after the others; none without it.
+    using FileFindings = std::function<QList<TextFinding>(EntryRef, QStringView)>;
+    void setFileFindings(FileFindings fileFindings);
     // Findings that rest on more than the text and its English (another
     // entry shown together with it taking the same access key), asked for
     // the entry with the text as typed; their warnings follow the others.
@@ -51,6 +58,8 @@ private:
     std::function<std::optional<EntryRef>()> m_entry;
     const LanguageRecord *m_standard = nullptr;
     std::optional<TextChecker> m_checker;
+    QList<Check> m_moreChecks;
+    FileFindings m_fileFindings;
     MoreFindings m_more;
 };
 

@@ -5,6 +5,7 @@
 #include "fitbar.h"
 #include "keypicker.h"
 #include "language/accesskey.h"
+#include "termmarks.h"
 #include "textboxtext.h"
 #include "textspelling.h"
 #include "ui/prompter.h"
@@ -150,6 +151,9 @@ TextChange::TextChange(Prompter &prompter)
         return m_target.ref();
     });
     connect(m_fitBar, &FitBar::shownChanged, m_findingsLine, &FindingsLine::place);
+    m_termMarks = new TermMarks(*m_txtStandard, *m_txtCurrent);
+    auto *termsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), this);
+    connect(termsKey, &QShortcut::activated, m_termMarks, &TermMarks::showMenu);
 
     addOnwardKeys();
     addSuggestionKeys();
@@ -160,6 +164,17 @@ void TextChange::setChecks(const LanguageRecord &standard, const CodePage &codeP
 {
     m_findingsLine->setChecks(standard, codePage);
     shapeFor(codePage);
+}
+
+void TextChange::setFileFindings(std::function<QList<TextFinding>(EntryRef, QStringView)> fileFindings)
+{
+    m_findingsLine->setFileFindings(std::move(fileFindings));
+}
+
+void TextChange::setGlossary(std::shared_ptr<const GlossaryCheck> glossary)
+{
+    m_findingsLine->setMoreChecks(glossary ? glossaryChecks(glossary) : QList<Check>());
+    m_termMarks->setGlossary(std::move(glossary));
 }
 
 void TextChange::setSpellChecker(SpellChecker *checker)
@@ -210,6 +225,8 @@ QString TextChange::standardText() const
 void TextChange::setStandardText(const QString &text)
 {
     setBoxText(*m_txtStandard, text);
+    if (m_termMarks)
+        m_termMarks->refresh();
 }
 
 QString TextChange::currentText() const

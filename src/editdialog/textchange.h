@@ -1,5 +1,7 @@
 #pragma once
 
+#include "checks/checks.h"
+#include "checks/glossary.h"
 #include "document/languagedocument.h"
 #include "memory/segmentindex.h"
 
@@ -8,6 +10,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -26,6 +30,7 @@ class LanguageRecord;
 class Prompter;
 class SpellChecker;
 class TextSpelling;
+class TermMarks;
 
 // The modeless window in which one text of the grid is edited: the built-in
 // standard text above, the current text below, notes on the text conventions
@@ -90,6 +95,13 @@ public:
     void setChecks(const LanguageRecord &standard, const CodePage &codePage);
     void setCodePage(const CodePage &codePage);
     FindingsLine &findingsLine() const { return *m_findingsLine; }
+    // The glossary of the file's language: its checks in the findings line,
+    // its terms underlined in the English box, Ctrl+Shift+G for the menu of
+    // the entry's terms (termmarks.h); null for none.
+    void setGlossary(std::shared_ptr<const GlossaryCheck> glossary);
+    TermMarks &termMarks() const { return *m_termMarks; }
+    // Findings of the text against the file's other texts (findingsline.h).
+    void setFileFindings(std::function<QList<TextFinding>(EntryRef, QStringView)> fileFindings);
     // The strip at the top of the current text, inside its frame, that
     // offers its access keys (keypicker.h).
     KeyPicker &keyPicker() const { return *m_keyPicker; }
@@ -178,6 +190,7 @@ private:
     QSize m_designSize;
     QHash<QWidget *, QRect> m_designGeometry;
     FindingsLine *m_findingsLine;
+    TermMarks *m_termMarks = nullptr;
     KeyPicker *m_keyPicker;
     FitBar *m_fitBar;
     bool m_hasSpecialText = false;

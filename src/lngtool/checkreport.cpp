@@ -2,7 +2,9 @@
 
 #include "jsonwriter.h"
 
+#include "checks/consistency.h"
 #include "languageset/accesskeyconflict.h"
+
 #include "spelling/spellchecker.h"
 
 #include <algorithm>
@@ -34,6 +36,24 @@ QString sizeFinding(Section section, int count, int builtIn)
         .arg(count)
         .arg(builtIn)
         .arg(indexRange(builtIn, count - 1));
+}
+
+// Puts findings in record then index order among the report's, each after
+// the other findings of its entry.
+void mergeFindings(CheckReport &report, const QList<Finding> &more)
+{
+    if (more.isEmpty())
+        return;
+    const auto &order = recordOrder();
+    auto position = [&](const Finding &finding) {
+        return std::pair(
+            std::find(order.begin(), order.end(), finding.entry.section) - order.begin(), finding.entry.index);
+    };
+    QList<Finding> merged;
+    merged.reserve(report.checks.findings.size() + more.size());
+    std::merge(report.checks.findings.cbegin(), report.checks.findings.cend(), more.cbegin(), more.cend(),
+        std::back_inserter(merged), [&](const Finding &a, const Finding &b) { return position(a) < position(b); });
+    report.checks.findings = std::move(merged);
 }
 
 } // namespace
@@ -75,20 +95,24 @@ void addSpellingFindings(
                     false });
         }
     }
-    if (spelling.isEmpty())
-        return;
-    // Both lists are in record then index order; an entry's spelling
-    // findings come after its other findings.
-    const auto &order = recordOrder();
-    auto position = [&](const Finding &finding) {
-        return std::pair(std::find(order.begin(), order.end(), finding.entry.section) - order.begin(),
-            finding.entry.index);
-    };
-    QList<Finding> merged;
-    merged.reserve(report.checks.findings.size() + spelling.size());
-    std::merge(report.checks.findings.cbegin(), report.checks.findings.cend(), spelling.cbegin(), spelling.cend(),
-        std::back_inserter(merged), [&](const Finding &a, const Finding &b) { return position(a) < position(b); });
-    report.checks.findings = std::move(merged);
+    mergeFindings(report, spelling);
+}
+
+void addConsistencyFindings(CheckReport &report, const LanguageRecord &record, const LanguageRecord &standard)
+{
+    const QList<Finding> inconsistent = ConsistencyCheck(standard).checkRecord(record);
+    report.checks.warnings += int(inconsistent.size());
+    mergeFindings(report, inconsistent);
+}
+
+void addGlossaryFindings(
+    CheckReport &report, const LanguageRecord &record, const LanguageRecord &standard, const QList<GlossaryTerm> &terms)
+{
+    // The code page is no glossary check's business: any will do.
+    const TextChecker checker(*CodePage::fromNumber(1252), glossaryChecks(std::make_shared<GlossaryCheck>(terms)));
+    QList<Finding> found = checker.checkRecord(record, standard).findings;
+    report.checks.warnings += int(found.size());
+    mergeFindings(report, found);
 }
 
 QString checkReportText(const CheckReport &report)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checks/checks.h"
+#include "checks/glossary.h"
 #include "language/codepage.h"
 #include "language/languagerecord.h"
 
@@ -43,6 +44,18 @@ CheckReport checkRecord(const LanguageRecord &record, const LanguageRecord &stan
 // Spelling findings are no warnings: they leave hasProblems() as it was.
 void addSpellingFindings(
     CheckReport &report, const LanguageRecord &record, const LanguageRecord &standard, SpellChecker &checker);
+
+// Adds an "inconsistent" finding for each translated text that says its
+// English otherwise than the other entries with the same English
+// (checks/consistency.h), after the other findings of the same entry. They
+// are warnings, counted in the figures and the exit status.
+void addConsistencyFindings(CheckReport &report, const LanguageRecord &record, const LanguageRecord &standard);
+
+// Adds the findings "term" and "forbidden-term" of the glossary for each
+// translated text (checks/glossary.h), after the other findings of the same
+// entry. They are warnings, counted in the figures and the exit status.
+void addGlossaryFindings(CheckReport &report, const LanguageRecord &record, const LanguageRecord &standard,
+    const QList<GlossaryTerm> &terms);
 
 // One line per finding but "untranslated" ("Messages 29: placeholder: ..."),
 // a section's size finding before those of its entries, then the summary.

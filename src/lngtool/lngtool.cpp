@@ -4,6 +4,7 @@
 #include "foldercheck.h"
 #include "interchangecommands.h"
 #include "recordjson.h"
+#include "reportcommand.h"
 #include "setcommands.h"
 #include "versioncommands.h"
 
@@ -19,6 +20,8 @@
 #include "language/standardtext.h"
 #include "languageset/textwidths.h"
 
+#include "interchange/glossaryfile.h"
+#include "interchange/xmlbounds.h"
 #include "spelling/dictionaries.h"
 #include "spelling/spellchecker.h"
 
@@ -45,7 +48,7 @@ const QString kHelp
                      "                         file, takes the editor's version.\n"
                      "  build JSON OUT         Write the texts of a JSON file as dumped to the language file OUT.\n"
                      "  new OUT                Write the standard English language file to OUT.\n"
-                     "  check FILE [--format text|json] [--spelling LANG]\n"
+                     "  check FILE [--format text|json] [--spelling LANG] [--consistency] [--glossary FILE]\n"
                      "                         Check every text against its standard English text\n"
                      "                         (untranslated, placeholder, accelerator, linebreaks, spaces,\n"
                      "                         ending, codepage, empty) and report sections whose size differs\n"
@@ -58,6 +61,15 @@ const QString kHelp
                      "                         the exit status.\n"
                      "                         A text its notes file (FILE.notes) marks as the same as the\n"
                      "                         English on purpose is translated, here and for --across.\n"
+                     "                         --consistency adds a finding \"inconsistent\" for each translated\n"
+                     "                         text whose English other entries have too, translated otherwise\n"
+                     "                         more often (or as often), naming the entries that say it otherwise.\n"
+                     "                         --glossary reads a glossary (CSV with the header\n"
+                     "                         english,translation,status,note, or TBX) and adds, for translated\n"
+                     "                         texts, a finding \"term\" where the English has a term and the text\n"
+                     "                         none of its preferred translations, and \"forbidden-term\" where the\n"
+                     "                         text has a forbidden one. A term matches a word that begins with it,\n"
+                     "                         case and access keys aside.\n"
                      "    check FILE --access-keys [--folder DIR]\n"
                      "                         Adds a finding \"accesskey-conflict\" on each of two entries shown\n"
                      "                         together that take the same access key (Alt compares letters upper\n"
@@ -99,6 +111,15 @@ const QString kHelp
                      "                         writes) gets the entries marked as needing review too: a column\n"
                      "                         \"Needs review\" in text, \"needs_review\" in JSON. A notes file\n"
                      "                         that does not read is reported and counts nothing.\n"
+                     "  report FILE... [--format html|csv] [-o OUT]\n"
+                     "                         A report to hand over: per file the figures of status, the words\n"
+                     "                         of the English to translate and of the translations, and the\n"
+                     "                         findings of check per check. HTML (the default) is one page that\n"
+                     "                         needs nothing else, with a bar a file and a table per check of the\n"
+                     "                         entries that have it; CSV has a row a file after a header\n"
+                     "                         (file,codepage,entries,translated,untranslated,warnings,...). A\n"
+                     "                         file that does not read gets its reason in its row, the others are\n"
+                     "                         still reported, and the exit status is 2.\n"
                      "\n"
                      "Versions of one file, for a team and for git:\n"
                      "  merge BASE MINE THEIRS [-o OUT]\n"
@@ -163,6 +184,8 @@ const QString kHelp
                      "                         diff lists its differences in either.\n"
                      "  --across               check compares the files given with each other (see check).\n"
                      "  --spelling LANG        The dictionary check spells the texts with (see check).\n"
+                     "  --consistency          check compares the texts of entries with the same English (see check).\n"
+                     "  --glossary FILE        The glossary check holds the texts to (see check).\n"
                      "  --access-keys          check looks for access-key conflicts (see check).\n"
                      "  --folder DIR           The folder of languages --access-keys and --widths judge from.\n"
                      "  --widths               check looks for texts wider than their room (see check).\n"
@@ -201,10 +224,13 @@ const QList<Command> &commands()
             false },
         { QStringLiteral("git-setup"), 0, QStringLiteral("lngtool git-setup"), false, false },
     };
+    static const Command report { QStringLiteral("report"), 1,
+        QStringLiteral("lngtool report FILE... [--codepage N] [--format html|csv] [-o OUT]"), true, false };
     static const QList<Command> all = [] {
         QList<Command> commands = list;
         for (const InterchangeCommand &command : interchangeCommands())
             commands.append({ command.name, 1, command.usage, command.moreFiles });
+        commands.append(report);
         return commands;
     }();
     return all;
@@ -352,7 +378,8 @@ public:
     }
 
     int check(const QString &path, const CodePage &codePage, CheckFormat format,
-        const std::optional<Dictionary> &spelling, const std::optional<QString> &accessKeysFolder,
+        const std::optional<Dictionary> &spelling, bool consistency, const std::optional<QString> &glossary,
+        const std::optional<QString> &accessKeysFolder = std::nullopt,
         const std::optional<QString> &widthsFolder = std::nullopt, int tolerancePercent = kWidthTolerancePercent)
     {
         const LanguageRecord record = readRecordFile(path, codePage);
@@ -360,8 +387,12 @@ public:
         // as the English is translated.
         const NotesFileRead notes = readNotesFile(path, &record);
         if (!notes.problem.isEmpty())
-            m_err << QStringLiteral("lngtool: %1: not read: %2\n").arg(notes.path, notes.problem);
+            m_err << QStringLiteral("lngtool: %1: not read: %2\n").arg(shownPath(notes.path), notes.problem);
         CheckReport report = checkRecord(record, standardRecord(), codePage, &notes.notes);
+        if (consistency)
+            addConsistencyFindings(report, record, standardRecord());
+        if (glossary)
+            addGlossaryFindings(report, record, standardRecord(), readGlossary(*glossary));
         if (spelling) {
             // The translator's own words are the editor's; lngtool goes by
             // the dictionary alone, so that every run reports the same.
@@ -390,6 +421,24 @@ public:
     }
 
 private:
+    // The glossary's terms, or a failure naming the file and what is wrong.
+    static QList<GlossaryTerm> readGlossary(const QString &path)
+    {
+        const bool regular = inputKindOf(path) == InputKind::RegularFile;
+        const QByteArray bytes = readToolInput(path, [&](QByteArrayView soFar, qint64 size) {
+            try {
+                checkXmlFileSize(regular ? size : soFar.size());
+            } catch (const LanguageError &error) {
+                failOn(path, error.message());
+            }
+        });
+        try {
+            return isTbxName(path) ? readGlossaryTbx(bytes) : readGlossaryCsv(bytes);
+        } catch (const LanguageError &error) {
+            failOn(path, error.message());
+        }
+    }
+
     // The core's write errors name the file already.
     void write(const QString &outPath, const LanguageRecord &record, const CodePage &codePage)
     {
@@ -414,6 +463,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const QCommandLineOption formatOption(QStringLiteral("format"), QString(), QStringLiteral("text|json"));
     const QCommandLineOption spellingOption(QStringLiteral("spelling"), QString(), QStringLiteral("LANG"));
     const QCommandLineOption acrossOption(QStringLiteral("across"));
+    const QCommandLineOption consistencyOption(QStringLiteral("consistency"));
+    const QCommandLineOption glossaryOption(QStringLiteral("glossary"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption accessKeysOption(QStringLiteral("access-keys"));
     const QCommandLineOption folderOption(QStringLiteral("folder"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption widthsOption(QStringLiteral("widths"));
@@ -423,6 +474,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         { codePageOption, upgradeOption, formatOption, spellingOption, acrossOption, helpOption, noBackupOption() });
     parser.addOptions({ accessKeysOption, folderOption, widthsOption, toleranceOption });
     parser.addOptions(interchangeOptions());
+    parser.addOption(consistencyOption);
+    parser.addOption(glossaryOption);
     if (!parser.parse(QStringList { QStringLiteral("lngtool") } + args))
         fail(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -438,6 +491,36 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         commands().begin(), commands().end(), [&](const Command &candidate) { return candidate.name == name; });
     if (command == commands().end())
         fail(QStringLiteral("unknown command \"%1\" (use %2)").arg(name, commandList()));
+    if (name == QLatin1String("report")) {
+        if (files.isEmpty())
+            fail(QStringLiteral("report takes at least 1 file name (usage: %1)").arg(command->usage));
+        for (const QCommandLineOption *option :
+            { &upgradeOption, &spellingOption, &acrossOption, &consistencyOption, &glossaryOption }) {
+            if (parser.isSet(*option))
+                fail(QStringLiteral("--%1 does not go with report (usage: %2)")
+                         .arg(option->names().first(), command->usage));
+        }
+        for (const QCommandLineOption &option : interchangeOptions()) {
+            if (parser.isSet(option) && !option.names().contains(QStringLiteral("o")))
+                fail(QStringLiteral("%1 does not go with report (usage: %2)")
+                         .arg(option.names().first().size() == 1 ? u'-' + option.names().first()
+                                                                 : QStringLiteral("--") + option.names().first(),
+                             command->usage));
+        }
+        const QString format = parser.isSet(formatOption) ? parser.value(formatOption) : QStringLiteral("html");
+        if (parser.values(formatOption).size() > 1)
+            fail(QStringLiteral("--format is given more than once"));
+        if (format != QLatin1String("html") && format != QLatin1String("csv"))
+            fail(QStringLiteral("report's --format is html or csv, not \"%1\"").arg(format));
+        if (parser.values(QStringLiteral("o")).size() > 1)
+            fail(QStringLiteral("-o is given more than once"));
+        if (parser.values(codePageOption).size() > 1)
+            fail(QStringLiteral("--codepage is given more than once"));
+        const std::optional<CodePage> codePage = parser.isSet(codePageOption)
+            ? std::optional<CodePage>(codePageFrom(parser.value(codePageOption)))
+            : std::nullopt;
+        return runReport(files, codePage, format, parser, out, err);
+    }
     const bool across = parser.isSet(acrossOption);
     if (across && name != QLatin1String("check"))
         fail(QStringLiteral("--across goes with check only (usage: %1)").arg(command->usage));
@@ -468,6 +551,17 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         fail(QStringLiteral("--spelling goes with check only (usage: %1)").arg(command->usage));
     if (parser.isSet(spellingOption) && across)
         fail(QStringLiteral("--spelling goes with check of one file, not with --across (usage: %1)").arg(acrossUsage));
+    if (parser.isSet(consistencyOption) && name != QLatin1String("check"))
+        fail(QStringLiteral("--consistency goes with check only (usage: %1)").arg(command->usage));
+    if (parser.isSet(consistencyOption) && across)
+        fail(QStringLiteral("--consistency goes with check of one file, not with --across (usage: %1)")
+                 .arg(acrossUsage));
+    if (parser.isSet(glossaryOption) && name != QLatin1String("check"))
+        fail(QStringLiteral("--glossary goes with check only (usage: %1)").arg(command->usage));
+    if (parser.isSet(glossaryOption) && across)
+        fail(QStringLiteral("--glossary goes with check of one file, not with --across (usage: %1)").arg(acrossUsage));
+    if (parser.values(glossaryOption).size() > 1)
+        fail(QStringLiteral("--glossary is given more than once"));
     if (parser.values(spellingOption).size() > 1)
         fail(QStringLiteral("--spelling is given more than once"));
     const bool accessKeys = parser.isSet(accessKeysOption);
@@ -546,7 +640,9 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         = accessKeys ? std::optional<QString>(parser.value(folderOption)) : std::nullopt;
     const std::optional<QString> widthsFolder
         = widths ? std::optional<QString>(parser.value(folderOption)) : std::nullopt;
-    return tool.check(files[0], codePage, format, spelling, accessKeysFolder, widthsFolder, tolerance);
+    return tool.check(files[0], codePage, format, spelling, parser.isSet(consistencyOption),
+        parser.isSet(glossaryOption) ? std::optional<QString>(parser.value(glossaryOption)) : std::nullopt,
+        accessKeysFolder, widthsFolder, tolerance);
 }
 
 } // namespace

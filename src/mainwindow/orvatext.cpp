@@ -4,10 +4,11 @@
 #include "cellstatus.h"
 #include "codepagecommand.h"
 #include "comparecommand.h"
+#include "diskwatch.h"
 #include "entriespanelcommand.h"
+#include "glossarycommands.h"
 #include "languagespanelcommand.h"
 #include "memorycommands.h"
-#include "diskwatch.h"
 #include "panelroom.h"
 #include "recentfiles.h"
 #include "searchcommands.h"
@@ -162,6 +163,15 @@ TextChange &ORVATEXT::textChange() const
     if (!m_textChange) {
         m_textChange = std::make_unique<TextChange>(m_prompter);
         m_textChange->setChecks(m_standardText, codePage());
+        m_textChange->setGlossary(m_overview ? m_overview->glossary() : nullptr);
+        m_textChange->setFileFindings([this](EntryRef entry, QStringView text) {
+            QList<TextFinding> found;
+            if (m_overview) {
+                if (std::optional<TextFinding> inconsistent = m_overview->typedConsistency(entry, text))
+                    found.append(std::move(*inconsistent));
+            }
+            return found;
+        });
         m_textChange->setSession(m_session);
         m_textChange->setSpellChecker(m_spelling->checker());
         // The access-key conflicts of the text as typed, while the findings
@@ -262,6 +272,7 @@ void ORVATEXT::createMenus()
     m_entriesCommands = new EntriesPanelCommands(*this, mnuTools);
     m_languagesCommands = new LanguagesPanelCommands(*this, mnuTools);
     m_memoryCommands = new MemoryCommands(*this, mnuTools);
+    m_glossaryCommands = new GlossaryCommands(*this, mnuTools);
     mnuTools->addSeparator();
     addItem(mnuTools, "mnuOptions", QStringLiteral("&Options..."), &ORVATEXT::mnuOptions_Click);
     QMenu *mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));

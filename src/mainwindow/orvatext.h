@@ -25,6 +25,7 @@ class EntriesPanelCommands;
 class CompareCommands;
 class LanguagesPanelCommands;
 class MemoryCommands;
+class GlossaryCommands;
 class Grid;
 class LanguageDocument;
 class LanguageError;
@@ -95,6 +96,7 @@ public:
     LanguagesPanelCommands &languagesCommands() const { return *m_languagesCommands; }
     // Translation memories and suggestions.
     MemoryCommands &memoryCommands() const { return *m_memoryCommands; }
+    GlossaryCommands &glossaryCommands() const { return *m_glossaryCommands; }
     // Stepping through the findings, and the Warnings panel.
     WarningsCommands &warningsCommands() const { return *m_warningsCommands; }
     // Tools > Entries Panel.
@@ -266,6 +268,7 @@ private:
     int m_busy = 0;
     SpellingChoice *m_spelling = nullptr;
     MemoryCommands *m_memoryCommands = nullptr;
+    GlossaryCommands *m_glossaryCommands = nullptr;
     CodePageCommands *m_codePages = nullptr;
     DiskWatch *m_diskWatch = nullptr;
     SearchCommands *m_searchCommands = nullptr;

@@ -48,6 +48,16 @@ const char *const kSchema[] = {
     " english TEXT NOT NULL,"
     " translation TEXT NOT NULL)",
     "CREATE INDEX IF NOT EXISTS memory_segments_by_file ON memory_segments(file)",
+    // The glossaries: a table that an editor of the same layout without
+    // glossaries passes over, so the layout stays 2 and either editor
+    // opens the database.
+    "CREATE TABLE IF NOT EXISTS glossary_terms ("
+    " id INTEGER PRIMARY KEY,"
+    " language TEXT NOT NULL,"
+    " english TEXT NOT NULL,"
+    " translation TEXT NOT NULL,"
+    " status TEXT NOT NULL,"
+    " note TEXT NOT NULL DEFAULT '')",
 };
 
 QString freshConnectionName()
@@ -295,6 +305,8 @@ void TranslationMemories::copyFrom(const QString &path)
                               "language_answer FROM disk.memory_files"));
     query.exec(QStringLiteral("INSERT INTO memory_segments (file, english, translation) SELECT file, english, "
                               "translation FROM disk.memory_segments ORDER BY rowid"));
+    query.exec(QStringLiteral("INSERT INTO glossary_terms (id, language, english, translation, status, note) SELECT "
+                              "id, language, english, translation, status, note FROM disk.glossary_terms"));
     query.exec(QStringLiteral("DETACH DATABASE disk"));
 }
 

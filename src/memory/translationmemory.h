@@ -2,6 +2,8 @@
 
 #include "segmentindex.h"
 
+#include "checks/glossary.h"
+
 #include <QList>
 #include <QString>
 
@@ -117,6 +119,27 @@ public:
     // order the files were added, ready for look-ups.
     QList<Segment> segmentsFor(const QString &language) const;
     SegmentIndex indexFor(const QString &language) const;
+
+    // The glossary of each language, kept in the same database
+    // (glossarystore.cpp). A term is the language's it was added for, and
+    // is listed for every language of the same primary subtag, as the
+    // segments are; in the order added.
+    struct StoredTerm {
+        qint64 id = 0;
+        QString language;
+        GlossaryTerm term;
+        bool operator==(const StoredTerm &) const = default;
+    };
+    QList<StoredTerm> glossaryTerms(const QString &language) const;
+    QList<GlossaryTerm> glossaryFor(const QString &language) const;
+    // The new term's id; nullopt when the database did not take it (then
+    // keepFailure() says why).
+    std::optional<qint64> addTerm(const QString &language, const GlossaryTerm &term);
+    bool replaceTerm(qint64 id, const GlossaryTerm &term);
+    bool removeTerm(qint64 id);
+    // Adds the terms the language's glossary does not hold yet (the same
+    // English, translation and status), in one transaction; how many.
+    int importTerms(const QString &language, const QList<GlossaryTerm> &terms);
 
 private:
     enum class Outcome { Opened, NotADatabase, LaterLayout, Failed };

@@ -3,6 +3,7 @@
 #include "inprocess.h"
 
 #include "language/fileinput.h"
+#include "interchange/glossaryfile.h"
 #include "language/languagefile.h"
 #include "language/standardtext.h"
 #include "lngtool/lngtool.h"
@@ -126,6 +127,10 @@ private Q_SLOTS:
     void checkReportsFindings();
     void checkJsonHasTheDocumentedShape();
     void checkJsonListsUntranslatedAndWarnsAboutSizes();
+    void checkConsistencyNamesTheOtherEntries_data();
+    void checkConsistencyNamesTheOtherEntries();
+    void checkGlossaryHoldsTextsToTheTerms_data();
+    void checkGlossaryHoldsTextsToTheTerms();
 
     void errorsWriteNothing_data();
     void errorsWriteNothing();
@@ -719,6 +724,146 @@ void TestLngtool::checkJsonListsUntranslatedAndWarnsAboutSizes()
     QCOMPARE(std::adjacent_find(positions.begin(), positions.end()), positions.end());
 }
 
+// --consistency compares the texts of entries with the same English: those
+// that say it otherwise than most are warnings, after the entry's others.
+void TestLngtool::checkConsistencyNamesTheOtherEntries_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("findings"); // the lines before the summary, or the error line
+
+    QTest::newRow("not asked for") << QStringList {} << kLngtoolFindings
+                                   << QStringList {
+                                          "Quote 7: accelerator: the text has 2 access keys \"&\", a text can have "
+                                          "one (\"&&\" shows an ampersand)",
+                                      };
+    QTest::newRow("text") << QStringList { "--consistency" } << kLngtoolFindings
+                          << QStringList {
+                                 "Quote 7: accelerator: the text has 2 access keys \"&\", a text can have one "
+                                 "(\"&&\" shows an ampersand)",
+                                 "Quote 7: inconsistent: \"Address\" is \"Adresse\" in Customers 2, Main Settings "
+                                 "28, Invoice 7 and Statements 7",
+                             };
+    QTest::newRow("json") << QStringList { "--consistency", "--format", "json" } << kLngtoolFindings
+                          << QStringList { "Quote 7 accelerator", "Quote 7 inconsistent" };
+    QTest::newRow("with another command") << QStringList { "dump_", "--consistency" } << kLngtoolError
+                                          << QStringList { "lngtool: --consistency goes with check only (usage: "
+                                                           "lngtool dump FILE [--upgrade] [--codepage N])" };
+    QTest::newRow("with --across") << QStringList { "--across", "--consistency" } << kLngtoolError
+                                   << QStringList { "lngtool: --consistency goes with check of one file, not with "
+                                                    "--across (usage: lngtool check --across FILE... [--codepage N] "
+                                                    "[--format text|json])" };
+}
+
+void TestLngtool::checkConsistencyNamesTheOtherEntries()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QStringList, findings);
+
+    LanguageRecord record = conventionsKeptRecord();
+    for (const EntryRef &entry : { EntryRef { Section::Customers, 2 }, EntryRef { Section::MainSettings, 28 },
+             EntryRef { Section::Invoice, 7 }, EntryRef { Section::Statements, 7 } }) {
+        QCOMPARE(standardRecord().entry(entry.section, entry.index), QStringLiteral("Address"));
+        record.setEntry(entry.section, entry.index, QStringLiteral("Adresse"));
+    }
+    // Said otherwise, and with a slip of its own that is listed first.
+    record.setEntry(Section::Quote, 7, QStringLiteral("&An&schrift"));
+    fixtures::writeFile(path("in.lng"), fixtures::languageFile(record, fixtures::codePage(1252)));
+
+    QStringList args { "check", path("in.lng"), "--codepage", "1252" };
+    if (options.value(0) == QLatin1String("dump_")) {
+        options.removeFirst();
+        args[0] = QStringLiteral("dump");
+    }
+    const Result result = run(args + options);
+    QCOMPARE(result.status, status);
+    if (status == kLngtoolError) {
+        QCOMPARE(lines(result.err), findings);
+        return;
+    }
+    QCOMPARE(result.err, QString());
+    if (options.contains("json")) {
+        QStringList found;
+        const QJsonArray all = QJsonDocument::fromJson(result.out.toUtf8()).object().value("findings").toArray();
+        for (const QJsonValue &finding : all) {
+            if (finding["check"].toString() != QLatin1String("untranslated"))
+                found.append(QStringLiteral("%1 %2 %3")
+                                 .arg(finding["section"].toString())
+                                 .arg(finding["index"].toInt())
+                                 .arg(finding["check"].toString()));
+        }
+        QCOMPARE(found, findings);
+        return;
+    }
+    QStringList report = lines(result.out);
+    QVERIFY(!report.isEmpty());
+    report.removeLast();
+    QCOMPARE(report, findings);
+}
+
+// --glossary holds the translated texts to a glossary of CSV or TBX: a term
+// of the English without its translation, or with a forbidden one, is a
+// warning after the entry's other findings.
+void TestLngtool::checkGlossaryHoldsTextsToTheTerms_data()
+{
+    QTest::addColumn<QString>("name"); // the glossary's file in the test's folder
+    QTest::addColumn<QByteArray>("glossary");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("findings"); // the lines before the summary, or the error line
+
+    const QList<GlossaryTerm> terms
+        = { { "Invoice", "Rechnung", TermStatus::Preferred, "" }, { "invoice", "Faktura", TermStatus::Forbidden, "" } };
+    const QStringList found = {
+        "Invoice 9: term: the English has \"Invoice\", the text has none of its translations \"Rechnung\"",
+        "Common 7: term: the English has \"Invoice\", the text has none of its translations \"Rechnung\"",
+        "Common 7: forbidden-term: the text has \"Faktura\", which the glossary forbids for \"invoice\"",
+    };
+    QTest::newRow("csv") << "g.csv" << writeGlossaryCsv(terms) << kLngtoolFindings << found;
+    QTest::newRow("tbx") << "g.tbx" << writeGlossaryTbx(terms, "de") << kLngtoolFindings << found;
+    QTest::newRow("kept") << "g.csv" << QByteArray("english,translation\nFax,Faxen\nCopy,Kopie\n") << kLngtoolOk
+                          << QStringList {};
+    QTest::newRow("broken glossary") << "g.csv" << QByteArray("english,translation\nInvoice,\n") << kLngtoolError
+                                     << QStringList { "lngtool: {dir}/g.csv: line 2: the term \"Invoice\" has no "
+                                                      "translation" };
+    QTest::newRow("not TBX") << "g.tbx" << QByteArray("english,translation\n") << kLngtoolError
+                             << QStringList { "lngtool: {dir}/g.tbx: line 1: " };
+    QTest::newRow("missing") << "none.csv" << QByteArray() << kLngtoolError
+                             << QStringList { "lngtool: {dir}/none.csv: " };
+}
+
+void TestLngtool::checkGlossaryHoldsTextsToTheTerms()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, glossary);
+    QFETCH(int, status);
+    QFETCH(QStringList, findings);
+
+    LanguageRecord record = standardRecord();
+    QCOMPARE(record.entry(Section::Invoice, 9), QStringLiteral("Fax a copy of Invoice"));
+    record.setEntry(Section::Invoice, 9, QStringLiteral("Kopie faxen"));
+    QCOMPARE(record.entry(Section::Common, 7), QStringLiteral("Invoice"));
+    record.setEntry(Section::Common, 7, QStringLiteral("Faktura"));
+    QCOMPARE(record.entry(Section::PrintText, 0), QStringLiteral("Invoice"));
+    record.setEntry(Section::PrintText, 0, QStringLiteral("Rechnungen"));
+    fixtures::writeFile(path("in.lng"), fixtures::languageFile(record, fixtures::codePage(1252)));
+    if (!glossary.isNull())
+        fixtures::writeFile(path(name), glossary);
+
+    const Result result = run({ "check", path("in.lng"), "--codepage", "1252", "--glossary", path(name) });
+    QCOMPARE(result.status, status);
+    if (status == kLngtoolError) {
+        const QString expected = findings.value(0).replace("{dir}", m_dir->path());
+        QVERIFY2(result.err.startsWith(expected), qPrintable(result.err));
+        return;
+    }
+    QCOMPARE(result.err, QString());
+    QStringList report = lines(result.out);
+    QVERIFY(!report.isEmpty());
+    report.removeLast();
+    QCOMPARE(report, findings);
+}
+
 void TestLngtool::errorsWriteNothing_data()
 {
     QTest::addColumn<QStringList>("args"); // {dir} stands for the test's folder
@@ -936,8 +1081,8 @@ void TestLngtool::helpListsTheCommands()
     const Result result = run({ "--help" });
     QCOMPARE(result.status, kLngtoolOk);
     QCOMPARE(result.err, QString());
-    for (const char *word :
-        { "dump FILE [--upgrade]", "build JSON OUT", "new OUT", "check FILE", "--codepage N", "--format text|json" })
+    for (const char *word : { "dump FILE [--upgrade]", "build JSON OUT", "new OUT", "check FILE", "--codepage N",
+             "--format text|json", "--consistency", "--glossary FILE" })
         QVERIFY2(result.out.contains(QLatin1String(word)), word);
     for (const char *page : { "874", "1250 to 1258", "932 (Japanese)", "936 (Chinese Simplified)", "949 (Korean)",
              "950 (Chinese Traditional)" })

@@ -3,48 +3,50 @@
 // and redo, Replace All, Fill Exact Matches, a change of code page, a
 // restore of kept edits, a revert to the file's backup, a load and a save,
 // a copy from the Languages panel after the grid moved, a suggestion taken
-// with Ctrl+1, a spelling correction, a pick in the Entries and the
-// Warnings panel, another program writing the file, the other version's
-// texts taken in the Differences panel (File > Compare With...), a change
-// of an entry's review state, note or dismissed findings, and an access key
-// moved with the edit dialog's key picker. After each step the
-// texts must be those a translator meant
+// with Ctrl+1, a glossary term put in with Ctrl+Shift+G, a spelling
+// correction, a pick in the Entries and the Warnings panel, another program
+// writing the file, the other version's texts taken in the Differences panel
+// (File > Compare With...), a change of an entry's review state, note or
+// dismissed findings, and an access key moved with the edit dialog's key
+// picker. After each step the texts must be those a translator meant
 // (a model of the features' meaning, kept beside the window), the window
 // must say "modified" exactly when a save would write other bytes than the
 // file on disk holds, and the entry being worked on must be the open text's,
 // else the grid's cell.
 
+#include "dialogs/backupoptions.h"
+#include "dialogs/memorydialog.h"
+#include "dialogs/replacedialog.h"
 #include "document/documenthistory.h"
+#include "document/editcontroller.h"
 #include "document/editsession.h"
 #include "document/languagedocument.h"
 #include "document/recoverykeeper.h"
 #include "document/referencelanguage.h"
 #include "document/savechecks.h"
 #include "language/entrynotes.h"
+#include "editdialog/termmarks.h"
+#include "editdialog/keypicker.h"
+#include "editdialog/textspelling.h"
+#include "gridorder/gridorder.h"
 #include "language/merge.h"
 #include "language/translated.h"
-#include "dialogs/memorydialog.h"
+#include "mainwindow/codepagecommand.h"
+#include "mainwindow/entriespanelcommand.h"
+#include "mainwindow/glossarycommands.h"
+#include "mainwindow/languagespanelcommand.h"
+#include "mainwindow/memorycommands.h"
+#include "mainwindow/searchcommands.h"
+#include "mainwindow/spellingchoice.h"
+#include "mainwindow/warningscommands.h"
 #include "memory/memoryservice.h"
+#include "memory/segmentindex.h"
 #include "memory/similarity.h"
 #include "memory/translationmemory.h"
-#include "dialogs/backupoptions.h"
-#include "dialogs/replacedialog.h"
+#include "ui/prompter.h"
 #include "views/entriespanel.h"
 #include "views/languagespanel.h"
 #include "views/warningspanel.h"
-#include "document/editcontroller.h"
-#include "editdialog/keypicker.h"
-#include "editdialog/textspelling.h"
-#include "memory/segmentindex.h"
-#include "mainwindow/spellingchoice.h"
-#include "ui/prompter.h"
-#include "gridorder/gridorder.h"
-#include "mainwindow/memorycommands.h"
-#include "mainwindow/codepagecommand.h"
-#include "mainwindow/languagespanelcommand.h"
-#include "mainwindow/entriespanelcommand.h"
-#include "mainwindow/warningscommands.h"
-#include "mainwindow/searchcommands.h"
 #include "mainwindow/comparecommand.h"
 #include "views/differencespanel.h"
 #include "windowtesting.h"
@@ -294,6 +296,8 @@ class TestInterplay : public QObject {
             takeASuggestion();
         else if (feature == QLatin1String("spell"))
             correctASpelling();
+        else if (feature == QLatin1String("term"))
+            takeAGlossaryTerm();
         else if (feature == QLatin1String("entries"))
             pickInTheEntriesPanel();
         else if (feature == QLatin1String("warnings"))
@@ -594,6 +598,31 @@ class TestInterplay : public QObject {
         closedAsTyped(fresh.first().translation);
     }
 
+    // Ctrl+Shift+G's term put in at the cursor of the open text, which
+    // Close writes.
+    void takeAGlossaryTerm()
+    {
+        const QString typed = typeIntoTheOpenEntry("Before term");
+        TextChange &dialog = window().textChange();
+        TranslationMemories &memories = window().memoryCommands().memories();
+        const QString language = window().memoryCommands().memoryLanguage();
+        if (memories.glossaryFor(language).isEmpty()) {
+            QVERIFY(
+                memories.addTerm(language, { "Picture", QStringLiteral("Obr\u00e1zek"), TermStatus::Preferred, "" }));
+            window().glossaryCommands().applyGlossary();
+        }
+        auto &box = *dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtCurrent"));
+        QTextCursor cursor = box.textCursor();
+        cursor.movePosition(QTextCursor::End);
+        box.setTextCursor(cursor);
+        QCOMPARE(dialog.termMarks().terms().size(), 1);
+        dialog.termMarks().insert(0);
+        const QString expected = typed + QStringLiteral("Obr\u00e1zek");
+        QCOMPARE(dialog.currentText(), expected);
+        dialog.cmdClose_Click();
+        closedAsTyped(expected);
+    }
+
     // A misspelt word typed, the dictionary's first suggestion taken from
     // the box's menu, Close.
     void correctASpelling()
@@ -613,23 +642,6 @@ class TestInterplay : public QObject {
         first->trigger();
         QCOMPARE(dialog.currentText(), QStringLiteral("Receive %1").arg(m_typed));
         const QString text = dialog.currentText();
-        dialog.cmdClose_Click();
-        closedAsTyped(text);
-    }
-
-    // The key picker moves the typed text's access key, as one edit of the
-    // box, which Close writes.
-    void pickAnAccessKey()
-    {
-        typeIntoTheOpenEntry("Before key");
-        TextChange &dialog = window().textChange();
-        dialog.setCurrentText(QStringLiteral("&Picked %1").arg(++m_typed));
-        QVERIFY(dialog.keyPicker().isVisible());
-        QToolButton *button = dialog.keyPicker().button(u'k');
-        QVERIFY(button);
-        QTest::mouseClick(button, Qt::LeftButton);
-        const QString text = QStringLiteral("Pic&ked %1").arg(m_typed);
-        QCOMPARE(dialog.currentText(), text);
         dialog.cmdClose_Click();
         closedAsTyped(text);
     }
@@ -656,6 +668,23 @@ class TestInterplay : public QObject {
             [&](LanguageNotes &now) { now.setEntry(entry, notes); });
         QCOMPARE(window().textChange().isVisible(), dialogOpen);
         QCOMPARE(window().textChange().isEdited(), edited);
+    }
+
+    // The key picker moves the typed text's access key, as one edit of the
+    // box, which Close writes.
+    void pickAnAccessKey()
+    {
+        typeIntoTheOpenEntry("Before key");
+        TextChange &dialog = window().textChange();
+        dialog.setCurrentText(QStringLiteral("&Picked %1").arg(++m_typed));
+        QVERIFY(dialog.keyPicker().isVisible());
+        QToolButton *button = dialog.keyPicker().button(u'k');
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QString text = QStringLiteral("Pic&ked %1").arg(m_typed);
+        QCOMPARE(dialog.currentText(), text);
+        dialog.cmdClose_Click();
+        closedAsTyped(text);
     }
 
     // A row picked in the Entries panel moves the grid there, never the
@@ -759,12 +788,13 @@ private Q_SLOTS:
     void featuresInPairs_data()
     {
         QTest::addColumn<QStringList>("steps");
-        const QStringList features { QStringLiteral("close"), QStringLiteral("next"), QStringLiteral("undo"), QStringLiteral("redo"),
-            QStringLiteral("replaceAll"), QStringLiteral("fill"), QStringLiteral("codepage"), QStringLiteral("restore"),
-            QStringLiteral("load"), QStringLiteral("save"), QStringLiteral("revert"), QStringLiteral("copy"),
-            QStringLiteral("suggest"), QStringLiteral("spell"), QStringLiteral("entries"), QStringLiteral("warnings"),
-            QStringLiteral("disk"), QStringLiteral("compare"), QStringLiteral("state"), QStringLiteral("note"),
-            QStringLiteral("dismiss"), QStringLiteral("key") };
+        const QStringList features { QStringLiteral("close"), QStringLiteral("next"), QStringLiteral("undo"),
+            QStringLiteral("redo"), QStringLiteral("replaceAll"), QStringLiteral("fill"), QStringLiteral("codepage"),
+            QStringLiteral("restore"), QStringLiteral("load"), QStringLiteral("save"), QStringLiteral("revert"),
+            QStringLiteral("copy"), QStringLiteral("suggest"), QStringLiteral("spell"), QStringLiteral("entries"),
+            QStringLiteral("warnings"), QStringLiteral("disk"), QStringLiteral("compare"), QStringLiteral("state"),
+            QStringLiteral("note"), QStringLiteral("dismiss"), QStringLiteral("term"),
+            QStringLiteral("key") };
         for (const QString &first : features) {
             for (const QString &second : features) {
                 QTest::newRow(qPrintable(first + QLatin1String(", ") + second)) << QStringList { first, second };

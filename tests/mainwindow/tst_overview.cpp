@@ -1,22 +1,22 @@
 #include "document/documenthistory.h"
 #include "document/languagedocument.h"
-#include "document/translationoverview.h"
 #include "editdialog/findingsline.h"
 #include "editdialog/fitbar.h"
 #include "editdialog/keypicker.h"
 #include "editdialog/textchange.h"
-#include "gridorder/gridorder.h"
 #include "language/languagefile.h"
 #include "language/standardtext.h"
-#include "mainwindow/entriespanelcommand.h"
-#include "mainwindow/languagespanelcommand.h"
-#include "mainwindow/orvatext.h"
-#include "mainwindow/warningscommands.h"
-#include "scriptedprompter.h"
-#include "views/entriespanel.h"
 #include "views/grid.h"
 #include "views/gridmodel.h"
+#include "views/entriespanel.h"
+#include "mainwindow/orvatext.h"
+#include "document/translationoverview.h"
 #include "views/warningspanel.h"
+#include "gridorder/gridorder.h"
+#include "scriptedprompter.h"
+#include "mainwindow/languagespanelcommand.h"
+#include "mainwindow/entriespanelcommand.h"
+#include "mainwindow/warningscommands.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -31,8 +31,8 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QToolButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <QUndoStack>
 
@@ -456,6 +456,83 @@ private Q_SLOTS:
         // Cleared, the box takes them away again.
         panel.acrossShown().setChecked(false);
         counted(0);
+    }
+
+    // The same English said otherwise in one entry is a warning like the
+    // others: counted, marked, listed, stepped to and named as it is typed;
+    // an edit of one entry brings or takes the findings of the others.
+    void sameEnglishSaidOtherwiseIsAWarning()
+    {
+        // "Address" five times: four say "Adresse", Quote 7 "Anschrift".
+        const QList<EntryRef> address = { { Section::Customers, 2 }, { Section::Invoice, 7 },
+            { Section::MainSettings, 28 }, { Section::Quote, 7 }, { Section::Statements, 7 } };
+        for (const EntryRef &entry : address) {
+            QCOMPARE(standardRecord().entry(entry.section, entry.index), QStringLiteral("Address"));
+            m_record.setEntry(entry.section, entry.index, QStringLiteral("Adresse"));
+        }
+        const EntryRef odd { Section::Quote, 7 };
+        m_record.setEntry(odd.section, odd.index, QStringLiteral("Anschrift"));
+        load(m_record);
+        m_window->show();
+        const TranslationOverview &overview = m_window->overview();
+        const GridModel &model = m_window->grid().gridModel();
+        const QString finding
+            = QStringLiteral("\"Address\" is \"Adresse\" in Customers 2, Main Settings 28, Invoice 7 and Statements 7");
+
+        QCOMPARE(overview.warnings(), 1);
+        QVERIFY2(
+            m_window->statusText().contains(QStringLiteral("\u00b7 1 warning")), qPrintable(m_window->statusText()));
+        QCOMPARE(overview.findings(odd.section, odd.index),
+            (QList<TextFinding> { { QStringLiteral("inconsistent"), finding, true } }));
+        QVERIFY(model.data(cell(odd.section, odd.index), Qt::DecorationRole).isValid());
+        QVERIFY(model.data(cell(odd.section, odd.index), Qt::ToolTipRole)
+                    .toString()
+                    .contains(QStringLiteral("inconsistent: ") + finding));
+        QVERIFY(!overview.hasWarning(Section::Customers, 2));
+        m_window->warningsCommands().mnuNextWarning_Click();
+        QCOMPARE(current(), odd);
+        m_window->warningsCommands().mnuWarningsPanel_Click();
+        WarningsPanel &panel = *m_window->warningsCommands().warningsPanel();
+        QTRY_COMPARE(panel.list().topLevelItemCount(), 1);
+        QCOMPARE(panel.list().topLevelItem(0)->text(2), QStringLiteral("inconsistent"));
+
+        // A second "Anschrift" is one more that differs; a third makes it
+        // the most frequent: the others then get the finding, and their
+        // cells repaint.
+        QSignalSpy repainted(&model, &QAbstractItemModel::dataChanged);
+        m_window->grid().setTextMatrix(3, gridColumnOf(Section::Customers), QStringLiteral("Anschrift"));
+        QCOMPARE(overview.warnings(), 2);
+        QVERIFY(overview.hasWarning(Section::Customers, 2));
+        m_window->grid().setTextMatrix(29, gridColumnOf(Section::MainSettings), QStringLiteral("Anschrift"));
+        QCOMPARE(overview.warnings(), 2);
+        QTRY_COMPARE(panel.list().topLevelItemCount(), 2);
+        QVERIFY(covers(repainted, cell(Section::Statements, 7)));
+        QVERIFY(!overview.hasWarning(odd.section, odd.index));
+        QCOMPARE(overview.findings(Section::Invoice, 7).value(0).message,
+            QStringLiteral("\"Address\" is \"Anschrift\" in Customers 2, Main Settings 28 and Quote 7"));
+        // Undone back to one "Anschrift": only Quote 7 again.
+        m_window->history().stack().undo();
+        m_window->history().stack().undo();
+        QCOMPARE(overview.warnings(), 1);
+        QVERIFY(overview.hasWarning(odd.section, odd.index));
+
+        // The edit dialog names it as it is typed, and drops it when the
+        // text comes to say what the others say.
+        m_window->grid().setRow(odd.index + 1);
+        m_window->grid().setCol(gridColumnOf(odd.section));
+        m_window->Grid_dblclick();
+        TextChange &dialog = m_window->textChange();
+        FindingsLine &line = dialog.findingsLine();
+        auto *box = dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtCurrent"));
+        QVERIFY(line.isVisible());
+        QCOMPARE(line.text(), finding);
+        box->setPlainText(QStringLiteral("Adresse"));
+        QVERIFY(!line.isVisible());
+        box->setPlainText(QStringLiteral("Adr."));
+        QCOMPARE(line.text(), finding);
+        dialog.cmdClose_Click();
+        QCOMPARE(overview.warnings(), 1);
+        QCOMPARE(overview.findings(odd.section, odd.index).value(0).message, finding);
     }
 
     // Two entries that the folder's languages keep apart, given one access

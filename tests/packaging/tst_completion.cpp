@@ -32,8 +32,8 @@ void TestCompletion::initTestCase()
     if (QStandardPaths::findExecutable(QStringLiteral("bash")).isEmpty())
         QSKIP("bash is not installed");
     QVERIFY(m_dir.isValid());
-    for (const char *name :
-        { "de.lng", "cs.lng", "de.po", "de.xlf", "de.xliff", "texts.json", "memory.tmx", "notes.txt" }) {
+    for (const char *name : { "de.lng", "cs.lng", "de.po", "de.xlf", "de.xliff", "texts.json", "memory.tmx",
+             "notes.txt", "terms.csv", "terms.tbx" }) {
         QFile file(m_dir.filePath(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
@@ -79,7 +79,7 @@ void TestCompletion::completes_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("expected");
     const QStringList commands { "build", "check", "diff", "dump", "export-po", "export-tmx", "export-xliff",
-        "git-setup", "import-po", "import-xliff", "merge", "new", "status" };
+        "git-setup", "import-po", "import-xliff", "merge", "new", "report", "status" };
     const QStringList writing { "--codepage", "--help", "--no-backup" };
     const auto row = [](const char *name, const char *line, const QStringList &expected) {
         QTest::newRow(name) << QString::fromUtf8(line) << expected;
@@ -90,8 +90,8 @@ void TestCompletion::completes_data()
     row("options before a command", "lngtool --", QStringList { "--codepage", "--help" });
     row("dump's options", "lngtool dump --", QStringList { "--codepage", "--help", "--upgrade" });
     row("check's options", "lngtool check de.lng --",
-        QStringList { "--access-keys", "--across", "--codepage", "--folder", "--format", "--help", "--spelling",
-            "--tolerance", "--widths" });
+        QStringList { "--access-keys", "--across", "--codepage", "--consistency", "--folder", "--format", "--glossary",
+            "--help", "--spelling", "--tolerance", "--widths" });
     row("folders for --folder", "lngtool check de.lng --access-keys --folder ", QStringList { "folder" });
     row("status's options", "lngtool status de.lng cs.lng --", QStringList { "--codepage", "--format", "--help" });
     row("files for status", "lngtool status de.lng ", QStringList { "cs.lng", "de.lng", "folder" });
@@ -107,6 +107,12 @@ void TestCompletion::completes_data()
         QStringList { "1250", "1251", "1252", "1253", "1254", "1255", "1256", "1257", "1258" });
     row("formats", "lngtool check de.lng --format ", QStringList { "json", "text" });
     row("dictionaries", "lngtool check de.lng --spelling xx", QStringList { "xx_XX", "xx_YY" });
+    row("report's options", "lngtool report de.lng --",
+        QStringList { "--codepage", "--format", "--help", "--no-backup" });
+    row("report's formats", "lngtool report de.lng --format ", QStringList { "csv", "html" });
+    row("glossaries", "lngtool check de.lng --glossary ", QStringList { "folder", "terms.csv", "terms.tbx" });
+    row("the file after a glossary", "lngtool check --glossary terms.csv ",
+        QStringList { "cs.lng", "de.lng", "folder" });
     row("the file after a dictionary", "lngtool check --spelling xx_XX ", QStringList { "cs.lng", "de.lng", "folder" });
     row("no guess at a language", "lngtool export-po de.lng --language ", QStringList());
 

@@ -14,7 +14,10 @@
 #include "language/codepage.h"
 #include "language/languagefile.h"
 #include "language/standardtext.h"
+#include "languageset/accesskeyconflict.h"
 #include "languageset/acrosscheck.h"
+#include "languageset/keychoices.h"
+#include "languageset/textwidths.h"
 #if __has_include("languageset/samelanguage.h")
 #include "languageset/samelanguage.h"
 #endif
@@ -23,6 +26,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -70,11 +74,16 @@ QString translation(const QString &standard, const QString &word, int language, 
 {
     const int slip = (language * 31 + index * 7) % 97;
     QString text;
+    // The key on a letter of the word that changes from entry to entry, as
+    // each language gives its menus keys of its own.
+    const qsizetype key = (index * 5 + language) % word.size();
     if (accessKeysOf(standard).hasKey() && slip != 1)
-        text += u'&';
+        text += word.left(key) + u'&' + word.mid(key);
+    else
+        text += word;
     // The language's number too: languages of one page write other words,
     // as other languages do, and are not taken for one language.
-    text += word + QStringLiteral(" %1-%2").arg(language).arg(index);
+    text += QStringLiteral(" %1-%2").arg(language).arg(index);
     for (int i = 0; i < lineBreakCount(standard); ++i)
         text += QStringLiteral("\r\n") + word;
     for (int i = 0; i < placeholderCount(standard) - (slip == 2 ? 1 : 0); ++i)
@@ -316,8 +325,104 @@ void BM_StatusLarge10(benchmark::State &state)
     state.counters["file_KiB"] = double(fileBytes) / 1024;
 }
 
+// lngtool check --access-keys on one file of the folder: the 49 others read
+// and judged from, as the command runs it.
+void BM_CheckAccessKeys50(benchmark::State &state)
+{
+    const QStringList args { QStringLiteral("check"), languageFiles().first(), QStringLiteral("--access-keys") };
+    qsizetype written = 0;
+    for (auto _ : state) {
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        if (runLngtool(args, outStream, errStream) == kLngtoolError)
+            std::abort();
+        written = out.size();
+    }
+    benchmark::DoNotOptimize(written);
+}
+
+// The access-key conflicts of one file against the 49 others, the records
+// read: the evidence made (every record's keys) and the whole file judged,
+// as the editor does when the Warnings panel's box is ticked.
+void BM_AccessKeysOneOf50(benchmark::State &state)
+{
+    const QList<SetMember> members = readMembers();
+    QList<const LanguageRecord *> others = recordsOf(members);
+    const LanguageRecord *own = others.takeFirst();
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const AccessKeyEvidence evidence(standardRecord(), others, {});
+        found = findAccessKeyConflicts(evidence, *own).size();
+    }
+    state.counters["conflicts"] = double(found);
+}
+
+// What a keystroke in the edit dialog asks of the layer below once the
+// evidence is made: the keys the typed text can take, each with who takes
+// it, and the text's conflicts, on the largest section's menu entry.
+void BM_KeysPerKeystroke50(benchmark::State &state)
+{
+    const QList<SetMember> members = readMembers();
+    QList<const LanguageRecord *> others = recordsOf(members);
+    const LanguageRecord *own = others.takeFirst();
+    const AccessKeyEvidence evidence(standardRecord(), others, {});
+    const EntryRef entry { Section::Common, 2 };
+    const QString typed = QStringLiteral("&Konfiguration der Optionen 12");
+    const CodePage codePage = *CodePage::fromNumber(1252);
+    const LanguageRecord standard = standardRecord();
+    qsizetype offered = 0;
+    for (auto _ : state) {
+        offered = keyChoices(&evidence, standard, *own, entry, typed, codePage).size();
+        benchmark::DoNotOptimize(findAccessKeyConflicts(evidence, *own, entry, typed));
+    }
+    state.counters["keys"] = double(offered);
+    state.counters["shown_together"] = double(evidence.shownWith(entry).size());
+}
+
+// Both checks that judge one file from the folder, as one lngtool run: the
+// 49 other files read once, the access keys judged and every text measured.
+void BM_CheckAccessKeysAndWidths50(benchmark::State &state)
+{
+    const QStringList args { QStringLiteral("check"), languageFiles().first(), QStringLiteral("--access-keys"),
+        QStringLiteral("--widths") };
+    for (auto _ : state) {
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        if (runLngtool(args, outStream, errStream) == kLngtoolError)
+            std::abort();
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+// The rooms of every entry from the 49 records read, and the whole file
+// measured against them, as ticking the Warnings panel's box does.
+void BM_WidthsOneOf50(benchmark::State &state)
+{
+    const QList<SetMember> members = readMembers();
+    QList<const LanguageRecord *> others = recordsOf(members);
+    const LanguageRecord *own = others.takeFirst();
+    QStringList names;
+    for (const SetMember &member : members.mid(1))
+        names.append(member.path);
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const WidthRooms rooms(gridFont(), standardRecord(), others, names);
+        found = findWidths(rooms, *own, kWidthTolerancePercent).size();
+    }
+    state.counters["findings"] = double(found);
+}
+
 } // namespace
 
+BENCHMARK(BM_CheckAccessKeysAndWidths50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidthsOneOf50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckAccessKeys50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AccessKeysOneOf50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeysPerKeystroke50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Status50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatusLarge10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Report50Html)->Unit(benchmark::kMillisecond);
@@ -328,4 +433,14 @@ BENCHMARK(BM_ReadMembers50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AcrossOnly50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AcrossOneOf50)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The widths are measured in a font: Qt's GUI library, offscreen.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

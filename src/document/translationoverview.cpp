@@ -260,15 +260,23 @@ void TranslationOverview::checkOne(Section section, int index)
     const QList<TextFinding> before = m_findings.value(k);
     QList<TextFinding> after = m_checker.checkEntry(
         m_standard, { section, index }, m_document->text(section, index), m_document->entryNotes(section, index).state);
-    // Only this entry's findings across languages can follow its text.
+    // Only this entry's findings across languages can follow its text, and
+    // those of the entries the source relates to it.
     const QList<TextFinding> acrossBefore = m_across.value(k);
     QList<TextFinding> acrossAfter = acrossOf(section, index);
+    QList<EntryRef> related;
+    if (m_acrossSource.related && m_document->isLoaded()) {
+        for (const EntryRef &other : m_acrossSource.related({ section, index })) {
+            if (other != EntryRef { section, index } && recheckAcrossOf(other.section, other.index))
+                related.append(other);
+        }
+    }
     // Its English's other entries may come to agree or differ with it.
     const QList<int> consistencyChanged = recheckConsistency(section, index);
     if (after == before && acrossAfter == acrossBefore) {
         for (int changed : consistencyChanged)
             Q_EMIT entryFindingsChanged(Section(changed >> 16), changed & 0xFFFF);
-        if (!consistencyChanged.isEmpty())
+        if (!consistencyChanged.isEmpty() || !related.isEmpty())
             Q_EMIT countsChanged();
         return;
     }
@@ -290,6 +298,25 @@ void TranslationOverview::checkOne(Section section, int index)
             Q_EMIT entryFindingsChanged(Section(changed >> 16), changed & 0xFFFF);
     }
     Q_EMIT countsChanged();
+}
+
+bool TranslationOverview::recheckAcrossOf(Section section, int index)
+{
+    if (index < 0 || index >= m_document->texts().entryCount(section))
+        return false;
+    const int k = key(section, index);
+    const QList<TextFinding> before = m_across.value(k);
+    QList<TextFinding> after = acrossOf(section, index);
+    if (after == before)
+        return false;
+    add(before, -1);
+    add(after, 1);
+    if (after.isEmpty())
+        m_across.remove(k);
+    else
+        m_across.insert(k, std::move(after));
+    Q_EMIT entryFindingsChanged(section, index);
+    return true;
 }
 
 QList<int> TranslationOverview::recheckConsistency(Section section, int index)

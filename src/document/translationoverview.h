@@ -32,10 +32,14 @@ class TranslationOverview : public QObject {
 
 public:
     // Where the findings across languages come from: every one of them, and
-    // those of one entry, asked again whenever its text changes.
+    // those of one entry, asked again whenever its text changes. A finding
+    // may rest on the texts of other entries too (two entries shown together
+    // that take one access key): related names the entries whose findings
+    // are asked again with it.
     struct AcrossSource {
         std::function<QList<Finding>()> all;
         std::function<QList<Finding>(const EntryRef &)> entry;
+        std::function<QList<EntryRef>(const EntryRef &)> related;
     };
 
     TranslationOverview(LanguageDocument &document, const LanguageRecord &standard, const CodePage &codePage,
@@ -110,6 +114,9 @@ private:
     static int key(Section section, int index) { return int(section) << 16 | index; }
     void checkAll();
     void checkOne(Section section, int index);
+    // Asks the source again for one entry's findings across languages;
+    // whether they changed.
+    bool recheckAcrossOf(Section section, int index);
     void add(const QList<TextFinding> &findings, int sign);
     // The findings across languages by entry; none without a source or a load.
     QHash<int, QList<TextFinding>> acrossOfAll() const;

@@ -14,16 +14,10 @@ namespace orva {
 
 namespace {
 
-// The box's margins are the scroll area's to set; this reaches them without
-// making the box a class of its own.
-struct ScrollAreaMargins : QAbstractScrollArea {
-    using QAbstractScrollArea::setViewportMargins;
-};
-
+// The key picker may take the top of the box; the findings line the bottom.
 void setBottomMargin(QPlainTextEdit &box, int bottom)
 {
-    void (QAbstractScrollArea::*setMargins)(int, int, int, int) = &ScrollAreaMargins::setViewportMargins;
-    (box.*setMargins)(0, 0, 0, bottom);
+    setBoxStripRoom(box, false, bottom);
 }
 
 const QColor kWarm(255, 90, 40);
@@ -81,6 +75,12 @@ void FindingsLine::setFileFindings(FileFindings fileFindings)
     refresh();
 }
 
+void FindingsLine::setMoreFindings(MoreFindings more)
+{
+    m_more = std::move(more);
+    refresh();
+}
+
 void FindingsLine::refresh()
 {
     // The text as a save would write it: line breaks as CR LF, a CR or LF
@@ -100,6 +100,12 @@ void FindingsLine::refresh()
             for (const TextFinding &finding : m_checker->checkEntry(*m_standard, *entry, text)) {
                 // The code page was said above; a text still in English needs no line.
                 if (finding.warning && finding.check != kCheckCodePage)
+                    parts.append(finding.message);
+            }
+        }
+        if (m_more && entry) {
+            for (const TextFinding &finding : m_more(*entry, text)) {
+                if (finding.warning)
                     parts.append(finding.message);
             }
         }
@@ -140,21 +146,26 @@ void FindingsLine::markCharacters()
     m_box.setExtraSelections(marks);
 }
 
-// Inside the box's frame, below its text area, which gives up the room.
+// Inside the box's frame, below its text area, which gives up the room; the
+// fit bar, when shown, takes the line under it.
 void FindingsLine::place()
 {
-    if (isHidden()) {
-        setBottomMargin(m_box, 0);
-        return;
-    }
+    QWidget *fitBar = m_box.findChild<QWidget *>(QStringLiteral("fitBar"), Qt::FindDirectChildrenOnly);
+    const int fit = fitBar && !fitBar->isHidden() ? fitBar->sizeHint().height() : 0;
     const int frame = m_box.frameWidth();
     const int width = m_box.width() - 2 * frame;
     const QScrollBar *bar = m_box.horizontalScrollBar();
     const int barHeight = bar && bar->isVisible() ? bar->height() : 0;
+    if (fit > 0)
+        fitBar->setGeometry(frame, m_box.height() - frame - barHeight - fit, width, fit);
+    if (isHidden()) {
+        setBottomMargin(m_box, fit);
+        return;
+    }
     // As many lines as the findings take, leaving the text at least half the box.
     const int height = std::min(heightForWidth(width), std::max(sizeHint().height(), (m_box.height() - 2 * frame) / 2));
-    setBottomMargin(m_box, height);
-    setGeometry(frame, m_box.height() - frame - barHeight - height, width, height);
+    setBottomMargin(m_box, height + fit);
+    setGeometry(frame, m_box.height() - frame - barHeight - fit - height, width, height);
     raise();
 }
 

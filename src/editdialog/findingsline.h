@@ -34,16 +34,23 @@ public:
     // after the others; none without it.
     using FileFindings = std::function<QList<TextFinding>(EntryRef, QStringView)>;
     void setFileFindings(FileFindings fileFindings);
+    // Findings that rest on more than the text and its English (another
+    // entry shown together with it taking the same access key), asked for
+    // the entry with the text as typed; their warnings follow the others.
+    using MoreFindings = std::function<QList<TextFinding>(const EntryRef &, const QString &)>;
+    void setMoreFindings(MoreFindings more);
 
     // Checks the box's text again: after each keystroke, and when the box is
     // filled for another entry.
     void refresh();
+    // Places the line, and the fit bar below it when there is one
+    // (fitbar.h): after either changes.
+    void place();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void place();
     void followPalette();
     void markCharacters();
 
@@ -53,6 +60,7 @@ private:
     std::optional<TextChecker> m_checker;
     QList<Check> m_moreChecks;
     FileFindings m_fileFindings;
+    MoreFindings m_more;
 };
 
 } // namespace orva

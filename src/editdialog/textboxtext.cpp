@@ -1,5 +1,7 @@
 #include "textboxtext.h"
 
+#include <QAbstractScrollArea>
+#include <QMargins>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
@@ -95,6 +97,29 @@ QString textAtBoxPositions(const QPlainTextEdit &box)
 void setBoxText(QPlainTextEdit &box, QStringView text)
 {
     box.setPlainText(textForBox(text));
+}
+
+namespace {
+
+// The box's margins are the scroll area's to set; this reaches them without
+// making the box a class of its own.
+struct ScrollAreaMargins : QAbstractScrollArea {
+    using QAbstractScrollArea::setViewportMargins;
+    using QAbstractScrollArea::viewportMargins;
+};
+
+} // namespace
+
+void setBoxStripRoom(QPlainTextEdit &box, bool top, int room)
+{
+    QMargins (QAbstractScrollArea::*margins)() const = &ScrollAreaMargins::viewportMargins;
+    void (QAbstractScrollArea::*setMargins)(const QMargins &) = &ScrollAreaMargins::setViewportMargins;
+    QMargins now = (box.*margins)();
+    if (top)
+        now.setTop(room);
+    else
+        now.setBottom(room);
+    (box.*setMargins)(now);
 }
 
 } // namespace orva

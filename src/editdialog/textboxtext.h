@@ -19,4 +19,8 @@ QString textFromBox(const QPlainTextEdit &box);
 QString textAtBoxPositions(const QPlainTextEdit &box);
 void setBoxText(QPlainTextEdit &box, QStringView text);
 
+// The room a strip inside the box's frame takes from its text area at the
+// top or the bottom; the other edge keeps the room given it.
+void setBoxStripRoom(QPlainTextEdit &box, bool top, int room);
+
 } // namespace orva

@@ -2,6 +2,8 @@
 
 #include "document/editsession.h"
 #include "findingsline.h"
+#include "fitbar.h"
+#include "keypicker.h"
 #include "language/accesskey.h"
 #include "termmarks.h"
 #include "textboxtext.h"
@@ -135,6 +137,20 @@ TextChange::TextChange(Prompter &prompter)
         return m_target.ref();
     });
     m_spelling = new TextSpelling(*m_txtCurrent, *m_txtStandard, m_prompter);
+    m_keyPicker = new KeyPicker(
+        *m_txtCurrent,
+        [this]() -> std::optional<EntryRef> {
+            if (m_target == DocumentEntry {})
+                return std::nullopt;
+            return m_target.ref();
+        },
+        [this] { return accessKeysOf(standardText()).hasKey(); });
+    m_fitBar = new FitBar(*m_txtCurrent, [this]() -> std::optional<EntryRef> {
+        if (m_target == DocumentEntry {})
+            return std::nullopt;
+        return m_target.ref();
+    });
+    connect(m_fitBar, &FitBar::shownChanged, m_findingsLine, &FindingsLine::place);
     m_termMarks = new TermMarks(*m_txtStandard, *m_txtCurrent);
     auto *termsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), this);
     connect(termsKey, &QShortcut::activated, m_termMarks, &TermMarks::showMenu);
@@ -251,6 +267,8 @@ void TextChange::setTarget(const DocumentEntry &entry)
         m_session->open(entry, m_filledText);
     showEntryLine();
     m_findingsLine->refresh();
+    m_keyPicker->refresh();
+    m_fitBar->refresh();
 }
 
 void TextChange::showEntryLine()
@@ -271,6 +289,8 @@ void TextChange::followText(const QString &text)
     m_hasSpecialText = hasPlaceholder;
     m_lblSpecialText->setVisible(hasPlaceholder);
     m_findingsLine->refresh();
+    m_keyPicker->refresh();
+    m_fitBar->refresh();
 }
 
 bool TextChange::isEdited() const

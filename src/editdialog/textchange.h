@@ -24,6 +24,8 @@ namespace orva {
 class CodePage;
 class EditSession;
 class FindingsLine;
+class FitBar;
+class KeyPicker;
 class LanguageRecord;
 class Prompter;
 class SpellChecker;
@@ -100,6 +102,12 @@ public:
     TermMarks &termMarks() const { return *m_termMarks; }
     // Findings of the text against the file's other texts (findingsline.h).
     void setFileFindings(std::function<QList<TextFinding>(EntryRef, QStringView)> fileFindings);
+    // The strip at the top of the current text, inside its frame, that
+    // offers its access keys (keypicker.h).
+    KeyPicker &keyPicker() const { return *m_keyPicker; }
+    // The line at the bottom of the current text that shows its width
+    // against its room (fitbar.h).
+    FitBar &fitBar() const { return *m_fitBar; }
 
     // Underlines the words of the current text that the checker rejects
     // (textspelling.h); null for no spelling.
@@ -183,6 +191,8 @@ private:
     QHash<QWidget *, QRect> m_designGeometry;
     FindingsLine *m_findingsLine;
     TermMarks *m_termMarks = nullptr;
+    KeyPicker *m_keyPicker;
+    FitBar *m_fitBar;
     bool m_hasSpecialText = false;
     DocumentEntry m_target;
     QString m_filledText;

@@ -51,6 +51,75 @@ qsizetype accessKeyPosition(QStringView text)
     return key;
 }
 
+QChar accessKeyCharacter(QStringView text)
+{
+    QChar key;
+    bool marked = false;
+    readAmpersands(
+        text,
+        [&](QChar c, qsizetype, qsizetype) {
+            if (marked && key.isNull())
+                key = c;
+            marked = false;
+        },
+        [&](qsizetype) { marked = marked || key.isNull(); });
+    return key.isNull() || key.isSpace() ? QChar() : key.toCaseFolded();
+}
+
+QString withAccessKeyAt(QStringView text, qsizetype position)
+{
+    QString moved;
+    moved.reserve(text.size() + 1);
+    qsizetype shown = 0;
+    readAmpersands(
+        text,
+        [&](QChar, qsizetype begin, qsizetype end) {
+            if (shown++ == position)
+                moved.append(u'&');
+            moved.append(text.mid(begin, end - begin));
+        },
+        [](qsizetype) {});
+    return moved;
+}
+
+namespace {
+
+// Where the text's closing "...", "…" or colon and the blanks after it begin.
+qsizetype closingAt(QStringView text)
+{
+    qsizetype bodyEnd = text.size();
+    while (bodyEnd > 0 && text[bodyEnd - 1].isSpace())
+        --bodyEnd;
+    for (QStringView closing :
+        { QStringView(u"..."), QStringView(u"\u2026"), QStringView(u":"), QStringView(u"\uFF1A") }) {
+        if (text.left(bodyEnd).endsWith(closing))
+            return bodyEnd - closing.size();
+    }
+    return bodyEnd;
+}
+
+} // namespace
+
+qsizetype appendedAccessKeyAt(QStringView text)
+{
+    const QStringView body = text.left(closingAt(text));
+    const qsizetype at = body.size() - 4;
+    if (at >= 0 && body[at] == u'(' && body[at + 1] == u'&' && body[at + 2] != u'&' && !body[at + 2].isSpace()
+        && body[at + 3] == u')')
+        return at;
+    return -1;
+}
+
+QString withAppendedAccessKey(QStringView text, QChar key)
+{
+    // What closes the text stays last: "開く(&O)...".
+    const qsizetype bodyEnd = closingAt(text);
+    const qsizetype appended = appendedAccessKeyAt(text);
+    const QStringView body = text.left(appended >= 0 ? appended : bodyEnd);
+    return withAccessKeyAt(body, -1) + QStringLiteral("(&") + QString(key).toUpper() + QLatin1Char(')')
+        + text.mid(bodyEnd).toString();
+}
+
 QString shownText(QStringView text)
 {
     QString shown;

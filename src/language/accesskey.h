@@ -34,4 +34,22 @@ qsizetype accessKeyPosition(QStringView text);
 QString shownText(QStringView text);
 QString shownText(QStringView text, QList<qsizetype> &begin, QList<qsizetype> &end);
 
+// The key the first mark makes, as Alt compares keys: the marked character
+// case folded ('v' for "Sa&ve" and for "SA&VE"); a null QChar when no mark
+// is followed by a character, or when it marks a blank, which no Alt
+// combination reaches.
+QChar accessKeyCharacter(QStringView text);
+
+// The text with its access key before the character the shown text has at
+// position (an index of shownText): every single mark dropped and one put
+// there, "&&" kept. A position outside the shown text drops the marks only.
+QString withAccessKeyAt(QStringView text, qsizetype position);
+
+// The text in the style of East Asian menus, "ファイル(&F)": its marks
+// dropped and the key in parentheses at the end, before a closing "...",
+// "…" or colon and the blanks after it; a "(&X)" there already gives way.
+QString withAppendedAccessKey(QStringView text, QChar key);
+// Where such a "(&X)" stands in the text; -1 when the text ends in none.
+qsizetype appendedAccessKeyAt(QStringView text);
+
 } // namespace orva

@@ -74,6 +74,28 @@ QString entryDisplayName(const EntryRef &entry)
     return QStringLiteral("%1 %2").arg(sectionDisplayName(entry.section)).arg(entry.index);
 }
 
+std::optional<EntryRef> entryFromDisplayName(QStringView name)
+{
+    name = name.trimmed();
+    const qsizetype space = name.lastIndexOf(u' ');
+    if (space <= 0)
+        return std::nullopt;
+    bool number = false;
+    const int index = name.mid(space + 1).toInt(&number);
+    const QStringView sectionPart = name.left(space).trimmed();
+    if (!number || index < 0)
+        return std::nullopt;
+    for (Section section : recordOrder()) {
+        if (sectionPart.compare(sectionDisplayName(section), Qt::CaseInsensitive) != 0
+            && sectionPart.compare(sectionName(section), Qt::CaseInsensitive) != 0)
+            continue;
+        if (index > builtInUpperBound(section))
+            return std::nullopt;
+        return EntryRef { section, index };
+    }
+    return std::nullopt;
+}
+
 int builtInUpperBound(Section section)
 {
     return info(section).builtInUpperBound;

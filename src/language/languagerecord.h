@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace orva {
 
@@ -60,6 +61,10 @@ QString sectionDisplayName(Section section);
 // display name and the entry's index in the file, from 0 ("Messages 29").
 // The grid's fixed column shows the same index for each row.
 QString entryDisplayName(const EntryRef &entry);
+// The entry a person's name for it names: entryDisplayName's form, upper and
+// lower case alike, the section also by its field name ("MainSettings 4");
+// none for a name of no section or an index outside the built-in record.
+std::optional<EntryRef> entryFromDisplayName(QStringView name);
 // The highest index of the section in the built-in record.
 int builtInUpperBound(Section section);
 

@@ -3,6 +3,7 @@
 #include "jsonwriter.h"
 
 #include "checks/consistency.h"
+#include "languageset/accesskeyconflict.h"
 
 #include "spelling/spellchecker.h"
 
@@ -125,7 +126,8 @@ QString checkReportText(const CheckReport &report)
                 text += size.message + QLatin1Char('\n');
         }
         for (; finding != end && finding->entry.section == section; ++finding) {
-            if (finding->warning || finding->check == kCheckSpelling)
+            // A conflict the English has too is listed, though it is no warning.
+            if (finding->warning || finding->check == kCheckSpelling || finding->check == kCheckAccessKeyConflict)
                 text += QStringLiteral("%1: %2: %3\n")
                             .arg(entryDisplayName(finding->entry), finding->check, finding->message);
         }

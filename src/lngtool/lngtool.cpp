@@ -1,6 +1,7 @@
 #include "lngtool.h"
 
 #include "checkreport.h"
+#include "foldercheck.h"
 #include "interchangecommands.h"
 #include "recordjson.h"
 #include "reportcommand.h"
@@ -17,6 +18,7 @@
 #include "language/merge.h"
 #include "language/nativepath.h"
 #include "language/standardtext.h"
+#include "languageset/textwidths.h"
 
 #include "interchange/glossaryfile.h"
 #include "interchange/xmlbounds.h"
@@ -68,6 +70,23 @@ const QString kHelp
                      "                         none of its preferred translations, and \"forbidden-term\" where the\n"
                      "                         text has a forbidden one. A term matches a word that begins with it,\n"
                      "                         case and access keys aside.\n"
+                     "    check FILE --access-keys [--folder DIR]\n"
+                     "                         Adds a finding \"accesskey-conflict\" on each of two entries shown\n"
+                     "                         together that take the same access key (Alt compares letters upper\n"
+                     "                         and lower case alike). Shown together are two entries of a section\n"
+                     "                         whose standard English keys differ where at least three of the\n"
+                     "                         folder's other files give both a key and no more than a third of\n"
+                     "                         them give both the same one, and the entries of a line of the\n"
+                     "                         folder's accesskeys.txt (\"Invoice 1, Invoice 2, Invoice 10\").\n"
+                     "                         A group whose English shares the key too is listed \"as in the\n"
+                     "                         English\" and is no warning. The folder is FILE's own unless --folder\n"
+                     "                         names another; what was read is noted on standard error.\n"
+                     "    check FILE --widths [--folder DIR] [--tolerance PERCENT]\n"
+                     "                         Adds a finding \"width\" on each text wider than its room by more\n"
+                     "                         than PERCENT (10 unless given): the room is the widest of the entry's\n"
+                     "                         texts among the standard English and the folder's other files,\n"
+                     "                         measured as the editor's grid shows them (its font, the \"&\" out,\n"
+                     "                         each line on its own), without a display.\n"
                      "    check --across FILE... [--format text|json]\n"
                      "                         Compare the files' texts of each entry with each other, every file a\n"
                      "                         language of one release: among the files that have the entry\n"
@@ -167,6 +186,10 @@ const QString kHelp
                      "  --spelling LANG        The dictionary check spells the texts with (see check).\n"
                      "  --consistency          check compares the texts of entries with the same English (see check).\n"
                      "  --glossary FILE        The glossary check holds the texts to (see check).\n"
+                     "  --access-keys          check looks for access-key conflicts (see check).\n"
+                     "  --folder DIR           The folder of languages --access-keys and --widths judge from.\n"
+                     "  --widths               check looks for texts wider than their room (see check).\n"
+                     "  --tolerance PERCENT    How much wider than its room a text may be (see check).\n"
                      "  --no-backup            Write over an existing file without keeping it first: build,\n"
                      "                         new, the imports and the exports to a file (-o) keep the file\n"
                      "                         they replace as FILE~ otherwise.\n"
@@ -237,6 +260,9 @@ CodePage codePageFrom(const std::optional<QString> &option)
 }
 
 enum class CheckFormat { Text, Json };
+
+// A text ten times as wide as its room is a finding whatever one asks.
+constexpr int kLargestWidthTolerance = 1000;
 
 // The dictionary of --spelling, found before the file is read.
 Dictionary spellingDictionary(const QString &name)
@@ -352,7 +378,9 @@ public:
     }
 
     int check(const QString &path, const CodePage &codePage, CheckFormat format,
-        const std::optional<Dictionary> &spelling, bool consistency, const std::optional<QString> &glossary)
+        const std::optional<Dictionary> &spelling, bool consistency, const std::optional<QString> &glossary,
+        const std::optional<QString> &accessKeysFolder = std::nullopt,
+        const std::optional<QString> &widthsFolder = std::nullopt, int tolerancePercent = kWidthTolerancePercent)
     {
         const LanguageRecord record = readRecordFile(path, codePage);
         // The notes file beside it: what the translator marked as the same
@@ -372,6 +400,14 @@ public:
             if (!checker.load())
                 fail(QStringLiteral("cannot read the dictionary %1: %2").arg(spelling->name, checker.loadError()));
             addSpellingFindings(report, record, standardRecord(), checker);
+        }
+        if (accessKeysFolder || widthsFolder) {
+            const ToolFolder folder
+                = readToolFolder(accessKeysFolder ? *accessKeysFolder : *widthsFolder, path, record, m_err);
+            if (accessKeysFolder)
+                addAccessKeyFindings(report, record, standardRecord(), folder, m_err);
+            if (widthsFolder)
+                addWidthFindings(report, record, standardRecord(), folder, tolerancePercent, m_err);
         }
         if (format == CheckFormat::Text) {
             m_out << checkReportText(report);
@@ -429,9 +465,14 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const QCommandLineOption acrossOption(QStringLiteral("across"));
     const QCommandLineOption consistencyOption(QStringLiteral("consistency"));
     const QCommandLineOption glossaryOption(QStringLiteral("glossary"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption accessKeysOption(QStringLiteral("access-keys"));
+    const QCommandLineOption folderOption(QStringLiteral("folder"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption widthsOption(QStringLiteral("widths"));
+    const QCommandLineOption toleranceOption(QStringLiteral("tolerance"), QString(), QStringLiteral("PERCENT"));
     const QCommandLineOption helpOption(QStringList { QStringLiteral("h"), QStringLiteral("help") });
     parser.addOptions(
         { codePageOption, upgradeOption, formatOption, spellingOption, acrossOption, helpOption, noBackupOption() });
+    parser.addOptions({ accessKeysOption, folderOption, widthsOption, toleranceOption });
     parser.addOptions(interchangeOptions());
     parser.addOption(consistencyOption);
     parser.addOption(glossaryOption);
@@ -523,6 +564,36 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         fail(QStringLiteral("--glossary is given more than once"));
     if (parser.values(spellingOption).size() > 1)
         fail(QStringLiteral("--spelling is given more than once"));
+    const bool accessKeys = parser.isSet(accessKeysOption);
+    const QString folderChecksUsage = QStringLiteral("lngtool check FILE --access-keys [--folder DIR]");
+    if (accessKeys && name != QLatin1String("check"))
+        fail(QStringLiteral("--access-keys goes with check only (usage: %1)").arg(folderChecksUsage));
+    if (accessKeys && across)
+        fail(QStringLiteral("--access-keys goes with check of one file, not with --across (usage: %1)")
+                 .arg(folderChecksUsage));
+    const bool widths = parser.isSet(widthsOption);
+    const QString widthsUsage = QStringLiteral("lngtool check FILE --widths [--folder DIR] [--tolerance PERCENT]");
+    if (widths && name != QLatin1String("check"))
+        fail(QStringLiteral("--widths goes with check only (usage: %1)").arg(widthsUsage));
+    if (widths && across)
+        fail(QStringLiteral("--widths goes with check of one file, not with --across (usage: %1)").arg(widthsUsage));
+    if (parser.isSet(folderOption) && !accessKeys && !widths)
+        fail(QStringLiteral("--folder goes with --access-keys or --widths (usage: %1)").arg(folderChecksUsage));
+    if (parser.values(folderOption).size() > 1)
+        fail(QStringLiteral("--folder is given more than once"));
+    if (parser.isSet(toleranceOption) && !widths)
+        fail(QStringLiteral("--tolerance goes with --widths (usage: %1)").arg(widthsUsage));
+    if (parser.values(toleranceOption).size() > 1)
+        fail(QStringLiteral("--tolerance is given more than once"));
+    int tolerance = kWidthTolerancePercent;
+    if (parser.isSet(toleranceOption)) {
+        bool number = false;
+        tolerance = parser.value(toleranceOption).toInt(&number);
+        if (!number || tolerance < 0 || tolerance > kLargestWidthTolerance)
+            fail(QStringLiteral("--tolerance takes a whole number of percent from 0 to %1, not \"%2\"")
+                     .arg(kLargestWidthTolerance)
+                     .arg(parser.value(toleranceOption)));
+    }
     if (parser.isSet(noBackupOption())
         && (name == QLatin1String("dump") || name == QLatin1String("check") || name == QLatin1String("status")))
         fail(QStringLiteral("--no-backup goes with commands that write a file (usage: %1)").arg(command->usage));
@@ -565,8 +636,13 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const std::optional<Dictionary> spelling = parser.isSet(spellingOption)
         ? std::optional<Dictionary>(spellingDictionary(parser.value(spellingOption)))
         : std::nullopt;
+    const std::optional<QString> accessKeysFolder
+        = accessKeys ? std::optional<QString>(parser.value(folderOption)) : std::nullopt;
+    const std::optional<QString> widthsFolder
+        = widths ? std::optional<QString>(parser.value(folderOption)) : std::nullopt;
     return tool.check(files[0], codePage, format, spelling, parser.isSet(consistencyOption),
-        parser.isSet(glossaryOption) ? std::optional<QString>(parser.value(glossaryOption)) : std::nullopt);
+        parser.isSet(glossaryOption) ? std::optional<QString>(parser.value(glossaryOption)) : std::nullopt,
+        accessKeysFolder, widthsFolder, tolerance);
 }
 
 } // namespace

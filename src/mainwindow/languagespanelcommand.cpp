@@ -90,6 +90,8 @@ LanguageFolder &LanguagesPanelCommands::languageFolder()
         // The Warnings panel's box for the differences across languages
         // is there while there is a folder, and its list follows the files.
         connect(m_languageFolder, &LanguageFolder::changed, this, [this] {
+            m_keyEvidence.reset();
+            m_widthRooms.reset();
             if (WarningsPanel *panel = m_window.warningsCommands().warningsPanel())
                 panel->setAcrossAvailable(!m_languageFolder->folder().isEmpty());
         });
@@ -228,7 +230,110 @@ QList<Finding> LanguagesPanelCommands::acrossFindings(std::optional<EntryRef> en
                                              : checkAcross(records, m_window.standardText(), 0, {}, notes);
     for (const AcrossFinding &finding : found)
         findings.append({ finding.entry, finding.check, finding.message, true });
+    // The access-key conflicts come from the same folder; an entry's come
+    // after its other findings across languages.
+    if (const AccessKeyEvidence *evidence = keyEvidence()) {
+        const LanguageRecord &texts = m_window.document().texts();
+        if (!entry) {
+            const QList<Finding> conflicts = conflictFindings(findAccessKeyConflicts(*evidence, texts));
+            // Both lists are in record order; the overview keeps them by entry.
+            findings.append(conflicts);
+        } else if (entry->index >= 0 && entry->index < texts.entryCount(entry->section)) {
+            findings.append(keyConflictFindings(*entry, texts.entry(entry->section, entry->index)));
+        }
+    }
+    // The widths last: one finding an entry at most.
+    if (const WidthRooms *rooms = widthRooms()) {
+        const LanguageRecord &texts = m_window.document().texts();
+        if (!entry) {
+            const QList<Finding> wide = findWidths(*rooms, texts, kWidthTolerancePercent);
+            findings.append(wide);
+        } else if (entry->index >= 0 && entry->index < texts.entryCount(entry->section)) {
+            findings.append(widthFindings(*entry, texts.entry(entry->section, entry->index)));
+        }
+    }
     return findings;
+}
+
+const WidthRooms *LanguagesPanelCommands::widthRooms()
+{
+    if (!m_languageFolder || m_languageFolder->folder().isEmpty() || !m_window.document().isLoaded())
+        return nullptr;
+    // Measured as the grid shows the texts.
+    const QFont font = m_window.grid().font();
+    if (m_widthRooms && font != m_widthFont)
+        m_widthRooms.reset();
+    if (!m_widthRooms) {
+        QList<const LanguageRecord *> others;
+        QStringList names;
+        const QList<SetMember> &members = m_languageFolder->members();
+        for (int i = 0; i < members.size(); ++i) {
+            others.append(m_languageFolder->isCompared(i) ? &*members[i].record : nullptr);
+            names.append(QFileInfo(members[i].path).fileName());
+        }
+        m_widthFont = font;
+        m_widthRooms.emplace(font, m_window.standardText(), others, names);
+    }
+    return &*m_widthRooms;
+}
+
+std::optional<TextFit> LanguagesPanelCommands::textFit(const EntryRef &entry, QStringView text)
+{
+    const WidthRooms *rooms = widthRooms();
+    return rooms ? fitOf(*rooms, entry, text) : std::nullopt;
+}
+
+QList<Finding> LanguagesPanelCommands::widthFindings(const EntryRef &entry, QStringView text)
+{
+    const std::optional<TextFit> fit = textFit(entry, text);
+    if (!fit)
+        return {};
+    QString message = widthMessage(entry, fit->room, fit->width, kWidthTolerancePercent);
+    if (message.isNull())
+        return {};
+    return { { entry, QString(kCheckWidth), std::move(message), true } };
+}
+
+const AccessKeyEvidence *LanguagesPanelCommands::keyEvidence()
+{
+    if (!m_languageFolder || m_languageFolder->folder().isEmpty() || !m_window.document().isLoaded())
+        return nullptr;
+    if (!m_keyEvidence) {
+        // The same files as the differences across languages: each language
+        // once, the open file's not at all.
+        QList<const LanguageRecord *> others;
+        const QList<SetMember> &members = m_languageFolder->members();
+        for (int i = 0; i < members.size(); ++i)
+            others.append(m_languageFolder->isCompared(i) ? &*members[i].record : nullptr);
+        AccessKeyGroups groups = readAccessKeyGroups(m_languageFolder->folder());
+        // A line of the groups file that names no entry is said, once for
+        // each reading of the folder.
+        if (!groups.problems.isEmpty())
+            m_window.statusBar()->showMessage(groups.problems.size() == 1
+                    ? groups.problems.first()
+                    : QStringLiteral("%1 (and %2 more)").arg(groups.problems.first()).arg(groups.problems.size() - 1),
+                8000);
+        m_keyEvidence.emplace(m_window.standardText(), others, std::move(groups));
+    }
+    return &*m_keyEvidence;
+}
+
+QList<EntryRef> LanguagesPanelCommands::shownTogetherWith(const EntryRef &entry)
+{
+    QList<EntryRef> entries;
+    if (const AccessKeyEvidence *evidence = keyEvidence()) {
+        for (const ShownTogether &why : evidence->shownWith(entry))
+            entries.append(why.other);
+    }
+    return entries;
+}
+
+QList<Finding> LanguagesPanelCommands::keyConflictFindings(const EntryRef &entry, QStringView text)
+{
+    const AccessKeyEvidence *evidence = keyEvidence();
+    if (!evidence)
+        return {};
+    return conflictFindings(findAccessKeyConflicts(*evidence, m_window.document().texts(), entry, text));
 }
 
 } // namespace orva

@@ -2,7 +2,10 @@
 
 #include "checks/checks.h"
 #include "language/languagerecord.h"
+#include "languageset/accesskeyconflict.h"
+#include "languageset/textwidths.h"
 
+#include <QFont>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -46,6 +49,22 @@ public:
     // The open file's differences from the folder's other languages; with an
     // entry, that entry's only.
     QList<Finding> acrossFindings(std::optional<EntryRef> entry = std::nullopt);
+    // What the folder's languages and its accesskeys.txt tell of which
+    // entries are shown together; null without a folder or a load. Made
+    // again once the folder changes.
+    const AccessKeyEvidence *keyEvidence();
+    // The entries shown together with the entry: their findings follow its text.
+    QList<EntryRef> shownTogetherWith(const EntryRef &entry);
+    // The entry's access-key conflicts were its text the one given.
+    QList<Finding> keyConflictFindings(const EntryRef &entry, QStringView text);
+    // Each entry's room on screen from the folder's languages, measured in
+    // the grid's font; null without a folder or a load. Made again once the
+    // folder changes or the grid's font does.
+    const WidthRooms *widthRooms();
+    // The entry's text against its room, and its width finding, were its
+    // text the one given.
+    std::optional<TextFit> textFit(const EntryRef &entry, QStringView text);
+    QList<Finding> widthFindings(const EntryRef &entry, QStringView text);
 
     void mnuLanguagesPanel_Click();
     // Shown again at start when it was shown as the last run ended.
@@ -65,6 +84,9 @@ private:
     LanguagesPanel *m_languagesPanel = nullptr;
     QString m_chosenLanguagesFolder;
     bool m_widenLanguagesPanel = false;
+    std::optional<AccessKeyEvidence> m_keyEvidence;
+    std::optional<WidthRooms> m_widthRooms;
+    QFont m_widthFont;
 };
 
 } // namespace orva

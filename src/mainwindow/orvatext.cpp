@@ -25,6 +25,9 @@
 #include "document/referencelanguage.h"
 #include "document/replacer.h"
 #include "document/translationoverview.h"
+#include "editdialog/findingsline.h"
+#include "editdialog/fitbar.h"
+#include "editdialog/keypicker.h"
 #include "editdialog/textchange.h"
 #include "gridorder/gridorder.h"
 #include "language/standardtext.h"
@@ -171,6 +174,40 @@ TextChange &ORVATEXT::textChange() const
         });
         m_textChange->setSession(m_session);
         m_textChange->setSpellChecker(m_spelling->checker());
+        // The access-key conflicts of the text as typed, while the findings
+        // from the folder's languages are asked for (the Warnings panel's box).
+        m_textChange->findingsLine().setMoreFindings([this](const EntryRef &entry, const QString &text) {
+            QList<TextFinding> found;
+            if (!m_overview->isCheckingAcross())
+                return found;
+            for (const Finding &finding : m_languagesCommands->keyConflictFindings(entry, text))
+                found.append({ finding.check, finding.message, finding.warning });
+            for (const Finding &finding : m_languagesCommands->widthFindings(entry, text))
+                found.append({ finding.check, finding.message, finding.warning });
+            return found;
+        });
+        // The text's width against its room, from the same folder.
+        m_textChange->fitBar().setSource([this](const EntryRef &entry, const QString &text) -> std::optional<TextFit> {
+            if (!m_overview->isCheckingAcross())
+                return std::nullopt;
+            return m_languagesCommands->textFit(entry, text);
+        });
+        // The keys the text can take, those that entries shown together
+        // with it take marked while the folder's findings are asked for.
+        m_textChange->keyPicker().setSource([this](const EntryRef &entry, const QString &text) {
+            const AccessKeyEvidence *evidence
+                = m_overview->isCheckingAcross() ? m_languagesCommands->keyEvidence() : nullptr;
+            return keyChoices(evidence, m_standardText, m_document->texts(), entry, text, codePage());
+        });
+        // What the folder's languages say follows the box being ticked and
+        // the other entries' texts.
+        connect(m_overview, &TranslationOverview::countsChanged, m_textChange.get(), [this] {
+            if (m_textChange->isVisible()) {
+                m_textChange->findingsLine().refresh();
+                m_textChange->keyPicker().refresh();
+                m_textChange->fitBar().refresh();
+            }
+        });
         connect(m_textChange.get(), &TextChange::onwardRequested, const_cast<ORVATEXT *>(this), &ORVATEXT::editOnward);
         m_textChange->setSuggestionsShown(MemoryCommands::suggestionsShown());
         // Where the translator put the dialog and the size given it, kept

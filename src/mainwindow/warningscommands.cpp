@@ -95,11 +95,9 @@ void WarningsCommands::followAcrossChoice()
         m_window.overview().setAcrossSource({});
         return;
     }
-    m_window.overview().setAcrossSource(
-        { [this] { return m_window.languagesCommands().acrossFindings(); },
-            [this](const EntryRef &entry) {
-                return m_window.languagesCommands().acrossFindings(entry);
-            } });
+    m_window.overview().setAcrossSource({ [this] { return m_window.languagesCommands().acrossFindings(); },
+        [this](const EntryRef &entry) { return m_window.languagesCommands().acrossFindings(entry); },
+        [this](const EntryRef &entry) { return m_window.languagesCommands().shownTogetherWith(entry); } });
 }
 
 // Made on first use, so that start-up builds nothing it may never show.

@@ -6,8 +6,9 @@
 // with Ctrl+1, a glossary term put in with Ctrl+Shift+G, a spelling
 // correction, a pick in the Entries and the Warnings panel, another program
 // writing the file, the other version's texts taken in the Differences panel
-// (File > Compare With...), and a change of an entry's review state, note or
-// dismissed findings. After each step the texts must be those a translator meant
+// (File > Compare With...), a change of an entry's review state, note or
+// dismissed findings, and an access key moved with the edit dialog's key
+// picker. After each step the texts must be those a translator meant
 // (a model of the features' meaning, kept beside the window), the window
 // must say "modified" exactly when a save would write other bytes than the
 // file on disk holds, and the entry being worked on must be the open text's,
@@ -25,6 +26,7 @@
 #include "document/savechecks.h"
 #include "language/entrynotes.h"
 #include "editdialog/termmarks.h"
+#include "editdialog/keypicker.h"
 #include "editdialog/textspelling.h"
 #include "gridorder/gridorder.h"
 #include "language/merge.h"
@@ -58,6 +60,7 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTextCursor>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QHash>
 #include <QLabel>
@@ -306,6 +309,8 @@ class TestInterplay : public QObject {
         else if (feature == QLatin1String("state") || feature == QLatin1String("note")
             || feature == QLatin1String("dismiss"))
             changeNotes(feature);
+        else if (feature == QLatin1String("key"))
+            pickAnAccessKey();
         else
             QFAIL(qPrintable(feature));
     }
@@ -665,6 +670,23 @@ class TestInterplay : public QObject {
         QCOMPARE(window().textChange().isEdited(), edited);
     }
 
+    // The key picker moves the typed text's access key, as one edit of the
+    // box, which Close writes.
+    void pickAnAccessKey()
+    {
+        typeIntoTheOpenEntry("Before key");
+        TextChange &dialog = window().textChange();
+        dialog.setCurrentText(QStringLiteral("&Picked %1").arg(++m_typed));
+        QVERIFY(dialog.keyPicker().isVisible());
+        QToolButton *button = dialog.keyPicker().button(u'k');
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QString text = QStringLiteral("Pic&ked %1").arg(m_typed);
+        QCOMPARE(dialog.currentText(), text);
+        dialog.cmdClose_Click();
+        closedAsTyped(text);
+    }
+
     // A row picked in the Entries panel moves the grid there, never the
     // open text.
     void pickInTheEntriesPanel()
@@ -771,7 +793,8 @@ private Q_SLOTS:
             QStringLiteral("restore"), QStringLiteral("load"), QStringLiteral("save"), QStringLiteral("revert"),
             QStringLiteral("copy"), QStringLiteral("suggest"), QStringLiteral("spell"), QStringLiteral("entries"),
             QStringLiteral("warnings"), QStringLiteral("disk"), QStringLiteral("compare"), QStringLiteral("state"),
-            QStringLiteral("note"), QStringLiteral("dismiss"), QStringLiteral("term") };
+            QStringLiteral("note"), QStringLiteral("dismiss"), QStringLiteral("term"),
+            QStringLiteral("key") };
         for (const QString &first : features) {
             for (const QString &second : features) {
                 QTest::newRow(qPrintable(first + QLatin1String(", ") + second)) << QStringList { first, second };

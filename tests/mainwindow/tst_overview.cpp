@@ -1,6 +1,8 @@
 #include "document/documenthistory.h"
 #include "document/languagedocument.h"
 #include "editdialog/findingsline.h"
+#include "editdialog/fitbar.h"
+#include "editdialog/keypicker.h"
 #include "editdialog/textchange.h"
 #include "language/languagefile.h"
 #include "language/standardtext.h"
@@ -29,6 +31,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -530,6 +533,181 @@ private Q_SLOTS:
         dialog.cmdClose_Click();
         QCOMPARE(overview.warnings(), 1);
         QCOMPARE(overview.findings(odd.section, odd.index).value(0).message, finding);
+    }
+
+    // Two entries that the folder's languages keep apart, given one access
+    // key here, are an access-key conflict on each: a warning beside the
+    // differences across languages, in the same places. Moving the key in
+    // the dialog takes the conflict from both, as it is typed and on Close.
+    void accessKeyConflictsAreWarnings()
+    {
+        const EntryRef options { Section::Common, 2 }; // "&Options"
+        const EntryRef taxOptions { Section::Common, 4 }; // "&Tax Options"
+        m_record.setEntry(options.section, options.index, QStringLiteral("&Konfiguration"));
+        m_record.setEntry(taxOptions.section, taxOptions.index, QStringLiteral("&Kfz-Steuer"));
+        // Wide enough that the texts here fit their room.
+        const QStringList apart[]
+            = { { "&Optionen der Konfiguration", "&Steuer" }, { "&Choix", "&Taxes" }, { "&Opties", "&Belasting" } };
+        for (int i = 0; i < 3; ++i) {
+            LanguageRecord other = otherLanguage(m_record, QString(QChar(u'a' + i)));
+            other.setEntry(options.section, options.index, apart[i][0]);
+            other.setEntry(taxOptions.section, taxOptions.index, apart[i][1]);
+            QFile file(m_dir->filePath(QStringLiteral("%1.lng").arg(QChar(u'a' + i))));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(writeLanguageRecord(other, latin()));
+        }
+        load(m_record);
+        m_window->show();
+        const TranslationOverview &overview = m_window->overview();
+        const GridModel &model = m_window->grid().gridModel();
+        m_window->languagesCommands().languageFolder();
+        m_window->warningsCommands().mnuWarningsPanel_Click();
+        WarningsPanel &panel = *m_window->warningsCommands().warningsPanel();
+        QCOMPARE(overview.warnings(), 0);
+        m_window->findChild<QAction *>(QStringLiteral("mnuEntriesPanel"))->trigger();
+        EntriesPanel &entries = *m_window->entriesCommands().entriesPanel();
+        entries.showKind(EntriesFilter::Kind::Warnings);
+        panel.acrossShown().setChecked(true);
+        const auto marked = [&](bool conflict) {
+            // The Entries panel's Warnings filter shows the two entries.
+            QCOMPARE(entries.filter().rowCount(), conflict ? 2 : 0);
+            QCOMPARE(overview.warnings(), conflict ? 2 : 0);
+            for (const EntryRef &entry : { options, taxOptions }) {
+                QCOMPARE(overview.hasWarning(entry.section, entry.index), conflict);
+                const QModelIndex cell = this->cell(entry.section, entry.index);
+                QCOMPARE(model.data(cell, Qt::DecorationRole).isValid(), conflict);
+                QCOMPARE(model.data(cell, Qt::ToolTipRole).toString().contains(QLatin1String("accesskey-conflict: ")),
+                    conflict);
+            }
+            QTRY_COMPARE(panel.list().topLevelItemCount(), conflict ? 2 : 0);
+        };
+        marked(true);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(panel.list().topLevelItem(0)->text(2), QStringLiteral("accesskey-conflict"));
+        QVERIFY(m_window->statusText().contains(QStringLiteral("\u00b7 2 warnings")));
+        m_window->grid().setRow(1);
+        m_window->grid().setCol(1);
+        m_window->warningsCommands().mnuNextWarning_Click();
+        QVERIFY(current() == options || current() == taxOptions);
+
+        Grid &grid = m_window->grid();
+        grid.setRow(options.index + 1);
+        grid.setCol(gridColumnOf(options.section));
+        m_window->Grid_dblclick();
+        TextChange &dialog = m_window->textChange();
+        QVERIFY(dialog.isVisible());
+        FindingsLine &line = dialog.findingsLine();
+        auto *box = dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtCurrent"));
+        QVERIFY2(line.text().contains(QStringLiteral("Common 2 and Common 4 both use the key K here; English uses O "
+                                                     "and T, and 3 of 3 other languages keep them apart")),
+            qPrintable(line.text()));
+        // The picker marks the key taken, and a click moves it.
+        KeyPicker &picker = dialog.keyPicker();
+        QVERIFY(picker.isVisible());
+        QVERIFY(picker.button(u'k') && picker.button(u'k')->font().strikeOut());
+        QVERIFY2(picker.button(u'k')->toolTip().contains(QStringLiteral("Common 4: \"&Kfz-Steuer\"")),
+            qPrintable(picker.button(u'k')->toolTip()));
+        QVERIFY(picker.button(u'o') && !picker.button(u'o')->font().strikeOut());
+        QTest::mouseClick(picker.button(u'o'), Qt::LeftButton);
+        QCOMPARE(box->toPlainText(), QStringLiteral("K&onfiguration"));
+        QVERIFY(!line.text().contains(QLatin1String("both use the key")));
+        dialog.cmdClose_Click();
+        // Both entries lose the conflict, the one not edited too.
+        marked(false);
+        if (QTest::currentTestFailed())
+            return;
+        m_window->history().stack().undo();
+        marked(true);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Unticked, the folder's findings go, the dialog's line too.
+        panel.acrossShown().setChecked(false);
+        marked(false);
+        m_window->Grid_dblclick();
+        QVERIFY(!dialog.findingsLine().text().contains(QLatin1String("both use the key")));
+    }
+
+    // The folder's accesskeys.txt names entries shown together without any
+    // other language; a line that names no entry is said.
+    void accessKeyGroupsFromTheFolder()
+    {
+        const EntryRef options { Section::Common, 2 };
+        const EntryRef taxOptions { Section::Common, 4 };
+        // No wider than the English, the only room there is.
+        m_record.setEntry(options.section, options.index, QStringLiteral("&Kopt"));
+        m_record.setEntry(taxOptions.section, taxOptions.index, QStringLiteral("&Kfz"));
+        QFile groups(m_dir->filePath(QStringLiteral("accesskeys.txt")));
+        QVERIFY(groups.open(QIODevice::WriteOnly));
+        groups.write("Common 2, Common 4\nCommon 7, Nowhere 1\n");
+        groups.close();
+        load(m_record);
+        m_window->show();
+        m_window->languagesCommands().languageFolder();
+        m_window->warningsCommands().mnuWarningsPanel_Click();
+        WarningsPanel &panel = *m_window->warningsCommands().warningsPanel();
+        panel.acrossShown().setChecked(true);
+        const TranslationOverview &overview = m_window->overview();
+        QCOMPARE(overview.warnings(), 2);
+        QVERIFY(overview.hasWarning(options.section, options.index));
+        QVERIFY(overview.hasWarning(taxOptions.section, taxOptions.index));
+        // The line's other name is a group of one, which says nothing either.
+        QCOMPARE(m_window->statusBar()->currentMessage(),
+            QStringLiteral("accesskeys.txt line 2: \"Nowhere 1\" names no entry (and 1 more)"));
+    }
+
+    // A text wider than the widest other language's by more than 10 % is a
+    // warning "width"; the dialog's fit bar shows the text against that room
+    // as it is typed, warm past it.
+    void widthsFromTheFolder()
+    {
+        const EntryRef close { Section::Common, 23 }; // "&Close"
+        m_record.setEntry(close.section, close.index, QStringLiteral("&Cerrar la ventana de la calculadora"));
+        const char *others[] = { "&Schlie\u00dfen", "&Fermer la fen\u00eatre", "&Sluiten" };
+        for (int i = 0; i < 3; ++i) {
+            LanguageRecord other = otherLanguage(m_record, QString(QChar(u'a' + i)));
+            other.setEntry(close.section, close.index, QString::fromUtf8(others[i]));
+            QFile file(m_dir->filePath(QStringLiteral("%1.lng").arg(QChar(u'a' + i))));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(writeLanguageRecord(other, latin()));
+        }
+        load(m_record);
+        m_window->show();
+        // lngtool measures in the font the grid shows.
+        QCOMPARE(m_window->grid().font().family(), gridFont().family());
+        QCOMPARE(m_window->grid().font().pointSizeF(), gridFont().pointSizeF());
+        m_window->languagesCommands().languageFolder();
+        m_window->warningsCommands().mnuWarningsPanel_Click();
+        m_window->warningsCommands().warningsPanel()->acrossShown().setChecked(true);
+        const TranslationOverview &overview = m_window->overview();
+        QCOMPARE(overview.warnings(), 1);
+        const QList<TextFinding> found = overview.findings(close.section, close.index);
+        QVERIFY(!found.isEmpty());
+        QCOMPARE(found.last().check, QStringLiteral("width"));
+        QVERIFY2(found.last().message.contains(QLatin1String("% wider than the widest other language, b.lng: ")),
+            qPrintable(found.last().message));
+
+        Grid &grid = m_window->grid();
+        grid.setRow(close.index + 1);
+        grid.setCol(gridColumnOf(close.section));
+        m_window->Grid_dblclick();
+        TextChange &dialog = m_window->textChange();
+        FitBar &bar = dialog.fitBar();
+        auto *box = dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtCurrent"));
+        QVERIFY(bar.isVisible());
+        QVERIFY(bar.fit() && bar.fit()->pastRoom());
+        QCOMPARE(bar.fit()->room.from, QStringLiteral("b.lng"));
+        QVERIFY2(bar.text().endsWith(QLatin1String(" px, b.lng")), qPrintable(bar.text()));
+        QVERIFY(box->rect().contains(bar.geometry()));
+        QVERIFY(dialog.findingsLine().text().contains(QLatin1String("wider than the widest other language")));
+        // The findings line stands above the bar, both inside the box.
+        QVERIFY(dialog.findingsLine().geometry().bottom() < bar.geometry().top());
+        box->setPlainText(QStringLiteral("&Cerrar"));
+        QVERIFY(!bar.fit()->pastRoom());
+        QVERIFY(!dialog.findingsLine().text().contains(QLatin1String("wider than")));
+        dialog.cmdClose_Click();
+        QCOMPARE(overview.warnings(), 0);
     }
 
     // The panel's key opens it with the keyboard in its list and closes it

@@ -139,6 +139,7 @@ private Q_SLOTS:
     void keptEditsOfTwoEditorsAreEachOffered();
     void threeTranslatedWithCtrlEnterOnly();
     void languagesCopyAndTypedBackGoToTheOpenText();
+    void theKeyPickerMovesAConflictingKey();
 
 private:
     // Each step fails the test with what was on screen instead; the caller
@@ -1011,6 +1012,62 @@ void TestE2eEditor::languagesCopyAndTypedBackGoToTheOpenText()
     STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+s") }));
     const QByteArray expectedBytes = writeLanguageRecord(expected, westernCodePage());
     QTRY_VERIFY2_WITH_TIMEOUT(readFile(path) == expectedBytes, qPrintable(firstDifference(path, expected)), kStepMs);
+
+    clock.next("Quit asks nothing");
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));
+    STEP(expectExitWithoutQuestion());
+}
+
+// Main 0 and Main 1 take the key B in de.lng, where three other languages
+// keep them apart: a conflict. Alt+Shift+T in the open text moves Main 0's
+// key to its t, and Ctrl+S writes it.
+void TestE2eEditor::theKeyPickerMovesAConflictingKey()
+{
+    StepClock clock;
+    const auto withMain = [](const QString &first, const QString &second) {
+        LanguageRecord record = standardRecord();
+        record.setVersion(editorVersionText());
+        record.setEntry(Section::Main, 0, first);
+        record.setEntry(Section::Main, 1, second);
+        return record;
+    };
+    const QString path = m_dir->filePath(QStringLiteral("de.lng"));
+    QVERIFY(writeLanguageFile(
+        path, withMain(QStringLiteral("&Bestellungen"), QStringLiteral("&Bestandsliste")), westernCodePage())
+                .isEmpty());
+    const QList<std::pair<QString, LanguageRecord>> others {
+        { QStringLiteral("fr.lng"), withMain(QStringLiteral("&Commandes"), QStringLiteral("&Devis")) },
+        { QStringLiteral("es.lng"), withMain(QStringLiteral("&Pedidos"), QStringLiteral("Pres&upuestos")) },
+        { QStringLiteral("it.lng"), withMain(QStringLiteral("&Ordini"), QStringLiteral("&Preventivi")) },
+    };
+    for (const auto &[name, record] : others)
+        QVERIFY(writeLanguageFile(m_dir->filePath(name), record, westernCodePage()).isEmpty());
+
+    clock.next("panels open, differences across languages shown");
+    STEP(startEditor({ QStringLiteral("--codepage"), QStringLiteral("1252"), path }));
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+shift+l") }));
+    // The panel reads the folder as it opens.
+    QTest::qWait(500);
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+shift+w"), QStringLiteral("alt+c") }));
+    QTest::qWait(500);
+
+    clock.next("Ctrl+K to the conflict, the key moved");
+    STEP(focusAndKey(m_mainWindow,
+        { QStringLiteral("Escape"), QStringLiteral("ctrl+Home"), QStringLiteral("ctrl+k"), QStringLiteral("Return") }));
+    const QString editDialog = expectWindow(kEditTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(editDialog, { QStringLiteral("alt+shift+t") }));
+    QTest::qWait(300);
+    STEP(saveScreenshot(editDialog, QStringLiteral("key-picker.png")));
+    STEP(m_x->key({ QStringLiteral("Tab"), QStringLiteral("space") }));
+    STEP(expectHidden(editDialog));
+
+    clock.next("Ctrl+S writes it");
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+s") }));
+    const LanguageRecord expected = withMain(QStringLiteral("Bes&tellungen"), QStringLiteral("&Bestandsliste"));
+    QTRY_VERIFY2_WITH_TIMEOUT(readFile(path) == writeLanguageRecord(expected, westernCodePage()),
+        qPrintable(firstDifference(path, expected)), kStepMs);
 
     clock.next("Quit asks nothing");
     STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));

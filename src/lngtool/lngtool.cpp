@@ -429,12 +429,14 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const QCommandLineOption acrossOption(QStringLiteral("across"));
     const QCommandLineOption consistencyOption(QStringLiteral("consistency"));
     const QCommandLineOption glossaryOption(QStringLiteral("glossary"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption notesOfOption(QStringLiteral("notes-of"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption helpOption(QStringList { QStringLiteral("h"), QStringLiteral("help") });
     parser.addOptions(
         { codePageOption, upgradeOption, formatOption, spellingOption, acrossOption, helpOption, noBackupOption() });
     parser.addOptions(interchangeOptions());
     parser.addOption(consistencyOption);
     parser.addOption(glossaryOption);
+    parser.addOption(notesOfOption);
     if (!parser.parse(QStringList { QStringLiteral("lngtool") } + args))
         fail(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -521,6 +523,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         fail(QStringLiteral("--glossary goes with check of one file, not with --across (usage: %1)").arg(acrossUsage));
     if (parser.values(glossaryOption).size() > 1)
         fail(QStringLiteral("--glossary is given more than once"));
+    if (parser.isSet(notesOfOption) && name != QLatin1String("merge"))
+        fail(QStringLiteral("--notes-of goes with merge only (usage: %1)").arg(command->usage));
     if (parser.values(spellingOption).size() > 1)
         fail(QStringLiteral("--spelling is given more than once"));
     if (parser.isSet(noBackupOption())

@@ -167,6 +167,11 @@ TextChange &ORVATEXT::textChange() const
                 if (std::optional<TextFinding> inconsistent = m_overview->typedConsistency(entry, text))
                     found.append(std::move(*inconsistent));
             }
+            // A conflict a merge left holds while the text is the one it was
+            // left with: another text closed settles it.
+            const EntryNotes notes = m_document->entryNotes(entry.section, entry.index);
+            if (notes.conflict && text == m_document->text(entry.section, entry.index))
+                found.append(mergeConflictFinding(*notes.conflict));
             return found;
         });
         m_textChange->setSession(m_session);

@@ -195,7 +195,7 @@ TextFinding mergeConflictFinding(const ConflictTexts &conflict)
         return text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ');
     };
     return { kCheckMergeConflict,
-        QStringLiteral("both changed it in a merge: mine \"%1\", theirs \"%2\"")
+        QStringLiteral("merge conflict: mine \"%1\", theirs \"%2\"")
             .arg(shown(conflict.mine), shown(conflict.theirs)),
         true };
 }

@@ -177,6 +177,12 @@ TextChange &ORVATEXT::textChange() const
         m_textChange->setSession(m_session);
         m_textChange->setSpellChecker(m_spelling->checker());
         connect(m_textChange.get(), &TextChange::onwardRequested, const_cast<ORVATEXT *>(this), &ORVATEXT::editOnward);
+        m_textChange->setConflictSource([this](EntryRef entry) {
+            return m_document->hasEntry(entry.section, entry.index)
+                && m_document->entryNotes(entry.section, entry.index).conflict.has_value();
+        });
+        connect(m_textChange.get(), &TextChange::conflictTaken, const_cast<ORVATEXT *>(this),
+            [this](EntryRef entry, bool takeTheirs) { m_document->resolveConflict(entry.section, entry.index, takeTheirs); });
         m_textChange->setSuggestionsShown(MemoryCommands::suggestionsShown());
         // Where the translator put the dialog and the size given it, kept
         // across entries and runs.

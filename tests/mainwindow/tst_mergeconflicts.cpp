@@ -11,6 +11,7 @@
 #include "language/standardtext.h"
 #include "windowtesting.h"
 
+#include <QPushButton>
 #include <QUndoStack>
 
 using namespace orva;
@@ -109,6 +110,44 @@ private Q_SLOTS:
             qPrintable(dialog.findingsLine().text()));
         dialog.cmdClose_Click();
         QVERIFY(!document().entryNotes(kFirst.section, kFirst.index).conflict);
+    }
+
+    void theDialogTakesEitherText_data()
+    {
+        QTest::addColumn<bool>("theirs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Take Mine") << false << "Meins";
+        QTest::newRow("Take Theirs") << true << "Ihres";
+    }
+
+    // Take Mine and Take Theirs settle the conflict as one step and close
+    // the dialog, dropping what was typed; an entry without one has neither.
+    void theDialogTakesEitherText()
+    {
+        QFETCH(bool, theirs);
+        QFETCH(QString, text);
+        loadAMergedFile();
+        TextChange &dialog = window().textChange();
+        f.openEntry(Section::Common, 1);
+        QVERIFY(!dialog.takeMineButton().isVisibleTo(&dialog));
+        QVERIFY(!dialog.takeTheirsButton().isVisibleTo(&dialog));
+        QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("lblnotes"))->isVisibleTo(&dialog));
+        dialog.cmdClose_Click();
+
+        f.openEntry(kSecond.section, kSecond.index);
+        QVERIFY(dialog.takeMineButton().isVisibleTo(&dialog));
+        QVERIFY(dialog.takeTheirsButton().isVisibleTo(&dialog));
+        QVERIFY(!dialog.findChild<QLabel *>(QStringLiteral("lblnotes"))->isVisibleTo(&dialog));
+        dialog.setCurrentText(QStringLiteral("Getippt"));
+        const int steps = window().history().stack().count();
+        (theirs ? dialog.takeTheirsButton() : dialog.takeMineButton()).click();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(document().text(kSecond.section, kSecond.index), text);
+        QVERIFY(!document().entryNotes(kSecond.section, kSecond.index).conflict);
+        QCOMPARE(window().history().stack().count(), steps + 1);
+        window().history().stack().undo();
+        QVERIFY(document().entryNotes(kSecond.section, kSecond.index).conflict);
+        QCOMPARE(document().text(kSecond.section, kSecond.index), QStringLiteral("Meins"));
     }
 
     void resolvingSettlesItInOneStep_data()

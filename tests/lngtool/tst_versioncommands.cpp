@@ -97,6 +97,7 @@ private Q_SLOTS:
     void diffOfFileThatDoesNotRead();
 
     void helpNamesTheCommands();
+    void helpSaysWhereTheConflictsGo();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -594,6 +595,14 @@ void TestVersionCommands::helpNamesTheCommands()
     for (const char *word :
         { "merge BASE MINE THEIRS [-o OUT]", "diff A B [--format text|json]", "git-setup", "*.lng merge=orva diff=orva",
             "lngtool merge\n                         --no-backup %O %A %B", "diff.orva.textconv \"lngtool dump\"" })
+        QVERIFY2(result.out.contains(QLatin1String(word)), word);
+}
+
+void TestVersionCommands::helpSaysWhereTheConflictsGo()
+{
+    const Result result = run({ "--help" });
+    QCOMPARE(result.status, kLngtoolOk);
+    for (const char *word : { "--notes-of FILE", "--notes-of %P", "each conflict is\n                         kept with both texts" })
         QVERIFY2(result.out.contains(QLatin1String(word)), word);
 }
 

@@ -191,12 +191,10 @@ int lineBreakCount(QStringView text)
 TextFinding mergeConflictFinding(const ConflictTexts &conflict)
 {
     // On one line, as the findings line and the panels show a message.
-    const auto shown = [](QString text) {
-        return text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ');
-    };
+    const auto shown
+        = [](QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' '); };
     return { kCheckMergeConflict,
-        QStringLiteral("merge conflict: mine \"%1\", theirs \"%2\"")
-            .arg(shown(conflict.mine), shown(conflict.theirs)),
+        QStringLiteral("merge conflict: mine \"%1\", theirs \"%2\"").arg(shown(conflict.mine), shown(conflict.theirs)),
         true };
 }
 

@@ -182,7 +182,9 @@ TextChange &ORVATEXT::textChange() const
                 && m_document->entryNotes(entry.section, entry.index).conflict.has_value();
         });
         connect(m_textChange.get(), &TextChange::conflictTaken, const_cast<ORVATEXT *>(this),
-            [this](EntryRef entry, bool takeTheirs) { m_document->resolveConflict(entry.section, entry.index, takeTheirs); });
+            [this](EntryRef entry, bool takeTheirs) {
+                m_document->resolveConflict(entry.section, entry.index, takeTheirs);
+            });
         m_textChange->setSuggestionsShown(MemoryCommands::suggestionsShown());
         // Where the translator put the dialog and the size given it, kept
         // across entries and runs.

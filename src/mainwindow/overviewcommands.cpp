@@ -86,7 +86,8 @@ QString ORVATEXT::conflictsText() const
     const int conflicts = conflictCount(m_document->notes());
     if (conflicts == 0)
         return {};
-    return conflicts == 1 ? QStringLiteral(" \u00b7 1 conflict") : QStringLiteral(" \u00b7 %1 conflicts").arg(conflicts);
+    return conflicts == 1 ? QStringLiteral(" \u00b7 1 conflict")
+                          : QStringLiteral(" \u00b7 %1 conflicts").arg(conflicts);
 }
 
 void ORVATEXT::updateStatusFields()

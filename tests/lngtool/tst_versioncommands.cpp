@@ -602,7 +602,8 @@ void TestVersionCommands::helpSaysWhereTheConflictsGo()
 {
     const Result result = run({ "--help" });
     QCOMPARE(result.status, kLngtoolOk);
-    for (const char *word : { "--notes-of FILE", "--notes-of %P", "each conflict is\n                         kept with both texts" })
+    for (const char *word :
+        { "--notes-of FILE", "--notes-of %P", "each conflict is\n                         kept with both texts" })
         QVERIFY2(result.out.contains(QLatin1String(word)), word);
 }
 

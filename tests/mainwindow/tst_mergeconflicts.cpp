@@ -106,8 +106,8 @@ private Q_SLOTS:
         QVERIFY2(dialog.findingsLine().text().contains(QStringLiteral("theirs \"Wirklich beenden?\"")),
             qPrintable(dialog.findingsLine().text()));
         dialog.setCurrentText(QStringLiteral("Programm beenden?"));
-        QVERIFY2(!dialog.findingsLine().text().contains(QStringLiteral("theirs")),
-            qPrintable(dialog.findingsLine().text()));
+        QVERIFY2(
+            !dialog.findingsLine().text().contains(QStringLiteral("theirs")), qPrintable(dialog.findingsLine().text()));
         dialog.cmdClose_Click();
         QVERIFY(!document().entryNotes(kFirst.section, kFirst.index).conflict);
     }
@@ -154,9 +154,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Take Mine") << "mine" << "Meins";
-        QTest::newRow("Take Theirs") << "theirs" << "Ihres";
-        QTest::newRow("another text closed") << "edit" << "Unseres";
+        QTest::newRow("Take Mine") << "mine"
+                                   << "Meins";
+        QTest::newRow("Take Theirs") << "theirs"
+                                     << "Ihres";
+        QTest::newRow("another text closed") << "edit"
+                                             << "Unseres";
     }
 
     void resolvingSettlesItInOneStep()

@@ -9,9 +9,12 @@
 #include "editdialog/textchange.h"
 #include "language/entrynotes.h"
 #include "language/standardtext.h"
+#include "mainwindow/warningscommands.h"
+#include "views/warningspanel.h"
 #include "windowtesting.h"
 
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QUndoStack>
 
 using namespace orva;
@@ -89,6 +92,19 @@ private Q_SLOTS:
         for (const Finding &finding : overview.allFindings())
             listed += finding.check == kCheckMergeConflict ? 1 : 0;
         QCOMPARE(listed, 2);
+        // Ctrl+K steps from the entry before to it.
+        bool wrapped = false;
+        QCOMPARE(overview.step(EntryRef { kFirst.section, kFirst.index - 1 }, true, true, &wrapped), kFirst);
+        // The Warnings panel lists it with the check's name.
+        window().show();
+        window().warningsCommands().mnuWarningsPanel_Click();
+        QTreeWidget &list = window().warningsCommands().warningsPanel()->list();
+        QStringList conflictRows;
+        for (int i = 0; i < list.topLevelItemCount(); ++i)
+            if (list.topLevelItem(i)->text(2) == kCheckMergeConflict)
+                conflictRows.append(list.topLevelItem(i)->text(3));
+        conflictRows.sort();
+        QCOMPARE(conflictRows, QStringList({ "Beenden?", "Meins" }));
         const int warnings = overview.warnings();
         QVERIFY(document().resolveConflict(kSecond.section, kSecond.index, false));
         QCOMPARE(overview.warnings(), warnings - 1);

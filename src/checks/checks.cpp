@@ -188,6 +188,16 @@ int lineBreakCount(QStringView text)
     return countOf(text, kLineBreak);
 }
 
+TextFinding mergeConflictFinding(const ConflictTexts &conflict)
+{
+    // On one line, as the findings line and the panels show a message.
+    const auto shown
+        = [](QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' '); };
+    return { kCheckMergeConflict,
+        QStringLiteral("merge conflict: mine \"%1\", theirs \"%2\"").arg(shown(conflict.mine), shown(conflict.theirs)),
+        true };
+}
+
 bool hasWarning(const QList<TextFinding> &findings)
 {
     return std::any_of(findings.begin(), findings.end(), [](const TextFinding &f) { return f.warning; });

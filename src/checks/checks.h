@@ -23,6 +23,9 @@ inline constexpr QLatin1StringView kCheckSpaces("spaces");
 inline constexpr QLatin1StringView kCheckEnding("ending");
 inline constexpr QLatin1StringView kCheckCodePage("codepage");
 inline constexpr QLatin1StringView kCheckEmpty("empty");
+// Not a check of the text: a conflict a merge left in the notes file, a
+// warning until one text is chosen.
+inline constexpr QLatin1StringView kCheckMergeConflict("merge-conflict");
 
 // What a check looks at: a text, the standard English text of the same entry
 // and the code page the language file is written in.
@@ -73,6 +76,9 @@ struct Finding {
 // its line breaks ("\r\n"), occurrences that do not overlap.
 int placeholderCount(QStringView text);
 int lineBreakCount(QStringView text);
+
+// The finding of an entry a merge left in conflict, with both texts.
+TextFinding mergeConflictFinding(const ConflictTexts &conflict);
 
 bool hasWarning(const QList<TextFinding> &findings);
 bool isUntranslated(const QList<TextFinding> &findings);

@@ -226,6 +226,20 @@ bool LanguageDocument::setEntryNotes(Section section, int index, const EntryNote
     return true;
 }
 
+bool LanguageDocument::resolveConflict(Section section, int index, bool takeTheirs)
+{
+    if (!hasEntry(section, index))
+        return false;
+    EntryNotes notes = entryNotes(section, index);
+    if (!notes.conflict)
+        return false;
+    const QString text = takeTheirs ? notes.conflict->theirs : notes.conflict->mine;
+    if (setText(section, index, text))
+        return true;
+    notes.conflict.reset();
+    return setEntryNotes(section, index, notes);
+}
+
 QList<EntryRef> LanguageDocument::applyBatch(const QString &name, const QList<TextEdit> &edits)
 {
     return applyBatch(name, edits, {});

@@ -146,6 +146,11 @@ public:
     // A change of notes alone: one step of the history, unsaved changes.
     // Returns whether the notes changed; entries the document lacks are none.
     bool setEntryNotes(Section section, int index, const EntryNotes &notes);
+    // Settles the conflict a merge left on the entry by one of its two
+    // texts, mine's or theirs': one step, the text and its notes together
+    // (any other text the entry is given settles it as well). Returns
+    // whether the entry had a conflict.
+    bool resolveConflict(Section section, int index, bool takeTheirs);
     // Why the notes file beside the loaded file is not used: it does not read
     // or does not fit the file. It is left as it is: while it is there as it
     // was, saves neither write over it nor remove it, and notes made

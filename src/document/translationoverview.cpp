@@ -232,8 +232,10 @@ void TranslationOverview::checkAll()
                     continue;
                 m_entries += isToTranslate(standardText) ? 1 : 0;
                 texts.readEntry(section, i, text);
-                QList<TextFinding> found
-                    = m_checker.checkText(text, *standardText, m_document->entryNotes(section, i).state);
+                const EntryNotes notes = m_document->entryNotes(section, i);
+                QList<TextFinding> found = m_checker.checkText(text, *standardText, notes.state);
+                if (notes.conflict)
+                    found.append(mergeConflictFinding(*notes.conflict));
                 if (found.isEmpty())
                     continue;
                 add(found, 1);
@@ -258,8 +260,11 @@ void TranslationOverview::checkOne(Section section, int index)
         return;
     const int k = key(section, index);
     const QList<TextFinding> before = m_findings.value(k);
-    QList<TextFinding> after = m_checker.checkEntry(
-        m_standard, { section, index }, m_document->text(section, index), m_document->entryNotes(section, index).state);
+    const EntryNotes notes = m_document->entryNotes(section, index);
+    QList<TextFinding> after
+        = m_checker.checkEntry(m_standard, { section, index }, m_document->text(section, index), notes.state);
+    if (notes.conflict && standardTextOf(m_standard, { section, index }))
+        after.append(mergeConflictFinding(*notes.conflict));
     // Only this entry's findings across languages can follow its text, and
     // those of the entries the source relates to it.
     const QList<TextFinding> acrossBefore = m_across.value(k);

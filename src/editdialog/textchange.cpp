@@ -94,6 +94,12 @@ TextChange::TextChange(Prompter &prompter)
     m_lblnotes = makeLabel("lblnotes", { 5925, 1725, 2685, 1020 }, kNoteFont, 9);
     m_lblAmperstand = makeLabel("lblAmperstand", { 5925, 2820, 2685, 1515 }, kNoteFont, 9);
     m_label3 = makeLabel("Label3", { 6465, 60, 1545, 300 }, kHeadingFont, 12);
+    m_cmdTakeMine = new QPushButton(QStringLiteral("Take &Mine"), this);
+    m_cmdTakeMine->setObjectName(QStringLiteral("cmdTakeMine"));
+    m_cmdTakeMine->setGeometry(pixelRect({ 6390, 1725, 1800, 480 }));
+    m_cmdTakeTheirs = new QPushButton(QStringLiteral("Take &Theirs"), this);
+    m_cmdTakeTheirs->setObjectName(QStringLiteral("cmdTakeTheirs"));
+    m_cmdTakeTheirs->setGeometry(pixelRect({ 6390, 2265, 1800, 480 }));
     m_entryLine = new QLabel(this);
     m_entryLine->setObjectName(QStringLiteral("entryLine"));
     m_entryLine->setGeometry(pixelRect({ 45, kEntryLineTop, 8565, kEntryLineHeight }));
@@ -131,6 +137,17 @@ TextChange::TextChange(Prompter &prompter)
     setTabOrder(m_txtStandard, m_txtCurrent);
     setTabOrder(m_txtCurrent, m_cmdClose);
     connect(m_cmdClose, &QPushButton::clicked, this, &TextChange::cmdClose_Click);
+    for (QPushButton *take : { m_cmdTakeMine, m_cmdTakeTheirs }) {
+        take->setAutoDefault(false);
+        take->setVisible(false);
+        connect(take, &QPushButton::clicked, this, [this, take] {
+            if (m_target == DocumentEntry {})
+                return;
+            const EntryRef entry = m_target.ref();
+            reject();
+            Q_EMIT conflictTaken(entry, take == m_cmdTakeTheirs);
+        });
+    }
     m_findingsLine = new FindingsLine(*m_txtCurrent, [this]() -> std::optional<EntryRef> {
         if (m_target == DocumentEntry {})
             return std::nullopt;
@@ -269,6 +286,21 @@ void TextChange::setTarget(const DocumentEntry &entry)
     m_findingsLine->refresh();
     m_keyPicker->refresh();
     m_fitBar->refresh();
+    refreshConflict();
+}
+
+void TextChange::setConflictSource(std::function<bool(EntryRef)> hasConflict)
+{
+    m_hasConflict = std::move(hasConflict);
+    refreshConflict();
+}
+
+void TextChange::refreshConflict()
+{
+    const bool conflict = m_hasConflict && m_target != DocumentEntry {} && m_hasConflict(m_target.ref());
+    m_cmdTakeMine->setVisible(conflict);
+    m_cmdTakeTheirs->setVisible(conflict);
+    m_lblnotes->setVisible(!conflict);
 }
 
 void TextChange::showEntryLine()
@@ -442,7 +474,8 @@ void TextChange::layoutControls()
         fitCaption(heading);
     place(m_txtCurrent, 0, upperDy, dx, middleDy);
     for (QWidget *note : { static_cast<QWidget *>(m_label3), static_cast<QWidget *>(m_lblSpecialText),
-             static_cast<QWidget *>(m_lblnotes), static_cast<QWidget *>(m_lblAmperstand) })
+             static_cast<QWidget *>(m_lblnotes), static_cast<QWidget *>(m_lblAmperstand),
+             static_cast<QWidget *>(m_cmdTakeMine), static_cast<QWidget *>(m_cmdTakeTheirs) })
         place(note, dx, 0, 0, 0);
     if (reference > 0)
         placeReference(upperDy + middleDy, dx, dy - upperDy - middleDy);

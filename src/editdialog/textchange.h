@@ -132,6 +132,15 @@ public:
     // Replaces the text in the box as one edit, which the box's own undo
     // takes back; the text is handed back by Close as any typed text.
     void putText(const QString &text);
+    // Whether the entry has a conflict a merge left (the document's notes
+    // say); while the dialog shows one, Take Mine and Take Theirs stand in
+    // the notes column in place of the note on line breaks.
+    void setConflictSource(std::function<bool(EntryRef)> hasConflict);
+    // Asks the source again for the entry shown.
+    void refreshConflict();
+    QPushButton &takeMineButton() const { return *m_cmdTakeMine; }
+    QPushButton &takeTheirsButton() const { return *m_cmdTakeTheirs; }
+
     // Closing from the frame drops the edit: nothing is handed back.
     void reject() override;
 
@@ -144,6 +153,10 @@ Q_SIGNALS:
     // One of the keys that close the text and open another was pressed; the
     // window decides which entry follows and closes the text first.
     void onwardRequested(orva::TextChange::Onward onward);
+    // Take Mine or Take Theirs was pressed for the entry shown: the window
+    // settles the conflict through the document, and the dialog closes
+    // without handing back what was typed.
+    void conflictTaken(orva::EntryRef entry, bool takeTheirs);
 
 public Q_SLOTS:
     void cmdClose_Click();
@@ -181,6 +194,9 @@ private:
     QLabel *m_label2;
     QPlainTextEdit *m_txtCurrent;
     QPushButton *m_cmdClose;
+    QPushButton *m_cmdTakeMine;
+    QPushButton *m_cmdTakeTheirs;
+    std::function<bool(EntryRef)> m_hasConflict;
     QLabel *m_lblSpecialText;
     QLabel *m_lblnotes;
     QLabel *m_lblAmperstand;

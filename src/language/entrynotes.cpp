@@ -24,6 +24,9 @@ namespace orva {
 
 namespace {
 
+// Members are added to format 1 without changing those there: a reader
+// passes over a member it does not know (an earlier release reads a merge's
+// "conflict" as no conflict, and the text kept is mine's, as in the file).
 constexpr int kFormat = 1;
 const QString kKind = QStringLiteral("orvatext-notes");
 
@@ -76,6 +79,10 @@ QJsonObject entryObject(EntryRef entry, const EntryNotes &notes)
             dismissed.append(dismissedObject(finding));
         object.insert(QStringLiteral("dismissed"), dismissed);
     }
+    if (notes.conflict)
+        object.insert(QStringLiteral("conflict"),
+            QJsonObject { { QStringLiteral("mine"), notes.conflict->mine },
+                { QStringLiteral("theirs"), notes.conflict->theirs } });
     return object;
 }
 
@@ -166,6 +173,17 @@ std::optional<std::pair<EntryRef, EntryNotes>> entryFrom(const QJsonValue &value
             notes.dismissed.append(*finding);
         }
     }
+    const QJsonValue conflict = object.value(QStringLiteral("conflict"));
+    if (!conflict.isUndefined()) {
+        const QJsonObject texts = conflict.toObject();
+        const QJsonValue mine = texts.value(QStringLiteral("mine"));
+        const QJsonValue theirs = texts.value(QStringLiteral("theirs"));
+        if (!conflict.isObject() || !mine.isString() || !theirs.isString()) {
+            problem = QStringLiteral("its conflict does not give both texts, mine and theirs");
+            return std::nullopt;
+        }
+        notes.conflict = ConflictTexts { mine.toString(), theirs.toString() };
+    }
     return std::pair { EntryRef { *section, *index }, notes };
 }
 
@@ -192,6 +210,14 @@ QList<EntryRef> LanguageNotes::entries() const
     for (auto it = m_entries.keyBegin(); it != m_entries.keyEnd(); ++it)
         entries.append({ Section(*it >> 32), int(quint32(*it)) });
     return entries;
+}
+
+int conflictCount(const LanguageNotes &notes)
+{
+    int count = 0;
+    for (const EntryRef &entry : notes.entries())
+        count += notes.entry(entry).conflict ? 1 : 0;
+    return count;
 }
 
 int needsReviewCount(const LanguageNotes &notes)
@@ -366,6 +392,7 @@ EntryNotes notesAfterTextChange(EntryNotes notes, const QString &text, const std
 {
     if (notes.state == ReviewState::SameAsEnglish)
         notes.state = ReviewState::None;
+    notes.conflict.reset();
     notes.dismissed.removeIf([&text](const DismissedFinding &finding) { return finding.text != text; });
     // Kept for entries that have notes already: a text with nothing else to
     // keep makes no notes file.

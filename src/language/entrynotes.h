@@ -37,17 +37,26 @@ struct DismissedFinding {
     bool operator==(const DismissedFinding &) const = default;
 };
 
+// Both texts of an entry that two versions changed each their own way, left
+// by a merge that kept mine's until the translator decides.
+struct ConflictTexts {
+    QString mine;
+    QString theirs;
+    bool operator==(const ConflictTexts &) const = default;
+};
+
 struct EntryNotes {
     ReviewState state = ReviewState::None;
     QString note;
     QList<DismissedFinding> dismissed;
     // The standard English when the text last changed.
     std::optional<QString> translatedAgainst;
+    std::optional<ConflictTexts> conflict;
 
     // Nothing to keep: the entry is not in the notes file.
     bool isEmpty() const
     {
-        return state == ReviewState::None && note.isEmpty() && dismissed.isEmpty() && !translatedAgainst;
+        return state == ReviewState::None && note.isEmpty() && dismissed.isEmpty() && !translatedAgainst && !conflict;
     }
     bool operator==(const EntryNotes &) const = default;
 };
@@ -109,6 +118,8 @@ void writeNotesFile(const QString &languagePath, const LanguageNotes &notes, con
 
 // How many entries are marked as needing review.
 int needsReviewCount(const LanguageNotes &notes);
+// How many entries a merge left in conflict.
+int conflictCount(const LanguageNotes &notes);
 
 // The names the notes file gives the states; empty for None.
 QString reviewStateName(ReviewState state);
@@ -116,7 +127,8 @@ std::optional<ReviewState> reviewStateNamed(const QString &name);
 
 // The notes after the entry's text changed to text, the standard English
 // being english: the state and the note stay, a mark of "the same as the
-// English" ends, dismissals made for another text end, and an entry with
+// English" ends, a merge's conflict is settled by the new text,
+// dismissals made for another text end, and an entry with
 // notes left is translated against english from now on (one without stays
 // out of the notes file: a plain edit makes none).
 EntryNotes notesAfterTextChange(EntryNotes notes, const QString &text, const std::optional<QString> &english);

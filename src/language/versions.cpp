@@ -2,9 +2,51 @@
 
 #include "languageerror.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace orva {
+
+namespace {
+
+// One value of three versions: theirs where only they changed it, else mine.
+template <typename T> T mergedValue(const T &base, const T &mine, const T &theirs)
+{
+    return mine == base ? theirs : mine;
+}
+
+} // namespace
+
+LanguageNotes mergeNotes(const LanguageNotes &base, const LanguageNotes &mine, const LanguageNotes &theirs,
+    const QList<MergeConflict> &conflicts)
+{
+    LanguageNotes merged;
+    QSet<std::pair<int, int>> seen;
+    for (const LanguageNotes *side : { &base, &mine, &theirs }) {
+        for (const EntryRef &entry : side->entries()) {
+            if (seen.contains({ int(entry.section), entry.index }))
+                continue;
+            seen.insert({ int(entry.section), entry.index });
+            const EntryNotes b = base.entry(entry);
+            const EntryNotes m = mine.entry(entry);
+            const EntryNotes t = theirs.entry(entry);
+            EntryNotes notes;
+            notes.state = mergedValue(b.state, m.state, t.state);
+            notes.note = mergedValue(b.note, m.note, t.note);
+            notes.dismissed = mergedValue(b.dismissed, m.dismissed, t.dismissed);
+            notes.translatedAgainst = mergedValue(b.translatedAgainst, m.translatedAgainst, t.translatedAgainst);
+            notes.conflict = mergedValue(b.conflict, m.conflict, t.conflict);
+            merged.setEntry(entry, notes);
+        }
+    }
+    for (const MergeConflict &conflict : conflicts) {
+        EntryNotes notes = merged.entry(conflict.entry);
+        notes.conflict = ConflictTexts { conflict.mine, conflict.theirs };
+        merged.setEntry(conflict.entry, notes);
+    }
+    return merged;
+}
 
 MergedVersions mergeVersions(const LanguageRecord &base, const LanguageRecord &mine, const LanguageRecord &theirs)
 {

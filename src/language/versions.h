@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entrynotes.h"
 #include "languagerecord.h"
 
 #include <QList>
@@ -30,6 +31,15 @@ struct MergedVersions {
 // that take no text from theirs still write back as mine's own bytes.
 // Entries are those of mine; base and theirs must have the same sections.
 MergedVersions mergeVersions(const LanguageRecord &base, const LanguageRecord &mine, const LanguageRecord &theirs);
+
+// The notes files of the three versions merged by the same rules, entry by
+// entry and each of its notes on its own (the state, the note, the dismissed
+// findings, the English translated against, a conflict left before): changed
+// on one side only, that side's; the same on both, it; different, mine's.
+// Each of the merge's conflicts is recorded with both texts, in place of any
+// conflict the entry had.
+LanguageNotes mergeNotes(const LanguageNotes &base, const LanguageNotes &mine, const LanguageNotes &theirs,
+    const QList<MergeConflict> &conflicts);
 
 // An entry whose text differs between two versions.
 struct VersionDifference {

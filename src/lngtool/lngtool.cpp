@@ -135,6 +135,12 @@ const QString kHelp
                      "                         Without --codepage, the code page the texts look like; files\n"
                      "                         that look like different code pages are refused. Exit 0 merged,\n"
                      "                         1 merged with conflicts, 2 nothing written.\n"
+                     "                         With a notes file beside any version (FILE.notes), the notes merge\n"
+                     "                         by the same rules, each of them on its own, and each conflict is\n"
+                     "                         kept with both texts in the notes file beside OUT, for the editor's\n"
+                     "                         Take Mine and Take Theirs. --notes-of FILE: the notes beside FILE\n"
+                     "                         are MINE's and take the result (git's driver: --notes-of %P); a\n"
+                     "                         notes file that does not read stops the merge.\n"
                      "  diff A B [--format text|json]\n"
                      "                         The entries whose texts differ, each file brought up to date as\n"
                      "                         Load does: in text one a line with a word diff ([-...-] the\n"
@@ -190,6 +196,7 @@ const QString kHelp
                      "  --folder DIR           The folder of languages --access-keys and --widths judge from.\n"
                      "  --widths               check looks for texts wider than their room (see check).\n"
                      "  --tolerance PERCENT    How much wider than its room a text may be (see check).\n"
+                     "  --notes-of FILE        merge merges the notes beside FILE as MINE's (see merge).\n"
                      "  --no-backup            Write over an existing file without keeping it first: build,\n"
                      "                         new, the imports and the exports to a file (-o) keep the file\n"
                      "                         they replace as FILE~ otherwise.\n"
@@ -469,6 +476,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const QCommandLineOption folderOption(QStringLiteral("folder"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption widthsOption(QStringLiteral("widths"));
     const QCommandLineOption toleranceOption(QStringLiteral("tolerance"), QString(), QStringLiteral("PERCENT"));
+    const QCommandLineOption notesOfOption(QStringLiteral("notes-of"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption helpOption(QStringList { QStringLiteral("h"), QStringLiteral("help") });
     parser.addOptions(
         { codePageOption, upgradeOption, formatOption, spellingOption, acrossOption, helpOption, noBackupOption() });
@@ -476,6 +484,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     parser.addOptions(interchangeOptions());
     parser.addOption(consistencyOption);
     parser.addOption(glossaryOption);
+    parser.addOption(notesOfOption);
     if (!parser.parse(QStringList { QStringLiteral("lngtool") } + args))
         fail(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -562,6 +571,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         fail(QStringLiteral("--glossary goes with check of one file, not with --across (usage: %1)").arg(acrossUsage));
     if (parser.values(glossaryOption).size() > 1)
         fail(QStringLiteral("--glossary is given more than once"));
+    if (parser.isSet(notesOfOption) && name != QLatin1String("merge"))
+        fail(QStringLiteral("--notes-of goes with merge only (usage: %1)").arg(command->usage));
     if (parser.values(spellingOption).size() > 1)
         fail(QStringLiteral("--spelling is given more than once"));
     const bool accessKeys = parser.isSet(accessKeysOption);

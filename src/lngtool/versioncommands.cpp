@@ -5,6 +5,7 @@
 
 #include "language/atomicfile.h"
 #include "language/codepagedetector.h"
+#include "language/entrynotes.h"
 #include "language/languagefile.h"
 #include "language/merge.h"
 #include "language/nativepath.h"
@@ -82,7 +83,7 @@ void refuseOptions(const QCommandLineParser &parser, const QString &command, con
 {
     static const QStringList all = { QStringLiteral("o"), QStringLiteral("into"), QStringLiteral("language"),
         QStringLiteral("all"), QStringLiteral("fuzzy"), QStringLiteral("force"), QStringLiteral("no-backup"),
-        QStringLiteral("format"), QStringLiteral("codepage") };
+        QStringLiteral("format"), QStringLiteral("codepage"), QStringLiteral("notes-of") };
     for (const QString &name : all) {
         if (!parser.isSet(name))
             continue;
@@ -121,10 +122,42 @@ int merge(const QStringList &files, const QCommandLineParser &parser, const std:
         fail(QStringLiteral("cannot merge %1, %2 and %3: %4").arg(shownPath(files[0]), shownPath(files[1]), shownPath(files[2]), error.message()));
     }
     const QString out = parser.isSet(QStringLiteral("o")) ? parser.value(QStringLiteral("o")) : mine.path;
+
+    // The notes files beside the versions merge too, and keep the conflicts
+    // with both texts for the editor. git hands the driver temporary files
+    // with none beside them: --notes-of names the file whose notes stand
+    // for mine's and take the result. One that does not read stops the
+    // merge before anything is written, so that no notes are lost.
+    const QString notesOf
+        = parser.isSet(QStringLiteral("notes-of")) ? parser.value(QStringLiteral("notes-of")) : QString();
+    std::array<NotesFileRead, 3> notes;
+    bool anyNotes = !notesOf.isEmpty();
+    for (int i = 0; i < 3; ++i) {
+        const QString path = i == 1 && !notesOf.isEmpty() ? notesOf : versions[i].path;
+        notes[i] = readNotesFile(path, &mine.record);
+        if (!notes[i].problem.isEmpty())
+            fail(QStringLiteral("cannot merge the notes: %1: %2").arg(shownPath(notes[i].path), notes[i].problem));
+        anyNotes = anyNotes || notes[i].exists;
+    }
+    const QString notesBeside = notesOf.isEmpty() ? out : notesOf;
+
     const int otherNames = otherNamesOf(out);
     const LossyEntries lossy = writeLanguageFile(out, merged.record, chosen, nullptr, backupFor(parser), after);
     warnOfSplitLinks(err, out, otherNames);
     warnAboutLossyEntries(err, out, lossy, chosen);
+    // After the language file, by the same safe write, as Save does.
+    if (anyNotes) {
+        const LanguageNotes mergedNotes = mergeNotes(notes[0].notes, notes[1].notes, notes[2].notes, merged.conflicts);
+        if (mergedNotes != notes[1].notes || notesPathFor(notesBeside) != notes[1].path) {
+            try {
+                writeNotesFile(notesBeside, mergedNotes, backupFor(parser));
+            } catch (const LanguageError &error) {
+                err << QStringLiteral("lngtool: %1 is written, its notes are not: %2\n")
+                           .arg(shownPath(out), error.message());
+                return kLngtoolError;
+            }
+        }
+    }
     for (const MergeConflict &conflict : merged.conflicts)
         err << QStringLiteral("%1: both changed it: mine \"%2\", theirs \"%3\"\n")
                    .arg(entryDisplayName(conflict.entry), oneLineText(conflict.mine, true),
@@ -254,8 +287,9 @@ int runVersionCommand(const QString &command, const QStringList &files, const QC
     const std::optional<CodePage> &codePage, QTextStream &out, QTextStream &err)
 {
     if (command == kMerge) {
-        refuseOptions(
-            parser, command, { QStringLiteral("o"), QStringLiteral("codepage"), QStringLiteral("no-backup") });
+        refuseOptions(parser, command,
+            { QStringLiteral("o"), QStringLiteral("codepage"), QStringLiteral("no-backup"),
+                QStringLiteral("notes-of") });
         return merge(files, parser, codePage, err);
     }
     if (command == kDiff) {

@@ -170,6 +170,11 @@ TextChange &ORVATEXT::textChange() const
                 if (std::optional<TextFinding> inconsistent = m_overview->typedConsistency(entry, text))
                     found.append(std::move(*inconsistent));
             }
+            // A conflict a merge left holds while the text is the one it was
+            // left with: another text closed settles it.
+            const EntryNotes notes = m_document->entryNotes(entry.section, entry.index);
+            if (notes.conflict && text == m_document->text(entry.section, entry.index))
+                found.append(mergeConflictFinding(*notes.conflict));
             return found;
         });
         m_textChange->setSession(m_session);
@@ -209,6 +214,14 @@ TextChange &ORVATEXT::textChange() const
             }
         });
         connect(m_textChange.get(), &TextChange::onwardRequested, const_cast<ORVATEXT *>(this), &ORVATEXT::editOnward);
+        m_textChange->setConflictSource([this](EntryRef entry) {
+            return m_document->hasEntry(entry.section, entry.index)
+                && m_document->entryNotes(entry.section, entry.index).conflict.has_value();
+        });
+        connect(m_textChange.get(), &TextChange::conflictTaken, const_cast<ORVATEXT *>(this),
+            [this](EntryRef entry, bool takeTheirs) {
+                m_document->resolveConflict(entry.section, entry.index, takeTheirs);
+            });
         m_textChange->setSuggestionsShown(MemoryCommands::suggestionsShown());
         // Where the translator put the dialog and the size given it, kept
         // across entries and runs.

@@ -221,6 +221,7 @@ private:
     void createSpellingMenu(QMenu *mnuTools); // spellingcommand.cpp
     void fillSpellingMenu(); // spellingcommand.cpp
     void updateStatusFields(); // overviewcommands.cpp
+    QString conflictsText() const;
 
     // Shared by the Load and Save commands (loadcommand.cpp), and by File >
     // Compare With...
@@ -233,6 +234,9 @@ private:
     // Asks before texts are written with "?" for characters the code page
     // cannot hold; true when there are none or the user agrees.
     bool mayWriteLossy();
+    // Save with conflicts of a merge left asks first; they are kept in the
+    // notes file when it goes on.
+    bool mayWriteConflicts();
     QString chooseSavePath();
     bool saveTo(const QString &path);
     // Before a save replaces a file (backupcommands.cpp): asks when the file

@@ -80,6 +80,16 @@ QString ORVATEXT::statusText() const
     return progress + m_lblCodePage->text();
 }
 
+QString ORVATEXT::conflictsText() const
+{
+    // Conflicts a merge left: said only while there are some.
+    const int conflicts = conflictCount(m_document->notes());
+    if (conflicts == 0)
+        return {};
+    return conflicts == 1 ? QStringLiteral(" \u00b7 1 conflict")
+                          : QStringLiteral(" \u00b7 %1 conflicts").arg(conflicts);
+}
+
 void ORVATEXT::updateStatusFields()
 {
     if (!m_lblProgress)
@@ -87,7 +97,7 @@ void ORVATEXT::updateStatusFields()
     const bool checked = m_overview && m_overview->isChecked();
     m_lblProgress->setVisible(checked);
     if (checked)
-        m_lblProgress->setText(m_overview->progressText() + QStringLiteral(" \u00b7"));
+        m_lblProgress->setText(m_overview->progressText() + conflictsText() + QStringLiteral(" \u00b7"));
     m_lblCodePage->setText(QStringLiteral("code page %1").arg(codePage().number()));
     m_lblCodePage->setToolTip(codePage().displayName());
 }

@@ -48,7 +48,7 @@ QString splitLinksNote(const QString &path, int otherNames)
 // dialog and not closed is asked about first.
 void ORVATEXT::mnuSave_Click()
 {
-    if (!hasTextsToSave() || !settleTypedText() || !mayWriteLossy())
+    if (!hasTextsToSave() || !settleTypedText() || !mayWriteLossy() || !mayWriteConflicts())
         return;
     const QString path = chooseSavePath();
     if (!path.isEmpty())
@@ -74,6 +74,18 @@ bool ORVATEXT::mayWriteLossy()
     const CodePage cp = codePage();
     const LossyEntries lossy = lossyEntries(m_document->texts(), cp);
     return lossy.isEmpty() || m_prompter.askYesNo(this, lossyQuestion(lossy, cp.number()));
+}
+
+bool ORVATEXT::mayWriteConflicts()
+{
+    const int conflicts = conflictCount(m_document->notes());
+    if (conflicts == 0)
+        return true;
+    return m_prompter.askYesNo(this,
+        QStringLiteral("%1 left by a merge %2 not resolved: mine's text is saved, and both texts stay in the notes "
+                       "file.\r\nSave anyway?")
+            .arg(conflicts == 1 ? QStringLiteral("1 conflict") : QStringLiteral("%1 conflicts").arg(conflicts),
+                conflicts == 1 ? QStringLiteral("is") : QStringLiteral("are")));
 }
 
 QString ORVATEXT::chooseSavePath()

@@ -14,7 +14,7 @@ void ORVATEXT::mnuSaveFile_Click()
         mnuSave_Click();
         return;
     }
-    if (hasTextsToSave() && settleTypedText() && mayWriteLossy())
+    if (hasTextsToSave() && settleTypedText() && mayWriteLossy() && mayWriteConflicts())
         saveTo(m_document->path());
 }
 

@@ -74,6 +74,40 @@ private Q_SLOTS:
         QVERIFY(bytes.contains("\"section\": \"Messages\""));
     }
 
+    void aConflictReadsBackAsWritten()
+    {
+        LanguageNotes notes;
+        EntryNotes conflict;
+        conflict.conflict = ConflictTexts { QStringLiteral("Beenden?"), QStringLiteral("Wirklich\n\"beenden\"?") };
+        notes.setEntry({ Section::Messages, 5 }, conflict);
+        EntryNotes both = fullNotes();
+        both.conflict = ConflictTexts { QString(), QStringLiteral("&Datei") };
+        notes.setEntry({ Section::Messages, 29 }, both);
+        QVERIFY(!conflict.isEmpty());
+        QCOMPARE(conflictCount(notes), 2);
+        QString problem;
+        const auto read = parseNotes(notesFileBytes(notes), &problem);
+        QVERIFY2(read, qPrintable(problem));
+        QCOMPARE(*read, notes);
+        QCOMPARE(conflictCount(*read), 2);
+        // A member beside those of format 1: the format stays.
+        const QByteArray bytes = notesFileBytes(notes);
+        QVERIFY(bytes.contains("\"format\": 1"));
+        QVERIFY(bytes.contains("\"mine\": \"Beenden?\""));
+        QVERIFY(!notesFileBytes(LanguageNotes()).contains("conflict"));
+    }
+
+    // What a reader does with a member it does not know: it passes over it,
+    // as an earlier release passes over a conflict.
+    void anUnknownMemberIsPassedOver()
+    {
+        QString problem;
+        const auto read = parseNotes(
+            notesJson("[{\"section\": \"Main\", \"index\": 0, \"note\": \"a\", \"later\": {\"x\": 1}}]"), &problem);
+        QVERIFY2(read, qPrintable(problem));
+        QCOMPARE(read->entry({ Section::Main, 0 }).note, QStringLiteral("a"));
+    }
+
     void emptyNotesLeaveTheEntryOut()
     {
         LanguageNotes notes;
@@ -124,6 +158,15 @@ private Q_SLOTS:
         QTest::newRow("a dismissal without its text") << notesJson(
             "[{\"section\": \"Main\", \"index\": 0, \"dismissed\": [{\"check\": \"ending\", \"reason\": \"r\", "
             "\"english\": \"e\"}]}]") << QStringLiteral("dismissed finding 1");
+        QTest::newRow("a conflict not an object")
+            << notesJson("[{\"section\": \"Main\", \"index\": 0, \"conflict\": \"x\"}]")
+            << QStringLiteral("its conflict");
+        QTest::newRow("a conflict without theirs")
+            << notesJson("[{\"section\": \"Main\", \"index\": 0, \"conflict\": {\"mine\": \"a\"}}]")
+            << QStringLiteral("its conflict");
+        QTest::newRow("a conflict's text not a text")
+            << notesJson("[{\"section\": \"Main\", \"index\": 0, \"conflict\": {\"mine\": \"a\", \"theirs\": 1}}]")
+            << QStringLiteral("its conflict");
         QTest::newRow("an entry named twice") << notesJson(
             "[{\"section\": \"Main\", \"index\": 0, \"note\": \"a\"}, {\"section\": \"Main\", \"index\": 0, "
             "\"note\": \"b\"}]") << QStringLiteral("named twice");
@@ -248,6 +291,12 @@ private Q_SLOTS:
         EntryNotes noted = note;
         noted.translatedAgainst = english;
         QTest::newRow("a note stays, with the English") << note << QStringLiteral("Fichier") << noted;
+        EntryNotes conflict;
+        conflict.conflict = ConflictTexts { QStringLiteral("Fichier"), QStringLiteral("Dossier") };
+        QTest::newRow("a conflict is settled by the text") << conflict << QStringLiteral("Dossier") << none;
+        EntryNotes notedConflict = note;
+        notedConflict.conflict = conflict.conflict;
+        QTest::newRow("a conflict settled, the note stays") << notedConflict << QStringLiteral("Fichier") << noted;
     }
 
     void aTextChangeKeepsWhatHoldsForTheNewText()

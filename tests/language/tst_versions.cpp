@@ -10,6 +10,8 @@
 
 using namespace orva;
 
+Q_DECLARE_METATYPE(orva::EntryNotes)
+
 namespace {
 
 // One entry's text in base, mine and theirs; the rest stays standard.
@@ -40,6 +42,9 @@ private Q_SLOTS:
     void mergeTakesEachEntryByTheRules_data();
     void mergeTakesEachEntryByTheRules();
     void mergeKeepsMinesStoredBytesAndVersion();
+    void notesMergeByTheSameRules_data();
+    void notesMergeByTheSameRules();
+    void notesRecordEachConflictWithBothTexts();
     void mergeRefusesSectionsOfDifferentSizes();
 
     void differencesListTheEntriesThatDiffer();
@@ -112,6 +117,96 @@ void TestVersions::mergeTakesEachEntryByTheRules()
         QCOMPARE(result.conflicts[0].mine, mine);
         QCOMPARE(result.conflicts[0].theirs, theirs);
     }
+}
+
+namespace {
+
+// The notes of one entry, each given member set.
+EntryNotes notesOf(ReviewState state, const QString &note = {}, const std::optional<QString> &english = {},
+    const QList<DismissedFinding> &dismissed = {})
+{
+    EntryNotes notes;
+    notes.state = state;
+    notes.note = note;
+    notes.translatedAgainst = english;
+    notes.dismissed = dismissed;
+    return notes;
+}
+
+} // namespace
+
+void TestVersions::notesMergeByTheSameRules_data()
+{
+    QTest::addColumn<EntryNotes>("base");
+    QTest::addColumn<EntryNotes>("mine");
+    QTest::addColumn<EntryNotes>("theirs");
+    QTest::addColumn<EntryNotes>("merged");
+
+    const EntryNotes none;
+    const EntryNotes review = notesOf(ReviewState::NeedsReview);
+    const EntryNotes reviewed = notesOf(ReviewState::Reviewed);
+    const DismissedFinding ending { QStringLiteral("ending"), QStringLiteral("no colon in German"),
+        QStringLiteral("Datei"), QStringLiteral("File:") };
+    QTest::newRow("nobody has notes") << none << none << none << none;
+    QTest::newRow("mine marked it") << none << review << none << review;
+    QTest::newRow("theirs marked it") << none << none << review << review;
+    QTest::newRow("theirs took the mark off") << review << review << none << none;
+    QTest::newRow("both marked it the same") << none << reviewed << reviewed << reviewed;
+    QTest::newRow("different states keep mine's") << none << review << reviewed << review;
+    QTest::newRow("state from mine, note from theirs")
+        << none << review << notesOf(ReviewState::None, QStringLiteral("ask Anna"))
+        << notesOf(ReviewState::NeedsReview, QStringLiteral("ask Anna"));
+    QTest::newRow("different notes keep mine's")
+        << notesOf(ReviewState::None, QStringLiteral("a")) << notesOf(ReviewState::None, QStringLiteral("b"))
+        << notesOf(ReviewState::None, QStringLiteral("c")) << notesOf(ReviewState::None, QStringLiteral("b"));
+    QTest::newRow("theirs dismissed a finding") << none << none << notesOf(ReviewState::None, {}, {}, { ending })
+                                                << notesOf(ReviewState::None, {}, {}, { ending });
+    QTest::newRow("mine's English, theirs' state")
+        << notesOf(ReviewState::None, QStringLiteral("n"), QStringLiteral("File"))
+        << notesOf(ReviewState::None, QStringLiteral("n"), QStringLiteral("File:"))
+        << notesOf(ReviewState::Reviewed, QStringLiteral("n"), QStringLiteral("File"))
+        << notesOf(ReviewState::Reviewed, QStringLiteral("n"), QStringLiteral("File:"));
+    EntryNotes settled = review;
+    settled.conflict = ConflictTexts { QStringLiteral("a"), QStringLiteral("b") };
+    QTest::newRow("theirs settled an earlier conflict") << settled << settled << review << review;
+}
+
+void TestVersions::notesMergeByTheSameRules()
+{
+    QFETCH(EntryNotes, base);
+    QFETCH(EntryNotes, mine);
+    QFETCH(EntryNotes, theirs);
+    QFETCH(EntryNotes, merged);
+
+    const auto notesWith = [](const EntryNotes &notes) {
+        LanguageNotes all;
+        all.setEntry(kEntry, notes);
+        return all;
+    };
+    const LanguageNotes result = mergeNotes(notesWith(base), notesWith(mine), notesWith(theirs), {});
+    QCOMPARE(result.entry(kEntry), merged);
+    QCOMPARE(result.entries(), merged.isEmpty() ? QList<EntryRef>() : QList<EntryRef> { kEntry });
+}
+
+void TestVersions::notesRecordEachConflictWithBothTexts()
+{
+    const MergedVersions merged = mergeVersions(
+        withText(QStringLiteral("Text")), withText(QStringLiteral("Mein")), withText(QStringLiteral("Ihr")));
+    QCOMPARE(merged.conflicts.size(), 1);
+    LanguageNotes mine;
+    mine.setEntry(kEntry, notesOf(ReviewState::NeedsReview, QStringLiteral("mine's note")));
+    const EntryRef other { Section::Main, 2 };
+    LanguageNotes theirs;
+    theirs.setEntry(other, notesOf(ReviewState::Reviewed));
+    const LanguageNotes notes = mergeNotes({}, mine, theirs, merged.conflicts);
+    QCOMPARE(notes.entries(), (QList<EntryRef> { other, kEntry }));
+    EntryNotes recorded = mine.entry(kEntry);
+    recorded.conflict = ConflictTexts { QStringLiteral("Mein"), QStringLiteral("Ihr") };
+    QCOMPARE(notes.entry(kEntry), recorded);
+    QCOMPARE(notes.entry(other), theirs.entry(other));
+    QCOMPARE(conflictCount(notes), 1);
+    // Recorded with no notes file on any side too.
+    QCOMPARE(conflictCount(mergeNotes({}, {}, {}, merged.conflicts)), 1);
 }
 
 void TestVersions::mergeKeepsMinesStoredBytesAndVersion()

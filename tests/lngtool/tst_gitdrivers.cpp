@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include "language/entrynotes.h"
 #include "language/standardtext.h"
 
 #include <QDir>
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void setupRefusesOutsideARepository();
     void mergeMergesEntryByEntry();
     void mergeWithAConflictKeepsMine();
+    void mergeRecordsTheConflictBesideTheFile();
     void diffShowsTheTexts();
 
 private:
@@ -199,6 +201,40 @@ void TestGitDrivers::mergeWithAConflictKeepsMine()
     QCOMPARE(git({ "status", "--porcelain" }).out, QStringLiteral("UU de.lng\n"));
     // No backup of git's temporary file is left in the working tree.
     QCOMPARE(QDir(repo()).entryList(QDir::Files | QDir::Hidden), QStringList({ ".gitattributes", "de.lng" }));
+}
+
+// With --notes-of %P, the driver merges the notes file beside the file in
+// the working tree and records the conflict there for the editor.
+void TestGitDrivers::mergeRecordsTheConflictBesideTheFile()
+{
+    QCOMPARE(run(QStringLiteral(LNGTOOL_PATH), { "git-setup" }).status, 0);
+    QCOMPARE(git({ "config", "merge.orva.driver", "lngtool merge --no-backup --notes-of %P %O %A %B" }).status, 0);
+    QVERIFY(QDir(repo()).mkpath(QStringLiteral("lang")));
+    fixtures::writeFile(inRepo("lang/de.lng"), languageFile({}));
+    commitAll("standard");
+    QCOMPARE(git({ "checkout", "-q", "-b", "theirs" }).status, 0);
+    fixtures::writeFile(inRepo("lang/de.lng"), languageFile({ { { Section::Messages, 5 }, "Wirklich beenden?" } }));
+    commitAll("theirs");
+    QCOMPARE(git({ "checkout", "-q", "main" }).status, 0);
+    fixtures::writeFile(inRepo("lang/de.lng"), languageFile({ { { Section::Messages, 5 }, "Beenden?" } }));
+    commitAll("mine");
+
+    const Ran merge = git({ "merge", "--no-edit", "theirs" });
+    QCOMPARE(merge.status, 1);
+    QVERIFY2(merge.err.contains("Messages 5: both changed it: mine \"Beenden?\", theirs \"Wirklich beenden?\"\n"),
+        qPrintable(merge.err));
+    const NotesFileRead notes = readNotesFile(inRepo("lang/de.lng"));
+    QVERIFY(notes.exists);
+    QVERIFY2(notes.problem.isEmpty(), qPrintable(notes.problem));
+    QCOMPARE(notes.notes.entries(), QList<EntryRef>({ { Section::Messages, 5 } }));
+    const EntryNotes conflict = notes.notes.entry({ Section::Messages, 5 });
+    QVERIFY(conflict.conflict);
+    QCOMPARE(conflict.conflict->mine, QStringLiteral("Beenden?"));
+    QCOMPARE(conflict.conflict->theirs, QStringLiteral("Wirklich beenden?"));
+    QCOMPARE(git({ "status", "--porcelain" }).out, QStringLiteral("UU lang/de.lng\n?? lang/de.lng.notes\n"));
+    // Nothing beside git's temporary files.
+    QCOMPARE(QDir(repo()).entryList(QDir::Files | QDir::Hidden), QStringList({ ".gitattributes" }));
+    QCOMPARE(QDir(inRepo("lang")).entryList(QDir::Files | QDir::Hidden), QStringList({ "de.lng", "de.lng.notes" }));
 }
 
 void TestGitDrivers::diffShowsTheTexts()

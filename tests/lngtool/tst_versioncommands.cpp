@@ -1,6 +1,7 @@
 #include "fixtures.h"
 #include "inprocess.h"
 
+#include "language/entrynotes.h"
 #include "language/standardtext.h"
 #include "language/worddiff.h"
 #include "lngtool/lngtool.h"
@@ -16,6 +17,8 @@
 #include <memory>
 
 using namespace orva;
+
+Q_DECLARE_METATYPE(orva::LanguageNotes)
 
 namespace {
 
@@ -84,6 +87,9 @@ private Q_SLOTS:
     void mergeWritesOverMineAndKeepsABackup();
     void mergeWritesNothingOnTrouble_data();
     void mergeWritesNothingOnTrouble();
+    void mergeMergesTheNotesFilesBeside_data();
+    void mergeMergesTheNotesFilesBeside();
+    void mergeWritesNothingWhenANotesFileDoesNotRead();
 
     void diffListsTheEntriesThatDiffer_data();
     void diffListsTheEntriesThatDiffer();
@@ -91,6 +97,7 @@ private Q_SLOTS:
     void diffOfFileThatDoesNotRead();
 
     void helpNamesTheCommands();
+    void helpSaysWhereTheConflictsGo();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -351,6 +358,144 @@ void TestVersionCommands::mergeWritesNothingOnTrouble()
     QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
+namespace {
+
+// A notes file's bytes: each entry named with the state and note given
+// ("needs-review", "" for none), or a null array for no file.
+using Conflicts = QMap<QString, ConflictTexts>;
+using NoteList = QList<std::pair<QString, std::pair<QString, QString>>>;
+
+LanguageNotes notesOf(const NoteList &list)
+{
+    LanguageNotes notes;
+    for (const auto &[name, stateAndNote] : list) {
+        EntryNotes entry;
+        entry.state = reviewStateNamed(stateAndNote.first).value_or(ReviewState::None);
+        entry.note = stateAndNote.second;
+        notes.setEntry(entryNamed(name), entry);
+    }
+    return notes;
+}
+
+QByteArray notesFile(const NoteList &list)
+{
+    return notesFileBytes(notesOf(list));
+}
+
+} // namespace
+
+void TestVersionCommands::mergeMergesTheNotesFilesBeside_data()
+{
+    QTest::addColumn<QByteArray>("base"); // the notes files beside them, a null array for none
+    QTest::addColumn<QByteArray>("mine");
+    QTest::addColumn<QByteArray>("theirs");
+    QTest::addColumn<QStringList>("options"); // {dir} stands for the test's folder
+    QTest::addColumn<QString>("written"); // the notes file the result is in, empty for none
+    QTest::addColumn<LanguageNotes>("notes");
+    QTest::addColumn<Conflicts>("conflicts");
+
+    const QByteArray none;
+    const Conflicts conflict { { "Messages 5", { "Beenden?", "Wirklich beenden?" } } };
+    const QStringList out { "-o", "{dir}/out.lng" };
+    QTest::newRow("no notes files, none written")
+        << none << none << none << out << QString() << LanguageNotes() << Conflicts();
+    QTest::newRow("mine's notes take the conflict")
+        << none << notesFile({ { "Main 0", { "", "ask Anna" } } }) << none << out << "out.lng.notes"
+        << notesOf({ { "Main 0", { "", "ask Anna" } } }) << conflict;
+    QTest::newRow("theirs' notes alone take it")
+        << none << none << notesFile({ { "Main 0", { "needs-review", "" } } }) << out << "out.lng.notes"
+        << notesOf({ { "Main 0", { "needs-review", "" } } }) << conflict;
+    QTest::newRow("each side's change")
+        << notesFile({ { "Main 0", { "needs-review", "" } }, { "Main 1", { "", "a" } } })
+        << notesFile({ { "Main 0", { "reviewed", "" } }, { "Main 1", { "", "a" } } })
+        << notesFile(
+               { { "Main 0", { "needs-review", "" } }, { "Main 1", { "", "b" } }, { "Main 2", { "reviewed", "" } } })
+        << out << "out.lng.notes"
+        << notesOf({ { "Main 0", { "reviewed", "" } }, { "Main 1", { "", "b" } }, { "Main 2", { "reviewed", "" } } })
+        << conflict;
+    QTest::newRow("mine written over, its notes too")
+        << none << notesFile({ { "Main 0", { "", "ask Anna" } } }) << none << QStringList() << "mine.lng.notes"
+        << notesOf({ { "Main 0", { "", "ask Anna" } } }) << conflict;
+    // git's driver: the versions are temporary files, the notes those beside
+    // the file in the working tree.
+    QTest::newRow("--notes-of names mine's") << none << none << none << QStringList { "--notes-of", "{dir}/de.lng" }
+                                             << "de.lng.notes" << LanguageNotes() << conflict;
+}
+
+void TestVersionCommands::mergeMergesTheNotesFilesBeside()
+{
+    QFETCH(QByteArray, base);
+    QFETCH(QByteArray, mine);
+    QFETCH(QByteArray, theirs);
+    QFETCH(QStringList, options);
+    QFETCH(QString, written);
+    QFETCH(LanguageNotes, notes);
+    QFETCH(Conflicts, conflicts);
+
+    fixtures::writeFile(path("base.lng"), versionFile({}));
+    fixtures::writeFile(path("mine.lng"), versionFile({ { "Messages 5", "Beenden?" } }));
+    fixtures::writeFile(
+        path("theirs.lng"), versionFile({ { "Messages 5", "Wirklich beenden?" }, { "Common 1", "&Hilfe" } }));
+    const std::array<std::pair<const char *, QByteArray>, 3> beside { { { "base.lng.notes", base },
+        { "mine.lng.notes", mine }, { "theirs.lng.notes", theirs } } };
+    for (const auto &[name, bytes] : beside)
+        if (!bytes.isNull())
+            fixtures::writeFile(path(name), bytes);
+    options.replaceInStrings(QStringLiteral("{dir}"), m_dir->path());
+    const Result result
+        = run(QStringList { "merge", path("base.lng"), path("mine.lng"), path("theirs.lng"), "--codepage", "1252" }
+            + options);
+    QCOMPARE(lines(result.err),
+        QStringList { "Messages 5: both changed it: mine \"Beenden?\", theirs \"Wirklich beenden?\"" });
+    QCOMPARE(result.status, kLngtoolFindings);
+
+    for (auto it = conflicts.begin(); it != conflicts.end(); ++it) {
+        EntryNotes entry = notes.entry(entryNamed(it.key()));
+        entry.conflict = it.value();
+        notes.setEntry(entryNamed(it.key()), entry);
+    }
+    for (const QString name : { "out.lng.notes", "de.lng.notes" })
+        QCOMPARE(QFileInfo::exists(path(name)), name == written);
+    if (!written.isEmpty()) {
+        const NotesFileRead read = readNotesFileAt(path(written));
+        QVERIFY2(read.problem.isEmpty(), qPrintable(read.problem));
+        QCOMPARE(read.notes, notes);
+    }
+    // The other versions' notes stay as they were.
+    for (const auto &[name, bytes] : beside)
+        if (name != written)
+            QCOMPARE(QFileInfo::exists(path(name)) ? fixtures::readFile(path(name)) : QByteArray(), bytes);
+    if (written == QLatin1String("mine.lng.notes"))
+        QCOMPARE(fixtures::readFile(path("mine.lng.notes~")), mine);
+}
+
+// A notes file that does not read stops the merge: its notes would be lost.
+void TestVersionCommands::mergeWritesNothingWhenANotesFileDoesNotRead()
+{
+    const QByteArray mine = versionFile({ { "Messages 5", "Beenden?" } });
+    fixtures::writeFile(path("base.lng"), versionFile({}));
+    fixtures::writeFile(path("mine.lng"), mine);
+    fixtures::writeFile(path("theirs.lng"), versionFile({ { "Messages 5", "Wirklich beenden?" } }));
+    fixtures::writeFile(path("mine.lng.notes"), notesFile({ { "Main 0", { "", "a" } } }));
+    fixtures::writeFile(path("theirs.lng.notes"), "{\"kind\": ");
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const Result result
+        = run({ "merge", path("base.lng"), path("mine.lng"), path("theirs.lng"), "--codepage", "1252" });
+    QCOMPARE(result.status, kLngtoolError);
+    QCOMPARE(lines(result.err).size(), 1);
+    QVERIFY2(result.err.startsWith(
+                 QStringLiteral("lngtool: cannot merge the notes: %1: it is not JSON").arg(path("theirs.lng.notes"))),
+        qPrintable(result.err));
+    QCOMPARE(fixtures::readFile(path("mine.lng")), mine);
+    QCOMPARE(fixtures::readFile(path("mine.lng.notes")), notesFile({ { "Main 0", { "", "a" } } }));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+
+    // --notes-of goes with merge only.
+    const Result other = run({ "dump", path("mine.lng"), "--notes-of", path("mine.lng") });
+    QCOMPARE(other.status, kLngtoolError);
+    QVERIFY2(other.err.contains("--notes-of goes with merge only"), qPrintable(other.err));
+}
+
 void TestVersionCommands::diffListsTheEntriesThatDiffer_data()
 {
     QTest::addColumn<QByteArray>("a");
@@ -450,6 +595,15 @@ void TestVersionCommands::helpNamesTheCommands()
     for (const char *word :
         { "merge BASE MINE THEIRS [-o OUT]", "diff A B [--format text|json]", "git-setup", "*.lng merge=orva diff=orva",
             "lngtool merge\n                         --no-backup %O %A %B", "diff.orva.textconv \"lngtool dump\"" })
+        QVERIFY2(result.out.contains(QLatin1String(word)), word);
+}
+
+void TestVersionCommands::helpSaysWhereTheConflictsGo()
+{
+    const Result result = run({ "--help" });
+    QCOMPARE(result.status, kLngtoolOk);
+    for (const char *word :
+        { "--notes-of FILE", "--notes-of %P", "each conflict is\n                         kept with both texts" })
         QVERIFY2(result.out.contains(QLatin1String(word)), word);
 }
 

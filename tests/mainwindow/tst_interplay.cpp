@@ -306,6 +306,8 @@ class TestInterplay : public QObject {
             anotherProgramWrites();
         else if (feature == QLatin1String("compare"))
             takeFromAnotherVersion();
+        else if (feature == QLatin1String("conflict"))
+            settleAConflict();
         else if (feature == QLatin1String("state") || feature == QLatin1String("note")
             || feature == QLatin1String("dismiss"))
             changeNotes(feature);
@@ -438,6 +440,9 @@ class TestInterplay : public QObject {
         // Texts typed in one page may not fit the other: the save asks, and
         // they are written with "?" as agreed.
         if (!lossyEntries(document().texts(), window().codePage()).isEmpty())
+            f.prompter.yesNoAnswers.enqueue(true);
+        // Conflicts of a merge left: saved all the same, kept in the notes file.
+        if (conflictCount(document().notes()) > 0)
             f.prompter.yesNoAnswers.enqueue(true);
         window().mnuSaveFile_Click();
     }
@@ -687,6 +692,31 @@ class TestInterplay : public QObject {
         closedAsTyped(text);
     }
 
+    // A conflict a merge would leave on the open entry (its notes changed
+    // as a step of their own), then settled by theirs' text: one step, the
+    // text and the notes together, the dialog left as it is.
+    void settleAConflict()
+    {
+        const EntryRef entry { kOpenSection, kOpenIndex };
+        const bool dialogOpen = window().textChange().isVisible();
+        EntryNotes notes = document().entryNotes(entry.section, entry.index);
+        const QString theirs = QStringLiteral("Theirs %1 29").arg(++m_typed);
+        notes.conflict = ConflictTexts { document().text(entry.section, entry.index), theirs };
+        QVERIFY(document().setEntryNotes(entry.section, entry.index, notes));
+        m_model.change([](const LanguageRecord &, QHash<int, QString> &) {},
+            [&](LanguageNotes &now) { now.setEntry(entry, notes); });
+        QVERIFY(window().statusText().contains(QStringLiteral(" \u00b7 1 conflict")));
+        const int steps = window().history().stack().count();
+        QVERIFY(document().resolveConflict(entry.section, entry.index, true));
+        QCOMPARE(window().history().stack().count(), steps + 1);
+        m_model.change([&](const LanguageRecord &, QHash<int, QString> &typed) {
+            typed.insert(key(entry.section, entry.index), theirs);
+        });
+        QVERIFY(!document().entryNotes(entry.section, entry.index).conflict);
+        QVERIFY(!window().statusText().contains(QStringLiteral("conflict")));
+        QCOMPARE(window().textChange().isVisible(), dialogOpen);
+    }
+
     // A row picked in the Entries panel moves the grid there, never the
     // open text.
     void pickInTheEntriesPanel()
@@ -793,8 +823,8 @@ private Q_SLOTS:
             QStringLiteral("restore"), QStringLiteral("load"), QStringLiteral("save"), QStringLiteral("revert"),
             QStringLiteral("copy"), QStringLiteral("suggest"), QStringLiteral("spell"), QStringLiteral("entries"),
             QStringLiteral("warnings"), QStringLiteral("disk"), QStringLiteral("compare"), QStringLiteral("state"),
-            QStringLiteral("note"), QStringLiteral("dismiss"), QStringLiteral("term"),
-            QStringLiteral("key") };
+            QStringLiteral("note"), QStringLiteral("dismiss"), QStringLiteral("term"), QStringLiteral("key"),
+            QStringLiteral("conflict") };
         for (const QString &first : features) {
             for (const QString &second : features) {
                 QTest::newRow(qPrintable(first + QLatin1String(", ") + second)) << QStringList { first, second };
@@ -824,6 +854,10 @@ private Q_SLOTS:
         QTest::newRow("dismiss, close, undo, redo") << QStringList { "dismiss", "close", "undo", "redo" };
         QTest::newRow("note, codepage, restore, undo") << QStringList { "note", "codepage", "restore", "undo" };
         QTest::newRow("state, close, disk, undo") << QStringList { "state", "close", "disk", "undo" };
+        QTest::newRow("conflict, undo, save, revert, redo")
+            << QStringList { "conflict", "undo", "save", "revert", "redo" };
+        QTest::newRow("conflict, undo, codepage, restore, undo")
+            << QStringList { "conflict", "undo", "codepage", "restore", "undo" };
     }
 
     // Each sequence starts on the Czech file read as 1252, with one text

@@ -278,7 +278,7 @@ QList<std::pair<QString, QString>> gitConfigEntries()
     // file it hands the driver would only be litter in the working tree.
     return {
         { QStringLiteral("merge.orva.name"), QStringLiteral("ORVA language files, entry by entry (lngtool merge)") },
-        { QStringLiteral("merge.orva.driver"), QStringLiteral("lngtool merge --no-backup %O %A %B") },
+        { QStringLiteral("merge.orva.driver"), QStringLiteral("lngtool merge --no-backup --notes-of %P %O %A %B") },
         { QStringLiteral("diff.orva.textconv"), QStringLiteral("lngtool dump") },
     };
 }

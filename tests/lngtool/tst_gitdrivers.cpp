@@ -132,12 +132,12 @@ void TestGitDrivers::setupWritesAttributesAndConfig()
         const Ran setup = run(QStringLiteral(LNGTOOL_PATH), { "git-setup" }, inRepo("lang"));
         QCOMPARE(setup.err, QString());
         QCOMPARE(setup.status, 0);
-        QVERIFY2(setup.out.contains("git config merge.orva.driver \"lngtool merge --no-backup %O %A %B\""),
+        QVERIFY2(setup.out.contains("git config merge.orva.driver \"lngtool merge --no-backup --notes-of %P %O %A %B\""),
             qPrintable(setup.out));
         QCOMPARE(fixtures::readFile(inRepo(".gitattributes")), after);
     }
     QVERIFY(!QFileInfo::exists(inRepo("lang/.gitattributes")));
-    QCOMPARE(git({ "config", "merge.orva.driver" }).out, QStringLiteral("lngtool merge --no-backup %O %A %B\n"));
+    QCOMPARE(git({ "config", "merge.orva.driver" }).out, QStringLiteral("lngtool merge --no-backup --notes-of %P %O %A %B\n"));
     QCOMPARE(git({ "config", "diff.orva.textconv" }).out, QStringLiteral("lngtool dump\n"));
     QVERIFY(!git({ "config", "merge.orva.name" }).out.trimmed().isEmpty());
     QCOMPARE(git({ "check-attr", "merge", "diff", "--", "lang/de.lng" }).out,
@@ -198,9 +198,13 @@ void TestGitDrivers::mergeWithAConflictKeepsMine()
     // Mine's text where both changed it, theirs where only they did.
     QCOMPARE(fixtures::readFile(inRepo("de.lng")),
         languageFile({ { { Section::Messages, 5 }, "Beenden?" }, { { Section::Main, 0 }, "&Aufträge" } }));
-    QCOMPARE(git({ "status", "--porcelain" }).out, QStringLiteral("UU de.lng\n"));
+    // The driver git-setup writes keeps the conflict beside the file, for
+    // the editor's Take Mine and Take Theirs.
+    QCOMPARE(git({ "status", "--porcelain" }).out, QStringLiteral("UU de.lng\n?? de.lng.notes\n"));
+    QVERIFY(fixtures::readFile(inRepo("de.lng.notes")).contains("\"conflict\""));
     // No backup of git's temporary file is left in the working tree.
-    QCOMPARE(QDir(repo()).entryList(QDir::Files | QDir::Hidden), QStringList({ ".gitattributes", "de.lng" }));
+    QCOMPARE(QDir(repo()).entryList(QDir::Files | QDir::Hidden),
+        QStringList({ ".gitattributes", "de.lng", "de.lng.notes" }));
 }
 
 // With --notes-of %P, the driver merges the notes file beside the file in

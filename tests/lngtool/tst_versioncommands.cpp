@@ -594,7 +594,7 @@ void TestVersionCommands::helpNamesTheCommands()
     QCOMPARE(result.status, kLngtoolOk);
     for (const char *word :
         { "merge BASE MINE THEIRS [-o OUT]", "diff A B [--format text|json]", "git-setup", "*.lng merge=orva diff=orva",
-            "lngtool merge\n                         --no-backup %O %A %B", "diff.orva.textconv \"lngtool dump\"" })
+            "lngtool merge\n                         --no-backup --notes-of %P %O %A %B", "diff.orva.textconv \"lngtool dump\"" })
         QVERIFY2(result.out.contains(QLatin1String(word)), word);
 }
 

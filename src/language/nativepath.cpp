@@ -150,14 +150,28 @@ QString shownPath(const QString &path)
     return reported;
 }
 
+namespace {
+
+// A name with a NUL in it names no file: the system would read it only up
+// to the NUL, another name ("/\0x" is "/").
+bool namesNothing(const QString &path)
+{
+    if (!path.contains(QChar(0)))
+        return false;
+    errno = EINVAL;
+    return true;
+}
+
+} // namespace
+
 bool statPath(const QString &path, struct stat &info)
 {
-    return ::stat(nativePath(path).constData(), &info) == 0;
+    return !namesNothing(path) && ::stat(nativePath(path).constData(), &info) == 0;
 }
 
 bool lstatPath(const QString &path, struct stat &info)
 {
-    return ::lstat(nativePath(path).constData(), &info) == 0;
+    return !namesNothing(path) && ::lstat(nativePath(path).constData(), &info) == 0;
 }
 
 bool pathExists(const QString &path)

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void shownOnOneLine();
     void filesAreFoundByTheirBytes_data() { fileNameRows(); }
     void filesAreFoundByTheirBytes();
+    void aNameWithANulNamesNothing();
 };
 
 void tst_NativePath::namesGoBackToTheirBytes()
@@ -111,6 +112,21 @@ void tst_NativePath::filesAreFoundByTheirBytes()
     QStringList expected { pathFromNative(name), QStringLiteral("link") };
     expected.sort();
     QCOMPARE(folderEntries(pathFromNative(folder)), expected);
+}
+
+// A NUL ends the name the system reads: "/\0x" would be the root folder.
+void tst_NativePath::aNameWithANulNamesNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &path : { QStringLiteral("/") + QChar(0) + QStringLiteral("x"), dir.path() + QChar(0),
+             QString(QChar(0)) + dir.path() }) {
+        QVERIFY(!isFolder(path));
+        QVERIFY(!pathExists(path));
+        struct stat info { };
+        QVERIFY(!statPath(path, info));
+        QVERIFY(!lstatPath(path, info));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_NativePath)

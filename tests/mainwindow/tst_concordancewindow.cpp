@@ -3,11 +3,14 @@
 // read beside the window's thread; a translation of the open file goes to
 // its entry; Ctrl+Shift+F is the panel's key alone.
 
+#include "dialogs/memorydialog.h"
 #include "document/editcontroller.h"
 #include "document/languagedocument.h"
 #include "languageset/languagefolder.h"
 #include "mainwindow/concordancecommands.h"
 #include "mainwindow/languagespanelcommand.h"
+#include "mainwindow/memorycommands.h"
+#include "memory/memoryservice.h"
 #include "views/concordancepanel.h"
 #include "windowtesting.h"
 
@@ -129,6 +132,42 @@ private Q_SLOTS:
         QTRY_COMPARE(groups(panel.list()),
             QStringList { entryDisplayName(kInvoice) + QStringLiteral(": de.lng &Rechnung | da.lng Faktura") });
         QVERIFY(!panel.summary().text().contains(QStringLiteral("Still reading")));
+    }
+
+    // The memories of the file's language take part once their index is
+    // built: the look-up does not wait for it, says so, and is made again
+    // when it is ready.
+    void theMemoriesComeWhenIndexed()
+    {
+        window().languagesCommands().languageFolder().members();
+        QFile::remove(MemoryCommands::memoryDatabase());
+        QFile memory(f.dir->filePath(QStringLiteral("old.po")));
+        QVERIFY(memory.open(QIODevice::WriteOnly));
+        memory.write("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                     "msgid \"Invoice total\"\nmsgstr \"Rechnungsbetrag\"\n");
+        memory.close();
+        MemoryDialog dialog(window().memoryCommands().memoryService(), QStringLiteral("de"), &window());
+        f.prompter.yesNoAnswers.enqueue(true); // it names no language: German
+        dialog.addFiles({ memory.fileName() });
+        QTRY_VERIFY(!window().memoryCommands().memoryService().isBusy());
+
+        // What the panel says at the end of each look-up.
+        QStringList said;
+        connect(&commands(), &ConcordanceCommands::lookedUp, this,
+            [&] { said.append(commands().concordancePanel()->summary().text()); });
+        ConcordancePanel &panel = lookUp(QStringLiteral("rechnungsbetrag"));
+        QVERIFY(!said.isEmpty());
+        QVERIFY2(said.first().contains(QStringLiteral("is found nowhere. Still reading the translation memories")),
+            qPrintable(said.first()));
+        QTRY_COMPARE(panel.list().topLevelItemCount(), 1);
+        const QTreeWidgetItem *group = panel.list().topLevelItem(0);
+        QCOMPARE(group->text(0), QStringLiteral("Memory"));
+        QCOMPARE(group->text(2), QStringLiteral("Invoice total"));
+        QCOMPARE(group->childCount(), 1);
+        QVERIFY2(group->child(0)->text(1).endsWith(QStringLiteral("old.po")), qPrintable(group->child(0)->text(1)));
+        QCOMPARE(group->child(0)->text(2), QStringLiteral("Rechnungsbetrag"));
+        QVERIFY(!panel.summary().text().contains(QStringLiteral("Still reading")));
+        commands().disconnect(this);
     }
 
     // A double-click on the open file's translation makes its entry the one

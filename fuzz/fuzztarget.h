@@ -37,6 +37,9 @@ const FuzzTarget &poTarget();
 const FuzzTarget &xliffTarget();
 const FuzzTarget &tmxTarget();
 const FuzzTarget &tmxReadTarget();
+// The glossary's CSV and TBX readers and writers (glossarycheck.cpp).
+const FuzzTarget &glossaryCsvTarget();
+const FuzzTarget &glossaryTbxTarget();
 // The recovery file reader (recoverycheck.h).
 const FuzzTarget &recoveryTarget();
 // The settings the editor reads at start (settingscheck.h).

@@ -206,7 +206,8 @@ bool wellFormed(const RecoveryData &data)
 }
 
 // A file that is not recovery data is refused as a whole. Recovery data read
-// names a file; the offer that shows it can be made; restored into a
+// names a file; the offer that shows it can be made and names it (on one
+// line, as shownPath shows a name); restored into a
 // document, every edit of an entry the document has is taken, the last
 // edit of an entry is its text and the entries they change are counted,
 // while edits of other entries and the text being typed are passed over;

@@ -190,6 +190,26 @@ struct TbxLangSet {
     QList<TbxTerm> terms;
 };
 
+// QXmlStreamWriter writes a CR as it stands, and an XML reader takes a CR
+// (and a CR LF) in text for a line feed: each CR goes as a character
+// reference, so that a note's CR LF reads back as written.
+void writeTbxCharacters(QXmlStreamWriter &xml, const QString &text)
+{
+    qsizetype from = 0;
+    for (qsizetype cr; (cr = text.indexOf(u'\r', from)) >= 0; from = cr + 1) {
+        xml.writeCharacters(text.sliced(from, cr - from));
+        xml.writeEntityReference(QStringLiteral("#13"));
+    }
+    xml.writeCharacters(text.sliced(from));
+}
+
+void writeTbxTextElement(QXmlStreamWriter &xml, const QString &name, const QString &text)
+{
+    xml.writeStartElement(name);
+    writeTbxCharacters(xml, text);
+    xml.writeEndElement();
+}
+
 } // namespace
 
 QList<GlossaryTerm> readGlossaryCsv(QByteArrayView bytes)
@@ -378,13 +398,13 @@ QByteArray writeGlossaryTbx(const QList<GlossaryTerm> &terms, const QString &lan
         xml.writeStartElement(QStringLiteral("langSet"));
         xml.writeAttribute(QStringLiteral("xml:lang"), QStringLiteral("en"));
         xml.writeStartElement(QStringLiteral("tig"));
-        xml.writeTextElement(QStringLiteral("term"), term.english);
+        writeTbxTextElement(xml, QStringLiteral("term"), term.english);
         xml.writeEndElement();
         xml.writeEndElement();
         xml.writeStartElement(QStringLiteral("langSet"));
         xml.writeAttribute(QStringLiteral("xml:lang"), language.isEmpty() ? QStringLiteral("xx") : language);
         xml.writeStartElement(QStringLiteral("tig"));
-        xml.writeTextElement(QStringLiteral("term"), term.translation);
+        writeTbxTextElement(xml, QStringLiteral("term"), term.translation);
         const auto termNote = [&](const QString &type, const QString &value) {
             xml.writeStartElement(QStringLiteral("termNote"));
             xml.writeAttribute(QStringLiteral("type"), type);
@@ -398,7 +418,7 @@ QByteArray writeGlossaryTbx(const QList<GlossaryTerm> &terms, const QString &lan
         else
             termNote(kUsageNote, kDoNotTranslate);
         if (!term.note.isEmpty())
-            xml.writeTextElement(QStringLiteral("note"), term.note);
+            writeTbxTextElement(xml, QStringLiteral("note"), term.note);
         xml.writeEndElement();
         xml.writeEndElement();
         xml.writeEndElement();

@@ -34,7 +34,7 @@ bool holdsForeignBytes(const QString &path);
 QString shownPath(const QString &path);
 
 // stat() and lstat() by the name's own bytes; false when it fails, with
-// errno set.
+// errno set, and for a name holding a NUL, which names no file.
 bool statPath(const QString &path, struct stat &info);
 bool lstatPath(const QString &path, struct stat &info);
 bool pathExists(const QString &path);

@@ -7,6 +7,7 @@
 #include "language/accesskey.h"
 #include "language/atomicfile.h"
 #include "language/languageerror.h"
+#include "language/nativepath.h"
 #include "language/standardtext.h"
 #include "language/translated.h"
 
@@ -14,6 +15,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace orva {
 
@@ -33,6 +36,14 @@ QString escaped(const QString &text)
     QString html = text.toHtmlEscaped();
     html.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
     return html;
+}
+
+// The column of entries to review only where a file has a notes file, as
+// status has it.
+bool withReview(const QList<FileReport> &reports)
+{
+    return std::any_of(
+        reports.cbegin(), reports.cend(), [](const FileReport &report) { return bool(report.toReview); });
 }
 
 QHash<QString, int> countsByCheck(const FileReport &report)
@@ -88,7 +99,7 @@ QStringList reportedChecks()
     return names;
 }
 
-FileReport reportOf(const SetMember &member, const LanguageRecord &standard)
+FileReport reportOf(const SetMember &member, const LanguageRecord &standard, const NotesFileRead &notes)
 {
     FileReport report;
     report.path = member.path;
@@ -113,6 +124,15 @@ FileReport reportOf(const SetMember &member, const LanguageRecord &standard)
     }
     for (const Finding &finding : report.check.checks.findings)
         report.findingTexts.append(record.entry(finding.entry.section, finding.entry.index));
+    if (notes.exists && notes.problem.isEmpty()) {
+        QList<FileReport::ToReview> toReview;
+        for (const EntryRef &entry : notes.notes.entries()) {
+            const EntryNotes entryNotes = notes.notes.entry(entry);
+            if (entryNotes.state == ReviewState::NeedsReview)
+                toReview.append({ entry, record.entry(entry.section, entry.index), entryNotes.note });
+        }
+        report.toReview = toReview;
+    }
     return report;
 }
 
@@ -124,6 +144,9 @@ QByteArray reportCsv(const QList<FileReport> &reports)
     // The check codepage beside the column of the code page itself.
     for (const QString &check : checks)
         csv += QStringLiteral(",findings_") + check;
+    const bool review = withReview(reports);
+    if (review)
+        csv += QStringLiteral(",needs_review");
     csv += QStringLiteral(",error\r\n");
     for (const FileReport &report : reports) {
         csv += csvCell(report.path);
@@ -140,9 +163,12 @@ QByteArray reportCsv(const QList<FileReport> &reports)
             const QHash<QString, int> counts = countsByCheck(report);
             for (const QString &check : checks)
                 csv += u',' + QString::number(counts.value(check));
+            if (review)
+                csv += u',' + (report.toReview ? QString::number(report.toReview->size()) : QString());
             csv += QStringLiteral(",\r\n");
         } else {
-            csv += QString(u',').repeated(7 + checks.size()) + u',' + csvCell(report.error) + QStringLiteral("\r\n");
+            csv += QString(u',').repeated(7 + checks.size() + (review ? 1 : 0)) + u',' + csvCell(report.error)
+                + QStringLiteral("\r\n");
         }
     }
     return csv.toUtf8();
@@ -151,34 +177,56 @@ QByteArray reportCsv(const QList<FileReport> &reports)
 QByteArray reportHtml(const QList<FileReport> &reports)
 {
     const QStringList checks = reportedChecks();
+    const bool review = withReview(reports);
     QString html = QStringLiteral(
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Translation report</title>\n"
         "<style>\nbody { font-family: sans-serif; margin: 2em; }\ntable { border-collapse: collapse; margin-bottom: "
         "1.5em; }\nth, td { border: 1px solid #bbb; padding: 0.2em 0.5em; text-align: left; vertical-align: top; }\n"
         "td.n { text-align: right; }\n</style>\n</head>\n<body>\n<h1>Translation report</h1>\n");
     html += QStringLiteral("<table>\n<tr><th>File</th><th>Code page</th><th>Entries</th><th>Translated</th>"
-                           "<th>Untranslated</th><th>Warnings</th><th>Words of English</th><th>Words translated</th>"
-                           "<th>Translated and untranslated</th></tr>\n");
+                           "<th>Untranslated</th><th>Warnings</th><th>Words of English</th><th>Words translated</th>");
+    if (review)
+        html += QStringLiteral("<th>To review</th>");
+    html += QStringLiteral("<th>Translated and untranslated</th></tr>\n");
     for (const FileReport &report : reports) {
         html += QStringLiteral("<tr><td>%1</td>").arg(escaped(report.path));
         if (!report.status) {
-            html += QStringLiteral("<td colspan=\"8\">%1</td></tr>\n").arg(escaped(report.error));
+            html += QStringLiteral("<td colspan=\"%1\">%2</td></tr>\n").arg(review ? 9 : 8).arg(escaped(report.error));
             continue;
         }
         const MemberStatus &s = *report.status;
         html += QStringLiteral("<td class=\"n\">%1</td><td class=\"n\">%2</td><td class=\"n\">%3</td>"
                                "<td class=\"n\">%4</td><td class=\"n\">%5</td><td class=\"n\">%6</td>"
-                               "<td class=\"n\">%7</td><td>%8</td></tr>\n")
+                               "<td class=\"n\">%7</td>")
                     .arg(s.codePage.number())
                     .arg(s.entries)
                     .arg(s.translated)
                     .arg(s.untranslated)
                     .arg(s.warnings)
                     .arg(report.englishWords)
-                    .arg(report.translatedWords)
-                    .arg(bar(s));
+                    .arg(report.translatedWords);
+        if (review) {
+            html += QStringLiteral("<td class=\"n\">%1</td>")
+                        .arg(report.toReview ? QString::number(report.toReview->size()) : QString());
+        }
+        html += QStringLiteral("<td>%1</td></tr>\n").arg(bar(s));
     }
     html += QStringLiteral("</table>\n");
+    if (review) {
+        QString rows;
+        for (const FileReport &report : reports) {
+            for (const FileReport::ToReview &entry : report.toReview.value_or(QList<FileReport::ToReview>())) {
+                rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>\n")
+                            .arg(escaped(report.path), escaped(entryDisplayName(entry.entry)), escaped(entry.text),
+                                escaped(entry.note));
+            }
+        }
+        if (!rows.isEmpty()) {
+            html += QStringLiteral("<h2>To review</h2>\n<table>\n<tr><th>File</th><th>Entry</th><th>Text</th>"
+                                   "<th>Note</th></tr>\n%1</table>\n")
+                        .arg(rows);
+        }
+    }
     for (const QString &check : checks) {
         QString rows;
         for (const FileReport &report : reports) {
@@ -212,7 +260,14 @@ int runReport(const QStringList &files, const std::optional<CodePage> &codePage,
             err << QStringLiteral("lngtool: %1: %2\n").arg(file, member.error);
             failed = true;
         }
-        reports.append(reportOf(member, standardRecord()));
+        NotesFileRead notes;
+        if (member.record) {
+            // The notes file judged by the record, as status reads it.
+            notes = readNotesFile(member.path, &*member.record);
+            if (!notes.problem.isEmpty())
+                err << QStringLiteral("lngtool: %1: not read: %2\n").arg(shownPath(notes.path), notes.problem);
+        }
+        reports.append(reportOf(member, standardRecord(), notes));
     }
     const QByteArray bytes = format == QLatin1String("csv") ? reportCsv(reports) : reportHtml(reports);
     if (parser.isSet(QStringLiteral("o"))) {

@@ -3,6 +3,7 @@
 #include "checkreport.h"
 
 #include "language/codepage.h"
+#include "language/entrynotes.h"
 #include "languageset/setmember.h"
 #include "languageset/setstatus.h"
 
@@ -31,9 +32,20 @@ struct FileReport {
     CheckReport check;
     // The texts of the entries with findings, as the file holds them.
     QList<QString> findingTexts; // parallel to check.checks.findings
+    // The entries the notes file marks as needing review, in record
+    // order; nullopt when the file has no notes file (or one that is not
+    // used), as status has no figure then.
+    struct ToReview {
+        EntryRef entry;
+        QString text;
+        QString note;
+    };
+    std::optional<QList<ToReview>> toReview;
 };
 
-FileReport reportOf(const SetMember &member, const LanguageRecord &standard);
+// With notes (what readNotesFile found beside the file), the entries to
+// review too.
+FileReport reportOf(const SetMember &member, const LanguageRecord &standard, const NotesFileRead &notes = {});
 // The words of a text as the editor counts them: runs of letters and
 // digits of the text as shown (access keys out); "!*!" is none.
 int wordCount(QStringView text);
@@ -43,11 +55,14 @@ QStringList reportedChecks();
 
 // One row a file after a header: file,codepage,entries,translated,
 // untranslated,warnings,english_words,translated_words, a column
-// findings_CHECK per check, error.
+// findings_CHECK per check, needs_review where a file has a notes file (as
+// status has it), error.
 QByteArray reportCsv(const QList<FileReport> &reports);
 // One page that needs nothing else: a bar a file (inline SVG) of its
 // translated and untranslated entries, the figures, and a table per check
-// of the entries that have it. No script, no outside resource.
+// of the entries that have it, and where a file has a notes file a column of
+// the entries to review and a table of them. No script, no outside
+// resource.
 QByteArray reportHtml(const QList<FileReport> &reports);
 
 // The command: exit 2 when a file does not read (the others are still

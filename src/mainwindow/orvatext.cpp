@@ -4,6 +4,7 @@
 #include "cellstatus.h"
 #include "codepagecommand.h"
 #include "comparecommand.h"
+#include "concordancecommands.h"
 #include "diskwatch.h"
 #include "entriespanelcommand.h"
 #include "glossarycommands.h"
@@ -286,6 +287,7 @@ void ORVATEXT::createMenus()
     m_languagesCommands = new LanguagesPanelCommands(*this, mnuTools);
     m_memoryCommands = new MemoryCommands(*this, mnuTools);
     m_glossaryCommands = new GlossaryCommands(*this, mnuTools);
+    m_concordanceCommands = new ConcordanceCommands(*this, mnuTools);
     mnuTools->addSeparator();
     addItem(mnuTools, "mnuOptions", QStringLiteral("&Options..."), &ORVATEXT::mnuOptions_Click);
     QMenu *mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));

@@ -26,6 +26,7 @@ class CompareCommands;
 class LanguagesPanelCommands;
 class MemoryCommands;
 class GlossaryCommands;
+class ConcordanceCommands;
 class Grid;
 class LanguageDocument;
 class LanguageError;
@@ -97,6 +98,7 @@ public:
     // Translation memories and suggestions.
     MemoryCommands &memoryCommands() const { return *m_memoryCommands; }
     GlossaryCommands &glossaryCommands() const { return *m_glossaryCommands; }
+    ConcordanceCommands &concordanceCommands() const { return *m_concordanceCommands; }
     // Stepping through the findings, and the Warnings panel.
     WarningsCommands &warningsCommands() const { return *m_warningsCommands; }
     // Tools > Entries Panel.
@@ -273,6 +275,7 @@ private:
     SpellingChoice *m_spelling = nullptr;
     MemoryCommands *m_memoryCommands = nullptr;
     GlossaryCommands *m_glossaryCommands = nullptr;
+    ConcordanceCommands *m_concordanceCommands = nullptr;
     CodePageCommands *m_codePages = nullptr;
     DiskWatch *m_diskWatch = nullptr;
     SearchCommands *m_searchCommands = nullptr;

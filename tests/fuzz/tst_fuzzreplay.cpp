@@ -31,8 +31,8 @@ namespace {
 const QList<const fuzz::FuzzTarget *> &targets()
 {
     static const QList<const fuzz::FuzzTarget *> list { &fuzz::languageRecordTarget(), &fuzz::poTarget(),
-        &fuzz::xliffTarget(), &fuzz::tmxTarget(), &fuzz::tmxReadTarget(), &fuzz::recoveryTarget(),
-        &fuzz::settingsTarget() };
+        &fuzz::xliffTarget(), &fuzz::tmxTarget(), &fuzz::tmxReadTarget(), &fuzz::glossaryCsvTarget(),
+        &fuzz::glossaryTbxTarget(), &fuzz::recoveryTarget(), &fuzz::settingsTarget() };
     return list;
 }
 

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void badCsvIsRefused();
     void csvBothWays();
     void tbxBothWays();
+    void lineBreaksGoBothWays_data();
+    void lineBreaksGoBothWays();
     void tbxOfTranslateToolkitIsRead();
     void tbxIsReadByTranslateToolkit();
     void badTbxIsRefused_data();
@@ -160,6 +162,31 @@ void TestGlossaryFile::tbxBothWays()
     QList<GlossaryTerm> expected = kTerms;
     expected[4].note = "spaced"; // XML texts are read trimmed
     QCOMPARE(readGlossaryTbx(tbx), expected);
+}
+
+void TestGlossaryFile::lineBreaksGoBothWays_data()
+{
+    QTest::addColumn<bool>("tbx");
+    QTest::addColumn<QString>("note");
+    for (const bool tbx : { false, true }) {
+        const char *format = tbx ? "TBX" : "CSV";
+        QTest::addRow("%s, CR LF", format) << tbx << QStringLiteral("first line\r\nsecond line");
+        QTest::addRow("%s, a lone CR", format) << tbx << QStringLiteral("first\rsecond");
+        QTest::addRow("%s, CR before CR LF", format) << tbx << QStringLiteral("a\r\r\nb");
+        QTest::addRow("%s, LF", format) << tbx << QStringLiteral("a\nb");
+    }
+}
+
+// A note (or term) of several lines reads back with its line breaks as
+// written, whatever they are.
+void TestGlossaryFile::lineBreaksGoBothWays()
+{
+    QFETCH(bool, tbx);
+    QFETCH(QString, note);
+    const QList<GlossaryTerm> terms { { "Invoice\r\nno.", "Rechnung\r\nNr.", TermStatus::Preferred, note } };
+    const QList<GlossaryTerm> back
+        = tbx ? readGlossaryTbx(writeGlossaryTbx(terms, "de")) : readGlossaryCsv(writeGlossaryCsv(terms));
+    QCOMPARE(back, terms);
 }
 
 void TestGlossaryFile::tbxOfTranslateToolkitIsRead()

@@ -1,11 +1,14 @@
 #include "fixtures.h"
 #include "inprocess.h"
 
+#include "language/entrynotes.h"
 #include "language/standardtext.h"
 #include "lngtool/lngtool.h"
 #include "lngtool/reportcommand.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -141,6 +144,87 @@ private Q_SLOTS:
         QVERIFY(rows[1] != rows[2]);
         QVERIFY(rows[1].split(u',')[header.indexOf("findings_placeholder")] == QLatin1String("1"));
         QVERIFY(rows[3].split(u',')[header.indexOf("translated_words")].toInt() > 1000);
+    }
+
+    // The entries to review are those status counts, file by file: a file
+    // with a notes file has its figure (0 when it marks none), one without
+    // has none, and the page lists each entry with its text and note.
+    void entriesToReviewAreThoseOfStatus()
+    {
+        const LanguageRecord standard = standardRecord();
+        QStringList files;
+        for (const char *name : { "review/marked.lng", "review/reviewed.lng", "review/plain.lng" }) {
+            files.append(path(QLatin1String(name)));
+            QVERIFY(QDir().mkpath(QFileInfo(files.last()).path()));
+            fixtures::writeFile(files.last(), fixtures::languageFile(standard, fixtures::codePage(1252)));
+        }
+        EntryNotes toReview;
+        toReview.state = ReviewState::NeedsReview;
+        toReview.note = QStringLiteral("Ask <Anna> & Bob");
+        EntryNotes reviewed;
+        reviewed.state = ReviewState::Reviewed;
+        LanguageNotes marked;
+        marked.setEntry({ Section::Messages, 3 }, toReview);
+        marked.setEntry({ Section::Main, 1 }, toReview);
+        marked.setEntry({ Section::Main, 0 }, reviewed);
+        fixtures::writeFile(notesPathFor(files[0]), notesFileBytes(marked));
+        LanguageNotes none;
+        none.setEntry({ Section::Main, 0 }, reviewed);
+        fixtures::writeFile(notesPathFor(files[1]), notesFileBytes(none));
+
+        const Result report = run(QStringList { "report", "--format", "csv" } + files);
+        QCOMPARE(report.err, QString());
+        QCOMPARE(report.status, kLngtoolOk);
+        const QStringList rows = report.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), files.size() + 1);
+        const QStringList header = rows[0].split(u',');
+        QCOMPARE(header.last(), QStringLiteral("error"));
+        const qsizetype column = header.indexOf(QStringLiteral("needs_review"));
+        QVERIFY2(column > 0, qPrintable(rows[0]));
+
+        const Result status = run(QStringList { "status", "--format", "json" } + files);
+        QCOMPARE(status.status, kLngtoolOk);
+        const QJsonArray statuses = QJsonDocument::fromJson(status.out.toUtf8()).object().value("files").toArray();
+        QCOMPARE(statuses.size(), files.size());
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QStringList cells = rows[i + 1].split(u',');
+            QCOMPARE(cells.size(), header.size());
+            const QJsonObject figures = statuses[i].toObject();
+            QCOMPARE(cells[column].isEmpty(), !figures.contains("needs_review"));
+            if (!cells[column].isEmpty())
+                QCOMPARE(cells[column].toInt(), figures["needs_review"].toInt());
+        }
+        QCOMPARE(rows[1].split(u',')[column], QStringLiteral("2"));
+        QCOMPARE(rows[2].split(u',')[column], QStringLiteral("0"));
+
+        const Result html = run(QStringList { "report" } + files);
+        QCOMPARE(html.status, kLngtoolOk);
+        const qsizetype table = html.out.indexOf(QStringLiteral("<h2>To review</h2>"));
+        QVERIFY2(table > 0, qPrintable(html.out));
+        const QString listed = html.out.mid(table, html.out.indexOf(QStringLiteral("</table>"), table) - table);
+        QCOMPARE(listed.count(QStringLiteral("<tr><td>")), 2);
+        // In record order, with the text the file holds and the note escaped.
+        const qsizetype main = listed.indexOf(entryDisplayName({ Section::Main, 1 }).toHtmlEscaped());
+        const qsizetype message = listed.indexOf(entryDisplayName({ Section::Messages, 3 }).toHtmlEscaped());
+        QVERIFY(main > 0 && message > main);
+        QVERIFY(listed.contains(standard.entry(Section::Main, 1).toHtmlEscaped()));
+        QCOMPARE(listed.count(QStringLiteral("Ask &lt;Anna&gt; &amp; Bob")), 2);
+        QVERIFY(!listed.contains(entryDisplayName({ Section::Main, 0 }).toHtmlEscaped() + "</td>"));
+    }
+
+    // A notes file that does not read is said so, as status says it, and
+    // the file is reported without entries to review.
+    void aNotesFileThatDoesNotReadIsSaidSo()
+    {
+        const QString file = path("badnotes.lng");
+        fixtures::writeFile(file, fixtures::languageFile(standardRecord(), fixtures::codePage(1252)));
+        fixtures::writeFile(notesPathFor(file), "{ not notes");
+        const Result report = run({ "report", "--format", "csv", file });
+        const Result status = run({ "status", file });
+        QCOMPARE(report.status, kLngtoolOk);
+        QVERIFY2(!report.err.isEmpty(), "no word of the notes file");
+        QCOMPARE(report.err, status.err);
+        QVERIFY(!report.out.contains("needs_review"));
     }
 
     void aFileThatDoesNotReadHasItsRow()

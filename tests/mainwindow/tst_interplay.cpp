@@ -24,14 +24,16 @@
 #include "document/recoverykeeper.h"
 #include "document/referencelanguage.h"
 #include "document/savechecks.h"
-#include "language/entrynotes.h"
 #include "editdialog/termmarks.h"
 #include "editdialog/keypicker.h"
 #include "editdialog/textspelling.h"
 #include "gridorder/gridorder.h"
+#include "language/entrynotes.h"
 #include "language/merge.h"
 #include "language/translated.h"
 #include "mainwindow/codepagecommand.h"
+#include "mainwindow/comparecommand.h"
+#include "mainwindow/concordancecommands.h"
 #include "mainwindow/entriespanelcommand.h"
 #include "mainwindow/glossarycommands.h"
 #include "mainwindow/languagespanelcommand.h"
@@ -44,11 +46,11 @@
 #include "memory/similarity.h"
 #include "memory/translationmemory.h"
 #include "ui/prompter.h"
+#include "views/concordancepanel.h"
+#include "views/differencespanel.h"
 #include "views/entriespanel.h"
 #include "views/languagespanel.h"
 #include "views/warningspanel.h"
-#include "mainwindow/comparecommand.h"
-#include "views/differencespanel.h"
 #include "windowtesting.h"
 
 #include <QAbstractItemModel>
@@ -302,6 +304,8 @@ class TestInterplay : public QObject {
             pickInTheEntriesPanel();
         else if (feature == QLatin1String("warnings"))
             pickInTheWarningsPanel();
+        else if (feature == QLatin1String("concordance"))
+            pickInTheConcordance();
         else if (feature == QLatin1String("disk"))
             anotherProgramWrites();
         else if (feature == QLatin1String("compare"))
@@ -775,6 +779,33 @@ class TestInterplay : public QObject {
         Q_EMIT list.itemActivated(list.topLevelItem(0), 0);
     }
 
+    // A translation of the open file found in the Concordance panel and
+    // activated moves the grid to its entry, never the open text.
+    void pickInTheConcordance()
+    {
+        ConcordanceCommands &commands = window().concordanceCommands();
+        QSignalSpy done(&commands, &ConcordanceCommands::lookedUp);
+        commands.lookUp(QStringLiteral("Common 2"));
+        QVERIFY(done.wait(10000));
+        QTreeWidget &list = commands.concordancePanel()->list();
+        for (int row = 0; row < list.topLevelItemCount(); ++row) {
+            QTreeWidgetItem *group = list.topLevelItem(row);
+            for (int i = 0; i < group->childCount(); ++i) {
+                QTreeWidgetItem *hit = group->child(i);
+                if (!hit->data(0, Qt::UserRole).isValid())
+                    continue;
+                const EntryRef entry { Section(hit->data(0, Qt::UserRole).toInt()),
+                    hit->data(0, Qt::UserRole + 1).toInt() };
+                QCOMPARE(group->text(0), entryDisplayName(entry));
+                Q_EMIT list.itemActivated(hit, 0);
+                QCOMPARE(window().grid().Row(), entry.index + 1);
+                QCOMPARE(window().grid().Col(), gridColumnOf(entry.section));
+                return;
+            }
+        }
+        QFAIL("no translation of the open file found");
+    }
+
 private Q_SLOTS:
     void initTestCase() { WindowFixture::initTestCase(); }
 
@@ -824,7 +855,7 @@ private Q_SLOTS:
             QStringLiteral("copy"), QStringLiteral("suggest"), QStringLiteral("spell"), QStringLiteral("entries"),
             QStringLiteral("warnings"), QStringLiteral("disk"), QStringLiteral("compare"), QStringLiteral("state"),
             QStringLiteral("note"), QStringLiteral("dismiss"), QStringLiteral("term"), QStringLiteral("key"),
-            QStringLiteral("conflict") };
+            QStringLiteral("conflict"), QStringLiteral("concordance") };
         for (const QString &first : features) {
             for (const QString &second : features) {
                 QTest::newRow(qPrintable(first + QLatin1String(", ") + second)) << QStringList { first, second };

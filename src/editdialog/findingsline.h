@@ -34,10 +34,21 @@ public:
     // after the others; none without it.
     using FileFindings = std::function<QList<TextFinding>(EntryRef, QStringView)>;
     void setFileFindings(FileFindings fileFindings);
+    // Which findings the translator dismissed for a text: those are left
+    // out of the line. None are without it.
+    using Dismissed = std::function<bool(const QString &check, const QString &text)>;
+    void setDismissed(Dismissed dismissed);
+    // The findings the line names now, the ones that may be dismissed, in
+    // its order (the characters the code page cannot hold are no finding).
+    const QList<TextFinding> &findings() const { return m_findings; }
 
     // Checks the box's text again: after each keystroke, and when the box is
     // filled for another entry.
     void refresh();
+
+Q_SIGNALS:
+    // The line was checked again: findings() may have changed.
+    void refreshed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -53,6 +64,8 @@ private:
     std::optional<TextChecker> m_checker;
     QList<Check> m_moreChecks;
     FileFindings m_fileFindings;
+    Dismissed m_dismissed;
+    QList<TextFinding> m_findings;
 };
 
 } // namespace orva

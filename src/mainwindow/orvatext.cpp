@@ -170,6 +170,7 @@ TextChange &ORVATEXT::textChange() const
             return found;
         });
         m_textChange->setSession(m_session);
+        m_textChange->setEditController(m_controller);
         m_textChange->setSpellChecker(m_spelling->checker());
         connect(m_textChange.get(), &TextChange::onwardRequested, const_cast<ORVATEXT *>(this), &ORVATEXT::editOnward);
         m_textChange->setSuggestionsShown(MemoryCommands::suggestionsShown());

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFont>
+#include <QPixmap>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -228,6 +229,52 @@ private Q_SLOTS:
         QVERIFY(model.data(clean, Qt::ToolTipRole).toString().contains(QStringLiteral("placeholder: ")));
         QVERIFY(model.data(clean, Qt::ToolTipRole).toString().contains(QStringLiteral("Changed since the load")));
         QVERIFY(model.data(clean, Qt::FontRole).value<QFont>().italic());
+    }
+
+    // A text to review and a note have marks of their own beside the
+    // state's, the note in the tooltip; the status bar counts the entries
+    // to review only when there are some. Undo takes each away again.
+    void cellsShowReviewAndNote()
+    {
+        load(m_record);
+        const GridModel &model = m_window->grid().gridModel();
+        const QModelIndex clean = cell(Section::Messages, 6);
+        const QModelIndex untranslated = cell(Section::Messages, 5);
+        const QString statusBefore = m_window->statusText();
+        const QSize stateMark = model.data(untranslated, Qt::DecorationRole).value<QPixmap>().size();
+        QVERIFY(!model.data(clean, Qt::DecorationRole).isValid());
+        QSignalSpy repainted(&model, &QAbstractItemModel::dataChanged);
+
+        EntryNotes notes;
+        notes.state = ReviewState::NeedsReview;
+        QVERIFY(m_window->document().setEntryNotes(Section::Messages, 6, notes));
+        QVERIFY(!repainted.isEmpty());
+        const QPixmap review = model.data(clean, Qt::DecorationRole).value<QPixmap>();
+        QVERIFY(!review.isNull());
+        QVERIFY(model.data(clean, Qt::ToolTipRole).toString().contains(QStringLiteral("\nNeeds review")));
+        QCOMPARE(m_window->statusText(),
+            QString(statusBefore)
+                .replace(
+                    QStringLiteral(" translated \u00b7 "), QStringLiteral(" translated \u00b7 1 to review \u00b7 ")));
+
+        notes.note = QStringLiteral("Ask Jana about the tone");
+        QVERIFY(m_window->document().setEntryNotes(Section::Messages, 6, notes));
+        const QPixmap both = model.data(clean, Qt::DecorationRole).value<QPixmap>();
+        QVERIFY(both.width() > review.width());
+        QVERIFY(
+            model.data(clean, Qt::ToolTipRole).toString().contains(QStringLiteral("Note: Ask Jana about the tone")));
+        // Beside the state's mark of an untranslated text.
+        EntryNotes noteOnly;
+        noteOnly.note = QStringLiteral("later");
+        QVERIFY(m_window->document().setEntryNotes(Section::Messages, 5, noteOnly));
+        QVERIFY(model.data(untranslated, Qt::DecorationRole).value<QPixmap>().width() > stateMark.width());
+
+        for (int i = 0; i < 3; ++i)
+            m_window->history().stack().undo();
+        QVERIFY(!model.data(clean, Qt::DecorationRole).isValid());
+        QCOMPARE(model.data(untranslated, Qt::DecorationRole).value<QPixmap>().size(), stateMark);
+        QVERIFY(!model.data(clean, Qt::ToolTipRole).toString().contains(QStringLiteral("Needs review")));
+        QCOMPARE(m_window->statusText(), statusBefore);
     }
 
     // Column by column as the search goes, and round past either end.

@@ -305,6 +305,49 @@ private Q_SLOTS:
         QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Every text is translated."));
     }
 
+    // A dismissed finding leaves the Warnings panel's list and count; the
+    // box that shows it again with its reason is there while the file has
+    // a dismissal that holds.
+    void theWarningsPanelHidesDismissedFindings()
+    {
+        m_record.setEntry(Section::Main, 2, QStringLiteral("no key"));
+        load(m_record);
+        m_window->show();
+        m_window->warningsCommands().mnuWarningsPanel_Click();
+        WarningsPanel *panel = m_window->warningsCommands().warningsPanel();
+        QVERIFY(panel);
+        QTreeWidget &list = panel->list();
+        const auto rowsOf = [&list](const QString &index) {
+            QStringList checks;
+            for (int i = 0; i < list.topLevelItemCount(); ++i) {
+                if (list.topLevelItem(i)->text(0) == sectionHeading(Section::Main)
+                    && list.topLevelItem(i)->text(1) == index)
+                    checks.append(list.topLevelItem(i)->text(2));
+            }
+            return checks;
+        };
+        QTRY_COMPARE(rowsOf(QStringLiteral("2")).size(), 1);
+        const QString check = rowsOf(QStringLiteral("2")).first();
+        QVERIFY(panel->dismissedShown().isHidden());
+        const int warnings = m_window->overview().warnings();
+        EntryNotes notes;
+        notes.dismissed.append({ check, QStringLiteral("no key on purpose"), QStringLiteral("no key"),
+            standardRecord().entry(Section::Main, 2) });
+        QVERIFY(m_window->document().setEntryNotes(Section::Main, 2, notes));
+        QTRY_VERIFY(rowsOf(QStringLiteral("2")).isEmpty());
+        QCOMPARE(m_window->overview().warnings(), warnings - 1);
+        QCOMPARE(list.topLevelItemCount(), m_window->overview().warnings());
+        QVERIFY(!panel->dismissedShown().isHidden());
+        panel->dismissedShown().setChecked(true);
+        QCOMPARE(
+            rowsOf(QStringLiteral("2")), QStringList { check + QStringLiteral(" (dismissed: no key on purpose)") });
+        // Undone, the finding is back as any other.
+        panel->dismissedShown().setChecked(false);
+        m_window->history().stack().undo();
+        QTRY_COMPARE(rowsOf(QStringLiteral("2")), QStringList { check });
+        QVERIFY(panel->dismissedShown().isHidden());
+    }
+
     void steppingThroughWarningsAndThePanel()
     {
         m_record.setEntry(Section::Main, 2, QStringLiteral("no key")); // Main is column 8

@@ -68,6 +68,9 @@ const QString kHelp
                      "                         none of its preferred translations, and \"forbidden-term\" where the\n"
                      "                         text has a forbidden one. A term matches a word that begins with it,\n"
                      "                         case and access keys aside.\n"
+                     "                         Findings that the notes file dismisses for the text and English as\n"
+                     "                         they stand are left out and counted (\"3 dismissed\" after the summary,\n"
+                     "                         \"dismissed\": 3 in JSON); --include-dismissed reports them too.\n"
                      "    check --across FILE... [--format text|json]\n"
                      "                         Compare the files' texts of each entry with each other, every file a\n"
                      "                         language of one release: among the files that have the entry\n"
@@ -352,7 +355,8 @@ public:
     }
 
     int check(const QString &path, const CodePage &codePage, CheckFormat format,
-        const std::optional<Dictionary> &spelling, bool consistency, const std::optional<QString> &glossary)
+        const std::optional<Dictionary> &spelling, bool consistency, const std::optional<QString> &glossary,
+        bool includeDismissed)
     {
         const LanguageRecord record = readRecordFile(path, codePage);
         // The notes file beside it: what the translator marked as the same
@@ -373,6 +377,8 @@ public:
                 fail(QStringLiteral("cannot read the dictionary %1: %2").arg(spelling->name, checker.loadError()));
             addSpellingFindings(report, record, standardRecord(), checker);
         }
+        if (!includeDismissed)
+            leaveOutDismissed(report, record, standardRecord(), notes.notes);
         if (format == CheckFormat::Text) {
             m_out << checkReportText(report);
         } else {
@@ -429,12 +435,14 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const QCommandLineOption acrossOption(QStringLiteral("across"));
     const QCommandLineOption consistencyOption(QStringLiteral("consistency"));
     const QCommandLineOption glossaryOption(QStringLiteral("glossary"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption includeDismissedOption(QStringLiteral("include-dismissed"));
     const QCommandLineOption helpOption(QStringList { QStringLiteral("h"), QStringLiteral("help") });
     parser.addOptions(
         { codePageOption, upgradeOption, formatOption, spellingOption, acrossOption, helpOption, noBackupOption() });
     parser.addOptions(interchangeOptions());
     parser.addOption(consistencyOption);
     parser.addOption(glossaryOption);
+    parser.addOption(includeDismissedOption);
     if (!parser.parse(QStringList { QStringLiteral("lngtool") } + args))
         fail(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -454,7 +462,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         if (files.isEmpty())
             fail(QStringLiteral("report takes at least 1 file name (usage: %1)").arg(command->usage));
         for (const QCommandLineOption *option :
-            { &upgradeOption, &spellingOption, &acrossOption, &consistencyOption, &glossaryOption }) {
+            { &upgradeOption, &spellingOption, &acrossOption, &consistencyOption, &glossaryOption,
+                &includeDismissedOption }) {
             if (parser.isSet(*option))
                 fail(QStringLiteral("--%1 does not go with report (usage: %2)")
                          .arg(option->names().first(), command->usage));
@@ -515,6 +524,11 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     if (parser.isSet(consistencyOption) && across)
         fail(QStringLiteral("--consistency goes with check of one file, not with --across (usage: %1)")
                  .arg(acrossUsage));
+    if (parser.isSet(includeDismissedOption) && name != QLatin1String("check"))
+        fail(QStringLiteral("--include-dismissed goes with check only (usage: %1)").arg(command->usage));
+    if (parser.isSet(includeDismissedOption) && across)
+        fail(QStringLiteral("--include-dismissed goes with check of one file, not with --across (usage: %1)")
+                 .arg(acrossUsage));
     if (parser.isSet(glossaryOption) && name != QLatin1String("check"))
         fail(QStringLiteral("--glossary goes with check only (usage: %1)").arg(command->usage));
     if (parser.isSet(glossaryOption) && across)
@@ -566,7 +580,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         ? std::optional<Dictionary>(spellingDictionary(parser.value(spellingOption)))
         : std::nullopt;
     return tool.check(files[0], codePage, format, spelling, parser.isSet(consistencyOption),
-        parser.isSet(glossaryOption) ? std::optional<QString>(parser.value(glossaryOption)) : std::nullopt);
+        parser.isSet(glossaryOption) ? std::optional<QString>(parser.value(glossaryOption)) : std::nullopt,
+        parser.isSet(includeDismissedOption));
 }
 
 } // namespace

@@ -188,6 +188,24 @@ private Q_SLOTS:
         QVERIFY(!m_dialog->isEdited());
     }
 
+    // Ticking Needs review leaves the keys as they are: Ctrl+Enter from the
+    // check box asks for the next untranslated text, the mark already made.
+    void ctrlEnterAfterTickingMovesOn()
+    {
+        m_dialog->setEditController(m_controller.get());
+        open();
+        m_dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+        QSignalSpy onward(m_dialog.get(), &TextChange::onwardRequested);
+        needsReview()->setFocus();
+        QTest::keyClick(needsReview(), Qt::Key_Space);
+        QCOMPARE(notes().state, ReviewState::NeedsReview);
+        QTest::keyClick(needsReview(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(onward.size(), 1);
+        QCOMPARE(onward.first().first().value<TextChange::Onward>(), TextChange::Onward::NextUntranslated);
+        QCOMPARE(notes().state, ReviewState::NeedsReview);
+    }
+
     // The note goes to the document when the box is left or the text
     // closed, as one change; Escape drops a note not handed over yet.
     void theNoteIsHandedOver_data()

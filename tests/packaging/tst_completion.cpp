@@ -90,7 +90,8 @@ void TestCompletion::completes_data()
     row("options before a command", "lngtool --", QStringList { "--codepage", "--help" });
     row("dump's options", "lngtool dump --", QStringList { "--codepage", "--help", "--upgrade" });
     row("check's options", "lngtool check de.lng --",
-        QStringList { "--across", "--codepage", "--consistency", "--format", "--glossary", "--help", "--spelling" });
+        QStringList { "--across", "--codepage", "--consistency", "--format", "--glossary", "--help",
+            "--include-dismissed", "--spelling" });
     row("status's options", "lngtool status de.lng cs.lng --", QStringList { "--codepage", "--format", "--help" });
     row("files for status", "lngtool status de.lng ", QStringList { "cs.lng", "de.lng", "folder" });
     row("build's options", "lngtool build --", writing);

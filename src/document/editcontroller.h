@@ -1,10 +1,12 @@
 #pragma once
 
 #include "editsession.h"
+#include "language/entrynotes.h"
 #include "language/languagerecord.h"
 
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 namespace orva {
@@ -36,11 +38,29 @@ public:
     // The entry being worked on: the open text's, else the current cell's.
     std::optional<EntryRef> workingEntry() const;
 
+    // What the translator keeps about the entry being worked on, beside its
+    // text (entrynotes.h): read from the document each time, changed there,
+    // one step of the history each. Without an entry worked on there are no
+    // notes and nothing changes; each change returns whether it did.
+    EntryNotes workingNotes() const;
+    bool setNeedsReview(bool needsReview);
+    bool setNote(const QString &note);
+    // Dismisses the finding of check for text, the text the translator has
+    // before them (typed, perhaps not in the document yet): it holds while
+    // the entry's text and English stay as they are now.
+    bool dismissFinding(const QString &check, const QString &reason, const QString &text);
+    // Whether the finding of check is dismissed for text.
+    bool isDismissed(const QString &check, const QString &text) const;
+
 Q_SIGNALS:
     void workingEntryChanged(std::optional<orva::EntryRef> entry);
+    // The notes of the entry being worked on changed, or another entry is
+    // worked on.
+    void workingNotesChanged();
 
 private:
     void update();
+    bool changeWorkingNotes(const std::function<void(EntryNotes &notes)> &change);
 
     LanguageDocument &m_document;
     EditSession *m_session;

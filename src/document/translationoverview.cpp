@@ -1,6 +1,7 @@
 #include "translationoverview.h"
 
 #include "gridorder/gridorder.h"
+#include "language/translated.h"
 #include "languagedocument.h"
 
 #include <algorithm>
@@ -19,6 +20,11 @@ TranslationOverview::TranslationOverview(
     connect(&document, &LanguageDocument::entryChanged, this, &TranslationOverview::checkOne);
     // A mark of the same as the English makes the entry translated.
     connect(&document, &LanguageDocument::notesChanged, this, &TranslationOverview::checkOne);
+    // The entries to review are counted too.
+    connect(&document, &LanguageDocument::notesChanged, this, [this] {
+        if (m_checked)
+            Q_EMIT countsChanged();
+    });
     connect(&document, &LanguageDocument::saved, this, &TranslationOverview::changesSaved);
     if (document.isLoaded())
         checkAll();
@@ -194,15 +200,31 @@ std::optional<EntryRef> TranslationOverview::step(
     return found;
 }
 
+int TranslationOverview::toReview() const
+{
+    return m_document ? needsReviewCount(m_document->notes()) : 0;
+}
+
 QString TranslationOverview::progressText() const
 {
     if (!m_checked)
         return {};
-    return QStringLiteral("%1 of %2 translated \u00b7 %3 %4")
+    const int review = toReview();
+    const QString reviewText = review > 0 ? QStringLiteral(" \u00b7 %1 to review").arg(review) : QString();
+    return QStringLiteral("%1 of %2 translated%3 \u00b7 %4 %5")
         .arg(translated())
         .arg(entries())
+        .arg(reviewText)
         .arg(warnings())
         .arg(warnings() == 1 ? QStringLiteral("warning") : QStringLiteral("warnings"));
+}
+
+void TranslationOverview::leaveOutDismissed(
+    QList<TextFinding> &findings, const EntryNotes &notes, const QString &text, const QString &english)
+{
+    if (notes.dismissed.isEmpty())
+        return;
+    findings.removeIf([&](const TextFinding &finding) { return isDismissed(notes, finding.check, text, english); });
 }
 
 void TranslationOverview::add(const QList<TextFinding> &findings, int sign)
@@ -236,6 +258,7 @@ void TranslationOverview::checkAll()
                 QList<TextFinding> found = m_checker.checkText(text, *standardText, notes.state);
                 if (notes.conflict)
                     found.append(mergeConflictFinding(*notes.conflict));
+                leaveOutDismissed(found, notes, text, *standardText);
                 if (found.isEmpty())
                     continue;
                 add(found, 1);
@@ -261,10 +284,13 @@ void TranslationOverview::checkOne(Section section, int index)
     const int k = key(section, index);
     const QList<TextFinding> before = m_findings.value(k);
     const EntryNotes notes = m_document->entryNotes(section, index);
-    QList<TextFinding> after
-        = m_checker.checkEntry(m_standard, { section, index }, m_document->text(section, index), notes.state);
-    if (notes.conflict && standardTextOf(m_standard, { section, index }))
-        after.append(mergeConflictFinding(*notes.conflict));
+    const QString text = m_document->text(section, index);
+    QList<TextFinding> after = m_checker.checkEntry(m_standard, { section, index }, text, notes.state);
+    if (const std::optional<QString> standardText = standardTextOf(m_standard, { section, index })) {
+        leaveOutDismissed(after, notes, text, *standardText);
+        if (notes.conflict)
+            after.append(mergeConflictFinding(*notes.conflict));
+    }
     // Only this entry's findings across languages can follow its text, and
     // those of the entries the source relates to it.
     const QList<TextFinding> acrossBefore = m_across.value(k);

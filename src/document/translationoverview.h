@@ -4,6 +4,7 @@
 #include "checks/consistency.h"
 #include "checks/glossary.h"
 #include "language/codepage.h"
+#include "language/entrynotes.h"
 #include "language/languagerecord.h"
 
 #include <QHash>
@@ -92,13 +93,16 @@ public:
     // entry is one, or before the checks ran.
     std::optional<EntryRef> step(std::optional<EntryRef> from, bool warnings, bool forward, bool *wrapped) const;
     // "412 of 576 translated · 7 warnings", as the status bar shows it;
-    // empty before the checks ran.
+    // with entries marked as needing review "412 of 576 translated · 3 to
+    // review · 7 warnings"; empty before the checks ran.
     QString progressText() const;
 
     int entries() const { return m_entries; }
     int untranslated() const { return m_untranslated; }
     int translated() const { return m_entries - m_untranslated; }
     int warnings() const { return m_warnings; }
+    // The entries marked as needing review.
+    int toReview() const;
 
 Q_SIGNALS:
     // The findings of one entry changed.
@@ -118,6 +122,10 @@ private:
     // whether they changed.
     bool recheckAcrossOf(Section section, int index);
     void add(const QList<TextFinding> &findings, int sign);
+    // The file's own findings of a text are without those the translator
+    // dismissed for it and its English (entrynotes.h).
+    static void leaveOutDismissed(
+        QList<TextFinding> &findings, const EntryNotes &notes, const QString &text, const QString &english);
     // The findings across languages by entry; none without a source or a load.
     QHash<int, QList<TextFinding>> acrossOfAll() const;
     QList<TextFinding> acrossOf(Section section, int index) const;

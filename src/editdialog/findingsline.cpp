@@ -81,6 +81,12 @@ void FindingsLine::setMoreFindings(MoreFindings more)
     refresh();
 }
 
+void FindingsLine::setDismissed(Dismissed dismissed)
+{
+    m_dismissed = std::move(dismissed);
+    refresh();
+}
+
 void FindingsLine::refresh()
 {
     // The text as a save would write it: line breaks as CR LF, a CR or LF
@@ -88,6 +94,7 @@ void FindingsLine::refresh()
     // spaces kept.
     const QString text = textFromBox(m_box);
     QStringList parts;
+    QList<TextFinding> found;
     const std::optional<EntryRef> entry = m_entry ? m_entry() : std::nullopt;
     if (m_checker) {
         const QStringList lost = m_checker->codePage().unrepresentableCharacters(text);
@@ -100,21 +107,28 @@ void FindingsLine::refresh()
             for (const TextFinding &finding : m_checker->checkEntry(*m_standard, *entry, text)) {
                 // The code page was said above; a text still in English needs no line.
                 if (finding.warning && finding.check != kCheckCodePage)
-                    parts.append(finding.message);
+                    found.append(finding);
             }
         }
         if (m_more && entry) {
             for (const TextFinding &finding : m_more(*entry, text)) {
                 if (finding.warning)
-                    parts.append(finding.message);
+                    found.append(finding);
             }
         }
     }
     if (m_fileFindings && entry) {
         for (const TextFinding &finding : m_fileFindings(*entry, text)) {
             if (finding.warning)
-                parts.append(finding.message);
+                found.append(finding);
         }
+    }
+    m_findings.clear();
+    for (const TextFinding &finding : found) {
+        if (m_dismissed && m_dismissed(finding.check, text))
+            continue;
+        m_findings.append(finding);
+        parts.append(finding.message);
     }
     markCharacters();
     const QString line = parts.join(QStringLiteral(" \u00b7 "));
@@ -124,6 +138,7 @@ void FindingsLine::refresh()
     // is hidden between two entries must not keep an emptied line shown.
     setVisible(!line.isEmpty());
     place();
+    Q_EMIT refreshed();
 }
 
 void FindingsLine::markCharacters()

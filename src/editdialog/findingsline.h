@@ -39,6 +39,13 @@ public:
     // the entry with the text as typed; their warnings follow the others.
     using MoreFindings = std::function<QList<TextFinding>(const EntryRef &, const QString &)>;
     void setMoreFindings(MoreFindings more);
+    // Which findings the translator dismissed for a text: those are left
+    // out of the line. None are without it.
+    using Dismissed = std::function<bool(const QString &check, const QString &text)>;
+    void setDismissed(Dismissed dismissed);
+    // The findings the line names now, the ones that may be dismissed, in
+    // its order (the characters the code page cannot hold are no finding).
+    const QList<TextFinding> &findings() const { return m_findings; }
 
     // Checks the box's text again: after each keystroke, and when the box is
     // filled for another entry.
@@ -46,6 +53,10 @@ public:
     // Places the line, and the fit bar below it when there is one
     // (fitbar.h): after either changes.
     void place();
+
+Q_SIGNALS:
+    // The line was checked again: findings() may have changed.
+    void refreshed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -61,6 +72,8 @@ private:
     QList<Check> m_moreChecks;
     FileFindings m_fileFindings;
     MoreFindings m_more;
+    Dismissed m_dismissed;
+    QList<TextFinding> m_findings;
 };
 
 } // namespace orva

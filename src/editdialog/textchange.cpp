@@ -363,6 +363,8 @@ bool TextChange::acceptKeepingShown()
 
 bool TextChange::acceptText(bool hideDialog)
 {
+    // A note being typed goes with the text, before another entry is shown.
+    handOverNote();
     QString text = currentText();
     // Only what the person typed is written: an untouched text may have
     // been changed underneath meanwhile, and writing it back would undo that.
@@ -415,7 +417,9 @@ void TextChange::addOnwardKeys()
 
 void TextChange::reject()
 {
-    // As if the dialog had been unloaded and loaded again: the edit is gone.
+    // As if the dialog had been unloaded and loaded again: the edit is gone,
+    // and so is a note typed and not handed over.
+    m_noteShownFor.reset();
     hide();
     if (m_session)
         m_session->end();
@@ -427,6 +431,7 @@ void TextChange::reject()
     m_entryLine->clear();
     m_lblSpecialText->show();
     Form_Load();
+    showNotes();
     setResult(Rejected);
 }
 
@@ -458,8 +463,10 @@ void TextChange::layoutControls()
     // text and the dialog's starting height includes it.
     const int reference = referenceHeight();
     const int suggestions = suggestionsHeight();
+    const int review = reviewHeight();
+    m_shownReviewHeight = review;
     const int dx = width() - m_designSize.width();
-    const int dy = height() - m_designSize.height() - reference - suggestions;
+    const int dy = height() - m_designSize.height() - reference - suggestions - review;
     const int boxes = reference > 0 ? 3 : 2;
     const int upperDy = dy / boxes;
     const int middleDy = reference > 0 ? dy / boxes : dy - upperDy;
@@ -486,6 +493,9 @@ void TextChange::layoutControls()
     }
     place(m_cmdClose, dx, dy + reference + suggestions, 0, 0);
     place(m_entryLine, 0, dy + reference + suggestions, dx, 0);
+    // The review line below everything else, along the bottom edge.
+    if (review > 0)
+        placeReview(height() - review, width());
 }
 
 QLabel *TextChange::makeLabel(const char *name, const QRect &twips, const char *family, double points)

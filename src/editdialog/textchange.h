@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -22,6 +23,7 @@ class QTreeWidget;
 namespace orva {
 
 class CodePage;
+class EditController;
 class EditSession;
 class FindingsLine;
 class FitBar;
@@ -141,6 +143,15 @@ public:
     QPushButton &takeMineButton() const { return *m_cmdTakeMine; }
     QPushButton &takeTheirsButton() const { return *m_cmdTakeTheirs; }
 
+    // A line below the entry line for what the translator keeps about the
+    // entry beside its text (reviewrow.cpp): Needs review, a Note box one
+    // line tall that grows with its note, and Dismiss for a finding of the
+    // findings line that is wrong for this text, with a reason asked for.
+    // Each change goes to the controller's entry worked on as it is made (a
+    // note when the box is left, or the text closed); the controls show
+    // what the document holds. Without a controller there is no such line.
+    void setEditController(EditController *controller);
+    bool hasReviewRow() const; // reviewrow.cpp
     // Closing from the frame drops the edit: nothing is handed back.
     void reject() override;
 
@@ -162,6 +173,7 @@ public Q_SLOTS:
     void cmdClose_Click();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override; // reviewrow.cpp
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -173,6 +185,15 @@ private:
     int suggestionsHeight() const; // suggestionsbox.cpp
     void fillSuggestions(); // suggestionsbox.cpp
     void placeSuggestions(int top, int width); // suggestionsbox.cpp
+    void makeReviewRow(); // reviewrow.cpp
+    int reviewHeight() const; // reviewrow.cpp
+    int noteLines() const; // reviewrow.cpp
+    void placeReview(int top, int width); // reviewrow.cpp
+    void fitNoteBox(); // reviewrow.cpp
+    void showNotes(); // reviewrow.cpp
+    // The note typed goes to the entry it was shown for.
+    void handOverNote(); // reviewrow.cpp
+    void dismissFinding(); // reviewrow.cpp
     // The entry's text changed underneath and nothing was typed: shown.
     void followText(const QString &text);
     void showEntryLine();
@@ -222,6 +243,14 @@ private:
     bool m_readingMemories = false;
     QLabel *m_lblSuggestions = nullptr;
     QTreeWidget *m_lstSuggestions = nullptr;
+    EditController *m_controller = nullptr;
+    QCheckBox *m_chkNeedsReview = nullptr;
+    QLabel *m_lblNote = nullptr;
+    QPlainTextEdit *m_txtNote = nullptr;
+    QPushButton *m_cmdDismiss = nullptr;
+    // The entry whose note the box shows, and the row's height as placed.
+    std::optional<EntryRef> m_noteShownFor;
+    int m_shownReviewHeight = 0;
 };
 
 } // namespace orva

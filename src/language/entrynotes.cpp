@@ -20,6 +20,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <algorithm>
+
 namespace orva {
 
 namespace {
@@ -386,6 +388,13 @@ void writeNotesFile(const QString &languagePath, const LanguageNotes &notes, con
     }
     if (!QFile::remove(path))
         throw LanguageError(QStringLiteral("%1 could not be removed.").arg(QDir::toNativeSeparators(path)));
+}
+
+bool isDismissed(const EntryNotes &notes, QStringView check, const QString &text, const QString &english)
+{
+    return std::any_of(notes.dismissed.cbegin(), notes.dismissed.cend(), [&](const DismissedFinding &finding) {
+        return finding.check == check && finding.text == text && finding.english == english;
+    });
 }
 
 EntryNotes notesAfterTextChange(EntryNotes notes, const QString &text, const std::optional<QString> &english)

@@ -116,6 +116,9 @@ NotesFileRead readNotesFileAt(const QString &notesPath, const LanguageRecord *re
 // leaves the earlier notes file as it was.
 void writeNotesFile(const QString &languagePath, const LanguageNotes &notes, const BackupPolicy *backup = nullptr);
 
+// Whether the finding of check is dismissed for the text with that English.
+bool isDismissed(const EntryNotes &notes, QStringView check, const QString &text, const QString &english);
+
 // How many entries are marked as needing review.
 int needsReviewCount(const LanguageNotes &notes);
 // How many entries a merge left in conflict.

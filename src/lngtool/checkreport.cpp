@@ -115,6 +115,26 @@ void addGlossaryFindings(
     mergeFindings(report, found);
 }
 
+void leaveOutDismissed(
+    CheckReport &report, const LanguageRecord &record, const LanguageRecord &standard, const LanguageNotes &notes)
+{
+    if (notes.isEmpty())
+        return;
+    report.checks.findings.removeIf([&](const Finding &finding) {
+        const EntryNotes entry = notes.entry(finding.entry);
+        if (entry.dismissed.isEmpty())
+            return false;
+        const std::optional<QString> english = standardTextOf(standard, finding.entry);
+        if (!english
+            || !isDismissed(entry, finding.check, record.entry(finding.entry.section, finding.entry.index), *english))
+            return false;
+        ++report.dismissed;
+        if (finding.warning)
+            --report.checks.warnings;
+        return true;
+    });
+}
+
 QString checkReportText(const CheckReport &report)
 {
     QString text;
@@ -132,7 +152,10 @@ QString checkReportText(const CheckReport &report)
                             .arg(entryDisplayName(finding->entry), finding->check, finding->message);
         }
     }
-    return text + report.summary + QLatin1Char('\n');
+    text += report.summary + QLatin1Char('\n');
+    if (report.dismissed > 0)
+        text += QStringLiteral("%1 dismissed\n").arg(report.dismissed);
+    return text;
 }
 
 QByteArray checkReportJson(const CheckReport &report, const QString &file, int codePage)
@@ -140,7 +163,9 @@ QByteArray checkReportJson(const CheckReport &report, const QString &file, int c
     // Written by hand: QJsonObject would sort the keys.
     QByteArray json = "{\"file\": " + jsonString(file) + ", \"codepage\": " + QByteArray::number(codePage)
         + ", \"entries\": " + QByteArray::number(report.checks.entries)
-        + ", \"translated\": " + QByteArray::number(report.checks.translated()) + ", \"findings\": [";
+        + ", \"translated\": " + QByteArray::number(report.checks.translated())
+        + (report.dismissed > 0 ? ", \"dismissed\": " + QByteArray::number(report.dismissed) : QByteArray())
+        + ", \"findings\": [";
     bool first = true;
     for (const Finding &finding : report.checks.findings) {
         json += first ? "" : ", ";

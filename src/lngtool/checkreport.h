@@ -3,6 +3,7 @@
 #include "checks/checks.h"
 #include "checks/glossary.h"
 #include "language/codepage.h"
+#include "language/entrynotes.h"
 #include "language/languagerecord.h"
 
 #include <QByteArray>
@@ -27,6 +28,9 @@ struct CheckReport {
     RecordChecks checks;
     // Per section, how many entries still read exactly as the standard text.
     QString summary;
+    // Findings left out because the notes file dismisses them for the text
+    // and English as they are.
+    int dismissed = 0;
 
     // Whether there is anything to fix: an untranslated text is not.
     bool hasProblems() const { return !sizes.isEmpty() || checks.warnings > 0; }
@@ -57,13 +61,21 @@ void addConsistencyFindings(CheckReport &report, const LanguageRecord &record, c
 void addGlossaryFindings(CheckReport &report, const LanguageRecord &record, const LanguageRecord &standard,
     const QList<GlossaryTerm> &terms);
 
+// Leaves out the findings the notes dismiss for the entry's text and its
+// standard English as they are, counted in dismissed; warnings left out no
+// longer count. Run after every other finding is added.
+void leaveOutDismissed(
+    CheckReport &report, const LanguageRecord &record, const LanguageRecord &standard, const LanguageNotes &notes);
+
 // One line per finding but "untranslated" ("Messages 29: placeholder: ..."),
-// a section's size finding before those of its entries, then the summary.
+// a section's size finding before those of its entries, then the summary,
+// then "3 dismissed" when findings were dismissed.
 QString checkReportText(const CheckReport &report);
 
 // One line of JSON with the keys in this order: {"file": ..., "codepage": ...,
 // "entries": ..., "translated": ..., "findings": [{"section": ..., "index": ...,
 // "check": ..., "message": ...}, ...]}; untranslated entries are findings too.
+// With findings dismissed, "dismissed": N follows "translated".
 QByteArray checkReportJson(const CheckReport &report, const QString &file, int codePage);
 
 } // namespace orva

@@ -179,6 +179,7 @@ TextChange &ORVATEXT::textChange() const
             return found;
         });
         m_textChange->setSession(m_session);
+        m_textChange->setEditController(m_controller);
         m_textChange->setSpellChecker(m_spelling->checker());
         // The access-key conflicts of the text as typed, while the findings
         // from the folder's languages are asked for (the Warnings panel's box).

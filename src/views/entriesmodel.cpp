@@ -7,6 +7,8 @@
 #include "language/accesskey.h"
 #include "search/textmatch.h"
 
+#include <algorithm>
+
 namespace orva {
 
 namespace {
@@ -27,6 +29,12 @@ EntriesModel::EntriesModel(const TranslationOverview &overview, QObject *parent)
 {
     if (m_document)
         connect(m_document, &LanguageDocument::entryChanged, this, &EntriesModel::entryChanged);
+    // A state or a note changed alone: the row's note and its kind.
+    if (m_document)
+        connect(m_document, &LanguageDocument::notesChanged, this, [this](Section section, int index) {
+            if (const std::optional<int> row = rowOf({ section, index }))
+                Q_EMIT dataChanged(this->index(*row, EntryColumn), this->index(*row, NoteColumn));
+        });
     // A save makes every text the file's: none is changed any more.
     connect(&overview, &TranslationOverview::changesSaved, this, &EntriesModel::allStatesChanged);
     // The findings follow the text; a load, a reading in another code page
@@ -60,7 +68,7 @@ void EntriesModel::entryChanged(Section section, int index)
 {
     const std::optional<int> row = rowOf({ section, index });
     if (row)
-        Q_EMIT dataChanged(this->index(*row, TextColumn), this->index(*row, StateColumn));
+        Q_EMIT dataChanged(this->index(*row, TextColumn), this->index(*row, NoteColumn));
 }
 
 void EntriesModel::allStatesChanged()
@@ -84,7 +92,7 @@ int EntriesModel::rowCount(const QModelIndex &parent) const
 
 int EntriesModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
+    return parent.isValid() ? 0 : NoteColumn + 1;
 }
 
 QString EntriesModel::englishAt(int row) const
@@ -115,6 +123,33 @@ bool EntriesModel::isChanged(int row) const
 {
     const EntryRef &entry = m_entries.at(row);
     return m_overview.isChanged(entry.section, entry.index);
+}
+
+bool EntriesModel::needsReview(int row) const
+{
+    const EntryRef &entry = m_entries.at(row);
+    return m_document && m_document->entryNotes(entry.section, entry.index).state == ReviewState::NeedsReview;
+}
+
+QString EntriesModel::noteAt(int row) const
+{
+    const EntryRef &entry = m_entries.at(row);
+    return m_document ? m_document->entryNotes(entry.section, entry.index).note : QString();
+}
+
+bool EntriesModel::hasNotes() const
+{
+    if (!m_document)
+        return false;
+    const LanguageNotes &notes = m_document->notes();
+    const QList<EntryRef> noted = notes.entries();
+    return std::any_of(
+        noted.cbegin(), noted.cend(), [&notes](const EntryRef &entry) { return !notes.entry(entry).note.isEmpty(); });
+}
+
+bool EntriesModel::hasNeedsReview() const
+{
+    return m_document && needsReviewCount(m_document->notes()) > 0;
 }
 
 QString EntriesModel::stateText(int row) const
@@ -150,6 +185,8 @@ QVariant EntriesModel::data(const QModelIndex &index, int role) const
                                        : textAt(row);
     case StateColumn:
         return stateText(row);
+    case NoteColumn:
+        return role == Qt::DisplayRole ? oneLine(noteAt(row)) : noteAt(row);
     default:
         return {};
     }
@@ -168,6 +205,8 @@ QVariant EntriesModel::headerData(int section, Qt::Orientation orientation, int 
         return QStringLiteral("Text");
     case StateColumn:
         return QStringLiteral("State");
+    case NoteColumn:
+        return QStringLiteral("Note");
     default:
         return {};
     }
@@ -218,6 +257,10 @@ bool EntriesFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
         break;
     case Kind::Changed:
         if (!entries->isChanged(sourceRow))
+            return false;
+        break;
+    case Kind::NeedsReview:
+        if (!entries->needsReview(sourceRow))
             return false;
         break;
     }

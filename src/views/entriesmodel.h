@@ -26,7 +26,9 @@ class EntriesModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { EntryColumn, EnglishColumn, TextColumn, StateColumn, ColumnCount };
+    // The translator's note of the entry stands after the columns of the
+    // text and its state, in a column of its own (NoteColumn).
+    enum Column { EntryColumn, EnglishColumn, TextColumn, StateColumn, ColumnCount, NoteColumn = ColumnCount };
     // What the columns sort by: the grid's order for Entry, the texts as a
     // menu shows them for the others (an access key's "&" read out).
     static constexpr int SortRole = Qt::UserRole;
@@ -49,6 +51,14 @@ public:
     bool hasWarning(int row) const;
     bool isChanged(int row) const;
     QString stateText(int row) const;
+    // From the notes file: whether the entry is marked as needing review,
+    // and its note.
+    bool needsReview(int row) const;
+    QString noteAt(int row) const;
+    // Whether any entry of the file has a note.
+    bool hasNotes() const;
+    // Whether any entry of the file is marked as needing review.
+    bool hasNeedsReview() const;
 
 private:
     static int key(const EntryRef &entry) { return int(entry.section) << 16 | entry.index; }
@@ -69,7 +79,7 @@ class EntriesFilter : public QSortFilterProxyModel {
     Q_OBJECT
 
 public:
-    enum class Kind { All, Untranslated, Warnings, Changed };
+    enum class Kind { All, Untranslated, Warnings, Changed, NeedsReview };
 
     explicit EntriesFilter(QObject *parent = nullptr);
 

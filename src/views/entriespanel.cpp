@@ -71,6 +71,9 @@ EntriesPanel::EntriesPanel(TranslationOverview &overview, QWidget *parent)
         { "cmdShowUntranslated", "U&ntranslated", EntriesFilter::Kind::Untranslated },
         { "cmdShowWarnings", "Wa&rnings", EntriesFilter::Kind::Warnings },
         { "cmdShowChanged", "Chan&ged", EntriesFilter::Kind::Changed },
+        // Reached by Tab and the mouse; it takes none of the window's
+        // access keys.
+        { "cmdShowNeedsReview", "Needs Review", EntriesFilter::Kind::NeedsReview },
     };
     for (const auto &button : buttons) {
         auto *tool = new QToolButton;
@@ -120,6 +123,18 @@ EntriesPanel::EntriesPanel(TranslationOverview &overview, QWidget *parent)
     const int textWidth = metrics.averageCharWidth() * 24;
     m_list->setColumnWidth(EntriesModel::EnglishColumn, textWidth);
     m_list->setColumnWidth(EntriesModel::StateColumn, metrics.horizontalAdvance(QStringLiteral("untranslated, changed")) + 12);
+    // The note column is there while an entry of the file has a note, and
+    // the kind Needs Review while one is marked so (or it is the kind
+    // shown), so that a file without notes keeps the panel as narrow as ever.
+    m_list->setColumnWidth(EntriesModel::NoteColumn, textWidth);
+    const auto showNotes = [this] {
+        m_list->setColumnHidden(EntriesModel::NoteColumn, !m_entries->hasNotes());
+        m_kinds->button(int(EntriesFilter::Kind::NeedsReview))
+            ->setVisible(m_entries->hasNeedsReview() || m_filter->kind() == EntriesFilter::Kind::NeedsReview);
+    };
+    connect(m_entries, &QAbstractItemModel::modelReset, this, showNotes);
+    connect(m_entries, &QAbstractItemModel::dataChanged, this, showNotes);
+    showNotes();
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &EntriesPanel::currentRowChanged);
     connect(m_list, &QTableView::activated, this, &EntriesPanel::rowActivated);

@@ -1,4 +1,5 @@
 #include "gridmodel.h"
+#include "document/languagedocument.h"
 #include "document/translationoverview.h"
 
 #include "ui/tint.h"
@@ -78,6 +79,60 @@ QPixmap untranslatedMark()
     return mark;
 }
 
+// A text to be looked at again: a small flag; a note: a sheet with its
+// corner folded. Both in the palette's highlight, beside the state's mark.
+QPixmap reviewMark()
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = QGuiApplication::palette().color(QPalette::Highlight);
+    painter.setPen(QPen(colour, 1.5));
+    painter.drawLine(QPointF(2.5, 1), QPointF(2.5, 11.5));
+    painter.setBrush(colour);
+    painter.drawPolygon(QPolygonF({ QPointF(3, 1.5), QPointF(10.5, 4), QPointF(3, 6.5) }));
+    return pixmap;
+}
+
+QPixmap noteMark()
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = QGuiApplication::palette().color(QPalette::Highlight);
+    painter.setPen(QPen(colour, 1.2));
+    painter.drawPolygon(QPolygonF(
+        { QPointF(1.5, 1.5), QPointF(7.5, 1.5), QPointF(10.5, 4.5), QPointF(10.5, 10.5), QPointF(1.5, 10.5) }));
+    painter.drawLine(QPointF(3.5, 5.5), QPointF(8.5, 5.5));
+    painter.drawLine(QPointF(3.5, 8), QPointF(8.5, 8));
+    return pixmap;
+}
+
+// The state's mark, then those of the notes, side by side; the state's mark
+// alone for an entry without notes.
+QVariant marksOf(const QPixmap &state, const EntryNotes &notes)
+{
+    QList<QPixmap> marks;
+    if (!state.isNull())
+        marks.append(state);
+    if (notes.state == ReviewState::NeedsReview)
+        marks.append(reviewMark());
+    if (!notes.note.isEmpty())
+        marks.append(noteMark());
+    if (marks.isEmpty())
+        return {};
+    if (marks.size() == 1)
+        return marks.first();
+    QPixmap all(int(marks.size()) * 14 - 2, 12);
+    all.fill(Qt::transparent);
+    QPainter painter(&all);
+    for (qsizetype i = 0; i < marks.size(); ++i)
+        painter.drawPixmap(int(i) * 14, 0, marks.at(i));
+    return all;
+}
+
 QString toolTipText(const TranslationOverview &overview, const EntryRef &entry)
 {
     QStringList lines;
@@ -89,6 +144,13 @@ QString toolTipText(const TranslationOverview &overview, const EntryRef &entry)
     }
     for (const TextFinding &finding : overview.findings(entry.section, entry.index))
         lines.append(QStringLiteral("%1: %2").arg(finding.check, finding.message));
+    if (const LanguageDocument *document = overview.document()) {
+        const EntryNotes notes = document->entryNotes(entry.section, entry.index);
+        if (notes.state == ReviewState::NeedsReview)
+            lines.append(QStringLiteral("Needs review"));
+        if (!notes.note.isEmpty())
+            lines.append(QStringLiteral("Note: %1").arg(notes.note));
+    }
     if (overview.isChanged(entry.section, entry.index)) {
         const LanguageDocument *document = overview.document();
         lines.append(document->diskFile().saved ? QStringLiteral("Changed since the last save")
@@ -154,12 +216,16 @@ QVariant GridModel::cellState(const EntryRef &entry, int role) const
         if (overview.isUntranslated(entry.section, entry.index))
             return tinted(kUntranslatedHue, kUntranslatedTint);
         return {};
-    case Qt::DecorationRole:
-        if (overview.hasWarning(entry.section, entry.index))
-            return warningMark();
-        if (overview.isUntranslated(entry.section, entry.index))
-            return untranslatedMark();
-        return {};
+    case Qt::DecorationRole: {
+        const QPixmap state = overview.hasWarning(entry.section, entry.index) ? warningMark()
+            : overview.isUntranslated(entry.section, entry.index)             ? untranslatedMark()
+                                                                              : QPixmap();
+        const EntryNotes notes
+            = overview.document() ? overview.document()->entryNotes(entry.section, entry.index) : EntryNotes {};
+        if (notes.state != ReviewState::NeedsReview && notes.note.isEmpty())
+            return state.isNull() ? QVariant() : QVariant(state);
+        return marksOf(state, notes);
+    }
     case Qt::FontRole:
         if (overview.isChanged(entry.section, entry.index)) {
             QFont font;

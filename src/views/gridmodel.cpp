@@ -16,6 +16,14 @@ GridModel::GridModel(LanguageDocument *document, QObject *parent)
     , m_ownDocument(!document)
 {
     connect(m_document, &LanguageDocument::entryChanged, this, &GridModel::entryChanged);
+    // The marks and the tooltip of a state or a note.
+    connect(m_document, &LanguageDocument::notesChanged, this, [this](Section section, int index) {
+        const int column = gridColumnOf(section);
+        if (index >= m_cells.size() || column < kFirstSectionColumn || column >= m_headings.size())
+            return;
+        const QModelIndex changed = this->index(index, column);
+        Q_EMIT dataChanged(changed, changed, { Qt::DecorationRole, Qt::ToolTipRole });
+    });
     connect(m_document, &LanguageDocument::loaded, this, &GridModel::documentLoaded);
     connect(m_document, &LanguageDocument::textsReread, this, &GridModel::documentLoaded);
 }

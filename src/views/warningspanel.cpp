@@ -3,6 +3,7 @@
 #include "document/languagedocument.h"
 #include "document/translationoverview.h"
 #include "gridorder/gridorder.h"
+#include "language/translated.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -25,6 +26,8 @@ WarningsPanel::WarningsPanel(TranslationOverview &overview, QWidget *parent)
     , m_overview(overview)
     , m_showUntranslated(new QCheckBox(QStringLiteral("Show &untranslated texts too")))
     , m_showAcross(new QCheckBox(QStringLiteral("Show differences a&cross languages")))
+    // Reached by Tab and the mouse; it takes none of the window's access keys.
+    , m_showDismissed(new QCheckBox(QStringLiteral("Show dismissed findings")))
     , m_list(new QTreeWidget)
 {
     setObjectName(QStringLiteral("WarningsPanel"));
@@ -36,6 +39,9 @@ WarningsPanel::WarningsPanel(TranslationOverview &overview, QWidget *parent)
         "line breaks, the closing punctuation or on translating an entry, and this file does not"));
     m_showAcross->hide();
     connect(m_showAcross, &QCheckBox::toggled, this, &WarningsPanel::acrossChanged);
+    m_showDismissed->setObjectName(QStringLiteral("chkDismissed"));
+    m_showDismissed->hide();
+    connect(m_showDismissed, &QCheckBox::toggled, this, &WarningsPanel::refill);
     m_list->setObjectName(QStringLiteral("lstWarnings"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
@@ -48,6 +54,7 @@ WarningsPanel::WarningsPanel(TranslationOverview &overview, QWidget *parent)
     layout->setSpacing(2);
     layout->addWidget(m_showUntranslated);
     layout->addWidget(m_showAcross);
+    layout->addWidget(m_showDismissed);
     layout->addWidget(m_list);
     setWidget(content);
     connect(m_list, &QTreeWidget::itemActivated, this, &WarningsPanel::itemActivated);
@@ -102,6 +109,33 @@ void WarningsPanel::refill()
         item->setData(0, kIndexRole, finding.entry.index);
         items.append(item);
     }
+    // The dismissals that hold for the texts and English as they are.
+    bool anyDismissed = false;
+    if (document) {
+        const LanguageNotes &notes = document->notes();
+        for (const EntryRef &entry : notes.entries()) {
+            const QString current = document->text(entry.section, entry.index);
+            const QString english = standardTextOf(m_overview.standard(), entry).value_or(QString());
+            for (const DismissedFinding &dismissed : notes.entry(entry).dismissed) {
+                if (dismissed.text != current || dismissed.english != english)
+                    continue;
+                anyDismissed = true;
+                if (!m_showDismissed->isChecked())
+                    continue;
+                const QString heading = sectionHeading(entry.section);
+                QString text = current;
+                text.replace(QLatin1String("\r\n"), QStringLiteral(" \u21b5 "));
+                auto *item = new QTreeWidgetItem(
+                    { heading.isEmpty() ? sectionName(entry.section) : heading, QString::number(entry.index),
+                        QStringLiteral("%1 (dismissed: %2)").arg(dismissed.check, dismissed.reason), text });
+                item->setToolTip(2, QStringLiteral("Dismissed: %1").arg(dismissed.reason));
+                item->setData(0, kSectionRole, int(entry.section));
+                item->setData(0, kIndexRole, entry.index);
+                items.append(item);
+            }
+        }
+    }
+    m_showDismissed->setVisible(anyDismissed || m_showDismissed->isChecked());
     m_list->addTopLevelItems(items);
     setWindowTitle(QStringLiteral("Warnings (%1)").arg(m_overview.warnings()));
 }

@@ -30,6 +30,9 @@ public:
     // folder, warnings like the others while the box is ticked; the box is
     // there only while such a folder is known.
     QCheckBox &acrossShown() const { return *m_showAcross; }
+    // Shows the findings dismissed for the texts as they are, after the
+    // others, each with its reason; there while the file has some.
+    QCheckBox &dismissedShown() const { return *m_showDismissed; }
     // The folder is known or not; either way its files may have changed.
     void setAcrossAvailable(bool available);
     // Whether the translator asks for the differences across languages.
@@ -53,6 +56,7 @@ private:
     TranslationOverview &m_overview;
     QCheckBox *m_showUntranslated;
     QCheckBox *m_showAcross;
+    QCheckBox *m_showDismissed;
     QTreeWidget *m_list;
     bool m_stale = true;
     bool m_refillQueued = false;

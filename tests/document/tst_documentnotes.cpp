@@ -1,3 +1,4 @@
+#include "checks/checks.h"
 #include "document/documenthistory.h"
 #include "document/languagedocument.h"
 #include "document/recoveryfile.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -239,6 +241,101 @@ private Q_SLOTS:
         QVERIFY(writeBytes(notesPathFor(path), notesFileBytes(notes)));
         document.load(path, western());
         QCOMPARE(overview.untranslated(), untranslated - 1);
+    }
+
+    // The status bar's figures name the entries to review only when there
+    // are some, so that a file without gets the text it always had.
+    void theFiguresNameTheEntriesToReview()
+    {
+        const QString path = languageFile(QStringLiteral("de.lng"));
+        LanguageDocument document;
+        DocumentHistory history(document);
+        const LanguageRecord standard = standardRecord();
+        TranslationOverview overview(document, standard, western());
+        document.load(path, western());
+        const QString without = overview.progressText();
+        QVERIFY2(!without.contains(QLatin1String("review")), qPrintable(without));
+        QVERIFY2(without.contains(QStringLiteral(" translated \u00b7 ")), qPrintable(without));
+        QSignalSpy counts(&overview, &TranslationOverview::countsChanged);
+        EntryNotes review;
+        review.state = ReviewState::NeedsReview;
+        QVERIFY(document.setEntryNotes(Section::Main, 1, review));
+        QVERIFY(document.setEntryNotes(Section::Messages, 2, review));
+        QVERIFY(counts.size() >= 2);
+        QCOMPARE(overview.toReview(), 2);
+        QString expected = without;
+        expected.replace(
+            QStringLiteral(" translated \u00b7 "), QStringLiteral(" translated \u00b7 2 to review \u00b7 "));
+        QCOMPARE(overview.progressText(), expected);
+        history.stack().undo();
+        QCOMPARE(overview.toReview(), 1);
+        QVERIFY(overview.progressText().contains(QStringLiteral(" \u00b7 1 to review \u00b7 ")));
+        history.stack().undo();
+        QCOMPARE(overview.progressText(), without);
+    }
+
+    // A finding dismissed for the entry's text and English leaves the
+    // overview's findings and counts (the grid, Ctrl+K, the Warnings panel,
+    // the status bar); a dismissal for another text or English does not,
+    // and Undo brings the finding back.
+    void aDismissedFindingLeavesTheOverview_data()
+    {
+        QTest::addColumn<bool>("sameText");
+        QTest::addColumn<bool>("sameEnglish");
+        QTest::addColumn<bool>("leftOut");
+        QTest::newRow("for this text and English") << true << true << true;
+        QTest::newRow("for another text") << false << true << false;
+        QTest::newRow("for another English") << true << false << false;
+    }
+
+    void aDismissedFindingLeavesTheOverview()
+    {
+        QFETCH(bool, sameText);
+        QFETCH(bool, sameEnglish);
+        QFETCH(bool, leftOut);
+        const QString path = languageFile(QStringLiteral("de.lng"));
+        LanguageDocument document;
+        DocumentHistory history(document);
+        const LanguageRecord standard = standardRecord();
+        TranslationOverview overview(document, standard, western());
+        document.load(path, western());
+        // A text without the colon its English ends with.
+        std::optional<EntryRef> found;
+        for (Section section : recordOrder()) {
+            for (int i = 0; i < standard.entryCount(section) && !found; ++i) {
+                const QString english = standard.entry(section, i);
+                if (english.endsWith(u':') && !english.contains(u'&') && !english.contains(kPlaceholder)
+                    && !english.contains(u'\r'))
+                    found = EntryRef { section, i };
+            }
+        }
+        QVERIFY(found);
+        QVERIFY(document.setText(found->section, found->index, QStringLiteral("Ohne Doppelpunkt")));
+        const QList<TextFinding> before = overview.findings(found->section, found->index);
+        QCOMPARE(before.size(), 1);
+        const TextFinding finding = before.first();
+        QCOMPARE(finding.check, QString(kCheckEnding));
+        document.save(path);
+        const int warnings = overview.warnings();
+        const QString text = document.text(found->section, found->index);
+        const QString english = standard.entry(found->section, found->index);
+        EntryNotes notes;
+        notes.dismissed.append({ finding.check, QStringLiteral("so it is"), sameText ? text : text + u'x',
+            sameEnglish ? english : english + u'x' });
+        QVERIFY(document.setEntryNotes(found->section, found->index, notes));
+        QCOMPARE(overview.findings(found->section, found->index).isEmpty(), leftOut);
+        QCOMPARE(overview.warnings(), leftOut ? warnings - 1 : warnings);
+        // As a load of the notes file finds it.
+        LanguageNotes kept;
+        kept.setEntry(*found, notes);
+        QVERIFY(writeBytes(notesPathFor(path), notesFileBytes(kept)));
+        document.load(path, western());
+        QCOMPARE(overview.findings(found->section, found->index).isEmpty(), leftOut);
+        QCOMPARE(overview.warnings(), leftOut ? warnings - 1 : warnings);
+        QVERIFY(document.setEntryNotes(found->section, found->index, EntryNotes {}));
+        QCOMPARE(overview.findings(found->section, found->index), QList<TextFinding> { finding });
+        QCOMPARE(overview.warnings(), warnings);
+        QFile::remove(notesPathFor(path));
     }
 
     // A batch takes texts and notes as one step.

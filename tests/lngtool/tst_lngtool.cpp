@@ -2,6 +2,7 @@
 #include "fixtures.h"
 #include "inprocess.h"
 
+#include "language/entrynotes.h"
 #include "language/fileinput.h"
 #include "interchange/glossaryfile.h"
 #include "language/languagefile.h"
@@ -126,6 +127,8 @@ private Q_SLOTS:
     void checkReportsFindings_data();
     void checkReportsFindings();
     void checkJsonHasTheDocumentedShape();
+    void checkLeavesOutDismissedFindings_data();
+    void checkLeavesOutDismissedFindings();
     void checkJsonListsUntranslatedAndWarnsAboutSizes();
     void checkConsistencyNamesTheOtherEntries_data();
     void checkConsistencyNamesTheOtherEntries();
@@ -673,6 +676,57 @@ void TestLngtool::checkJsonHasTheDocumentedShape()
         qPrintable(clean.out));
     QCOMPARE(clean.out.count("\"check\": \"untranslated\""), 2);
     QCOMPARE(clean.out.count("\"check\": "), 2);
+}
+
+void TestLngtool::checkLeavesOutDismissedFindings_data()
+{
+    QTest::addColumn<QString>("dismissedText"); // the text the dismissal was made for
+    QTest::addColumn<bool>("include"); // --include-dismissed
+    QTest::addColumn<int>("leftOut");
+    QTest::newRow("for the text as it is") << "Sekunden" << false << 1;
+    QTest::newRow("for the text, --include-dismissed") << "Sekunden" << true << 0;
+    QTest::newRow("for another text") << "Minuten" << false << 0;
+}
+
+// A finding the notes file dismisses for the text and English as they are
+// is left out of the report and counted, text and JSON, and no longer
+// decides the exit status; --include-dismissed reports it as any other.
+void TestLngtool::checkLeavesOutDismissedFindings()
+{
+    QFETCH(QString, dismissedText);
+    QFETCH(bool, include);
+    QFETCH(int, leftOut);
+    LanguageRecord record = conventionsKeptRecord();
+    record.setEntry(Section::Messages, 29, QStringLiteral("Sekunden"));
+    const QString file = path("noted.lng");
+    fixtures::writeFile(file, fixtures::languageFile(record, fixtures::codePage(1252)));
+    EntryNotes notes;
+    notes.dismissed.append({ QStringLiteral("placeholder"), QStringLiteral("the number comes first"), dismissedText,
+        standardRecord().entry(Section::Messages, 29) });
+    LanguageNotes all;
+    all.setEntry({ Section::Messages, 29 }, notes);
+    fixtures::writeFile(notesPathFor(file), notesFileBytes(all));
+    QStringList args { "check", file, "--codepage", "1252" };
+    if (include)
+        args.append("--include-dismissed");
+
+    const Result text = run(args);
+    QCOMPARE(text.err, QString());
+    QCOMPARE(text.status, leftOut ? kLngtoolOk : kLngtoolFindings);
+    QCOMPARE(text.out.contains("Messages 29: placeholder: "), !leftOut);
+    QStringList report = lines(text.out);
+    if (leftOut) {
+        QCOMPARE(report.takeLast(), QStringLiteral("1 dismissed"));
+        QVERIFY(report.last().startsWith("Same as the standard English: "));
+    } else {
+        QVERIFY2(report.last().startsWith("Same as the standard English: "), qPrintable(report.last()));
+    }
+
+    const Result json = run(args + QStringList { "--format", "json" });
+    QCOMPARE(json.status, text.status);
+    QCOMPARE(json.out.contains("\"translated\": 576, \"dismissed\": 1, \"findings\": ["), bool(leftOut));
+    QCOMPARE(json.out.contains("\"dismissed\""), bool(leftOut));
+    QCOMPARE(json.out.contains("\"check\": \"placeholder\""), !leftOut);
 }
 
 void TestLngtool::checkJsonListsUntranslatedAndWarnsAboutSizes()

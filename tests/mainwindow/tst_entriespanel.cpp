@@ -220,6 +220,50 @@ private Q_SLOTS:
         QCOMPARE(rowOf(held).at(3), QStringLiteral("placeholder"));
     }
 
+    // The kind Needs Review lists the entries the notes file marks so, and
+    // the Note column shows each entry's note: both follow a change of the
+    // notes as it is made, and Undo.
+    void needsReviewAndTheNote()
+    {
+        loadGerman();
+        openPanel();
+        auto *button = panel().findChild<QToolButton *>(QStringLiteral("cmdShowNeedsReview"));
+        QVERIFY(button);
+        QCOMPARE(button->text(), QStringLiteral("Needs Review"));
+        // There while an entry is marked so: none is yet.
+        QVERIFY(button->isHidden());
+        const EntryRef marked { Section::Messages, 29 };
+        EntryNotes review;
+        review.state = ReviewState::NeedsReview;
+        QVERIFY(window().document().setEntryNotes(marked.section, marked.index, review));
+        QVERIFY(!button->isHidden());
+        button->click();
+        QCOMPARE(panel().filter().kind(), Kind::NeedsReview);
+        QCOMPARE(shownEntries(panel()), QList<EntryRef>({ marked }));
+        QCOMPARE(
+            panel().entries().headerData(EntriesModel::NoteColumn, Qt::Horizontal).toString(), QStringLiteral("Note"));
+        // Shown while an entry has a note.
+        QVERIFY(panel().list().isColumnHidden(EntriesModel::NoteColumn));
+        const EntryRef noted { Section::Common, 3 };
+        EntryNotes note;
+        note.note = QStringLiteral("first line\r\nsecond line");
+        QVERIFY(window().document().setEntryNotes(noted.section, noted.index, note));
+        QCOMPARE(shownEntries(panel()), QList<EntryRef>({ marked }));
+        const QAbstractItemModel &entries = panel().entries();
+        const QModelIndex noteCell = entries.index(*panel().entries().rowOf(noted), EntriesModel::NoteColumn);
+        QCOMPARE(noteCell.data(Qt::ToolTipRole).toString(), note.note);
+        QVERIFY(!panel().list().isColumnHidden(EntriesModel::NoteColumn));
+        QVERIFY(!noteCell.data().toString().contains(u'\n'));
+        QVERIFY(noteCell.data().toString().contains(QStringLiteral("second line")));
+        window().history().stack().undo();
+        QVERIFY(entries.index(*panel().entries().rowOf(noted), EntriesModel::NoteColumn).data().toString().isEmpty());
+        QVERIFY(panel().list().isColumnHidden(EntriesModel::NoteColumn));
+        window().history().stack().undo();
+        QVERIFY(shownEntries(panel()).isEmpty());
+        // Still the kind shown, the button stays.
+        QVERIFY(!button->isHidden());
+    }
+
     // Choosing a row makes its cell current; a cell made current chooses its row.
     void selectionBothWays_data()
     {

@@ -24,6 +24,8 @@
 #include "document/recoverykeeper.h"
 #include "document/referencelanguage.h"
 #include "document/savechecks.h"
+#include "language/entrynotes.h"
+#include "editdialog/findingsline.h"
 #include "editdialog/termmarks.h"
 #include "editdialog/keypicker.h"
 #include "editdialog/textspelling.h"
@@ -55,6 +57,8 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QCheckBox>
+#include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QApplication>
 #include <QFileInfo>
@@ -656,12 +660,18 @@ class TestInterplay : public QObject {
     }
 
     // The open entry's review state toggled, a note given or a finding
-    // dismissed for its text: one step each, the dialog left as it is.
+    // dismissed for its text: one step each, the dialog left as it is. With
+    // the dialog on the entry, through its controls (a dismissal when the
+    // findings line names something); else through the document.
     void changeNotes(const QString &what)
     {
         const EntryRef entry { kOpenSection, kOpenIndex };
-        const bool dialogOpen = window().textChange().isVisible();
-        const bool edited = window().textChange().isEdited();
+        TextChange &dialog = window().textChange();
+        const bool dialogOpen = dialog.isVisible();
+        const bool edited = dialog.isEdited();
+        const bool throughDialog = dialogOpen && dialog.target().ref() == entry
+            && window().editController().workingEntry() == entry;
+        const QString typed = dialog.currentText();
         EntryNotes notes = document().entryNotes(entry.section, entry.index);
         if (what == QLatin1String("state")) {
             notes.state = notes.state == ReviewState::NeedsReview ? ReviewState::None : ReviewState::NeedsReview;
@@ -671,12 +681,39 @@ class TestInterplay : public QObject {
             notes.dismissed.append({ QStringLiteral("ending"), QStringLiteral("Reason %1").arg(++m_typed),
                 document().text(entry.section, entry.index), standardRecord().entry(entry.section, entry.index) });
         }
-        QVERIFY(document().setEntryNotes(entry.section, entry.index, notes));
+        const QList<TextFinding> findings = dialog.findingsLine().findings();
+        if (throughDialog && what == QLatin1String("state")) {
+            auto *box = dialog.findChild<QCheckBox *>(QStringLiteral("chkNeedsReview"));
+            QVERIFY(box && box->isEnabled());
+            box->click();
+            QCOMPARE(box->isChecked(), notes.state == ReviewState::NeedsReview);
+        } else if (throughDialog && what == QLatin1String("note")) {
+            auto *box = dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtNote"));
+            QVERIFY(box && box->isEnabled());
+            box->setPlainText(notes.note);
+            // Leaving the box hands the note over.
+            QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(box, &leave);
+        } else if (throughDialog && what == QLatin1String("dismiss") && !findings.isEmpty()) {
+            // The first finding, for the text as typed.
+            notes.dismissed.removeLast();
+            notes.dismissed.append({ findings.first().check, QStringLiteral("Reason %1").arg(m_typed), typed,
+                standardRecord().entry(entry.section, entry.index) });
+            if (findings.size() > 1)
+                f.prompter.choiceAnswers.enqueue(0);
+            f.prompter.textAnswers.enqueue(QStringLiteral("Reason %1").arg(m_typed));
+            dialog.findChild<QPushButton *>(QStringLiteral("cmdDismiss"))->click();
+            QVERIFY(dialog.findingsLine().findings().size() < findings.size());
+        } else {
+            QVERIFY(document().setEntryNotes(entry.section, entry.index, notes));
+        }
+        QCOMPARE(document().entryNotes(entry.section, entry.index), notes);
         QCOMPARE(window().history().stack().undoText(), DocumentHistory::notesName(entry.section, entry.index));
         m_model.change([](const LanguageRecord &, QHash<int, QString> &) {},
             [&](LanguageNotes &now) { now.setEntry(entry, notes); });
-        QCOMPARE(window().textChange().isVisible(), dialogOpen);
-        QCOMPARE(window().textChange().isEdited(), edited);
+        QCOMPARE(dialog.isVisible(), dialogOpen);
+        QCOMPARE(dialog.isEdited(), edited);
+        QCOMPARE(dialog.currentText(), typed);
     }
 
     // The key picker moves the typed text's access key, as one edit of the

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFont>
+#include <QPixmap>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -233,6 +234,52 @@ private Q_SLOTS:
         QVERIFY(model.data(clean, Qt::FontRole).value<QFont>().italic());
     }
 
+    // A text to review and a note have marks of their own beside the
+    // state's, the note in the tooltip; the status bar counts the entries
+    // to review only when there are some. Undo takes each away again.
+    void cellsShowReviewAndNote()
+    {
+        load(m_record);
+        const GridModel &model = m_window->grid().gridModel();
+        const QModelIndex clean = cell(Section::Messages, 6);
+        const QModelIndex untranslated = cell(Section::Messages, 5);
+        const QString statusBefore = m_window->statusText();
+        const QSize stateMark = model.data(untranslated, Qt::DecorationRole).value<QPixmap>().size();
+        QVERIFY(!model.data(clean, Qt::DecorationRole).isValid());
+        QSignalSpy repainted(&model, &QAbstractItemModel::dataChanged);
+
+        EntryNotes notes;
+        notes.state = ReviewState::NeedsReview;
+        QVERIFY(m_window->document().setEntryNotes(Section::Messages, 6, notes));
+        QVERIFY(!repainted.isEmpty());
+        const QPixmap review = model.data(clean, Qt::DecorationRole).value<QPixmap>();
+        QVERIFY(!review.isNull());
+        QVERIFY(model.data(clean, Qt::ToolTipRole).toString().contains(QStringLiteral("\nNeeds review")));
+        QCOMPARE(m_window->statusText(),
+            QString(statusBefore)
+                .replace(
+                    QStringLiteral(" translated \u00b7 "), QStringLiteral(" translated \u00b7 1 to review \u00b7 ")));
+
+        notes.note = QStringLiteral("Ask Jana about the tone");
+        QVERIFY(m_window->document().setEntryNotes(Section::Messages, 6, notes));
+        const QPixmap both = model.data(clean, Qt::DecorationRole).value<QPixmap>();
+        QVERIFY(both.width() > review.width());
+        QVERIFY(
+            model.data(clean, Qt::ToolTipRole).toString().contains(QStringLiteral("Note: Ask Jana about the tone")));
+        // Beside the state's mark of an untranslated text.
+        EntryNotes noteOnly;
+        noteOnly.note = QStringLiteral("later");
+        QVERIFY(m_window->document().setEntryNotes(Section::Messages, 5, noteOnly));
+        QVERIFY(model.data(untranslated, Qt::DecorationRole).value<QPixmap>().width() > stateMark.width());
+
+        for (int i = 0; i < 3; ++i)
+            m_window->history().stack().undo();
+        QVERIFY(!model.data(clean, Qt::DecorationRole).isValid());
+        QCOMPARE(model.data(untranslated, Qt::DecorationRole).value<QPixmap>().size(), stateMark);
+        QVERIFY(!model.data(clean, Qt::ToolTipRole).toString().contains(QStringLiteral("Needs review")));
+        QCOMPARE(m_window->statusText(), statusBefore);
+    }
+
     // Column by column as the search goes, and round past either end.
     void steppingThroughUntranslatedTexts()
     {
@@ -259,6 +306,49 @@ private Q_SLOTS:
         m_window->warningsCommands().mnuNextUntranslated_Click();
         QCOMPARE(current(), (EntryRef { Section::Messages, 5 }));
         QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Every text is translated."));
+    }
+
+    // A dismissed finding leaves the Warnings panel's list and count; the
+    // box that shows it again with its reason is there while the file has
+    // a dismissal that holds.
+    void theWarningsPanelHidesDismissedFindings()
+    {
+        m_record.setEntry(Section::Main, 2, QStringLiteral("no key"));
+        load(m_record);
+        m_window->show();
+        m_window->warningsCommands().mnuWarningsPanel_Click();
+        WarningsPanel *panel = m_window->warningsCommands().warningsPanel();
+        QVERIFY(panel);
+        QTreeWidget &list = panel->list();
+        const auto rowsOf = [&list](const QString &index) {
+            QStringList checks;
+            for (int i = 0; i < list.topLevelItemCount(); ++i) {
+                if (list.topLevelItem(i)->text(0) == sectionHeading(Section::Main)
+                    && list.topLevelItem(i)->text(1) == index)
+                    checks.append(list.topLevelItem(i)->text(2));
+            }
+            return checks;
+        };
+        QTRY_COMPARE(rowsOf(QStringLiteral("2")).size(), 1);
+        const QString check = rowsOf(QStringLiteral("2")).first();
+        QVERIFY(panel->dismissedShown().isHidden());
+        const int warnings = m_window->overview().warnings();
+        EntryNotes notes;
+        notes.dismissed.append({ check, QStringLiteral("no key on purpose"), QStringLiteral("no key"),
+            standardRecord().entry(Section::Main, 2) });
+        QVERIFY(m_window->document().setEntryNotes(Section::Main, 2, notes));
+        QTRY_VERIFY(rowsOf(QStringLiteral("2")).isEmpty());
+        QCOMPARE(m_window->overview().warnings(), warnings - 1);
+        QCOMPARE(list.topLevelItemCount(), m_window->overview().warnings());
+        QVERIFY(!panel->dismissedShown().isHidden());
+        panel->dismissedShown().setChecked(true);
+        QCOMPARE(
+            rowsOf(QStringLiteral("2")), QStringList { check + QStringLiteral(" (dismissed: no key on purpose)") });
+        // Undone, the finding is back as any other.
+        panel->dismissedShown().setChecked(false);
+        m_window->history().stack().undo();
+        QTRY_COMPARE(rowsOf(QStringLiteral("2")), QStringList { check });
+        QVERIFY(panel->dismissedShown().isHidden());
     }
 
     void steppingThroughWarningsAndThePanel()

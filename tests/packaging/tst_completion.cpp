@@ -91,7 +91,7 @@ void TestCompletion::completes_data()
     row("dump's options", "lngtool dump --", QStringList { "--codepage", "--help", "--upgrade" });
     row("check's options", "lngtool check de.lng --",
         QStringList { "--access-keys", "--across", "--codepage", "--consistency", "--folder", "--format", "--glossary",
-            "--help", "--spelling", "--tolerance", "--widths" });
+            "--help", "--include-dismissed", "--spelling", "--tolerance", "--widths" });
     row("folders for --folder", "lngtool check de.lng --access-keys --folder ", QStringList { "folder" });
     row("status's options", "lngtool status de.lng cs.lng --", QStringList { "--codepage", "--format", "--help" });
     row("files for status", "lngtool status de.lng ", QStringList { "cs.lng", "de.lng", "folder" });

@@ -72,6 +72,10 @@ QHash<int, QList<TextFinding>> TranslationOverview::acrossOfAll() const
     for (const Finding &finding : m_acrossSource.all())
         found[key(finding.entry.section, finding.entry.index)].append(
             { finding.check, finding.message, finding.warning });
+    for (auto entry = found.begin(); entry != found.end();) {
+        dropDismissed(*entry, { Section(entry.key() >> 16), entry.key() & 0xffff });
+        entry = entry->isEmpty() ? found.erase(entry) : std::next(entry);
+    }
     return found;
 }
 
@@ -82,7 +86,21 @@ QList<TextFinding> TranslationOverview::acrossOf(Section section, int index) con
         return found;
     for (const Finding &finding : m_acrossSource.entry({ section, index }))
         found.append({ finding.check, finding.message, finding.warning });
+    dropDismissed(found, { section, index });
     return found;
+}
+
+// The findings the translator dismissed for the entry's text and English as
+// they stand leave every count, whichever check made them.
+void TranslationOverview::dropDismissed(QList<TextFinding> &findings, EntryRef entry) const
+{
+    if (findings.isEmpty())
+        return;
+    const EntryNotes notes = m_document->entryNotes(entry.section, entry.index);
+    if (notes.dismissed.isEmpty())
+        return;
+    if (const std::optional<QString> english = standardTextOf(m_standard, entry))
+        leaveOutDismissed(findings, notes, m_document->text(entry.section, entry.index), *english);
 }
 
 void TranslationOverview::takeAcross(QHash<int, QList<TextFinding>> found, bool announce)
@@ -266,8 +284,11 @@ void TranslationOverview::checkAll()
             }
         }
         for (const Finding &finding : consistency().checkRecord(texts)) {
-            const TextFinding found { finding.check, finding.message, finding.warning };
-            add({ found }, 1);
+            QList<TextFinding> found { { finding.check, finding.message, finding.warning } };
+            dropDismissed(found, finding.entry);
+            if (found.isEmpty())
+                continue;
+            add(found, 1);
             m_consistency[key(finding.entry.section, finding.entry.index)].append(found);
         }
         takeAcross(acrossOfAll(), false);
@@ -362,7 +383,8 @@ QList<int> TranslationOverview::recheckConsistency(Section section, int index)
             { finding.check, finding.message, finding.warning });
     for (const EntryRef &entry : sharing) {
         const int k = key(entry.section, entry.index);
-        const QList<TextFinding> now = after.value(k);
+        QList<TextFinding> now = after.value(k);
+        dropDismissed(now, entry);
         const auto before = m_consistency.constFind(k);
         if (before == m_consistency.constEnd() ? now.isEmpty() : *before == now)
             continue;

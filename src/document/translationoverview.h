@@ -129,6 +129,7 @@ private:
     // The findings across languages by entry; none without a source or a load.
     QHash<int, QList<TextFinding>> acrossOfAll() const;
     QList<TextFinding> acrossOf(Section section, int index) const;
+    void dropDismissed(QList<TextFinding> &findings, EntryRef entry) const;
     // Takes the findings across languages in, counted; says which entries
     // changed unless a reset follows.
     void takeAcross(QHash<int, QList<TextFinding>> found, bool announce);

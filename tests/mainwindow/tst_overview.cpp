@@ -712,6 +712,22 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
 
+        // Dismissed for its text, a conflict leaves the counts and the list
+        // as the file's own findings do; undone, it is back.
+        const LanguageDocument &document = m_window->document();
+        EntryNotes notes = document.entryNotes(options.section, options.index);
+        notes.dismissed.append({ QStringLiteral("accesskey-conflict"), QStringLiteral("different screens"),
+            document.text(options.section, options.index), QStringLiteral("&Options") });
+        QVERIFY(m_window->document().setEntryNotes(options.section, options.index, notes));
+        QTRY_COMPARE(overview.warnings(), 1);
+        QVERIFY(!overview.hasWarning(options.section, options.index));
+        QVERIFY(overview.hasWarning(taxOptions.section, taxOptions.index));
+        QTRY_COMPARE(panel.list().topLevelItemCount(), 1);
+        m_window->history().stack().undo();
+        marked(true);
+        if (QTest::currentTestFailed())
+            return;
+
         // Unticked, the folder's findings go, the dialog's line too.
         panel.acrossShown().setChecked(false);
         marked(false);

@@ -4,6 +4,7 @@
 #include "progressdialog.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -87,10 +88,14 @@ int QtPrompter::askChoice(QWidget *parent, const QString &text, const QStringLis
 
 QString QtPrompter::askText(QWidget *parent, const QString &prompt)
 {
-    bool ok = false;
-    const QString text
-        = QInputDialog::getText(parent, QString::fromLatin1(kProgramTitle), prompt, QLineEdit::Normal, QString(), &ok);
-    return ok ? text : QString();
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(QString::fromLatin1(kProgramTitle));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(prompt);
+    // A long question wraps rather than stretching the box across the screen.
+    if (QLabel *label = dialog.findChild<QLabel *>())
+        label->setWordWrap(true);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 std::unique_ptr<Progress> QtPrompter::startProgress(QWidget *parent, const QString &label)

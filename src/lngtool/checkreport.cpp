@@ -38,8 +38,8 @@ QString sizeFinding(Section section, int count, int builtIn)
         .arg(indexRange(builtIn, count - 1));
 }
 
-// Puts findings in record then index order among the report's, each after
-// the other findings of its entry.
+} // namespace
+
 void mergeFindings(CheckReport &report, const QList<Finding> &more)
 {
     if (more.isEmpty())
@@ -55,8 +55,6 @@ void mergeFindings(CheckReport &report, const QList<Finding> &more)
         std::back_inserter(merged), [&](const Finding &a, const Finding &b) { return position(a) < position(b); });
     report.checks.findings = std::move(merged);
 }
-
-} // namespace
 
 CheckReport checkRecord(
     const LanguageRecord &record, const LanguageRecord &standard, const CodePage &codePage, const LanguageNotes *notes)

@@ -49,6 +49,10 @@ CheckReport checkRecord(const LanguageRecord &record, const LanguageRecord &stan
 void addSpellingFindings(
     CheckReport &report, const LanguageRecord &record, const LanguageRecord &standard, SpellChecker &checker);
 
+// Puts findings, in record then index order, among the report's, each after
+// the other findings of its entry; the figures are the caller's to count.
+void mergeFindings(CheckReport &report, const QList<Finding> &more);
+
 // Adds an "inconsistent" finding for each translated text that says its
 // English otherwise than the other entries with the same English
 // (checks/consistency.h), after the other findings of the same entry. They

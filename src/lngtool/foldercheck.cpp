@@ -1,5 +1,7 @@
 #include "foldercheck.h"
 
+#include "checkreport.h"
+
 #include "language/standardtext.h"
 #include "languageset/accesskeyconflict.h"
 #include "languageset/samelanguage.h"
@@ -65,18 +67,7 @@ ToolFolder readToolFolder(const QString &folder, const QString &file, const Lang
 
 void addFindings(CheckReport &report, const QList<Finding> &findings)
 {
-    if (findings.isEmpty())
-        return;
-    const auto &order = recordOrder();
-    auto position = [&](const Finding &finding) {
-        return std::pair(
-            std::find(order.begin(), order.end(), finding.entry.section) - order.begin(), finding.entry.index);
-    };
-    QList<Finding> merged;
-    merged.reserve(report.checks.findings.size() + findings.size());
-    std::merge(report.checks.findings.cbegin(), report.checks.findings.cend(), findings.cbegin(), findings.cend(),
-        std::back_inserter(merged), [&](const Finding &a, const Finding &b) { return position(a) < position(b); });
-    report.checks.findings = std::move(merged);
+    mergeFindings(report, findings);
     for (const Finding &finding : findings)
         report.checks.warnings += finding.warning ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTextDocument>
 
@@ -180,6 +181,9 @@ void TextChange::dismissFinding()
     const QList<TextFinding> findings = m_findingsLine->findings();
     if (findings.isEmpty())
         return;
+    // The keyboard comes back to the dialog, its access keys too, also where
+    // no window manager hands the focus back once a question is gone.
+    const auto backToTheDialog = qScopeGuard([this] { activateWindow(); });
     int picked = 0;
     if (findings.size() > 1) {
         QStringList checks;

@@ -140,6 +140,7 @@ private Q_SLOTS:
     void threeTranslatedWithCtrlEnterOnly();
     void languagesCopyAndTypedBackGoToTheOpenText();
     void theKeyPickerMovesAConflictingKey();
+    void aDismissedFindingAndNeedsReviewAreSavedBeside();
 
 private:
     // Each step fails the test with what was on screen instead; the caller
@@ -1068,6 +1069,53 @@ void TestE2eEditor::theKeyPickerMovesAConflictingKey()
     const LanguageRecord expected = withMain(QStringLiteral("Bes&tellungen"), QStringLiteral("&Bestandsliste"));
     QTRY_VERIFY2_WITH_TIMEOUT(readFile(path) == writeLanguageRecord(expected, westernCodePage()),
         qPrintable(firstDifference(path, expected)), kStepMs);
+
+    clock.next("Quit asks nothing");
+    STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));
+    STEP(expectExitWithoutQuestion());
+}
+
+// Main 0 has lost its access key: Alt+D dismisses the finding with a reason
+// typed into the question, Alt+R then marks the text as needing review (the
+// dialog's keys answer again once the question is gone), and Ctrl+S writes
+// both into the notes file beside the language file, whose bytes stay.
+void TestE2eEditor::aDismissedFindingAndNeedsReviewAreSavedBeside()
+{
+    StepClock clock;
+    LanguageRecord german = standardRecord();
+    german.setVersion(editorVersionText());
+    german.setEntry(Section::Main, 0, QStringLiteral("Bestellungen"));
+    const QString path = m_dir->filePath(QStringLiteral("de.lng"));
+    QVERIFY(writeLanguageFile(path, german, westernCodePage()).isEmpty());
+    const QByteArray bytes = readFile(path);
+
+    clock.next("Main 0 opened, its finding dismissed, marked for review");
+    STEP(startEditor({ QStringLiteral("--codepage"), QStringLiteral("1252"), path }));
+    STEP(
+        focusAndKey(m_mainWindow, { QStringLiteral("ctrl+Home"), QStringLiteral("ctrl+k"), QStringLiteral("Return") }));
+    const QString editDialog = expectWindow(kEditTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(focusAndKey(editDialog, { QStringLiteral("alt+d") }));
+    const QString question = expectWindow(kProgramTitle);
+    if (QTest::currentTestFailed())
+        return;
+    STEP(typeInto(question, QStringLiteral("No key on this screen")));
+    STEP(m_x->key({ QStringLiteral("Return") }));
+    STEP(expectHidden(question));
+    QTest::qWait(300);
+    STEP(m_x->key({ QStringLiteral("alt+r") }));
+    QTest::qWait(300);
+    STEP(saveScreenshot(editDialog, QStringLiteral("review-row.png")));
+
+    clock.next("Ctrl+S writes the notes beside");
+    STEP(focusAndKey(m_mainWindow, { QStringLiteral("ctrl+s") }));
+    const QString notes = path + QStringLiteral(".notes");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(notes), kStepMs);
+    const QByteArray kept = readFile(notes);
+    QVERIFY2(kept.contains("\"needs-review\"") && kept.contains("No key on this screen"), kept.constData());
+    // The text was not touched: the language file keeps its bytes.
+    QCOMPARE(readFile(path), bytes);
 
     clock.next("Quit asks nothing");
     STEP(openMenuAndChoose(QStringLiteral("f"), { QStringLiteral("q") }));

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QList>
 #include <QTest>
 
 #include <dirent.h>
@@ -95,18 +96,31 @@ inline QByteArray highBytes()
     return bytes;
 }
 
-// A column "name" of file names, as bytes, that Qt's own name encoding
-// turns into others (the first three), and two it keeps, which must go on
-// working as they did.
+// File names, as bytes, that Qt's own name encoding turns into others (the
+// first three), and two it keeps, which must go on working as they did;
+// each with the kind of name it is, for a row's name.
+struct KindOfName {
+    const char *kind;
+    QByteArray name;
+};
+inline QList<KindOfName> fileNames()
+{
+    return {
+        { "Latin-1 bytes", QByteArray("\xe9t\xe9.lng") },
+        { "bytes 0x80-0xff", highBytes() + ".lng" },
+        // A lead byte cut short, a surrogate written as UTF-8, an overlong "/".
+        { "invalid sequences", QByteArray("bad\xc3(\xed\xa0\x80\xc0\xaf.lng") },
+        { "valid UTF-8", QByteArray("\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80.lng") },
+        { "a new line", QByteArray("two\nlines.lng") },
+    };
+}
+
+// A column "name" of those names, a row each.
 inline void fileNameRows()
 {
     QTest::addColumn<QByteArray>("name");
-    QTest::newRow("Latin-1 bytes") << QByteArray("\xe9t\xe9.lng");
-    QTest::newRow("bytes 0x80-0xff") << highBytes() + ".lng";
-    // A lead byte cut short, a surrogate written as UTF-8, an overlong "/".
-    QTest::newRow("invalid sequences") << QByteArray("bad\xc3(\xed\xa0\x80\xc0\xaf.lng");
-    QTest::newRow("valid UTF-8") << QByteArray("\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80.lng");
-    QTest::newRow("a new line") << QByteArray("two\nlines.lng");
+    for (const KindOfName &name : fileNames())
+        QTest::newRow(name.kind) << name.name;
 }
 
 } // namespace orva::testfiles

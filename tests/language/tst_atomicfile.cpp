@@ -374,13 +374,9 @@ void tst_AtomicFile::namesAreWrittenByTheirBytes_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<bool>("replaces");
-    const QList<QByteArray> names { "\xe9t\xe9.lng", highBytes() + ".lng", "bad\xc3(\xed\xa0\x80\xc0\xaf.lng",
-        "\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80.lng", "two\nlines.lng" };
-    const QStringList kinds { QStringLiteral("Latin-1 bytes"), QStringLiteral("bytes 0x80-0xff"),
-        QStringLiteral("invalid sequences"), QStringLiteral("valid UTF-8"), QStringLiteral("a new line") };
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        QTest::addRow("%s, new file", qPrintable(kinds[i])) << names[i] << false;
-        QTest::addRow("%s, replaced", qPrintable(kinds[i])) << names[i] << true;
+    for (const KindOfName &name : fileNames()) {
+        QTest::addRow("%s, new file", name.kind) << name.name << false;
+        QTest::addRow("%s, replaced", name.kind) << name.name << true;
     }
 }
 

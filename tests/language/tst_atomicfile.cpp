@@ -85,7 +85,7 @@ public:
         calls << (folder ? QStringLiteral("fsync folder") : QStringLiteral("fsync file"));
         if (folder)
             syncedFolders << descriptorPath(fd);
-        if (!folder)
+        if (!folder && !watched.isEmpty())
             atFileSync = readBytes(watched);
         return failOr(folder ? folderSyncError : fileSyncError, [fd] { return FileSystemOps::system().fsync(fd); });
     }

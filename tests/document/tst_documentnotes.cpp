@@ -205,6 +205,57 @@ private Q_SLOTS:
         QVERIFY(document.entryNotes(Section::Main, 1).isEmpty());
     }
 
+    // Once the file has a notes file, every text changed records the English
+    // it is translated against, and one translated against other English
+    // what it was adapted from; without notes, as without a notes file,
+    // nothing is recorded.
+    void aTextChangeRecordsItsEnglishOnceTheFileKeepsNotes()
+    {
+        const QString path = languageFile(QStringLiteral("de.lng"));
+        const LanguageRecord standard = standardRecord();
+        LanguageNotes onDisk;
+        onDisk.setEntry(kMessages29, needsReview(QStringLiteral("ask")));
+        EntryNotes older;
+        older.translatedAgainst = QStringLiteral("Fil");
+        onDisk.setEntry({ Section::Main, 0 }, older);
+        QVERIFY(writeBytes(notesPathFor(path), notesFileBytes(onDisk)));
+        LanguageDocument document;
+        DocumentHistory history(document);
+        document.load(path, western());
+        QVERIFY(document.notesProblem().isEmpty());
+        QVERIFY(document.keepsNotes());
+
+        QVERIFY(document.setText(Section::Main, 1, QStringLiteral("Bearbeiten")));
+        QCOMPARE(document.entryNotes(Section::Main, 1).translatedAgainst,
+            std::optional<QString>(standard.entry(Section::Main, 1)));
+        QVERIFY(!document.entryNotes(Section::Main, 1).adaptedFrom);
+        QVERIFY(document.setText(Section::Main, 0, QStringLiteral("&Datei ")));
+        EntryNotes adapted;
+        adapted.translatedAgainst = standard.entry(Section::Main, 0);
+        adapted.adaptedFrom = AdaptedText { QStringLiteral("Fil"), QStringLiteral("&Datei") };
+        QCOMPARE(document.entryNotes(Section::Main, 0), adapted);
+        // A batch records it the same way, each against the text it held.
+        document.applyBatch(QStringLiteral("Replace All"),
+            { { { Section::Main, 2 }, QStringLiteral("Ansicht") }, { { Section::Main, 2 }, QStringLiteral("Sicht") } });
+        QCOMPARE(document.entryNotes(Section::Main, 2).translatedAgainst,
+            std::optional<QString>(standard.entry(Section::Main, 2)));
+        // Undo takes the English recorded back with the text.
+        history.stack().undo();
+        history.stack().undo();
+        QCOMPARE(document.entryNotes(Section::Main, 0), older);
+        document.save(path);
+        LanguageDocument again;
+        again.load(path, western());
+        QCOMPARE(again.notes(), document.notes());
+
+        // Notes taken out to the last: nothing is recorded any more.
+        for (const EntryRef &entry : document.notes().entries())
+            QVERIFY(document.setEntryNotes(entry.section, entry.index, EntryNotes {}));
+        QVERIFY(!document.keepsNotes());
+        QVERIFY(document.setText(Section::Main, 3, QStringLiteral("Extras")));
+        QVERIFY(document.notes().isEmpty());
+    }
+
     // Marked as the same as the English, an entry counts as translated in
     // the overview (the status bar, the grid, Ctrl+J and done-and-next);
     // a change of its text ends the mark, Undo brings it back.

@@ -134,6 +134,9 @@ struct Model {
     int codePage = 1252;
     QHash<int, QString> typed;
     LanguageNotes notes;
+    // The file loaded: once it has a notes file and notes, a text changed
+    // records its English.
+    QString path;
     QList<Step> undo;
     QList<Step> redo;
 
@@ -167,7 +170,9 @@ struct Model {
                 if (after.entry(section, i) != before.entry(section, i)) {
                     notes.setEntry({ section, i },
                         notesAfterTextChange(notes.entry({ section, i }), after.entry(section, i),
-                            standardTextOf(standard, { section, i })));
+                            standardTextOf(standard, { section, i }),
+                            !stepBefore.notes.isEmpty() && !notesOnDisk(path).isEmpty(),
+                            before.entry(section, i)));
                 }
             }
         }
@@ -213,6 +218,7 @@ class TestInterplay : public QObject {
         m_model = {};
         m_model.loadedFrom(readBytes(m_czech));
         m_model.notes = notesOnDisk(m_czech);
+        m_model.path = m_czech;
     }
 
     // The checks after every step.
@@ -506,6 +512,7 @@ class TestInterplay : public QObject {
         QCOMPARE(document().path(), other);
         m_model.loadedFrom(readBytes(other));
         m_model.notes = notesOnDisk(other);
+        m_model.path = other;
     }
 
     // The editor is killed with its edits kept, and started again.

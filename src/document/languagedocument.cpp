@@ -183,8 +183,7 @@ bool LanguageDocument::setText(Section section, int index, const QString &text)
         return false;
     const std::optional<QString> english = standardTextOf(standardRecord(), { section, index });
     replaceEntry(section, index, text,
-        notesAfterTextChange(
-            entryNotes(section, index), text, english, keepsNotes(), m_texts.entry(section, index)));
+        notesAfterTextChange(entryNotes(section, index), text, english, keepsNotes(), m_texts.entry(section, index)));
     return true;
 }
 
@@ -285,8 +284,7 @@ QList<EntryRef> LanguageDocument::applyBatch(
         notesHolding.insert(key,
             notesAfterTextChange(held != notesHolding.cend() ? *held : m_notes.entry(change.entry), change.text,
                 standardTextOf(standardRecord(), change.entry), keepsNotes(),
-                heldText != textHolding.cend() ? *heldText
-                                               : m_texts.entry(change.entry.section, change.entry.index)));
+                heldText != textHolding.cend() ? *heldText : m_texts.entry(change.entry.section, change.entry.index)));
         textHolding.insert(key, change.text);
     }
     for (const NotesEdit &edit : notesEdits) {

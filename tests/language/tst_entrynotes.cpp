@@ -353,8 +353,7 @@ private Q_SLOTS:
         old.translatedAgainst = QStringLiteral("File");
         EntryNotes adapted = against;
         adapted.adaptedFrom = AdaptedText { QStringLiteral("File"), QStringLiteral("&Datei") };
-        QTest::newRow("other English, the text before kept")
-            << old << true << QStringLiteral("&Datei:") << adapted;
+        QTest::newRow("other English, the text before kept") << old << true << QStringLiteral("&Datei:") << adapted;
         QTest::newRow("other English, also where the file keeps nothing else")
             << old << false << QStringLiteral("&Datei:") << adapted;
         // Changed again against the same English: how it was adapted stays.

@@ -171,8 +171,7 @@ struct Model {
                     notes.setEntry({ section, i },
                         notesAfterTextChange(notes.entry({ section, i }), after.entry(section, i),
                             standardTextOf(standard, { section, i }),
-                            !stepBefore.notes.isEmpty() && !notesOnDisk(path).isEmpty(),
-                            before.entry(section, i)));
+                            !stepBefore.notes.isEmpty() && !notesOnDisk(path).isEmpty(), before.entry(section, i)));
                 }
             }
         }

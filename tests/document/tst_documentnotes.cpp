@@ -325,6 +325,61 @@ private Q_SLOTS:
         QCOMPARE(overview.progressText(), without);
     }
 
+    // A notes file recording other English than the English of now: the
+    // entry has the warning english-changed in the overview (the grid, the
+    // Warnings panel, the status bar) until its text changes, which records
+    // the English of now, or the finding is dismissed; Undo brings it back.
+    void theEnglishChangedUntilTheTextChanges()
+    {
+        const QString path = languageFile(QStringLiteral("de.lng"));
+        const EntryRef entry { Section::Main, 0 };
+        LanguageNotes onDisk;
+        EntryNotes older;
+        older.translatedAgainst = QStringLiteral("Fil");
+        onDisk.setEntry(entry, older);
+        EntryNotes current;
+        current.translatedAgainst = standardRecord().entry(Section::Main, 1);
+        onDisk.setEntry({ Section::Main, 1 }, current);
+        QVERIFY(writeBytes(notesPathFor(path), notesFileBytes(onDisk)));
+        LanguageDocument document;
+        DocumentHistory history(document);
+        const LanguageRecord standard = standardRecord();
+        TranslationOverview overview(document, standard, western());
+        document.load(path, western());
+        const auto changedIn = [](const QList<TextFinding> &findings) {
+            return std::count_if(findings.cbegin(), findings.cend(),
+                [](const TextFinding &finding) { return finding.check == kCheckEnglishChanged; });
+        };
+        QCOMPARE(changedIn(overview.findings(entry.section, entry.index)), 1);
+        QVERIFY(overview.hasWarning(entry.section, entry.index));
+        QCOMPARE(changedIn(overview.findings(Section::Main, 1)), 0);
+        qsizetype listed = 0;
+        for (const Finding &finding : overview.allFindings())
+            listed += finding.check == kCheckEnglishChanged ? 1 : 0;
+        QCOMPARE(listed, 1);
+        const int warnings = overview.warnings();
+
+        // Dismissed for the text and English as they stand.
+        EntryNotes dismissed = older;
+        dismissed.dismissed.append({ QString(kCheckEnglishChanged), QStringLiteral("the same words"),
+            document.text(entry.section, entry.index), standard.entry(entry.section, entry.index) });
+        QVERIFY(document.setEntryNotes(entry.section, entry.index, dismissed));
+        QCOMPARE(changedIn(overview.findings(entry.section, entry.index)), 0);
+        QCOMPARE(overview.warnings(), warnings - 1);
+        history.stack().undo();
+        QCOMPARE(overview.warnings(), warnings);
+
+        // A new text is translated against the English of now.
+        QSignalSpy found(&overview, &TranslationOverview::entryFindingsChanged);
+        QVERIFY(document.setText(entry.section, entry.index, QStringLiteral("&Akte")));
+        QCOMPARE(changedIn(overview.findings(entry.section, entry.index)), 0);
+        QVERIFY(!found.isEmpty());
+        QCOMPARE(overview.warnings(), warnings - 1);
+        history.stack().undo();
+        QCOMPARE(changedIn(overview.findings(entry.section, entry.index)), 1);
+        QCOMPARE(overview.warnings(), warnings);
+    }
+
     // A finding dismissed for the entry's text and English leaves the
     // overview's findings and counts (the grid, Ctrl+K, the Warnings panel,
     // the status bar); a dismissal for another text or English does not,

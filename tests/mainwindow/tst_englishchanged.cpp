@@ -9,11 +9,13 @@
 #include "editdialog/textchange.h"
 #include "language/entrynotes.h"
 #include "language/standardtext.h"
+#include "language/worddiff.h"
 #include "mainwindow/warningscommands.h"
 #include "views/warningspanel.h"
 #include "windowtesting.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -132,6 +134,82 @@ private Q_SLOTS:
         QCOMPARE(notes.dismissed.first().check, QString(kCheckEnglishChanged));
         QCOMPARE(window().overview().warnings(), warnings - 1);
         dialog.cmdClose_Click();
+    }
+
+    // The dialog shows how the English changed, a word diff of then and
+    // now, for an entry with the finding only; and offers the same change
+    // where sameChangeFor makes one.
+    void theDialogShowsTheChangeAndOffersItsLike_data()
+    {
+        QTest::addColumn<QString>("translatedAgainst");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("offered"); // empty: not offered
+        QTest::addColumn<QStringList>("pieces"); // of the word diff shown
+        const QString added = QStringLiteral("<u style=\"color:#1e8449\">&amp;</u>Setup");
+        QTest::newRow("the key added, its letter in the text") << "Setup"
+                                                               << "Einstellungen"
+                                                               << "Ein&stellungen" << QStringList { added };
+        QTest::newRow("the key added, its letter not in the text") << "Setup"
+                                                                   << "Einrichtung"
+                                                                   << "" << QStringList { added };
+        QTest::newRow("more than the form")
+            << "Configure"
+            << "Einstellungen"
+            << "" << QStringList { "<s style=\"color:#c0392b\">Configure</s>", "<u style=\"color:#1e8449\">" };
+    }
+
+    void theDialogShowsTheChangeAndOffersItsLike()
+    {
+        QFETCH(QString, translatedAgainst);
+        QFETCH(QString, text);
+        QFETCH(QString, offered);
+        QFETCH(QStringList, pieces);
+        loadWithOlderEnglish(text, translatedAgainst);
+        TextChange &dialog = window().textChange();
+        auto *diff = dialog.findChild<QLabel *>(QStringLiteral("lblEnglishChange"));
+        auto *apply = dialog.findChild<QPushButton *>(QStringLiteral("cmdApplyChange"));
+        QVERIFY(diff && apply);
+        // Another entry: no such line.
+        f.openEntry(Section::Main, 5);
+        QVERIFY(!diff->isVisibleTo(&dialog));
+        QVERIFY(!apply->isVisibleTo(&dialog));
+        const int heightWithout = dialog.height();
+        dialog.cmdClose_Click();
+
+        f.openEntry(kSetup.section, kSetup.index);
+        QVERIFY(diff->isVisibleTo(&dialog));
+        QVERIFY(dialog.height() > heightWithout);
+        // Removed words struck through, added ones underlined.
+        for (const QString &piece : pieces)
+            QVERIFY2(diff->text().contains(piece), qPrintable(diff->text()));
+        QCOMPARE(diff->text().contains(QLatin1String("<s ")), translatedAgainst != QLatin1String("Setup"));
+        QCOMPARE(apply->isVisibleTo(&dialog), !offered.isEmpty());
+        if (offered.isEmpty()) {
+            dialog.reject();
+            return;
+        }
+        // One edit of the box, which its own undo takes back.
+        apply->click();
+        QCOMPARE(dialog.currentText(), offered);
+        QVERIFY(!apply->isVisibleTo(&dialog));
+        QVERIFY(diff->isVisibleTo(&dialog));
+        auto *box = dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtCurrent"));
+        box->undo();
+        QCOMPARE(dialog.currentText(), text);
+        QVERIFY(apply->isVisibleTo(&dialog));
+        apply->click();
+        // Nothing is written before Close, which writes it as any typing.
+        QCOMPARE(document().text(kSetup.section, kSetup.index), text);
+        dialog.cmdClose_Click();
+        QCOMPARE(document().text(kSetup.section, kSetup.index), offered);
+        const EntryNotes notes = document().entryNotes(kSetup.section, kSetup.index);
+        QCOMPARE(notes.translatedAgainst, std::optional<QString>(QStringLiteral("&Setup")));
+        QCOMPARE(notes.adaptedFrom, std::optional<AdaptedText>(AdaptedText { translatedAgainst, text }));
+        QCOMPARE(englishChangedIn(window().overview().findings(kSetup.section, kSetup.index)), 0);
+        f.openEntry(kSetup.section, kSetup.index);
+        QVERIFY(!diff->isVisibleTo(&dialog));
+        QCOMPARE(dialog.height(), heightWithout);
+        dialog.reject();
     }
 };
 

@@ -10,7 +10,9 @@
 #include "language/entrynotes.h"
 #include "language/standardtext.h"
 #include "language/worddiff.h"
+#include "mainwindow/languagespanelcommand.h"
 #include "mainwindow/warningscommands.h"
+#include "views/languagespanel.h"
 #include "views/warningspanel.h"
 #include "windowtesting.h"
 
@@ -210,6 +212,62 @@ private Q_SLOTS:
         QVERIFY(!diff->isVisibleTo(&dialog));
         QCOMPARE(dialog.height(), heightWithout);
         dialog.reject();
+    }
+
+    // The Languages panel shows, for the entry worked on, how the folder's
+    // other files that record the same change of the English adapted their
+    // texts, and which notes file is left out; not once the entry's text
+    // is translated against the English of now.
+    void theLanguagesPanelShowsHowOthersAdapted()
+    {
+        const auto withNotes = [this](const QString &name, const QString &text, const QByteArray &notesBytes) {
+            LanguageRecord record = translated(name);
+            record.setEntry(kSetup.section, kSetup.index, text);
+            const QString path = f.writeFile(name + QStringLiteral(".lng"), record);
+            QVERIFY(writeBytes(notesPathFor(path), notesBytes));
+        };
+        const auto adaptedFrom = [](const QString &english, const QString &text) {
+            LanguageNotes notes;
+            EntryNotes adapted;
+            adapted.translatedAgainst = QStringLiteral("&Setup");
+            adapted.adaptedFrom = AdaptedText { english, text };
+            notes.setEntry(kSetup, adapted);
+            return notesFileBytes(notes);
+        };
+        withNotes(QStringLiteral("fr"), QStringLiteral("&Configuration"),
+            adaptedFrom(QStringLiteral("Setup"), QStringLiteral("Configuration")));
+        withNotes(QStringLiteral("es"), QStringLiteral("&Ajustes"),
+            adaptedFrom(QStringLiteral("Set up"), QStringLiteral("Ajustes")));
+        withNotes(QStringLiteral("it"), QStringLiteral("&Impostazioni"), QByteArray("[]"));
+        loadWithOlderEnglish(QStringLiteral("Einstellungen"), QStringLiteral("Setup"));
+        window().show();
+        window().languagesCommands().mnuLanguagesPanel_Click();
+        LanguagesPanel &panel = *window().languagesCommands().languagesPanel();
+        f.openEntry(kSetup.section, kSetup.index);
+        QLabel &line = panel.adaptationsLine();
+        QTRY_VERIFY(line.isVisibleTo(&panel));
+        QTRY_VERIFY2(line.text().contains(QStringLiteral("<b>fr.lng</b>")), qPrintable(line.text()));
+        QVERIFY2(line.text().contains(QStringLiteral("<u style=\"color:#1e8449\">&amp;</u>Configuration")),
+            qPrintable(line.text()));
+        QVERIFY2(line.toolTip().contains(QStringLiteral("fr.lng: \"Configuration\" became \"&Configuration\"")),
+            qPrintable(line.toolTip()));
+        // Adapted to another change: not this one.
+        QVERIFY2(!line.text().contains(QStringLiteral("es.lng")), qPrintable(line.text()));
+        QVERIFY2(line.text().contains(QStringLiteral("it.lng.notes is left out: it holds no notes")),
+            qPrintable(line.text()));
+
+        // Another entry, without a change of its English: no line.
+        window().textChange().reject();
+        f.openEntry(Section::Main, 5);
+        QTRY_VERIFY(!line.isVisibleTo(&panel));
+        window().textChange().reject();
+        f.openEntry(kSetup.section, kSetup.index);
+        QTRY_VERIFY(line.isVisibleTo(&panel));
+        // Adapted here too: translated against the English of now.
+        window().textChange().findChild<QPushButton *>(QStringLiteral("cmdApplyChange"))->click();
+        window().textChange().cmdClose_Click();
+        QCOMPARE(document().text(kSetup.section, kSetup.index), QStringLiteral("Ein&stellungen"));
+        QTRY_VERIFY(!line.isVisibleTo(&panel));
     }
 };
 

@@ -128,6 +128,8 @@ private Q_SLOTS:
         TextChange &dialog = window().textChange();
         QCOMPARE(englishChangedIn(dialog.findingsLine().findings()), 1);
         QCOMPARE(dialog.findingsLine().findings().size(), 1);
+        auto *diff = dialog.findChild<QLabel *>(QStringLiteral("lblEnglishChange"));
+        QVERIFY(diff->isVisibleTo(&dialog));
         f.prompter.textAnswers.enqueue(QStringLiteral("the key moved, the words did not"));
         dialog.findChild<QPushButton *>(QStringLiteral("cmdDismiss"))->click();
         QCOMPARE(englishChangedIn(dialog.findingsLine().findings()), 0);
@@ -135,6 +137,8 @@ private Q_SLOTS:
         QCOMPARE(notes.dismissed.size(), 1);
         QCOMPARE(notes.dismissed.first().check, QString(kCheckEnglishChanged));
         QCOMPARE(window().overview().warnings(), warnings - 1);
+        // Dismissed, the English's change is not shown either.
+        QVERIFY(!diff->isVisibleTo(&dialog));
         dialog.cmdClose_Click();
     }
 

@@ -60,18 +60,28 @@ private Q_SLOTS:
         notes.setEntry({ Section::Main, 3 }, same);
         EntryNotes reviewed;
         reviewed.state = ReviewState::Reviewed;
+        reviewed.reviewedText = QStringLiteral("&Datei \"neu\"");
         notes.setEntry({ Section::Main, 0 }, reviewed);
+        // A text last reviewed alone is something to keep.
+        EntryNotes reviewedOnce;
+        reviewedOnce.reviewedText = QString();
+        QVERIFY(!reviewedOnce.isEmpty());
+        notes.setEntry({ Section::Main, 5 }, reviewedOnce);
         QString problem;
         const auto read = parseNotes(notesFileBytes(notes), &problem);
         QVERIFY2(read, qPrintable(problem));
         QCOMPARE(*read, notes);
         // In record order, whatever order they were given in.
         QCOMPARE(read->entries(),
-            (QList<EntryRef> { { Section::Main, 0 }, { Section::Main, 3 }, { Section::Messages, 29 } }));
+            (QList<EntryRef> {
+                { Section::Main, 0 }, { Section::Main, 3 }, { Section::Main, 5 }, { Section::Messages, 29 } }));
         // Readable by a person: the names, not numbers.
         const QByteArray bytes = notesFileBytes(notes);
         QVERIFY(bytes.contains("\"state\": \"needs-review\""));
         QVERIFY(bytes.contains("\"section\": \"Messages\""));
+        // A member beside those of format 1: the format stays.
+        QVERIFY(bytes.contains("\"reviewedText\": \"&Datei \\\"neu\\\"\""));
+        QVERIFY(bytes.contains("\"format\": 1"));
     }
 
     void aConflictReadsBackAsWritten()
@@ -123,6 +133,7 @@ private Q_SLOTS:
         QVERIFY(!bytes.contains("state"));
         QVERIFY(!bytes.contains("dismissed"));
         QVERIFY(!bytes.contains("translatedAgainst"));
+        QVERIFY(!bytes.contains("reviewedText"));
     }
 
     void whatIsNoNotesFileIsRefused_data()
@@ -153,6 +164,9 @@ private Q_SLOTS:
         QTest::newRow("an English not a text")
             << notesJson("[{\"section\": \"Main\", \"index\": 0, \"translatedAgainst\": []}]")
             << QStringLiteral("translated against");
+        QTest::newRow("a reviewed text not a text")
+            << notesJson("[{\"section\": \"Main\", \"index\": 0, \"reviewedText\": 3}]")
+            << QStringLiteral("reviewed with");
         QTest::newRow("dismissals not a list")
             << notesJson("[{\"section\": \"Main\", \"index\": 0, \"dismissed\": {}}]") << QStringLiteral("not a list");
         QTest::newRow("a dismissal without its text") << notesJson(

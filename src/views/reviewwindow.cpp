@@ -51,6 +51,7 @@ ReviewWindow::ReviewWindow(LanguageDocument &document, EditController &controlle
     , m_position(new QLabel(this))
     , m_entry(new QLabel(this))
     , m_english(new QLabel(this))
+    , m_note(new QLabel(this))
     , m_compared(new QLabel(this))
     , m_changes(new QTextBrowser(this))
     , m_mark(new QPushButton(QStringLiteral("&Mark Reviewed"), this))
@@ -66,6 +67,7 @@ ReviewWindow::ReviewWindow(LanguageDocument &document, EditController &controlle
     m_position->setObjectName(QStringLiteral("lblReviewPosition"));
     m_entry->setObjectName(QStringLiteral("lblReviewEntry"));
     m_english->setObjectName(QStringLiteral("lblReviewEnglish"));
+    m_note->setObjectName(QStringLiteral("lblReviewNote"));
     m_compared->setObjectName(QStringLiteral("lblReviewCompared"));
     m_changes->setObjectName(QStringLiteral("txtReviewChanges"));
     m_mark->setObjectName(QStringLiteral("cmdMarkReviewed"));
@@ -77,7 +79,7 @@ ReviewWindow::ReviewWindow(LanguageDocument &document, EditController &controlle
     QFont bold = m_entry->font();
     bold.setBold(true);
     m_entry->setFont(bold);
-    for (QLabel *label : { m_entry, m_english }) {
+    for (QLabel *label : { m_entry, m_english, m_note }) {
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -103,6 +105,7 @@ ReviewWindow::ReviewWindow(LanguageDocument &document, EditController &controlle
     layout->addLayout(top);
     layout->addWidget(englishCaption);
     layout->addWidget(m_english);
+    layout->addWidget(m_note);
     layout->addWidget(m_compared);
     layout->addWidget(m_changes, 1);
     auto *buttons = new QHBoxLayout;
@@ -167,6 +170,7 @@ void ReviewWindow::refresh()
     if (!working) {
         m_entry->setText(entries.isEmpty() ? QString() : QStringLiteral("No entry chosen"));
         m_english->clear();
+        m_note->hide();
         m_compared->clear();
         m_changes->clear();
         return;
@@ -177,6 +181,8 @@ void ReviewWindow::refresh()
         name += QStringLiteral(" \u00b7 marked as needing review");
     m_entry->setText(name);
     m_english->setText(entry.english ? lineBreaksMarked(*entry.english) : QStringLiteral("(none)"));
+    m_note->setText(QStringLiteral("Note: %1").arg(entry.notes.note));
+    m_note->setVisible(!entry.notes.note.isEmpty());
     const ReviewBase base = reviewBase(entry);
     m_compared->setText(base.kind == ReviewBase::Kind::Reviewed && base.text == entry.text
             ? QStringLiteral("Unchanged since it was last reviewed:")

@@ -34,6 +34,8 @@ public:
     QLabel &positionLabel() const { return *m_position; }
     QLabel &entryLabel() const { return *m_entry; }
     QLabel &englishLabel() const { return *m_english; }
+    // The entry's note, hidden when it has none.
+    QLabel &noteLabel() const { return *m_note; }
     QLabel &comparedLabel() const { return *m_compared; }
     QTextBrowser &changesView() const { return *m_changes; }
     QPushButton &markButton() const { return *m_mark; }
@@ -75,6 +77,7 @@ private:
     QLabel *m_position;
     QLabel *m_entry;
     QLabel *m_english;
+    QLabel *m_note;
     QLabel *m_compared;
     QTextBrowser *m_changes;
     QPushButton *m_mark;

@@ -192,16 +192,20 @@ private Q_SLOTS:
         QVERIFY(document().setText(kMain0.section, kMain0.index, QStringLiteral("Akte")));
         EntryNotes review;
         review.state = ReviewState::NeedsReview;
+        review.note = QStringLiteral("Ask Anna");
         QVERIFY(document().setEntryNotes(kMain5.section, kMain5.index, review));
         openReview();
         QCOMPARE(cell(), std::optional(kMain0));
         QCOMPARE(position(), QStringLiteral("1 of 2"));
+        QVERIFY(!this->review().noteLabel().isVisibleTo(&this->review()));
         QVERIFY(this->review().changesView().toPlainText().contains(QString::fromUtf8("\u00b9")));
 
         // A text typed and closed in the edit dialog.
         f.editThroughDialog(kMain5.section, kMain5.index, QStringLiteral("de Main fünf"));
         QCOMPARE(position(), QStringLiteral("2 of 2"));
         QCOMPARE(this->review().entryLabel().text(), QStringLiteral("Main 5 \u00b7 marked as needing review"));
+        QVERIFY(this->review().noteLabel().isVisibleTo(&this->review()));
+        QCOMPARE(this->review().noteLabel().text(), QStringLiteral("Note: Ask Anna"));
         QCOMPARE(this->review().changesView().toPlainText(), QStringLiteral("de Main 5fünf"));
 
         // Undone, the entry is one still marked, with nothing to compare.

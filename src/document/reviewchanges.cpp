@@ -41,9 +41,14 @@ ReviewBase reviewBase(const ReviewedEntry &entry)
 
 ReviewedEntry reviewedEntry(const LanguageDocument &document, EntryRef entry)
 {
-    return { document.text(entry.section, entry.index), document.loadedTexts().entry(entry.section, entry.index),
-        document.savedTexts().entry(entry.section, entry.index), document.entryNotes(entry.section, entry.index),
-        standardTextOf(standard(), entry) };
+    const QString text = document.text(entry.section, entry.index);
+    // The records of one load share their sections' sizes; a record that
+    // did not would count as unchanged here rather than throw.
+    const auto textIn = [&](const LanguageRecord &record) {
+        return entry.index < record.entryCount(entry.section) ? record.entry(entry.section, entry.index) : text;
+    };
+    return { text, textIn(document.loadedTexts()), textIn(document.savedTexts()),
+        document.entryNotes(entry.section, entry.index), standardTextOf(standard(), entry) };
 }
 
 QList<EntryRef> entriesToReview(const LanguageDocument &document)

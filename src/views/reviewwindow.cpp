@@ -94,9 +94,6 @@ ReviewWindow::ReviewWindow(LanguageDocument &document, EditController &controlle
     markKey->setObjectName(QStringLiteral("keyMarkReviewed"));
     connect(markKey, &QShortcut::activated, m_mark, &QPushButton::click);
     m_mark->setToolTip(QStringLiteral("Mark the text reviewed as it is and go on to the next (Ctrl+R)"));
-    m_mark->setDefault(true);
-    for (QPushButton *button : { m_previous, m_next, m_edit, m_close })
-        button->setAutoDefault(false);
 
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;

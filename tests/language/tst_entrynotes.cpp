@@ -60,9 +60,30 @@ private Q_SLOTS:
         notes.setEntry({ Section::Main, 3 }, same);
         EntryNotes reviewed;
         reviewed.state = ReviewState::Reviewed;
+        notes.setEntry({ Section::Main, 0 }, reviewed);
+        QString problem;
+        const auto read = parseNotes(notesFileBytes(notes), &problem);
+        QVERIFY2(read, qPrintable(problem));
+        QCOMPARE(*read, notes);
+        // In record order, whatever order they were given in.
+        QCOMPARE(read->entries(),
+            (QList<EntryRef> { { Section::Main, 0 }, { Section::Main, 3 }, { Section::Messages, 29 } }));
+        // Readable by a person: the names, not numbers.
+        const QByteArray bytes = notesFileBytes(notes);
+        QVERIFY(bytes.contains("\"state\": \"needs-review\""));
+        QVERIFY(bytes.contains("\"section\": \"Messages\""));
+    }
+
+    // The text last marked reviewed, beside the state or alone: a member
+    // added to format 1, whose number stays.
+    void theReviewedTextReadsBackAsWritten()
+    {
+        LanguageNotes notes;
+        EntryNotes reviewed;
+        reviewed.state = ReviewState::Reviewed;
         reviewed.reviewedText = QStringLiteral("&Datei \"neu\"");
         notes.setEntry({ Section::Main, 0 }, reviewed);
-        // A text last reviewed alone is something to keep.
+        // A text last reviewed alone is something to keep, even an empty one.
         EntryNotes reviewedOnce;
         reviewedOnce.reviewedText = QString();
         QVERIFY(!reviewedOnce.isEmpty());
@@ -71,15 +92,8 @@ private Q_SLOTS:
         const auto read = parseNotes(notesFileBytes(notes), &problem);
         QVERIFY2(read, qPrintable(problem));
         QCOMPARE(*read, notes);
-        // In record order, whatever order they were given in.
-        QCOMPARE(read->entries(),
-            (QList<EntryRef> {
-                { Section::Main, 0 }, { Section::Main, 3 }, { Section::Main, 5 }, { Section::Messages, 29 } }));
-        // Readable by a person: the names, not numbers.
+        QCOMPARE(read->entries(), (QList<EntryRef> { { Section::Main, 0 }, { Section::Main, 5 } }));
         const QByteArray bytes = notesFileBytes(notes);
-        QVERIFY(bytes.contains("\"state\": \"needs-review\""));
-        QVERIFY(bytes.contains("\"section\": \"Messages\""));
-        // A member beside those of format 1: the format stays.
         QVERIFY(bytes.contains("\"reviewedText\": \"&Datei \\\"neu\\\"\""));
         QVERIFY(bytes.contains("\"format\": 1"));
     }

@@ -52,11 +52,14 @@ struct EntryNotes {
     // The standard English when the text last changed.
     std::optional<QString> translatedAgainst;
     std::optional<ConflictTexts> conflict;
+    // The text as it was when the translator last marked it reviewed.
+    std::optional<QString> reviewedText;
 
     // Nothing to keep: the entry is not in the notes file.
     bool isEmpty() const
     {
-        return state == ReviewState::None && note.isEmpty() && dismissed.isEmpty() && !translatedAgainst && !conflict;
+        return state == ReviewState::None && note.isEmpty() && dismissed.isEmpty() && !translatedAgainst && !conflict
+            && !reviewedText;
     }
     bool operator==(const EntryNotes &) const = default;
 };

@@ -3,6 +3,7 @@
 #include "document/languagedocument.h"
 #include "gridorder/gridorder.h"
 #include "language/standardtext.h"
+#include "worddiffhtml.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -28,13 +29,6 @@ namespace {
 // need not measure thousands of texts (the tooltips give them whole).
 constexpr int kRowsMeasured = 1000;
 
-// Line breaks show as a mark, so that a text wraps only where its column ends.
-QString oneLine(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QStringLiteral(" \u21b5 "));
-    return text;
-}
-
 bool before(const EntryRef &a, const EntryRef &b)
 {
     return a.section != b.section ? int(a.section) < int(b.section) : a.index < b.index;
@@ -46,8 +40,7 @@ const LanguageRecord &standard()
     return record;
 }
 
-// The word diff drawn as rich text: words taken out struck through in red,
-// words put in underlined in green, both readable without the colours.
+// The word diff drawn as rich text (worddiffhtml.h).
 class DifferenceDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -88,8 +81,7 @@ private:
     {
         text.setDefaultFont(item.font);
         text.setDocumentMargin(2);
-        // On the selection's colour the red and green would not read: the
-        // lines through and under the words still tell them apart.
+        // On the selection's colour the red and green would not read.
         text.setHtml(html(index, item.state & QStyle::State_Selected));
         if (width > 0)
             text.setTextWidth(width);
@@ -99,24 +91,7 @@ private:
     QString html(const QModelIndex &index, bool selected) const
     {
         const auto *model = static_cast<const DifferencesModel *>(index.model());
-        QString html;
-        for (const WordDiffPiece &piece : model->difference(index.row())) {
-            const QString text = oneLine(piece.text).toHtmlEscaped();
-            switch (piece.kind) {
-            case WordDiffPiece::Kind::Same:
-                html += text;
-                break;
-            case WordDiffPiece::Kind::Removed:
-                html += selected ? QStringLiteral("<s>%1</s>").arg(text)
-                                 : QStringLiteral("<s style=\"color:#c0392b\">%1</s>").arg(text);
-                break;
-            case WordDiffPiece::Kind::Added:
-                html += selected ? QStringLiteral("<u>%1</u>").arg(text)
-                                 : QStringLiteral("<u style=\"color:#1e8449\">%1</u>").arg(text);
-                break;
-            }
-        }
-        return QStringLiteral("<span style=\"white-space:pre-wrap\">%1</span>").arg(html);
+        return wordDiffHtml(model->difference(index.row()), selected);
     }
 };
 
@@ -181,9 +156,9 @@ QVariant DifferencesModel::data(const QModelIndex &index, int role) const
         text = otherText(entry);
         break;
     case DifferenceColumn:
-        return oneLine(wordDiffText(difference(index.row())));
+        return lineBreaksMarked(wordDiffText(difference(index.row())));
     }
-    return role == Qt::ToolTipRole ? text : oneLine(text);
+    return role == Qt::ToolTipRole ? text : lineBreaksMarked(text);
 }
 
 std::optional<int> DifferencesModel::rowOf(const EntryRef &entry) const

@@ -3,6 +3,7 @@
 #include "language/standardtext.h"
 #include "language/translated.h"
 #include "languagedocument.h"
+#include "reviewchanges.h"
 
 #include <algorithm>
 
@@ -99,6 +100,24 @@ bool EditController::isDismissed(const QString &check, const QString &text) cons
     const EntryNotes notes = workingNotes();
     return std::any_of(notes.dismissed.cbegin(), notes.dismissed.cend(),
         [&](const DismissedFinding &finding) { return finding.check == check && finding.text == text; });
+}
+
+bool EditController::markReviewed()
+{
+    const std::optional<EntryRef> entry = workingEntry();
+    if (!entry)
+        return false;
+    const QString text = m_document.text(entry->section, entry->index);
+    const std::optional<QString> english = standardTextOf(standardRecord(), *entry);
+    return changeWorkingNotes([&](EntryNotes &notes) { notes = notesMarkedReviewed(notes, text, english); });
+}
+
+void EditController::moveTo(EntryRef entry)
+{
+    if (!m_document.hasEntry(entry.section, entry.index))
+        return;
+    setCurrentCell(entry);
+    Q_EMIT cellMoveRequested(entry);
 }
 
 } // namespace orva

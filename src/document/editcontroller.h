@@ -51,12 +51,23 @@ public:
     bool dismissFinding(const QString &check, const QString &reason, const QString &text);
     // Whether the finding of check is dismissed for text.
     bool isDismissed(const QString &check, const QString &text) const;
+    // Marks the entry worked on reviewed with its text in the document, as
+    // translated against today's English (reviewchanges.h).
+    bool markReviewed();
+
+    // The translator moves to the entry from elsewhere than the grid (a
+    // window stepping through entries): the cell becomes it, and the grid
+    // hears of it through cellMoveRequested to show it. An entry the
+    // document lacks is no move.
+    void moveTo(EntryRef entry);
 
 Q_SIGNALS:
     void workingEntryChanged(std::optional<orva::EntryRef> entry);
     // The notes of the entry being worked on changed, or another entry is
     // worked on.
     void workingNotesChanged();
+    // moveTo() made the entry the cell: whatever shows the cell shows it.
+    void cellMoveRequested(orva::EntryRef entry);
 
 private:
     void update();

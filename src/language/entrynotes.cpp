@@ -81,6 +81,8 @@ QJsonObject entryObject(EntryRef entry, const EntryNotes &notes)
             dismissed.append(dismissedObject(finding));
         object.insert(QStringLiteral("dismissed"), dismissed);
     }
+    if (notes.reviewedText)
+        object.insert(QStringLiteral("reviewedText"), *notes.reviewedText);
     if (notes.conflict)
         object.insert(QStringLiteral("conflict"),
             QJsonObject { { QStringLiteral("mine"), notes.conflict->mine },
@@ -160,6 +162,10 @@ std::optional<std::pair<EntryRef, EntryNotes>> entryFrom(const QJsonValue &value
     notes.note = note.value_or(QString());
     if (!optionalString(object, QStringLiteral("translatedAgainst"), notes.translatedAgainst)) {
         problem = QStringLiteral("the English it was translated against is not a text");
+        return std::nullopt;
+    }
+    if (!optionalString(object, QStringLiteral("reviewedText"), notes.reviewedText)) {
+        problem = QStringLiteral("the text it was reviewed with is not a text");
         return std::nullopt;
     }
     const QJsonValue dismissed = object.value(QStringLiteral("dismissed"));

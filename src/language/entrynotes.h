@@ -60,6 +60,8 @@ struct EntryNotes {
     // The standard English when the text last changed.
     std::optional<QString> translatedAgainst;
     std::optional<ConflictTexts> conflict;
+    // The text as it was when the translator last marked it reviewed.
+    std::optional<QString> reviewedText;
     // The English and the text before the last change of the text that was
     // made against other English than that of then.
     std::optional<AdaptedText> adaptedFrom;
@@ -68,7 +70,7 @@ struct EntryNotes {
     bool isEmpty() const
     {
         return state == ReviewState::None && note.isEmpty() && dismissed.isEmpty() && !translatedAgainst && !conflict
-            && !adaptedFrom;
+            && !reviewedText && !adaptedFrom;
     }
     bool operator==(const EntryNotes &) const = default;
 };

@@ -12,6 +12,7 @@
 #include "memorycommands.h"
 #include "panelroom.h"
 #include "recentfiles.h"
+#include "reviewcommands.h"
 #include "searchcommands.h"
 #include "spellingchoice.h"
 #include "statusroom.h"
@@ -118,6 +119,12 @@ ORVATEXT::ORVATEXT(Prompter &prompter, QWidget *parent)
     // The grid's current cell is the entry worked on while no text is open.
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, m_controller,
         [this] { m_controller->setCurrentCell(m_grid->currentEntry()); });
+    // A move made elsewhere (Review Changes) shows in the grid; an edit
+    // dialog that shows a text goes along, as after done-and-next.
+    connect(m_controller, &EditController::cellMoveRequested, this, [this](EntryRef entry) {
+        if (showEntryCell(entry.section, entry.index) && m_textChange && m_textChange->isVisible())
+            Grid_dblclick();
+    });
     connect(m_grid, &Grid::keyDown, this, &ORVATEXT::Grid_KeyDown);
     connect(m_history, &DocumentHistory::stepApplied, this, &ORVATEXT::showStepApplied);
     // The choices made for a file go with it to the name Save Text gives it.
@@ -297,6 +304,7 @@ void ORVATEXT::createMenus()
     m_memoryCommands = new MemoryCommands(*this, mnuTools);
     m_glossaryCommands = new GlossaryCommands(*this, mnuTools);
     m_concordanceCommands = new ConcordanceCommands(*this, mnuTools);
+    m_reviewCommands = new ReviewCommands(*this, mnuTools);
     mnuTools->addSeparator();
     addItem(mnuTools, "mnuOptions", QStringLiteral("&Options..."), &ORVATEXT::mnuOptions_Click);
     QMenu *mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));

@@ -32,6 +32,7 @@ class LanguageDocument;
 class LanguageError;
 class RecentFiles;
 class RecoveryKeeper;
+class ReviewCommands;
 struct RecoveryData;
 class ReferenceLanguage;
 class SpellingChoice;
@@ -105,6 +106,8 @@ public:
     EntriesPanelCommands &entriesCommands() const { return *m_entriesCommands; }
     // File > Compare With... and the Differences panel.
     CompareCommands &compareCommands() const { return *m_compareCommands; }
+    // Tools > Review Changes.
+    ReviewCommands &reviewCommands() const { return *m_reviewCommands; }
 
     // What Load Text File does once a file is chosen, for any way of choosing
     // one: reads, merges and shows it, with the version messages, or reports
@@ -283,6 +286,7 @@ private:
     EntriesPanelCommands *m_entriesCommands = nullptr;
     CompareCommands *m_compareCommands = nullptr;
     LanguagesPanelCommands *m_languagesCommands = nullptr;
+    ReviewCommands *m_reviewCommands = nullptr;
     QMenu *m_mnuSpelling = nullptr;
 };
 

@@ -40,7 +40,7 @@ const LanguageRecord &standard()
     return record;
 }
 
-// The word diff drawn as rich text (wordDiffHtml).
+// The word diff drawn as rich text (ui/worddiffhtml.h).
 class DifferenceDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -81,8 +81,7 @@ private:
     {
         text.setDefaultFont(item.font);
         text.setDocumentMargin(2);
-        // On the selection's colour the red and green would not read: the
-        // lines through and under the words still tell them apart.
+        // On the selection's colour the red and green would not read.
         text.setHtml(html(index, item.state & QStyle::State_Selected));
         if (width > 0)
             text.setTextWidth(width);

@@ -74,6 +74,30 @@ private Q_SLOTS:
         QVERIFY(bytes.contains("\"section\": \"Messages\""));
     }
 
+    // The text last marked reviewed, beside the state or alone: a member
+    // added to format 1, whose number stays.
+    void theReviewedTextReadsBackAsWritten()
+    {
+        LanguageNotes notes;
+        EntryNotes reviewed;
+        reviewed.state = ReviewState::Reviewed;
+        reviewed.reviewedText = QStringLiteral("&Datei \"neu\"");
+        notes.setEntry({ Section::Main, 0 }, reviewed);
+        // A text last reviewed alone is something to keep, even an empty one.
+        EntryNotes reviewedOnce;
+        reviewedOnce.reviewedText = QString();
+        QVERIFY(!reviewedOnce.isEmpty());
+        notes.setEntry({ Section::Main, 5 }, reviewedOnce);
+        QString problem;
+        const auto read = parseNotes(notesFileBytes(notes), &problem);
+        QVERIFY2(read, qPrintable(problem));
+        QCOMPARE(*read, notes);
+        QCOMPARE(read->entries(), (QList<EntryRef> { { Section::Main, 0 }, { Section::Main, 5 } }));
+        const QByteArray bytes = notesFileBytes(notes);
+        QVERIFY(bytes.contains("\"reviewedText\": \"&Datei \\\"neu\\\"\""));
+        QVERIFY(bytes.contains("\"format\": 1"));
+    }
+
     void aConflictReadsBackAsWritten()
     {
         LanguageNotes notes;
@@ -143,6 +167,7 @@ private Q_SLOTS:
         QVERIFY(!bytes.contains("state"));
         QVERIFY(!bytes.contains("dismissed"));
         QVERIFY(!bytes.contains("translatedAgainst"));
+        QVERIFY(!bytes.contains("reviewedText"));
     }
 
     void whatIsNoNotesFileIsRefused_data()
@@ -173,6 +198,9 @@ private Q_SLOTS:
         QTest::newRow("an English not a text")
             << notesJson("[{\"section\": \"Main\", \"index\": 0, \"translatedAgainst\": []}]")
             << QStringLiteral("translated against");
+        QTest::newRow("a reviewed text not a text")
+            << notesJson("[{\"section\": \"Main\", \"index\": 0, \"reviewedText\": 3}]")
+            << QStringLiteral("reviewed with");
         QTest::newRow("dismissals not a list")
             << notesJson("[{\"section\": \"Main\", \"index\": 0, \"dismissed\": {}}]") << QStringLiteral("not a list");
         QTest::newRow("a dismissal without its text") << notesJson(

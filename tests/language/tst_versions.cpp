@@ -166,6 +166,14 @@ void TestVersions::notesMergeByTheSameRules_data()
         << notesOf(ReviewState::None, QStringLiteral("n"), QStringLiteral("File:"))
         << notesOf(ReviewState::Reviewed, QStringLiteral("n"), QStringLiteral("File"))
         << notesOf(ReviewState::Reviewed, QStringLiteral("n"), QStringLiteral("File:"));
+    EntryNotes reviewedOnce = reviewed;
+    reviewedOnce.reviewedText = QStringLiteral("Datei");
+    EntryNotes reviewedAgain = reviewedOnce;
+    reviewedAgain.reviewedText = QStringLiteral("Akte");
+    QTest::newRow("theirs reviewed it") << none << none << reviewedOnce << reviewedOnce;
+    QTest::newRow("theirs reviewed it again") << reviewedOnce << reviewedOnce << reviewedAgain << reviewedAgain;
+    QTest::newRow("mine reviewed it again, theirs left it")
+        << reviewedOnce << reviewedAgain << notesOf(ReviewState::Reviewed) << reviewedAgain;
     EntryNotes settled = review;
     settled.conflict = ConflictTexts { QStringLiteral("a"), QStringLiteral("b") };
     QTest::newRow("theirs settled an earlier conflict") << settled << settled << review << review;

@@ -7,8 +7,8 @@
 // correction, a pick in the Entries and the Warnings panel, another program
 // writing the file, the other version's texts taken in the Differences panel
 // (File > Compare With...), a change of an entry's review state, note or
-// dismissed findings, and an access key moved with the edit dialog's key
-// picker. After each step the texts must be those a translator meant
+// dismissed findings, an access key moved with the edit dialog's key
+// picker, and Mark Reviewed in the Review Changes window. After each step the texts must be those a translator meant
 // (a model of the features' meaning, kept beside the window), the window
 // must say "modified" exactly when a save would write other bytes than the
 // file on disk holds, and the entry being worked on must be the open text's,
@@ -23,6 +23,7 @@
 #include "document/languagedocument.h"
 #include "document/recoverykeeper.h"
 #include "document/referencelanguage.h"
+#include "document/reviewchanges.h"
 #include "document/savechecks.h"
 #include "editdialog/findingsline.h"
 #include "editdialog/keypicker.h"
@@ -40,6 +41,7 @@
 #include "mainwindow/glossarycommands.h"
 #include "mainwindow/languagespanelcommand.h"
 #include "mainwindow/memorycommands.h"
+#include "mainwindow/reviewcommands.h"
 #include "mainwindow/searchcommands.h"
 #include "mainwindow/spellingchoice.h"
 #include "mainwindow/warningscommands.h"
@@ -52,6 +54,7 @@
 #include "views/differencespanel.h"
 #include "views/entriespanel.h"
 #include "views/languagespanel.h"
+#include "views/reviewwindow.h"
 #include "views/warningspanel.h"
 #include "windowtesting.h"
 
@@ -259,6 +262,16 @@ class TestInterplay : public QObject {
         QVERIFY2(window().editController().workingEntry() == working, label.constData());
         if (window().languagesCommands().languagesPanel() && window().languagesCommands().languagesPanel()->isVisible())
             QVERIFY2(window().languagesCommands().languagesPanel()->entry() == working, label.constData());
+        // The Review Changes window shows the entry worked on as it stands.
+        if (ReviewWindow *review = window().reviewCommands().reviewWindow(); review && review->isVisible()) {
+            QCoreApplication::processEvents();
+            QVERIFY2(working && review->entryLabel().text().startsWith(entryDisplayName(*working)), label.constData());
+            const QList<EntryRef> toReview = entriesToReview(document());
+            const qsizetype at = toReview.indexOf(*working);
+            if (at >= 0)
+                QCOMPARE(review->positionLabel().text(), QStringLiteral("%1 of %2").arg(at + 1).arg(toReview.size()));
+            QCOMPARE(review->markButton().isEnabled(), at >= 0);
+        }
         // The Differences panel lists the entries whose meant texts differ from
         // the other version read in the page of now.
         if (const DifferencesPanel *panel = window().compareCommands().differencesPanel()) {
@@ -326,6 +339,8 @@ class TestInterplay : public QObject {
             changeNotes(feature);
         else if (feature == QLatin1String("key"))
             pickAnAccessKey();
+        else if (feature == QLatin1String("review"))
+            markReviewed();
         else if (feature == QLatin1String("adapt"))
             applyTheEnglishChange();
         else
@@ -741,6 +756,53 @@ class TestInterplay : public QObject {
         closedAsTyped(text);
     }
 
+    // Tools > Review Changes and Mark Reviewed in its window: the entry it
+    // shows, the one worked on, is marked reviewed with its text and
+    // today's English as one step, and the window goes on to the next entry
+    // to review in the grid (the first, past the last; none left, it stays).
+    // With nothing to review the menu says so and shows no window.
+    void markReviewed()
+    {
+        const qsizetype messages = f.prompter.messages.size();
+        const QList<EntryRef> before = entriesToReview(document());
+        window().findChild<QAction *>(QStringLiteral("mnuReviewChanges"))->trigger();
+        if (before.isEmpty()) {
+            QCOMPARE(f.prompter.messages.size(), messages + 1);
+            QVERIFY(f.prompter.messages.constLast().startsWith(QStringLiteral("There is nothing to review")));
+            return;
+        }
+        QCOMPARE(f.prompter.messages.size(), messages);
+        ReviewWindow &review = *window().reviewCommands().reviewWindow();
+        QVERIFY(review.isVisible());
+        const std::optional<EntryRef> shown = window().editController().workingEntry();
+        QVERIFY(shown && before.contains(*shown));
+        QCoreApplication::processEvents();
+        QVERIFY(review.entryLabel().text().startsWith(entryDisplayName(*shown)));
+        const QString text = m_model.texts().entry(shown->section, shown->index);
+        review.markButton().click();
+        m_model.change([](const LanguageRecord &, QHash<int, QString> &) {},
+            [&](LanguageNotes &now) {
+                EntryNotes notes = now.entry(*shown);
+                notes.state = ReviewState::Reviewed;
+                notes.reviewedText = text;
+                if (const std::optional<QString> english = standardTextOf(standardRecord(), *shown))
+                    notes.translatedAgainst = *english;
+                now.setEntry(*shown, notes);
+            });
+        QCOMPARE(window().history().stack().undoText(), DocumentHistory::notesName(shown->section, shown->index));
+        const QList<EntryRef> after = entriesToReview(document());
+        QVERIFY(!after.contains(*shown));
+        const auto place = [](const EntryRef &entry) { return std::pair { gridColumnOf(entry.section), entry.index }; };
+        std::optional<EntryRef> next = after.isEmpty() ? shown : std::optional(after.constFirst());
+        for (const EntryRef &entry : after) {
+            if (place(entry) > place(*shown)) {
+                next = entry;
+                break;
+            }
+        }
+        QCOMPARE(window().editController().workingEntry(), next);
+    }
+
     // A conflict a merge would leave on the open entry (its notes changed
     // as a step of their own), then settled by theirs' text: one step, the
     // text and the notes together, the dialog left as it is.
@@ -949,7 +1011,8 @@ private Q_SLOTS:
             QStringLiteral("copy"), QStringLiteral("suggest"), QStringLiteral("spell"), QStringLiteral("entries"),
             QStringLiteral("warnings"), QStringLiteral("disk"), QStringLiteral("compare"), QStringLiteral("state"),
             QStringLiteral("note"), QStringLiteral("dismiss"), QStringLiteral("term"), QStringLiteral("key"),
-            QStringLiteral("conflict"), QStringLiteral("concordance"), QStringLiteral("adapt") };
+            QStringLiteral("conflict"), QStringLiteral("concordance"), QStringLiteral("review"),
+            QStringLiteral("adapt") };
         for (const QString &first : features) {
             for (const QString &second : features) {
                 QTest::newRow(qPrintable(first + QLatin1String(", ") + second)) << QStringList { first, second };
@@ -986,6 +1049,10 @@ private Q_SLOTS:
             << QStringList { "adapt", "codepage", "undo", "undo", "restore" };
         QTest::newRow("conflict, undo, codepage, restore, undo")
             << QStringList { "conflict", "undo", "codepage", "restore", "undo" };
+        QTest::newRow("review, review, close, review, undo")
+            << QStringList { "review", "review", "close", "review", "undo" };
+        QTest::newRow("review, save, revert, review, redo")
+            << QStringList { "review", "save", "revert", "review", "redo" };
     }
 
     // Each sequence starts on the Czech file read as 1252, with one text

@@ -4,32 +4,35 @@
 // cannot be made so small that Close covers the notes, and the cells'
 // marks are drawn from the palette.
 
-#include "document/languagedocument.h"
-#include "document/translationoverview.h"
-#include "editdialog/findingsline.h"
 #include "dialogs/backupoptions.h"
 #include "dialogs/memorydialog.h"
 #include "dialogs/replacedialog.h"
+#include "document/languagedocument.h"
+#include "document/translationoverview.h"
+#include "editdialog/findingsline.h"
 #include "language/accesskey.h"
 #include "mainwindow/memorycommands.h"
-#include "views/warningspanel.h"
+#include "mainwindow/reviewcommands.h"
 #include "mainwindow/searchcommands.h"
+#include "views/reviewwindow.h"
+#include "views/warningspanel.h"
 #include "windowtesting.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMap>
 #include <QMenuBar>
-#include <QApplication>
-#include <QImage>
-#include <QDockWidget>
-#include <QLabel>
-#include <QPixmap>
-#include <QLineEdit>
 #include <QPalette>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 
 using namespace orva;
@@ -166,6 +169,45 @@ private Q_SLOTS:
         options.show();
         QVERIFY2(clashes(accessKeysOfWindow(options)).isEmpty(),
             qPrintable(clashes(accessKeysOfWindow(options)).join(QStringLiteral("; "))));
+        options.hide();
+        // Review Changes opens with something to review.
+        QVERIFY(window().document().setText(Section::Main, 0, QStringLiteral("Datei")));
+        window().findChild<QAction *>(QStringLiteral("mnuReviewChanges"))->trigger();
+        ReviewWindow *review = window().reviewCommands().reviewWindow();
+        QVERIFY(review && review->isVisible());
+        const QMap<QChar, QStringList> reviewKeys = accessKeysOfWindow(*review);
+        QVERIFY2(clashes(reviewKeys).isEmpty(), qPrintable(clashes(reviewKeys).join(QStringLiteral("; "))));
+        QVERIFY(reviewKeys.contains(u'M'));
+        // Its shortcut, beside the access keys, is taken by nothing else there.
+        QMap<QKeySequence, QStringList> shortcuts;
+        for (const QAbstractButton *button : review->findChildren<QAbstractButton *>())
+            shortcuts[button->shortcut()].append(button->text());
+        for (const QShortcut *shortcut : review->findChildren<QShortcut *>())
+            shortcuts[shortcut->key()].append(shortcut->objectName());
+        shortcuts.remove(QKeySequence());
+        QCOMPARE(
+            shortcuts.value(QKeySequence(Qt::CTRL | Qt::Key_R)), QStringList { QStringLiteral("keyMarkReviewed") });
+        for (auto it = shortcuts.cbegin(); it != shortcuts.cend(); ++it)
+            QVERIFY2(it.value().size() == 1, qPrintable(it.key().toString() + u' ' + it.value().join(u',')));
+    }
+
+    // Alt and a letter in an open menu reaches one item: no two items of a
+    // menu share an access key.
+    void noTwoItemsOfAMenuShareAnAccessKey()
+    {
+        showAndLoad(translated(QStringLiteral("de")));
+        for (QAction *menu : window().menuBar()->actions()) {
+            QMap<QChar, QStringList> keys;
+            for (QAction *item : menu->menu()->actions()) {
+                if (const QChar key = accessKeyIn(item->text()); !key.isNull())
+                    keys[key].append(item->text());
+            }
+            QVERIFY2(
+                clashes(keys).isEmpty(), qPrintable(menu->text() + u' ' + clashes(keys).join(QStringLiteral("; "))));
+        }
+        auto *tools = window().findChild<QMenu *>(QStringLiteral("mnuTools"));
+        QVERIFY(tools);
+        QVERIFY(tools->actions().contains(window().findChild<QAction *>(QStringLiteral("mnuReviewChanges"))));
     }
 
     // The Languages panel's menu item for a file, in both its captions,

@@ -2,6 +2,7 @@
 #include "document/documenthistory.h"
 #include "document/languagedocument.h"
 #include "document/recoveryfile.h"
+#include "document/reviewchanges.h"
 #include "document/translationoverview.h"
 #include "language/backup.h"
 #include "language/entrynotes.h"
@@ -378,6 +379,13 @@ private Q_SLOTS:
         history.stack().undo();
         QCOMPARE(changedIn(overview.findings(entry.section, entry.index)), 1);
         QCOMPARE(overview.warnings(), warnings);
+
+        // Marked reviewed, the text is translated against the English of now.
+        QVERIFY(document.setEntryNotes(entry.section, entry.index,
+            notesMarkedReviewed(document.entryNotes(entry.section, entry.index),
+                document.text(entry.section, entry.index), standard.entry(entry.section, entry.index))));
+        QCOMPARE(changedIn(overview.findings(entry.section, entry.index)), 0);
+        QCOMPARE(overview.warnings(), warnings - 1);
     }
 
     // A finding dismissed for the entry's text and English leaves the

@@ -198,6 +198,16 @@ TextFinding mergeConflictFinding(const ConflictTexts &conflict)
         true };
 }
 
+std::optional<TextFinding> englishChangedFinding(const EntryNotes &notes, QStringView english)
+{
+    if (!notes.translatedAgainst || *notes.translatedAgainst == english)
+        return std::nullopt;
+    QString then = *notes.translatedAgainst;
+    then.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ');
+    return TextFinding { kCheckEnglishChanged,
+        QStringLiteral("the standard English changed since the text was translated (it was \"%1\")").arg(then), true };
+}
+
 bool hasWarning(const QList<TextFinding> &findings)
 {
     return std::any_of(findings.begin(), findings.end(), [](const TextFinding &f) { return f.warning; });
@@ -251,8 +261,10 @@ RecordChecks TextChecker::checkRecord(
                 continue;
             result.entries += isToTranslate(standardText) ? 1 : 0;
             record.readEntry(section, i, text);
-            const QList<TextFinding> findings
-                = checkText(text, *standardText, notes ? notes->entry(entry).state : ReviewState::None);
+            const EntryNotes entryNotes = notes ? notes->entry(entry) : EntryNotes {};
+            QList<TextFinding> findings = checkText(text, *standardText, entryNotes.state);
+            if (std::optional<TextFinding> changed = englishChangedFinding(entryNotes, *standardText))
+                findings.append(std::move(*changed));
             for (const TextFinding &finding : findings) {
                 result.findings.append({ entry, finding.check, finding.message, finding.warning });
                 result.warnings += finding.warning ? 1 : 0;

@@ -26,6 +26,9 @@ inline constexpr QLatin1StringView kCheckEmpty("empty");
 // Not a check of the text: a conflict a merge left in the notes file, a
 // warning until one text is chosen.
 inline constexpr QLatin1StringView kCheckMergeConflict("merge-conflict");
+// Not a check of the text either: the standard English is not the English
+// the notes file says the text was translated against.
+inline constexpr QLatin1StringView kCheckEnglishChanged("english-changed");
 
 // What a check looks at: a text, the standard English text of the same entry
 // and the code page the language file is written in.
@@ -79,6 +82,10 @@ int lineBreakCount(QStringView text);
 
 // The finding of an entry a merge left in conflict, with both texts.
 TextFinding mergeConflictFinding(const ConflictTexts &conflict);
+// The finding of an entry whose English changed since its text was
+// translated, naming the English then; none while they are the same, or
+// where the notes do not say.
+std::optional<TextFinding> englishChangedFinding(const EntryNotes &notes, QStringView english);
 
 bool hasWarning(const QList<TextFinding> &findings);
 bool isUntranslated(const QList<TextFinding> &findings);
@@ -117,7 +124,8 @@ public:
     QList<TextFinding> checkEntry(
         const LanguageRecord &standard, EntryRef entry, QStringView text, ReviewState state = ReviewState::None) const;
     // Every entry of the record against the standard record, with the
-    // review states of the notes when given.
+    // review states of the notes when given, and after an entry's findings
+    // english-changed where its notes say so (englishChangedFinding).
     RecordChecks checkRecord(
         const LanguageRecord &record, const LanguageRecord &standard, const LanguageNotes *notes = nullptr) const;
 

@@ -182,7 +182,8 @@ bool LanguageDocument::setText(Section section, int index, const QString &text)
     if (m_texts.entry(section, index) == text)
         return false;
     const std::optional<QString> english = standardTextOf(standardRecord(), { section, index });
-    replaceEntry(section, index, text, notesAfterTextChange(entryNotes(section, index), text, english));
+    replaceEntry(section, index, text,
+        notesAfterTextChange(entryNotes(section, index), text, english, keepsNotes(), m_texts.entry(section, index)));
     return true;
 }
 
@@ -216,6 +217,13 @@ bool LanguageDocument::setState(Section section, int index, const EntryState &st
         return false;
     replaceEntry(section, index, text, state.notes);
     return true;
+}
+
+bool LanguageDocument::keepsNotes() const
+{
+    // A notes file made only by a save: notes made since the load and not
+    // saved yet leave the other texts' English out.
+    return !m_notes.isEmpty() && !m_savedNotes.isEmpty();
 }
 
 bool LanguageDocument::setEntryNotes(Section section, int index, const EntryNotes &notes)
@@ -268,12 +276,16 @@ QList<EntryRef> LanguageDocument::applyBatch(
     // notes of their entries too.
     QList<NotesEdit> notesChanges;
     QHash<quint64, EntryNotes> notesHolding;
+    QHash<quint64, QString> textHolding;
     for (const TextEdit &change : std::as_const(changes)) {
         const quint64 key = quint64(change.entry.section) << 32 | quint32(change.entry.index);
         const auto held = notesHolding.constFind(key);
+        const auto heldText = textHolding.constFind(key);
         notesHolding.insert(key,
             notesAfterTextChange(held != notesHolding.cend() ? *held : m_notes.entry(change.entry), change.text,
-                standardTextOf(standardRecord(), change.entry)));
+                standardTextOf(standardRecord(), change.entry), keepsNotes(),
+                heldText != textHolding.cend() ? *heldText : m_texts.entry(change.entry.section, change.entry.index)));
+        textHolding.insert(key, change.text);
     }
     for (const NotesEdit &edit : notesEdits) {
         if (!hasEntry(edit.entry.section, edit.entry.index))

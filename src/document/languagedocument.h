@@ -137,12 +137,16 @@ public:
     // the notes file with the load, written beside the file with each save.
     // A change of a text keeps its state and note, ends a mark of "the same
     // as the English" and the dismissals made for the old text, and, for an
-    // entry with notes, records the standard English it is translated
-    // against now.
+    // entry with notes, or any entry once the file keeps notes
+    // (keepsNotes()), records the standard English it is translated against
+    // now, and what it was adapted from when that English was another.
     const LanguageNotes &notes() const { return m_notes; }
     // As the notes file on disk holds them (as loaded, or as last saved).
     const LanguageNotes &savedNotes() const { return m_savedNotes; }
     EntryNotes entryNotes(Section section, int index) const { return m_notes.entry({ section, index }); }
+    // Whether the file keeps notes: it has a notes file (as loaded or last
+    // saved) and its notes are not empty.
+    bool keepsNotes() const;
     // A change of notes alone: one step of the history, unsaved changes.
     // Returns whether the notes changed; entries the document lacks are none.
     bool setEntryNotes(Section section, int index, const EntryNotes &notes);

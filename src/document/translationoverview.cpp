@@ -276,6 +276,8 @@ void TranslationOverview::checkAll()
                 QList<TextFinding> found = m_checker.checkText(text, *standardText, notes.state);
                 if (notes.conflict)
                     found.append(mergeConflictFinding(*notes.conflict));
+                if (std::optional<TextFinding> changed = englishChangedFinding(notes, *standardText))
+                    found.append(std::move(*changed));
                 leaveOutDismissed(found, notes, text, *standardText);
                 if (found.isEmpty())
                     continue;
@@ -308,9 +310,12 @@ void TranslationOverview::checkOne(Section section, int index)
     const QString text = m_document->text(section, index);
     QList<TextFinding> after = m_checker.checkEntry(m_standard, { section, index }, text, notes.state);
     if (const std::optional<QString> standardText = standardTextOf(m_standard, { section, index })) {
-        leaveOutDismissed(after, notes, text, *standardText);
+        // In the order a check of all gives them, and left out as those.
         if (notes.conflict)
             after.append(mergeConflictFinding(*notes.conflict));
+        if (std::optional<TextFinding> changed = englishChangedFinding(notes, *standardText))
+            after.append(std::move(*changed));
+        leaveOutDismissed(after, notes, text, *standardText);
     }
     // Only this entry's findings across languages can follow its text, and
     // those of the entries the source relates to it.

@@ -33,8 +33,10 @@ void TextChange::setEditController(EditController *controller)
     });
     if (!controller)
         return;
-    if (!m_chkNeedsReview)
+    if (!m_chkNeedsReview) {
         makeReviewRow();
+        makeEnglishChangeRow();
+    }
     connect(controller, &EditController::workingNotesChanged, this, &TextChange::showNotes);
     connect(controller, &EditController::workingNotesChanged, m_findingsLine, &FindingsLine::refresh);
     const int added = reviewHeight();
@@ -44,6 +46,7 @@ void TextChange::setEditController(EditController *controller)
     resize(width(), target);
     layoutControls();
     showNotes();
+    showEnglishChange();
 }
 
 void TextChange::makeReviewRow()

@@ -287,6 +287,7 @@ void TextChange::setTarget(const DocumentEntry &entry)
     m_keyPicker->refresh();
     m_fitBar->refresh();
     refreshConflict();
+    showEnglishChange();
 }
 
 void TextChange::setConflictSource(std::function<bool(EntryRef)> hasConflict)
@@ -323,6 +324,7 @@ void TextChange::followText(const QString &text)
     m_findingsLine->refresh();
     m_keyPicker->refresh();
     m_fitBar->refresh();
+    showEnglishChange();
 }
 
 bool TextChange::isEdited() const
@@ -465,8 +467,10 @@ void TextChange::layoutControls()
     const int suggestions = suggestionsHeight();
     const int review = reviewHeight();
     m_shownReviewHeight = review;
+    const int english = englishChangeHeight();
+    m_shownEnglishHeight = english;
     const int dx = width() - m_designSize.width();
-    const int dy = height() - m_designSize.height() - reference - suggestions - review;
+    const int dy = height() - m_designSize.height() - reference - suggestions - review - english;
     const int boxes = reference > 0 ? 3 : 2;
     const int upperDy = dy / boxes;
     const int middleDy = reference > 0 ? dy / boxes : dy - upperDy;
@@ -496,6 +500,9 @@ void TextChange::layoutControls()
     // The review line below everything else, along the bottom edge.
     if (review > 0)
         placeReview(height() - review, width());
+    // The English's change above it.
+    if (english > 0)
+        placeEnglishChange(height() - review - english, width());
 }
 
 QLabel *TextChange::makeLabel(const char *name, const QRect &twips, const char *family, double points)

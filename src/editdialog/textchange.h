@@ -152,6 +152,11 @@ public:
     // what the document holds. Without a controller there is no such line.
     void setEditController(EditController *controller);
     bool hasReviewRow() const; // reviewrow.cpp
+    // With the controller, a line above it for an entry whose English changed
+    // since its text was translated (englishchangerow.cpp): a word diff of
+    // the English then and now, and, where sameChangeFor makes the same
+    // change to the text the entry holds, "Apply the same change to the
+    // text", one edit of the box (putText) that Close hands back as any.
     // Closing from the frame drops the edit: nothing is handed back.
     void reject() override;
 
@@ -194,6 +199,11 @@ private:
     // The note typed goes to the entry it was shown for.
     void handOverNote(); // reviewrow.cpp
     void dismissFinding(); // reviewrow.cpp
+    void makeEnglishChangeRow(); // englishchangerow.cpp
+    int englishChangeHeight() const; // englishchangerow.cpp
+    void placeEnglishChange(int top, int width); // englishchangerow.cpp
+    void showEnglishChange(); // englishchangerow.cpp
+    void fitEnglishChange(); // englishchangerow.cpp
     // The entry's text changed underneath and nothing was typed: shown.
     void followText(const QString &text);
     void showEntryLine();
@@ -251,6 +261,11 @@ private:
     // The entry whose note the box shows, and the row's height as placed.
     std::optional<EntryRef> m_noteShownFor;
     int m_shownReviewHeight = 0;
+    QLabel *m_lblEnglishChange = nullptr;
+    QPushButton *m_cmdApplyChange = nullptr;
+    // The text the same change as the English's makes, while offered.
+    std::optional<QString> m_changedText;
+    int m_shownEnglishHeight = 0;
 };
 
 } // namespace orva

@@ -194,7 +194,8 @@ LanguageNotes notesAfterImport(const LanguageNotes &notes, const LanguageRecord 
             const QString text = outcome.record.entry(section, i);
             if (text != before.entry(section, i))
                 after.setEntry({ section, i },
-                    notesAfterTextChange(after.entry({ section, i }), text, standardTextOf(standard, { section, i })));
+                    notesAfterTextChange(after.entry({ section, i }), text, standardTextOf(standard, { section, i }),
+                        !notes.isEmpty(), before.entry(section, i)));
         }
     }
     const auto lineEnds = [](QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")); };

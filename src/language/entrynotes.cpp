@@ -87,6 +87,10 @@ QJsonObject entryObject(EntryRef entry, const EntryNotes &notes)
         object.insert(QStringLiteral("conflict"),
             QJsonObject { { QStringLiteral("mine"), notes.conflict->mine },
                 { QStringLiteral("theirs"), notes.conflict->theirs } });
+    if (notes.adaptedFrom)
+        object.insert(QStringLiteral("adaptedFrom"),
+            QJsonObject { { QStringLiteral("english"), notes.adaptedFrom->english },
+                { QStringLiteral("text"), notes.adaptedFrom->text } });
     return object;
 }
 
@@ -191,6 +195,17 @@ std::optional<std::pair<EntryRef, EntryNotes>> entryFrom(const QJsonValue &value
             return std::nullopt;
         }
         notes.conflict = ConflictTexts { mine.toString(), theirs.toString() };
+    }
+    const QJsonValue adapted = object.value(QStringLiteral("adaptedFrom"));
+    if (!adapted.isUndefined()) {
+        const QJsonObject texts = adapted.toObject();
+        const QJsonValue english = texts.value(QStringLiteral("english"));
+        const QJsonValue text = texts.value(QStringLiteral("text"));
+        if (!adapted.isObject() || !english.isString() || !text.isString()) {
+            problem = QStringLiteral("what it was adapted from does not give both the English and the text");
+            return std::nullopt;
+        }
+        notes.adaptedFrom = AdaptedText { english.toString(), text.toString() };
     }
     return std::pair { EntryRef { *section, *index }, notes };
 }
@@ -403,15 +418,21 @@ bool isDismissed(const EntryNotes &notes, QStringView check, const QString &text
     });
 }
 
-EntryNotes notesAfterTextChange(EntryNotes notes, const QString &text, const std::optional<QString> &english)
+EntryNotes notesAfterTextChange(EntryNotes notes, const QString &text, const std::optional<QString> &english,
+    bool fileKeepsNotes, const std::optional<QString> &before)
 {
     if (notes.state == ReviewState::SameAsEnglish)
         notes.state = ReviewState::None;
     notes.conflict.reset();
     notes.dismissed.removeIf([&text](const DismissedFinding &finding) { return finding.text != text; });
-    // Kept for entries that have notes already: a text with nothing else to
-    // keep makes no notes file.
-    if (english && !notes.isEmpty())
+    // The English changed under the text: how it was adapted stays for the
+    // other languages to see.
+    if (english && before && *before != text && notes.translatedAgainst && *notes.translatedAgainst != *english)
+        notes.adaptedFrom = AdaptedText { *notes.translatedAgainst, *before };
+    // Kept for entries that have notes already, and for every text of a
+    // file that keeps notes: a text of a file with nothing else to keep
+    // makes no notes file.
+    if (english && (fileKeepsNotes || !notes.isEmpty()))
         notes.translatedAgainst = *english;
     return notes;
 }

@@ -45,6 +45,14 @@ struct ConflictTexts {
     bool operator==(const ConflictTexts &) const = default;
 };
 
+// What a text was adapted from when the English changed under it: the
+// English it had been translated against and the text then.
+struct AdaptedText {
+    QString english;
+    QString text;
+    bool operator==(const AdaptedText &) const = default;
+};
+
 struct EntryNotes {
     ReviewState state = ReviewState::None;
     QString note;
@@ -54,12 +62,15 @@ struct EntryNotes {
     std::optional<ConflictTexts> conflict;
     // The text as it was when the translator last marked it reviewed.
     std::optional<QString> reviewedText;
+    // The English and the text before the last change of the text that was
+    // made against other English than that of then.
+    std::optional<AdaptedText> adaptedFrom;
 
     // Nothing to keep: the entry is not in the notes file.
     bool isEmpty() const
     {
         return state == ReviewState::None && note.isEmpty() && dismissed.isEmpty() && !translatedAgainst && !conflict
-            && !reviewedText;
+            && !reviewedText && !adaptedFrom;
     }
     bool operator==(const EntryNotes &) const = default;
 };
@@ -136,7 +147,12 @@ std::optional<ReviewState> reviewStateNamed(const QString &name);
 // English" ends, a merge's conflict is settled by the new text,
 // dismissals made for another text end, and an entry with
 // notes left is translated against english from now on (one without stays
-// out of the notes file: a plain edit makes none).
-EntryNotes notesAfterTextChange(EntryNotes notes, const QString &text, const std::optional<QString> &english);
+// out of the notes file: a plain edit makes none). Where the file keeps
+// notes (fileKeepsNotes: its notes are not empty), every text changed is
+// translated against english from now on; and a text that was translated
+// against other English than english keeps what it was adapted from, that
+// English and the text before.
+EntryNotes notesAfterTextChange(EntryNotes notes, const QString &text, const std::optional<QString> &english,
+    bool fileKeepsNotes = false, const std::optional<QString> &before = std::nullopt);
 
 } // namespace orva

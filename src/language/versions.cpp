@@ -38,6 +38,7 @@ LanguageNotes mergeNotes(const LanguageNotes &base, const LanguageNotes &mine, c
             notes.translatedAgainst = mergedValue(b.translatedAgainst, m.translatedAgainst, t.translatedAgainst);
             notes.conflict = mergedValue(b.conflict, m.conflict, t.conflict);
             notes.reviewedText = mergedValue(b.reviewedText, m.reviewedText, t.reviewedText);
+            notes.adaptedFrom = mergedValue(b.adaptedFrom, m.adaptedFrom, t.adaptedFrom);
             merged.setEntry(entry, notes);
         }
     }

@@ -23,6 +23,7 @@ struct ListedFile {
     QString path;
     qint64 size;
     QDateTime modified;
+    LanguageFolder::NotesStamp notes;
 };
 
 // The folder's *.lng names (the extension in any case) that name something
@@ -43,7 +44,8 @@ std::vector<ListedFile> languageFilesIn(const QString &folder)
             continue;
         if (S_ISDIR(info.st_mode) || ::access(nativePath(path).constData(), R_OK) != 0)
             continue;
-        files.push_back({ path, qint64(info.st_size), QDateTime::fromMSecsSinceEpoch(modifiedMsOf(info)) });
+        files.push_back({ path, qint64(info.st_size), QDateTime::fromMSecsSinceEpoch(modifiedMsOf(info)),
+            LanguageFolder::notesStampOf(path) });
     }
     std::stable_sort(files.begin(), files.end(),
         [](const ListedFile &a, const ListedFile &b) { return a.path.compare(b.path, Qt::CaseInsensitive) < 0; });
@@ -51,6 +53,14 @@ std::vector<ListedFile> languageFilesIn(const QString &folder)
 }
 
 } // namespace
+
+LanguageFolder::NotesStamp LanguageFolder::notesStampOf(const QString &path)
+{
+    struct stat info { };
+    if (!statPath(notesPathFor(path), info))
+        return {};
+    return { qint64(info.st_size), modifiedMsOf(info) };
+}
 
 // The files of one listing of the folder that were not read yet, read in
 // their order on the folder's thread pool. The worker puts each member in
@@ -61,6 +71,7 @@ struct LanguageFolder::Batch {
         qsizetype at; // in m_members
         qint64 size;
         QDateTime modified;
+        NotesStamp notes;
     };
     std::vector<File> files;
     CodePage fallback;
@@ -217,12 +228,12 @@ void LanguageFolder::listFolder()
             continue;
         const auto found = m_byPath.find(path);
         if (found != m_byPath.end() && found->second.size == file.size && found->second.modified == file.modified
-            && found->second.fallback == m_fallback.number()) {
+            && found->second.fallback == m_fallback.number() && found->second.notes == file.notes) {
             m_members.append(found->second.member);
             m_pending.append(false);
             kept.emplace(path, std::move(found->second));
         } else {
-            batch->files.push_back({ path, m_members.size(), file.size, file.modified });
+            batch->files.push_back({ path, m_members.size(), file.size, file.modified, file.notes });
             m_members.append(SetMember { path, std::nullopt, m_fallback, QString() });
             m_pending.append(true);
         }
@@ -236,6 +247,12 @@ void LanguageFolder::listFolder()
         m_pool.start([batch, reader = m_reader, folder = this] {
             for (std::size_t i = 0; i < batch->files.size() && !batch->dropped; ++i) {
                 SetMember member = reader(batch->files[i].path, batch->fallback);
+                // Its notes file with it, held to its entries.
+                if (member.record) {
+                    NotesFileRead notes = readNotesFile(member.path, &*member.record);
+                    member.notes = std::move(notes.notes);
+                    member.notesProblem = std::move(notes.problem);
+                }
                 {
                     QMutexLocker lock(&batch->mutex);
                     batch->read[i] = std::move(member);
@@ -269,7 +286,7 @@ void LanguageFolder::takeArrived()
         m_members[file.at] = member;
         m_pending[file.at] = false;
         m_byPath.insert_or_assign(
-            file.path, Reading { std::move(member), file.size, file.modified, batch->fallback.number() });
+            file.path, Reading { std::move(member), file.size, file.modified, batch->fallback.number(), file.notes });
         m_partsStale = true;
         m_unannounced = true;
     }

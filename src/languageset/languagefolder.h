@@ -31,6 +31,9 @@ namespace orva {
 // translator may leave one out, and a file of a language already there (an
 // older release of the open file's, say) counts once with it.
 //
+// Each file's notes file beside it (FILE.notes) is read with it, and a change
+// of it alone reads both again.
+//
 // The files are read beside the window's thread, one at a time in the order
 // of their names: membersSoFar() lists them as they come, members() waits
 // for the last. A reading for a folder or a file that was replaced meanwhile
@@ -104,12 +107,23 @@ Q_SIGNALS:
     // last time when isReading() is false.
     void memberRead();
 
+public:
+    // What a file's notes file beside it was when looked at: a change of it
+    // alone reads the file anew, with its notes.
+    struct NotesStamp {
+        qint64 size = -1; // none
+        qint64 modifiedMs = 0;
+        bool operator==(const NotesStamp &) const = default;
+    };
+    static NotesStamp notesStampOf(const QString &path);
+
 private:
     struct Reading {
         SetMember member;
         qint64 size;
         QDateTime modified;
         int fallback;
+        NotesStamp notes;
     };
     struct Batch;
     void listFolder();

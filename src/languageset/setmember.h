@@ -1,6 +1,7 @@
 #pragma once
 
 #include "language/codepage.h"
+#include "language/entrynotes.h"
 #include "language/languagerecord.h"
 
 #include <QByteArray>
@@ -18,6 +19,11 @@ struct SetMember {
     std::optional<LanguageRecord> record; // none when the file does not read
     CodePage codePage; // the page it was read in
     QString error; // why it does not read, in a person's words
+    // The notes file beside it, where the folder reads it (LanguageFolder):
+    // its notes, or why they are left out (it does not read, or does not fit
+    // the file).
+    LanguageNotes notes {};
+    QString notesProblem {};
 };
 
 // The largest file read as a language file of a folder: a language file is

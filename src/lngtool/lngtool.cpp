@@ -90,6 +90,8 @@ const QString kHelp = QStringLiteral(
     "                         Findings that the notes file dismisses for the text and English as\n"
     "                         they stand are left out and counted (\"3 dismissed\" after the summary,\n"
     "                         \"dismissed\": 3 in JSON); --include-dismissed reports them too.\n"
+    "                         A text its notes file says was translated against other English than\n"
+    "                         the standard English of now has the warning \"english-changed\".\n"
     "    check --across FILE... [--format text|json]\n"
     "                         Compare the files' texts of each entry with each other, every file a\n"
     "                         language of one release: among the files that have the entry\n"

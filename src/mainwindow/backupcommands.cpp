@@ -102,6 +102,12 @@ void ORVATEXT::mnuRevertToBackup_Click()
             if (!entries.contains(entry))
                 entries.append(entry);
         }
+        // A text brought back is not translated anew: its notes are the
+        // backup's, the English it was translated against too.
+        for (const TextEdit &edit : std::as_const(edits)) {
+            if (!entries.contains(edit.entry) && edit.text != m_document->text(edit.entry.section, edit.entry.index))
+                entries.append(edit.entry);
+        }
         for (const EntryRef &entry : std::as_const(entries))
             notesEdits.append({ entry, keptNotes.entry(entry) });
     }

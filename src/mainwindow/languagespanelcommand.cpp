@@ -4,15 +4,16 @@
 #include "menuitem.h"
 #include "warningscommands.h"
 
-#include "editdialog/textchange.h"
 #include "document/editcontroller.h"
 #include "document/editsession.h"
 #include "document/languagedocument.h"
-#include "settings/editorsettings.h"
-#include "views/grid.h"
+#include "editdialog/textchange.h"
 #include "gridorder/gridorder.h"
+#include "language/standardtext.h"
 #include "languageset/acrosscheck.h"
 #include "languageset/languagefolder.h"
+#include "settings/editorsettings.h"
+#include "views/grid.h"
 #include "views/languagespanel.h"
 #include "views/warningspanel.h"
 
@@ -157,6 +158,22 @@ void LanguagesPanelCommands::showLanguagesPanel()
         // one, whatever cell the grid has moved to meanwhile.
         connect(&m_window.editController(), &EditController::workingEntryChanged, m_languagesPanel,
             [this] { showGridEntryInLanguages(); });
+        // How the other files adapted to the English's change of the entry,
+        // while the open file's notes say it changed.
+        m_languagesPanel->setEnglishChangeSource(
+            [this](const EntryRef &entry) -> std::optional<LanguagesPanel::EnglishChange> {
+                const EntryNotes notes = m_window.document().entryNotes(entry.section, entry.index);
+                const std::optional<QString> english = standardTextOf(m_window.standardText(), entry);
+                if (!english || !notes.translatedAgainst || *notes.translatedAgainst == *english)
+                    return std::nullopt;
+                return LanguagesPanel::EnglishChange { *notes.translatedAgainst, *english };
+            });
+        connect(&m_window.document(), &LanguageDocument::notesChanged, m_languagesPanel, &LanguagesPanel::notesChanged);
+        connect(&m_window.document(), &LanguageDocument::entryChanged, m_languagesPanel, &LanguagesPanel::notesChanged);
+        connect(&m_window.document(), &LanguageDocument::loaded, m_languagesPanel, [this] {
+            if (const std::optional<EntryRef> entry = m_languagesPanel->entry())
+                m_languagesPanel->notesChanged(entry->section, entry->index);
+        });
         connect(m_languagesPanel, &QDockWidget::visibilityChanged, this, [this](bool) {
             // Hidden with the window as the program ends, or giving way to
             // the grid in a window too small, it stays remembered as shown.

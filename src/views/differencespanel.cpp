@@ -3,7 +3,7 @@
 #include "document/languagedocument.h"
 #include "gridorder/gridorder.h"
 #include "language/standardtext.h"
-#include "worddiffhtml.h"
+#include "ui/worddiffhtml.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -40,7 +40,7 @@ const LanguageRecord &standard()
     return record;
 }
 
-// The word diff drawn as rich text (worddiffhtml.h).
+// The word diff drawn as rich text (ui/worddiffhtml.h).
 class DifferenceDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

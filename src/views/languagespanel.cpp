@@ -1,6 +1,9 @@
 #include "languagespanel.h"
 
+#include "language/worddiff.h"
+#include "languageset/adaptations.h"
 #include "languageset/languagefolder.h"
+#include "ui/worddiffhtml.h"
 
 #include <QAction>
 #include <QDir>
@@ -65,6 +68,7 @@ LanguagesPanel::LanguagesPanel(LanguageFolder &folder, QWidget *parent)
     , m_chooseFolder(new QToolButton)
     , m_list(new QTreeWidget)
     , m_leaveOut(new QAction(QStringLiteral("&Leave Out"), this))
+    , m_adaptations(new QLabel)
 {
     setObjectName(QStringLiteral("LanguagesPanel"));
     m_folderLine->setObjectName(QStringLiteral("lblLanguagesFolder"));
@@ -92,6 +96,12 @@ LanguagesPanel::LanguagesPanel(LanguageFolder &folder, QWidget *parent)
     layout->setSpacing(2);
     layout->addLayout(top);
     layout->addWidget(m_list);
+    m_adaptations->setObjectName(QStringLiteral("lblAdaptations"));
+    m_adaptations->setTextFormat(Qt::RichText);
+    m_adaptations->setWordWrap(true);
+    m_adaptations->setContentsMargins(2, 0, 2, 2);
+    m_adaptations->hide();
+    layout->addWidget(m_adaptations);
     setWidget(content);
 
     // The box of each file, and the same as a context menu item.
@@ -126,6 +136,52 @@ void LanguagesPanel::showEntry(std::optional<EntryRef> entry)
         return;
     m_entry = entry;
     scheduleRefill();
+}
+
+void LanguagesPanel::setEnglishChangeSource(EnglishChangeSource source)
+{
+    m_englishChange = std::move(source);
+    scheduleRefill();
+}
+
+void LanguagesPanel::notesChanged(Section section, int index)
+{
+    if (m_entry == EntryRef { section, index })
+        scheduleRefill();
+}
+
+void LanguagesPanel::showAdaptations(const QList<SetMember> &members)
+{
+    const std::optional<EnglishChange> change
+        = m_entry && m_englishChange ? m_englishChange(*m_entry) : std::optional<EnglishChange>();
+    QStringList lines;
+    QStringList plain;
+    if (change) {
+        for (const Adaptation &adapted : adaptationsOf(members, *m_entry, change->before, change->after)) {
+            const QString name = QFileInfo(adapted.path).fileName();
+            lines.append(QStringLiteral("<b>%1</b>: %2")
+                             .arg(name.toHtmlEscaped(), wordDiffHtml(wordDiff(adapted.before, adapted.after))));
+            plain.append(QStringLiteral("%1: \"%2\" became \"%3\"")
+                             .arg(name, lineBreaksMarked(adapted.before), lineBreaksMarked(adapted.after)));
+        }
+        for (const SetMember &member : members) {
+            if (member.record && !member.notesProblem.isEmpty()) {
+                const QString sentence = QStringLiteral("%1 is left out: %2")
+                                             .arg(QFileInfo(notesPathFor(member.path)).fileName(), member.notesProblem);
+                lines.append(QStringLiteral("<i>%1</i>").arg(sentence.toHtmlEscaped()));
+                plain.append(sentence);
+            }
+        }
+    }
+    if (lines.isEmpty()) {
+        m_adaptations->hide();
+        m_adaptations->clear();
+        return;
+    }
+    lines.prepend(QStringLiteral("How other files adapted to the English's change:"));
+    m_adaptations->setText(lines.join(QStringLiteral("<br>")));
+    m_adaptations->setToolTip(plain.join(u'\n'));
+    m_adaptations->show();
 }
 
 QSize LanguagesPanel::sizeHint() const
@@ -241,6 +297,7 @@ void LanguagesPanel::refill()
         items.append(item);
     }
     m_list->addTopLevelItems(items);
+    showAdaptations(members);
     if (items.isEmpty() && !folder.isEmpty()) {
         auto *none = new QTreeWidgetItem(m_list, { QString(), QString(), QStringLiteral("No other language files here.") });
         none->setFlags(Qt::NoItemFlags);

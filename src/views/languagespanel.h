@@ -5,6 +5,7 @@
 #include <QDockWidget>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -16,6 +17,7 @@ class QTreeWidgetItem;
 namespace orva {
 
 class LanguageFolder;
+struct SetMember;
 
 // A dock beside the grid with the current entry's text in each of the other
 // language files of a folder (LanguageFolder), read-only, by file name; a
@@ -39,6 +41,23 @@ public:
     // Room for a file's name, its code page and a sentence.
     QSize sizeHint() const override;
 
+    // The English an entry of the open file was translated against and the
+    // English of now, where they differ; none where they do not.
+    struct EnglishChange {
+        QString before;
+        QString after;
+    };
+    using EnglishChangeSource = std::function<std::optional<EnglishChange>(const EntryRef &)>;
+    // For the entry shown, while its English changed: a line below the list
+    // of how the other files that record the same change adapted their
+    // texts (adaptations.h), their text before and after; a notes file of
+    // theirs that does not read is left out, and the line says so.
+    void setEnglishChangeSource(EnglishChangeSource source);
+    QLabel &adaptationsLine() const { return *m_adaptations; }
+    // The open file's notes of an entry changed: the line of the entry
+    // shown is made again.
+    void notesChanged(orva::Section section, int index);
+
 Q_SIGNALS:
     // Folder... was pressed.
     void folderRequested();
@@ -52,6 +71,7 @@ Q_SIGNALS:
 
 private:
     void refill();
+    void showAdaptations(const QList<SetMember> &members);
     void scheduleRefill();
     void followCurrentFile();
     void boxChanged(QTreeWidgetItem *item, int column);
@@ -62,6 +82,8 @@ private:
     QToolButton *m_chooseFolder;
     QTreeWidget *m_list;
     QAction *m_leaveOut;
+    QLabel *m_adaptations;
+    EnglishChangeSource m_englishChange;
     std::optional<EntryRef> m_entry;
     bool m_stale = true;
     bool m_filling = false;

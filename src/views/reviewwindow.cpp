@@ -4,7 +4,7 @@
 #include "document/languagedocument.h"
 #include "document/reviewchanges.h"
 #include "gridorder/gridorder.h"
-#include "worddiffhtml.h"
+#include "ui/worddiffhtml.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>

@@ -43,6 +43,8 @@ QString lostCharacters(int codePage, const QString &characters)
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::optional<QString>)
+
 class TestChecks : public QObject {
     Q_OBJECT
 
@@ -53,6 +55,8 @@ private Q_SLOTS:
     void onlyEntriesWithAStandardTextAreChecked();
     void recordFiguresFollowTheEdits();
     void theSameAsTheEnglishOnPurposeIsTranslated();
+    void theEnglishChangedSinceTheTranslation_data();
+    void theEnglishChangedSinceTheTranslation();
     void recordFindingsInRecordThenIndexOrder();
     void checksAreATable();
 };
@@ -321,6 +325,65 @@ void TestChecks::theSameAsTheEnglishOnPurposeIsTranslated()
     QCOMPARE(with.translated(), without.translated() + 2);
     QCOMPARE(with.warnings, without.warnings);
     QCOMPARE(with.findings.size(), without.findings.size() - 2);
+}
+
+void TestChecks::theEnglishChangedSinceTheTranslation_data()
+{
+    QTest::addColumn<std::optional<QString>>("translatedAgainst");
+    QTest::addColumn<QString>("message"); // empty for no finding
+    QTest::newRow("not recorded") << std::optional<QString>() << QString();
+    QTest::newRow("the same English") << std::optional<QString>(QStringLiteral("&Save as...")) << QString();
+    QTest::newRow("other English")
+        << std::optional<QString>(QStringLiteral("&Save as"))
+        << QStringLiteral("the standard English changed since the text was translated (it was \"&Save as\")");
+    QTest::newRow("an English of two lines, shown on one")
+        << std::optional<QString>(QStringLiteral("Save\r\nas"))
+        << QStringLiteral("the standard English changed since the text was translated (it was \"Save as\")");
+    QTest::newRow("only the case") << std::optional<QString>(QStringLiteral("&save as..."))
+                                   << QStringLiteral("the standard English changed since the text was translated "
+                                                     "(it was \"&save as...\")");
+}
+
+// What the notes file says the text was translated against, held to the
+// English of now: a warning where they differ, in the record's checks too.
+void TestChecks::theEnglishChangedSinceTheTranslation()
+{
+    QFETCH(std::optional<QString>, translatedAgainst);
+    QFETCH(QString, message);
+    const QString english = QStringLiteral("&Save as...");
+    EntryNotes notes;
+    notes.translatedAgainst = translatedAgainst;
+    const std::optional<TextFinding> found = englishChangedFinding(notes, english);
+    QCOMPARE(found.has_value(), !message.isEmpty());
+    if (found) {
+        QCOMPARE(found->check, QString(kCheckEnglishChanged));
+        QCOMPARE(found->message, message);
+        QVERIFY(found->warning);
+    }
+
+    // In a record: after the entry's own findings, a warning counted.
+    const LanguageRecord standard = standardRecord();
+    const EntryRef entry { Section::Main, 1 };
+    LanguageRecord record = standard;
+    record.setEntry(entry.section, entry.index, QStringLiteral("Bearbeiten:"));
+    EntryNotes recorded;
+    if (translatedAgainst)
+        recorded.translatedAgainst
+            = *translatedAgainst == english ? standard.entry(entry.section, entry.index) : *translatedAgainst;
+    LanguageNotes all;
+    all.setEntry(entry, recorded);
+    const TextChecker checker(codePage(1252));
+    const RecordChecks without = checker.checkRecord(record, standard);
+    const RecordChecks with = checker.checkRecord(record, standard, &all);
+    QCOMPARE(with.warnings, without.warnings + (found ? 1 : 0));
+    QCOMPARE(with.translated(), without.translated());
+    QList<Finding> ofEntry;
+    for (const Finding &finding : with.findings) {
+        if (finding.entry == entry)
+            ofEntry.append(finding);
+    }
+    QVERIFY(!ofEntry.isEmpty()); // "Bearbeiten:" ends otherwise than its English
+    QCOMPARE(ofEntry.last().check == kCheckEnglishChanged, bool(found));
 }
 
 void TestChecks::recordFiguresFollowTheEdits()

@@ -2,6 +2,7 @@
 #include "document/documenthistory.h"
 #include "document/languagedocument.h"
 #include "document/recoveryfile.h"
+#include "document/reviewchanges.h"
 #include "document/translationoverview.h"
 #include "language/backup.h"
 #include "language/entrynotes.h"
@@ -205,6 +206,57 @@ private Q_SLOTS:
         QVERIFY(document.entryNotes(Section::Main, 1).isEmpty());
     }
 
+    // Once the file has a notes file, every text changed records the English
+    // it is translated against, and one translated against other English
+    // what it was adapted from; without notes, as without a notes file,
+    // nothing is recorded.
+    void aTextChangeRecordsItsEnglishOnceTheFileKeepsNotes()
+    {
+        const QString path = languageFile(QStringLiteral("de.lng"));
+        const LanguageRecord standard = standardRecord();
+        LanguageNotes onDisk;
+        onDisk.setEntry(kMessages29, needsReview(QStringLiteral("ask")));
+        EntryNotes older;
+        older.translatedAgainst = QStringLiteral("Fil");
+        onDisk.setEntry({ Section::Main, 0 }, older);
+        QVERIFY(writeBytes(notesPathFor(path), notesFileBytes(onDisk)));
+        LanguageDocument document;
+        DocumentHistory history(document);
+        document.load(path, western());
+        QVERIFY(document.notesProblem().isEmpty());
+        QVERIFY(document.keepsNotes());
+
+        QVERIFY(document.setText(Section::Main, 1, QStringLiteral("Bearbeiten")));
+        QCOMPARE(document.entryNotes(Section::Main, 1).translatedAgainst,
+            std::optional<QString>(standard.entry(Section::Main, 1)));
+        QVERIFY(!document.entryNotes(Section::Main, 1).adaptedFrom);
+        QVERIFY(document.setText(Section::Main, 0, QStringLiteral("&Datei ")));
+        EntryNotes adapted;
+        adapted.translatedAgainst = standard.entry(Section::Main, 0);
+        adapted.adaptedFrom = AdaptedText { QStringLiteral("Fil"), QStringLiteral("&Datei") };
+        QCOMPARE(document.entryNotes(Section::Main, 0), adapted);
+        // A batch records it the same way, each against the text it held.
+        document.applyBatch(QStringLiteral("Replace All"),
+            { { { Section::Main, 2 }, QStringLiteral("Ansicht") }, { { Section::Main, 2 }, QStringLiteral("Sicht") } });
+        QCOMPARE(document.entryNotes(Section::Main, 2).translatedAgainst,
+            std::optional<QString>(standard.entry(Section::Main, 2)));
+        // Undo takes the English recorded back with the text.
+        history.stack().undo();
+        history.stack().undo();
+        QCOMPARE(document.entryNotes(Section::Main, 0), older);
+        document.save(path);
+        LanguageDocument again;
+        again.load(path, western());
+        QCOMPARE(again.notes(), document.notes());
+
+        // Notes taken out to the last: nothing is recorded any more.
+        for (const EntryRef &entry : document.notes().entries())
+            QVERIFY(document.setEntryNotes(entry.section, entry.index, EntryNotes {}));
+        QVERIFY(!document.keepsNotes());
+        QVERIFY(document.setText(Section::Main, 3, QStringLiteral("Extras")));
+        QVERIFY(document.notes().isEmpty());
+    }
+
     // Marked as the same as the English, an entry counts as translated in
     // the overview (the status bar, the grid, Ctrl+J and done-and-next);
     // a change of its text ends the mark, Undo brings it back.
@@ -272,6 +324,68 @@ private Q_SLOTS:
         QVERIFY(overview.progressText().contains(QStringLiteral(" \u00b7 1 to review \u00b7 ")));
         history.stack().undo();
         QCOMPARE(overview.progressText(), without);
+    }
+
+    // A notes file recording other English than the English of now: the
+    // entry has the warning english-changed in the overview (the grid, the
+    // Warnings panel, the status bar) until its text changes, which records
+    // the English of now, or the finding is dismissed; Undo brings it back.
+    void theEnglishChangedUntilTheTextChanges()
+    {
+        const QString path = languageFile(QStringLiteral("de.lng"));
+        const EntryRef entry { Section::Main, 0 };
+        LanguageNotes onDisk;
+        EntryNotes older;
+        older.translatedAgainst = QStringLiteral("Fil");
+        onDisk.setEntry(entry, older);
+        EntryNotes current;
+        current.translatedAgainst = standardRecord().entry(Section::Main, 1);
+        onDisk.setEntry({ Section::Main, 1 }, current);
+        QVERIFY(writeBytes(notesPathFor(path), notesFileBytes(onDisk)));
+        LanguageDocument document;
+        DocumentHistory history(document);
+        const LanguageRecord standard = standardRecord();
+        TranslationOverview overview(document, standard, western());
+        document.load(path, western());
+        const auto changedIn = [](const QList<TextFinding> &findings) {
+            return std::count_if(findings.cbegin(), findings.cend(),
+                [](const TextFinding &finding) { return finding.check == kCheckEnglishChanged; });
+        };
+        QCOMPARE(changedIn(overview.findings(entry.section, entry.index)), 1);
+        QVERIFY(overview.hasWarning(entry.section, entry.index));
+        QCOMPARE(changedIn(overview.findings(Section::Main, 1)), 0);
+        qsizetype listed = 0;
+        for (const Finding &finding : overview.allFindings())
+            listed += finding.check == kCheckEnglishChanged ? 1 : 0;
+        QCOMPARE(listed, 1);
+        const int warnings = overview.warnings();
+
+        // Dismissed for the text and English as they stand.
+        EntryNotes dismissed = older;
+        dismissed.dismissed.append({ QString(kCheckEnglishChanged), QStringLiteral("the same words"),
+            document.text(entry.section, entry.index), standard.entry(entry.section, entry.index) });
+        QVERIFY(document.setEntryNotes(entry.section, entry.index, dismissed));
+        QCOMPARE(changedIn(overview.findings(entry.section, entry.index)), 0);
+        QCOMPARE(overview.warnings(), warnings - 1);
+        history.stack().undo();
+        QCOMPARE(overview.warnings(), warnings);
+
+        // A new text is translated against the English of now.
+        QSignalSpy found(&overview, &TranslationOverview::entryFindingsChanged);
+        QVERIFY(document.setText(entry.section, entry.index, QStringLiteral("&Akte")));
+        QCOMPARE(changedIn(overview.findings(entry.section, entry.index)), 0);
+        QVERIFY(!found.isEmpty());
+        QCOMPARE(overview.warnings(), warnings - 1);
+        history.stack().undo();
+        QCOMPARE(changedIn(overview.findings(entry.section, entry.index)), 1);
+        QCOMPARE(overview.warnings(), warnings);
+
+        // Marked reviewed, the text is translated against the English of now.
+        QVERIFY(document.setEntryNotes(entry.section, entry.index,
+            notesMarkedReviewed(document.entryNotes(entry.section, entry.index),
+                document.text(entry.section, entry.index), standard.entry(entry.section, entry.index))));
+        QCOMPARE(changedIn(overview.findings(entry.section, entry.index)), 0);
+        QCOMPARE(overview.warnings(), warnings - 1);
     }
 
     // A finding dismissed for the entry's text and English leaves the

@@ -121,6 +121,26 @@ private Q_SLOTS:
         QVERIFY(!notesFileBytes(LanguageNotes()).contains("conflict"));
     }
 
+    // How a text was adapted to new English: a member beside those of format 1.
+    void whatATextWasAdaptedFromReadsBack()
+    {
+        LanguageNotes notes;
+        EntryNotes adapted;
+        adapted.translatedAgainst = QStringLiteral("&Save as...");
+        adapted.adaptedFrom = AdaptedText { QStringLiteral("&Save as"), QString::fromUtf8("&Sichern unter \"ä\"") };
+        QVERIFY(!EntryNotes { .adaptedFrom = adapted.adaptedFrom }.isEmpty());
+        notes.setEntry({ Section::Main, 4 }, adapted);
+        const QByteArray bytes = notesFileBytes(notes);
+        QVERIFY(bytes.contains("\"format\": 1"));
+        QVERIFY(bytes.contains("\"adaptedFrom\""));
+        QVERIFY(bytes.contains("\"english\": \"&Save as\""));
+        QString problem;
+        const auto read = parseNotes(bytes, &problem);
+        QVERIFY2(read, qPrintable(problem));
+        QCOMPARE(*read, notes);
+        QVERIFY(!notesFileBytes(LanguageNotes()).contains("adaptedFrom"));
+    }
+
     // What a reader does with a member it does not know: it passes over it,
     // as an earlier release passes over a conflict.
     void anUnknownMemberIsPassedOver()
@@ -195,6 +215,12 @@ private Q_SLOTS:
         QTest::newRow("a conflict's text not a text")
             << notesJson("[{\"section\": \"Main\", \"index\": 0, \"conflict\": {\"mine\": \"a\", \"theirs\": 1}}]")
             << QStringLiteral("its conflict");
+        QTest::newRow("adapted from not an object")
+            << notesJson("[{\"section\": \"Main\", \"index\": 0, \"adaptedFrom\": \"x\"}]")
+            << QStringLiteral("adapted from");
+        QTest::newRow("adapted from without its text")
+            << notesJson("[{\"section\": \"Main\", \"index\": 0, \"adaptedFrom\": {\"english\": \"a\"}}]")
+            << QStringLiteral("adapted from");
         QTest::newRow("an entry named twice") << notesJson(
             "[{\"section\": \"Main\", \"index\": 0, \"note\": \"a\"}, {\"section\": \"Main\", \"index\": 0, "
             "\"note\": \"b\"}]") << QStringLiteral("named twice");
@@ -333,6 +359,61 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(EntryNotes, after);
         QCOMPARE(notesAfterTextChange(before, text, QStringLiteral("&File:")), after);
+    }
+
+    // The English a change records: for every text of a file that keeps
+    // notes, and with what the text was adapted from where the English it
+    // was translated against is not the English of now.
+    void aTextChangeRecordsItsEnglish_data()
+    {
+        QTest::addColumn<EntryNotes>("before");
+        QTest::addColumn<bool>("fileKeepsNotes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<EntryNotes>("after");
+        const QString english = QStringLiteral("&File:");
+        EntryNotes none;
+        EntryNotes against;
+        against.translatedAgainst = english;
+        QTest::newRow("a file without notes makes none") << none << false << QStringLiteral("&Akte:") << none;
+        QTest::newRow("a file with notes records the English") << none << true << QStringLiteral("&Akte:") << against;
+        QTest::newRow("the same English, nothing adapted") << against << true << QStringLiteral("&Akte:") << against;
+        EntryNotes old;
+        old.translatedAgainst = QStringLiteral("File");
+        EntryNotes adapted = against;
+        adapted.adaptedFrom = AdaptedText { QStringLiteral("File"), QStringLiteral("&Datei") };
+        QTest::newRow("other English, the text before kept") << old << true << QStringLiteral("&Datei:") << adapted;
+        QTest::newRow("other English, also where the file keeps nothing else")
+            << old << false << QStringLiteral("&Datei:") << adapted;
+        // Changed again against the same English: how it was adapted stays.
+        QTest::newRow("adapted earlier stays") << adapted << true << QStringLiteral("&Akte:") << adapted;
+        EntryNotes readapted = old;
+        readapted.adaptedFrom = AdaptedText { QStringLiteral("Folder"), QStringLiteral("&Ordner") };
+        QTest::newRow("adapted anew") << readapted << true << QStringLiteral("&Datei:") << adapted;
+        EntryNotes note;
+        note.note = QStringLiteral("ask");
+        EntryNotes noted = note;
+        noted.translatedAgainst = english;
+        QTest::newRow("a note without English gets it, nothing adapted")
+            << note << false << QStringLiteral("&Datei:") << noted;
+    }
+
+    void aTextChangeRecordsItsEnglish()
+    {
+        QFETCH(EntryNotes, before);
+        QFETCH(bool, fileKeepsNotes);
+        QFETCH(QString, text);
+        QFETCH(EntryNotes, after);
+        QCOMPARE(notesAfterTextChange(before, text, QStringLiteral("&File:"), fileKeepsNotes, QStringLiteral("&Datei")),
+            after);
+        // A text that stays as it was adapts nothing.
+        QCOMPARE(notesAfterTextChange(before, QStringLiteral("&Datei"), QStringLiteral("&File:"), fileKeepsNotes,
+                     QStringLiteral("&Datei"))
+                     .adaptedFrom,
+            before.adaptedFrom);
+        // An entry of no English records none.
+        QCOMPARE(notesAfterTextChange(before, text, std::nullopt, fileKeepsNotes, QStringLiteral("&Datei"))
+                     .translatedAgainst,
+            before.translatedAgainst);
     }
 };
 

@@ -177,6 +177,14 @@ void TestVersions::notesMergeByTheSameRules_data()
     EntryNotes settled = review;
     settled.conflict = ConflictTexts { QStringLiteral("a"), QStringLiteral("b") };
     QTest::newRow("theirs settled an earlier conflict") << settled << settled << review << review;
+    // How a text was adapted to new English goes along as the English does.
+    EntryNotes adapted = notesOf(ReviewState::None, {}, QStringLiteral("Save as..."));
+    adapted.adaptedFrom = AdaptedText { QStringLiteral("Save as"), QStringLiteral("Speichern unter") };
+    const EntryNotes against = notesOf(ReviewState::None, {}, QStringLiteral("Save as"));
+    QTest::newRow("theirs adapted the text") << against << against << adapted << adapted;
+    EntryNotes otherwise = adapted;
+    otherwise.adaptedFrom->text = QStringLiteral("Sichern unter");
+    QTest::newRow("both adapted keeps mine's") << against << otherwise << adapted << otherwise;
 }
 
 void TestVersions::notesMergeByTheSameRules()

@@ -10,6 +10,7 @@
 
 #include "languageset/languagefolder.h"
 
+#include "language/entrynotes.h"
 #include "language/nativepath.h"
 #include "language/standardtext.h"
 
@@ -122,6 +123,43 @@ private Q_SLOTS:
         QCOMPARE(marks(folder.membersSoFar()), (QStringList { "a/de", "a/fr", "a/ja" }));
         QCOMPARE(folder.readings(), 3);
         QCOMPARE(gate.asked.load(), 3);
+    }
+
+    // Each file's notes file comes with it, read beside the window's thread;
+    // one that does not read is left out with its reason; a change of the
+    // notes file alone reads the file again.
+    void notesFilesComeWithTheirFiles()
+    {
+        const QString dir = folderWith(QStringLiteral("noted"), { QStringLiteral("fr"), QStringLiteral("it") });
+        LanguageNotes notes;
+        EntryNotes adapted;
+        adapted.translatedAgainst = QStringLiteral("&Setup");
+        adapted.adaptedFrom = AdaptedText { QStringLiteral("Setup"), QStringLiteral("Configuration") };
+        notes.setEntry({ Section::Main, 6 }, adapted);
+        fixtures::writeFile(dir + QStringLiteral("/fr.lng.notes"), notesFileBytes(notes));
+        fixtures::writeFile(dir + QStringLiteral("/it.lng.notes"), QByteArray("{\"kind\": "));
+        LanguageFolder folder;
+        folder.setFolder(dir);
+        QList<SetMember> members = folder.members();
+        QCOMPARE(members.size(), 2);
+        QCOMPARE(members[0].notes, notes);
+        QVERIFY(members[0].notesProblem.isEmpty());
+        QVERIFY(members[1].notes.isEmpty());
+        QVERIFY2(members[1].notesProblem.contains(QStringLiteral("not JSON")), qPrintable(members[1].notesProblem));
+        QCOMPARE(folder.readings(), 2);
+
+        // Read again only when it changes; then its file is read anew.
+        folder.setFolder(dir);
+        folder.members();
+        QCOMPARE(folder.readings(), 2);
+        QSignalSpy changed(&folder, &LanguageFolder::changed);
+        // As the editor writes it: whole, then under its name.
+        writeNotesFile(dir + QStringLiteral("/it.lng"), notes);
+        QTRY_VERIFY(changed.count() > 0);
+        members = folder.members();
+        QCOMPARE(members[1].notes, notes);
+        QVERIFY(members[1].notesProblem.isEmpty());
+        QCOMPARE(folder.readings(), 3);
     }
 
     // Whoever asks for members() gets every file, read, as before.

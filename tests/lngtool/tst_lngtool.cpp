@@ -129,6 +129,8 @@ private Q_SLOTS:
     void checkJsonHasTheDocumentedShape();
     void checkLeavesOutDismissedFindings_data();
     void checkLeavesOutDismissedFindings();
+    void checkSaysWhereTheEnglishChanged_data();
+    void checkSaysWhereTheEnglishChanged();
     void checkJsonListsUntranslatedAndWarnsAboutSizes();
     void checkConsistencyNamesTheOtherEntries_data();
     void checkConsistencyNamesTheOtherEntries();
@@ -727,6 +729,52 @@ void TestLngtool::checkLeavesOutDismissedFindings()
     QCOMPARE(json.out.contains("\"translated\": 576, \"dismissed\": 1, \"findings\": ["), bool(leftOut));
     QCOMPARE(json.out.contains("\"dismissed\""), bool(leftOut));
     QCOMPARE(json.out.contains("\"check\": \"placeholder\""), !leftOut);
+}
+
+void TestLngtool::checkSaysWhereTheEnglishChanged_data()
+{
+    QTest::addColumn<QString>("translatedAgainst");
+    QTest::addColumn<bool>("dismissed");
+    QTest::addColumn<bool>("reported");
+    const QString today = standardRecord().entry(Section::Messages, 29);
+    QTest::newRow("translated against the English of now") << today << false << false;
+    QTest::newRow("translated against other English") << QStringLiteral("Old English") << false << true;
+    QTest::newRow("other English, dismissed") << QStringLiteral("Old English") << true << false;
+}
+
+// The notes file beside the file says which English its text was
+// translated against: where that is not the English of now, check reports
+// english-changed, in text and JSON, a warning that decides the exit status.
+void TestLngtool::checkSaysWhereTheEnglishChanged()
+{
+    QFETCH(QString, translatedAgainst);
+    QFETCH(bool, dismissed);
+    QFETCH(bool, reported);
+    const LanguageRecord record = conventionsKeptRecord();
+    const QString file = path("adapted.lng");
+    fixtures::writeFile(file, fixtures::languageFile(record, fixtures::codePage(1252)));
+    EntryNotes notes;
+    notes.translatedAgainst = translatedAgainst;
+    if (dismissed)
+        notes.dismissed.append({ QStringLiteral("english-changed"), QStringLiteral("the new words change nothing"),
+            record.entry(Section::Messages, 29), standardRecord().entry(Section::Messages, 29) });
+    LanguageNotes all;
+    all.setEntry({ Section::Messages, 29 }, notes);
+    fixtures::writeFile(notesPathFor(file), notesFileBytes(all));
+    const QStringList args { "check", file, "--codepage", "1252" };
+
+    const Result text = run(args);
+    QCOMPARE(text.err, QString());
+    QCOMPARE(text.status, reported ? kLngtoolFindings : kLngtoolOk);
+    QCOMPARE(text.out.contains(QStringLiteral("Messages 29: english-changed: the standard English changed since the "
+                                              "text was translated (it was \"%1\")")
+                                   .arg(translatedAgainst)),
+        reported);
+    QCOMPARE(lines(text.out).contains(QStringLiteral("1 dismissed")), dismissed);
+
+    const Result json = run(args + QStringList { "--format", "json" });
+    QCOMPARE(json.status, text.status);
+    QCOMPARE(json.out.contains("\"check\": \"english-changed\""), reported);
 }
 
 void TestLngtool::checkJsonListsUntranslatedAndWarnsAboutSizes()

@@ -30,6 +30,7 @@
 #include "editdialog/termmarks.h"
 #include "editdialog/textspelling.h"
 #include "gridorder/gridorder.h"
+#include "language/englishchange.h"
 #include "language/entrynotes.h"
 #include "language/merge.h"
 #include "language/translated.h"
@@ -136,6 +137,9 @@ struct Model {
     int codePage = 1252;
     QHash<int, QString> typed;
     LanguageNotes notes;
+    // The file loaded: once it has a notes file and notes, a text changed
+    // records its English.
+    QString path;
     QList<Step> undo;
     QList<Step> redo;
 
@@ -169,7 +173,8 @@ struct Model {
                 if (after.entry(section, i) != before.entry(section, i)) {
                     notes.setEntry({ section, i },
                         notesAfterTextChange(notes.entry({ section, i }), after.entry(section, i),
-                            standardTextOf(standard, { section, i })));
+                            standardTextOf(standard, { section, i }),
+                            !stepBefore.notes.isEmpty() && !notesOnDisk(path).isEmpty(), before.entry(section, i)));
                 }
             }
         }
@@ -215,6 +220,7 @@ class TestInterplay : public QObject {
         m_model = {};
         m_model.loadedFrom(readBytes(m_czech));
         m_model.notes = notesOnDisk(m_czech);
+        m_model.path = m_czech;
     }
 
     // The checks after every step.
@@ -335,6 +341,8 @@ class TestInterplay : public QObject {
             pickAnAccessKey();
         else if (feature == QLatin1String("review"))
             markReviewed();
+        else if (feature == QLatin1String("adapt"))
+            applyTheEnglishChange();
         else
             QFAIL(qPrintable(feature));
     }
@@ -520,6 +528,7 @@ class TestInterplay : public QObject {
         QCOMPARE(document().path(), other);
         m_model.loadedFrom(readBytes(other));
         m_model.notes = notesOnDisk(other);
+        m_model.path = other;
     }
 
     // The editor is killed with its edits kept, and started again.
@@ -819,6 +828,55 @@ class TestInterplay : public QObject {
         QCOMPARE(window().textChange().isVisible(), dialogOpen);
     }
 
+    // The English of an entry changed since its text was translated ("To"
+    // became "To:", its notes say): the edit dialog offers the same change,
+    // which Apply makes in the box and Close writes as any typed text, with
+    // the English recorded anew and what the text was adapted from.
+    void applyTheEnglishChange()
+    {
+        const EntryRef entry { Section::Invoice, 26 };
+        const QString english = standardRecord().entry(entry.section, entry.index);
+        QCOMPARE(english, QStringLiteral("To:"));
+        TextChange &dialog = window().textChange();
+        // A text typed in the dialog is kept on the way, as agreed.
+        if (dialog.isVisible() && dialog.target().ref() != entry && dialog.isEdited()) {
+            const EntryRef was = dialog.target().ref();
+            const QString typed = dialog.currentText();
+            f.prompter.yesNoCancelAnswers.enqueue(Prompter::Answer::Yes);
+            f.openEntry(entry.section, entry.index);
+            m_model.change([&](const LanguageRecord &, QHash<int, QString> &texts) {
+                texts.insert(key(was.section, was.index), typed);
+            });
+        } else {
+            f.openEntry(entry.section, entry.index);
+        }
+        QCOMPARE(dialog.target().ref(), entry);
+        EntryNotes notes = document().entryNotes(entry.section, entry.index);
+        notes.translatedAgainst = QStringLiteral("To");
+        QVERIFY(document().setEntryNotes(entry.section, entry.index, notes));
+        m_model.change([](const LanguageRecord &, QHash<int, QString> &) {},
+            [&](LanguageNotes &now) { now.setEntry(entry, notes); });
+        auto *apply = dialog.findChild<QPushButton *>(QStringLiteral("cmdApplyChange"));
+        QVERIFY(apply);
+        const QString before = document().text(entry.section, entry.index);
+        const std::optional<SameChange> same = sameChangeFor(QStringLiteral("To"), english, before);
+        QVERIFY(same);
+        QCOMPARE(apply->isVisibleTo(&dialog), same->text.has_value() && !dialog.isEdited());
+        if (!apply->isVisibleTo(&dialog)) {
+            dialog.reject();
+            return;
+        }
+        apply->click();
+        QCOMPARE(dialog.currentText(), *same->text);
+        dialog.cmdClose_Click();
+        m_model.change([&](const LanguageRecord &, QHash<int, QString> &texts) {
+            texts.insert(key(entry.section, entry.index), *same->text);
+        });
+        const EntryNotes after = document().entryNotes(entry.section, entry.index);
+        QCOMPARE(after.translatedAgainst, std::optional<QString>(english));
+        QCOMPARE(after.adaptedFrom, std::optional<AdaptedText>(AdaptedText { QStringLiteral("To"), before }));
+    }
+
     // A row picked in the Entries panel moves the grid there, never the
     // open text.
     void pickInTheEntriesPanel()
@@ -953,7 +1011,8 @@ private Q_SLOTS:
             QStringLiteral("copy"), QStringLiteral("suggest"), QStringLiteral("spell"), QStringLiteral("entries"),
             QStringLiteral("warnings"), QStringLiteral("disk"), QStringLiteral("compare"), QStringLiteral("state"),
             QStringLiteral("note"), QStringLiteral("dismiss"), QStringLiteral("term"), QStringLiteral("key"),
-            QStringLiteral("conflict"), QStringLiteral("concordance"), QStringLiteral("review") };
+            QStringLiteral("conflict"), QStringLiteral("concordance"), QStringLiteral("review"),
+            QStringLiteral("adapt") };
         for (const QString &first : features) {
             for (const QString &second : features) {
                 QTest::newRow(qPrintable(first + QLatin1String(", ") + second)) << QStringList { first, second };
@@ -985,6 +1044,9 @@ private Q_SLOTS:
         QTest::newRow("state, close, disk, undo") << QStringList { "state", "close", "disk", "undo" };
         QTest::newRow("conflict, undo, save, revert, redo")
             << QStringList { "conflict", "undo", "save", "revert", "redo" };
+        QTest::newRow("adapt, undo, save, revert, redo") << QStringList { "adapt", "undo", "save", "revert", "redo" };
+        QTest::newRow("adapt, codepage, undo, undo, restore")
+            << QStringList { "adapt", "codepage", "undo", "undo", "restore" };
         QTest::newRow("conflict, undo, codepage, restore, undo")
             << QStringList { "conflict", "undo", "codepage", "restore", "undo" };
         QTest::newRow("review, review, close, review, undo")

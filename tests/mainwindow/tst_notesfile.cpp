@@ -178,6 +178,25 @@ private Q_SLOTS:
         QVERIFY(window().grid().Col() != gridColumnOf(entry.section) || window().grid().Row() != entry.index + 1);
     }
 
+    // A text Revert to Backup brings back is the backup's, not one translated
+    // anew: it takes the backup's notes, and no English is recorded for it
+    // though the file keeps notes by then.
+    void revertRecordsNoEnglishForTheTextsItBringsBack()
+    {
+        const QString path = germanFile();
+        QVERIFY(window().loadFile(path));
+        const QString before = document().text(Section::Main, 4);
+        f.editThroughDialog(Section::Main, 4, QStringLiteral("Zweite"));
+        QVERIFY(document().notes().isEmpty());
+        QVERIFY(document().setEntryNotes(Section::Messages, 29, noted(QStringLiteral("kept"))));
+        window().mnuSaveFile_Click();
+        QVERIFY(document().keepsNotes());
+        window().mnuRevertToBackup_Click();
+        QCOMPARE(document().text(Section::Main, 4), before);
+        // The backup was saved without notes.
+        QCOMPARE(document().notes(), LanguageNotes());
+    }
+
     void revertToABackupSavedWithoutNotesEndsThem()
     {
         const QString path = germanFile();

@@ -8,7 +8,7 @@ QString lineBreaksMarked(QString text)
     return text;
 }
 
-QString wordDiffHtml(const QList<WordDiffPiece> &pieces, bool plain)
+QString wordDiffHtml(const QList<WordDiffPiece> &pieces, bool selected)
 {
     QString html;
     for (const WordDiffPiece &piece : pieces) {
@@ -18,12 +18,12 @@ QString wordDiffHtml(const QList<WordDiffPiece> &pieces, bool plain)
             html += text;
             break;
         case WordDiffPiece::Kind::Removed:
-            html += plain ? QStringLiteral("<s>%1</s>").arg(text)
-                          : QStringLiteral("<s style=\"color:#c0392b\">%1</s>").arg(text);
+            html += selected ? QStringLiteral("<s>%1</s>").arg(text)
+                             : QStringLiteral("<s style=\"color:#c0392b\">%1</s>").arg(text);
             break;
         case WordDiffPiece::Kind::Added:
-            html += plain ? QStringLiteral("<u>%1</u>").arg(text)
-                          : QStringLiteral("<u style=\"color:#1e8449\">%1</u>").arg(text);
+            html += selected ? QStringLiteral("<u>%1</u>").arg(text)
+                             : QStringLiteral("<u style=\"color:#1e8449\">%1</u>").arg(text);
             break;
         }
     }

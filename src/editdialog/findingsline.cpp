@@ -168,11 +168,13 @@ void FindingsLine::place()
     QWidget *fitBar = m_box.findChild<QWidget *>(QStringLiteral("fitBar"), Qt::FindDirectChildrenOnly);
     const int fit = fitBar && !fitBar->isHidden() ? fitBar->sizeHint().height() : 0;
     const int frame = m_box.frameWidth();
-    const int width = m_box.width() - 2 * frame;
+    // As wide as the text above: beside the box's scroll bar, not under it.
+    const int left = m_box.viewport()->x();
+    const int width = m_box.viewport()->width();
     const QScrollBar *bar = m_box.horizontalScrollBar();
     const int barHeight = bar && bar->isVisible() ? bar->height() : 0;
     if (fit > 0)
-        fitBar->setGeometry(frame, m_box.height() - frame - barHeight - fit, width, fit);
+        fitBar->setGeometry(left, m_box.height() - frame - barHeight - fit, width, fit);
     if (isHidden()) {
         setBottomMargin(m_box, fit);
         return;
@@ -180,7 +182,7 @@ void FindingsLine::place()
     // As many lines as the findings take, leaving the text at least half the box.
     const int height = std::min(heightForWidth(width), std::max(sizeHint().height(), (m_box.height() - 2 * frame) / 2));
     setBottomMargin(m_box, height + fit);
-    setGeometry(frame, m_box.height() - frame - barHeight - fit - height, width, height);
+    setGeometry(left, m_box.height() - frame - barHeight - fit - height, width, height);
     raise();
 }
 

@@ -32,6 +32,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 
@@ -504,6 +505,14 @@ private Q_SLOTS:
             qPrintable(QStringLiteral("%1 of %2 pixels high").arg(shown.height()).arg(needed)));
         QVERIFY(box->viewport()->height() >= box->contentsRect().height() / 2 - 1);
         QCOMPARE(line.geometry().bottom(), box->contentsRect().bottom());
+        // Beside the scroll bar, whose side of the box would hide its ends.
+        const QScrollBar *side = box->verticalScrollBar();
+        QVERIFY(side->isVisible());
+        const QRect sideInBox(side->mapTo(box, QPoint(0, 0)), side->size());
+        QVERIFY2(!line.geometry().intersects(sideInBox),
+            qPrintable(QStringLiteral("the line reaches x %1, the scroll bar starts at %2")
+                           .arg(line.geometry().right())
+                           .arg(sideInBox.left())));
     }
 
     void closeNeverCoversTheNotes_data()

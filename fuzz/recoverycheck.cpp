@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSet>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -228,22 +227,17 @@ QString checkRecovery(QByteArrayView input)
 
     LanguageDocument document;
     document.setLoaded(builtInRecord(), QStringLiteral("/nonexistent/de.lng"), *CodePage::fromNumber(kWestern));
-    // An entry counts as restored when some edit changes the text it holds
-    // by then; edits that leave it as it is are no change.
-    int applicable = 0;
+    // An entry counts as restored when its text ends otherwise than the
+    // document had it: edits that leave it as it is, or change it and change
+    // it back, are no change.
     QHash<QPair<int, int>, QString> last;
-    QSet<QPair<int, int>> changed;
     for (const RecoveryData::Edit &edit : data->edits) {
-        if (!document.hasEntry(edit.section, edit.index))
-            continue;
-        const QPair<int, int> key { int(edit.section), edit.index };
-        const QString now = last.value(key, document.text(edit.section, edit.index));
-        if (edit.text != now && !changed.contains(key)) {
-            changed.insert(key);
-            ++applicable;
-        }
-        last.insert(key, edit.text);
+        if (document.hasEntry(edit.section, edit.index))
+            last.insert({ int(edit.section), edit.index }, edit.text);
     }
+    int applicable = 0;
+    for (auto it = last.cbegin(); it != last.cend(); ++it)
+        applicable += it.value() != document.text(Section(it.key().first), it.key().second) ? 1 : 0;
     int restored = 0;
     try {
         restored = applyRecovery(document, *data);

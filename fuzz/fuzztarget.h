@@ -40,6 +40,8 @@ const FuzzTarget &tmxReadTarget();
 // The glossary's CSV and TBX readers and writers (glossarycheck.cpp).
 const FuzzTarget &glossaryCsvTarget();
 const FuzzTarget &glossaryTbxTarget();
+// The notes file's reader and writer (notescheck.cpp).
+const FuzzTarget &notesTarget();
 // The recovery file reader (recoverycheck.h).
 const FuzzTarget &recoveryTarget();
 // The settings the editor reads at start (settingscheck.h).

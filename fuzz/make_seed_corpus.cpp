@@ -17,7 +17,7 @@ int main(int argc, char **argv)
     using namespace orva::fuzz;
     const QDir root(QString::fromLocal8Bit(argv[1]));
     for (const FuzzTarget *target : { &languageRecordTarget(), &poTarget(), &xliffTarget(), &tmxTarget(),
-             &tmxReadTarget(), &glossaryCsvTarget(), &glossaryTbxTarget(), &recoveryTarget(), &settingsTarget() }) {
+             &tmxReadTarget(), &glossaryCsvTarget(), &glossaryTbxTarget(), &notesTarget(), &recoveryTarget(), &settingsTarget() }) {
         const QDir folder(root.filePath(QString::fromLatin1(target->name)));
         if (!folder.mkpath(QStringLiteral("."))) {
             std::fprintf(stderr, "cannot create %s\n", qPrintable(folder.path()));

@@ -3,7 +3,7 @@
 # scripts/sanitize.sh shares: clang, ASan, UBSan), makes their seed corpora
 # with the project's own code and fuzzes every reader in one time budget: the
 # language file, PO, XLIFF, the TMX writer and reader, the glossary's CSV and
-# TBX files, the recovery file and the settings the editor reads at start.
+# TBX files, the notes file, the recovery file and the settings the editor reads at start.
 #
 # ORVATEXT_FUZZ_SECONDS (60) is the whole run's time; the targets share it,
 # as many at once as there are processors. Any crash, sanitizer report,
@@ -16,7 +16,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 root=$ORVATEXT_ROOT
 build=${ORVATEXT_FUZZ_BUILD:-$ORVATEXT_SANITIZE_BUILD}
 seconds=${ORVATEXT_FUZZ_SECONDS:-60}
-read -r -a targets <<<"${ORVATEXT_FUZZ_TARGETS:-language_record po xliff tmx tmx_read glossary_csv glossary_tbx recovery settings}"
+read -r -a targets <<<"${ORVATEXT_FUZZ_TARGETS:-language_record po xliff tmx tmx_read glossary_csv glossary_tbx notes recovery settings}"
 
 # Only the fuzz targets and what they need; scripts/sanitize.sh builds the rest.
 orvatext_configure_sanitize "$build"

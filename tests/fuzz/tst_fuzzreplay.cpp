@@ -32,7 +32,7 @@ const QList<const fuzz::FuzzTarget *> &targets()
 {
     static const QList<const fuzz::FuzzTarget *> list { &fuzz::languageRecordTarget(), &fuzz::poTarget(),
         &fuzz::xliffTarget(), &fuzz::tmxTarget(), &fuzz::tmxReadTarget(), &fuzz::glossaryCsvTarget(),
-        &fuzz::glossaryTbxTarget(), &fuzz::recoveryTarget(), &fuzz::settingsTarget() };
+        &fuzz::glossaryTbxTarget(), &fuzz::notesTarget(), &fuzz::recoveryTarget(), &fuzz::settingsTarget() };
     return list;
 }
 

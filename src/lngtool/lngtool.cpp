@@ -211,6 +211,15 @@ const QString kHelp = QStringLiteral(
     "                         merge keeps the MINE or OUT it writes over so too.\n"
     "  -h, --help             Show this help.\n"
     "\n"
+    "The notes file (FILE.notes beside a language file, which the editor writes with each\n"
+    "save and the language file never holds) keeps per entry what the translator says of\n"
+    "its text: UTF-8 JSON, {\"kind\": \"orvatext-notes\", \"format\": 1, \"entries\": [...]},\n"
+    "each entry with its section and index and any of: state (needs-review, reviewed or\n"
+    "same-as-english), note, dismissed (the findings dismissed, each with its check, reason,\n"
+    "text and English), translatedAgainst (the standard English when the text last\n"
+    "changed), reviewedText, adaptedFrom and conflict. check, status, report, merge and\n"
+    "the exports read it; import-po and import-xliff write the notes and states they bring.\n"
+    "\n"
     "Exit status: 0 done, 1 check found something or import refused (nothing was\n"
     "written), 2 error (nothing was written).\n");
 

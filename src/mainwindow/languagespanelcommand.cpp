@@ -236,12 +236,17 @@ QList<Finding> LanguagesPanelCommands::acrossFindings(std::optional<EntryRef> en
         return {};
     // The files left out, and those of a language compared already (the
     // open file's among them), take no part: each language counts once.
+    // The open file's notes are the document's, the others' those the
+    // folder read beside them: a text marked as the same as the English on
+    // purpose is translated in any of them.
     QList<const LanguageRecord *> records { &m_window.document().texts() };
+    QList<const LanguageNotes *> notes { &m_window.document().notes() };
     const QList<SetMember> &members = m_languageFolder->members();
-    for (int i = 0; i < members.size(); ++i)
-        records.append(m_languageFolder->isCompared(i) ? &*members[i].record : nullptr);
-    // The open file's notes are the document's; the others' are not read here.
-    const QList<const LanguageNotes *> notes { &m_window.document().notes() };
+    for (int i = 0; i < members.size(); ++i) {
+        const bool compared = m_languageFolder->isCompared(i);
+        records.append(compared ? &*members[i].record : nullptr);
+        notes.append(compared ? &members[i].notes : nullptr);
+    }
     QList<Finding> findings;
     const QList<AcrossFinding> found = entry ? checkAcrossEntry(records, m_window.standardText(), *entry, 0, {}, notes)
                                              : checkAcross(records, m_window.standardText(), 0, {}, notes);

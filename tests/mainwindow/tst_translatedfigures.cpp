@@ -166,30 +166,80 @@ private Q_SLOTS:
         QVERIFY(f.window->loadFile(path));
         const TranslationOverview &overview = f.window->overview();
         const int own = overview.warnings();
-        f.window->languagesCommands().languageFolder();
-        f.window->warningsCommands().mnuWarningsPanel_Click();
-        f.window->warningsCommands().warningsPanel()->acrossShown().setChecked(true);
-
-        QString out;
-        lngtool(QStringList { QStringLiteral("check"), QStringLiteral("--across"), QStringLiteral("--codepage"),
-                    QStringLiteral("1252") }
-                + files,
-            &out);
-        Entries byTool; // "Messages 40: across-ending"
-        for (const QString &line : out.split(u'\n', Qt::SkipEmptyParts)) {
-            if (line.startsWith(path + QStringLiteral(": ")))
-                byTool.insert(line.mid(path.size() + 2).section(QStringLiteral(": "), 0, 1));
-        }
-        Entries byEditor;
-        for (const Finding &finding : overview.allFindings()) {
-            if (finding.check.startsWith(QLatin1String("across-")))
-                byEditor.insert(entryDisplayName(finding.entry) + QStringLiteral(": ") + finding.check);
-        }
+        showAcross();
+        const Entries byTool = acrossByTool(path, files);
+        const Entries byEditor = acrossByEditor();
         QCOMPARE(byEditor, byTool);
         QCOMPARE(byTool.size(), 3);
         QCOMPARE(overview.warnings(), own + int(byTool.size()));
         QVERIFY2(f.window->statusText().contains(QStringLiteral("%1 warnings").arg(own + byTool.size())),
             qPrintable(f.window->statusText()));
+    }
+
+    // The other files' notes count as lngtool's do: a text their notes mark
+    // as the same as the English on purpose is translated there, so the
+    // open file's text still in the English is untranslated among them.
+    void theOtherFilesMarksOfTheEnglishCountAsInLngtool()
+    {
+        const EntryRef entry { Section::Main, 3 };
+        const QString english = standardRecord().entry(entry.section, entry.index);
+        LanguageRecord open = translated(QStringLiteral("de"));
+        open.setEntry(entry.section, entry.index, english);
+        const QString path = f.writeFile(QStringLiteral("de.lng"), open);
+        QStringList files { path };
+        EntryNotes same;
+        same.state = ReviewState::SameAsEnglish;
+        LanguageNotes marked;
+        marked.setEntry(entry, same);
+        for (const QString &name : { QStringLiteral("es"), QStringLiteral("it"), QStringLiteral("pt") }) {
+            LanguageRecord other = translated(name);
+            other.setEntry(entry.section, entry.index, english);
+            files.append(f.writeFile(name + QStringLiteral(".lng"), other));
+            writeNotesFile(files.last(), marked);
+        }
+        files.append(f.writeFile(QStringLiteral("fr.lng"), translated(QStringLiteral("fr"))));
+        QVERIFY(f.window->loadFile(path));
+        showAcross();
+        const Entries byTool = acrossByTool(path, files);
+        QVERIFY2(byTool.contains(entryDisplayName(entry) + QStringLiteral(": across-untranslated")),
+            qPrintable(QStringList(byTool.values()).join(QStringLiteral("; "))));
+        QCOMPARE(acrossByEditor(), byTool);
+    }
+
+private:
+    void showAcross()
+    {
+        f.window->languagesCommands().languageFolder();
+        f.window->warningsCommands().mnuWarningsPanel_Click();
+        f.window->warningsCommands().warningsPanel()->acrossShown().setChecked(true);
+    }
+
+    // The findings lngtool check --across names for the file at path
+    // ("Messages 40: across-ending").
+    static Entries acrossByTool(const QString &path, const QStringList &files)
+    {
+        QString out;
+        lngtool(QStringList { QStringLiteral("check"), QStringLiteral("--across"), QStringLiteral("--codepage"),
+                    QStringLiteral("1252") }
+                + files,
+            &out);
+        Entries byTool;
+        for (const QString &line : out.split(u'\n', Qt::SkipEmptyParts)) {
+            if (line.startsWith(path + QStringLiteral(": ")))
+                byTool.insert(line.mid(path.size() + 2).section(QStringLiteral(": "), 0, 1));
+        }
+        return byTool;
+    }
+
+    // The same of the editor's overview.
+    Entries acrossByEditor() const
+    {
+        Entries byEditor;
+        for (const Finding &finding : f.window->overview().allFindings()) {
+            if (finding.check.startsWith(QLatin1String("across-")))
+                byEditor.insert(entryDisplayName(finding.entry) + QStringLiteral(": ") + finding.check);
+        }
+        return byEditor;
     }
 };
 

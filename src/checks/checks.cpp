@@ -263,6 +263,8 @@ RecordChecks TextChecker::checkRecord(
             record.readEntry(section, i, text);
             const EntryNotes entryNotes = notes ? notes->entry(entry) : EntryNotes {};
             QList<TextFinding> findings = checkText(text, *standardText, entryNotes.state);
+            if (entryNotes.conflict)
+                findings.append(mergeConflictFinding(*entryNotes.conflict));
             if (std::optional<TextFinding> changed = englishChangedFinding(entryNotes, *standardText))
                 findings.append(std::move(*changed));
             for (const TextFinding &finding : findings) {

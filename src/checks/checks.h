@@ -125,7 +125,9 @@ public:
         const LanguageRecord &standard, EntryRef entry, QStringView text, ReviewState state = ReviewState::None) const;
     // Every entry of the record against the standard record, with the
     // review states of the notes when given, and after an entry's findings
-    // english-changed where its notes say so (englishChangedFinding).
+    // the conflict a merge left in them (mergeConflictFinding) and
+    // english-changed where its notes say so (englishChangedFinding), as the
+    // editor lists them.
     RecordChecks checkRecord(
         const LanguageRecord &record, const LanguageRecord &standard, const LanguageNotes *notes = nullptr) const;
 

@@ -92,6 +92,8 @@ const QString kHelp = QStringLiteral(
     "                         \"dismissed\": 3 in JSON); --include-dismissed reports them too.\n"
     "                         A text its notes file says was translated against other English than\n"
     "                         the standard English of now has the warning \"english-changed\".\n"
+    "                         An entry a merge left with both texts in the notes file has the\n"
+    "                         warning \"merge-conflict\" until one is chosen in the editor.\n"
     "    check --across FILE... [--format text|json]\n"
     "                         Compare the files' texts of each entry with each other, every file a\n"
     "                         language of one release: among the files that have the entry\n"

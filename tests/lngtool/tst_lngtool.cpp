@@ -131,6 +131,8 @@ private Q_SLOTS:
     void checkLeavesOutDismissedFindings();
     void checkSaysWhereTheEnglishChanged_data();
     void checkSaysWhereTheEnglishChanged();
+    void checkNamesTheConflictsAMergeLeft_data();
+    void checkNamesTheConflictsAMergeLeft();
     void checkJsonListsUntranslatedAndWarnsAboutSizes();
     void checkConsistencyNamesTheOtherEntries_data();
     void checkConsistencyNamesTheOtherEntries();
@@ -775,6 +777,47 @@ void TestLngtool::checkSaysWhereTheEnglishChanged()
     const Result json = run(args + QStringList { "--format", "json" });
     QCOMPARE(json.status, text.status);
     QCOMPARE(json.out.contains("\"check\": \"english-changed\""), reported);
+}
+
+void TestLngtool::checkNamesTheConflictsAMergeLeft_data()
+{
+    QTest::addColumn<bool>("dismissed");
+    QTest::newRow("left in conflict") << false;
+    QTest::newRow("dismissed") << true;
+}
+
+// A merge that left both texts of an entry in the notes file beside it
+// leaves a warning until one is chosen, as the editor shows it: check names
+// it, in text and JSON, and it decides the exit status, so that a team's
+// build stops on a merge not finished.
+void TestLngtool::checkNamesTheConflictsAMergeLeft()
+{
+    QFETCH(bool, dismissed);
+    const LanguageRecord record = conventionsKeptRecord();
+    const QString file = path("merged.lng");
+    fixtures::writeFile(file, fixtures::languageFile(record, fixtures::codePage(1252)));
+    const EntryRef entry { Section::Messages, 29 };
+    EntryNotes notes;
+    notes.conflict = ConflictTexts { record.entry(entry.section, entry.index), QStringLiteral("Theirs \"text\"") };
+    if (dismissed)
+        notes.dismissed.append({ QStringLiteral("merge-conflict"), QStringLiteral("mine stays"),
+            record.entry(entry.section, entry.index), standardRecord().entry(entry.section, entry.index) });
+    LanguageNotes all;
+    all.setEntry(entry, notes);
+    fixtures::writeFile(notesPathFor(file), notesFileBytes(all));
+    const QStringList args { "check", file, "--codepage", "1252" };
+
+    const Result text = run(args);
+    QCOMPARE(text.err, QString());
+    QCOMPARE(text.status, dismissed ? kLngtoolOk : kLngtoolFindings);
+    const QString line = QStringLiteral("Messages 29: merge-conflict: merge conflict: mine \"%1\", theirs "
+                                        "\"Theirs \"text\"\"")
+                             .arg(record.entry(entry.section, entry.index));
+    QVERIFY2(text.out.contains(line) != dismissed, qPrintable(text.out));
+
+    const Result json = run(args + QStringList { "--format", "json" });
+    QCOMPARE(json.status, text.status);
+    QCOMPARE(json.out.contains("\"check\": \"merge-conflict\""), !dismissed);
 }
 
 void TestLngtool::checkJsonListsUntranslatedAndWarnsAboutSizes()

@@ -361,11 +361,11 @@ QString recoveryOfferText(const RecoveryData &data, bool fits)
 {
     const QString when = QLocale().toString(data.time.toLocalTime(), QLocale::LongFormat);
     const qsizetype texts = data.edits.size() + (data.typed ? 1 : 0);
-    // Changed notes are named beside the texts.
+    // Changed notes are named beside the texts. One arg() for all: a "%2"
+    // in the file's name stays as it is.
     QString text = QStringLiteral("The editor ended without saving the changes to %1 (%2 %3%4, last kept %5).")
-                       .arg(shownPath(QDir::toNativeSeparators(data.languagePath)))
-                       .arg(texts)
-                       .arg(texts == 1 ? QStringLiteral("text") : QStringLiteral("texts"),
+                       .arg(shownPath(QDir::toNativeSeparators(data.languagePath)), QString::number(texts),
+                           texts == 1 ? QStringLiteral("text") : QStringLiteral("texts"),
                            data.notes ? QStringLiteral(" and notes") : QString(), when);
     if (!fits) {
         text += QStringLiteral("\r\n\r\nWARNING: the file has been changed on disk since then. The kept texts were "

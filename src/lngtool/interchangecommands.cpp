@@ -329,8 +329,7 @@ public:
                          .arg(tmx.notCarried)
                          .arg(format.holder);
         m_out << QStringLiteral("%1: %2 translation units\n")
-                     .arg(shownPath(m_parser.value(outputOption())))
-                     .arg(tmx.unitCount);
+                     .arg(shownPath(m_parser.value(outputOption())), QString::number(tmx.unitCount));
         return kLngtoolOk;
     }
 

@@ -115,11 +115,10 @@ bool DiskWatch::reread(bool quiet)
         return false;
     }
     m_window.statusBar()->showMessage(reread.kept == 0
-            ? QStringLiteral("%1 was changed on disk and was read again: %2 texts changed.").arg(name).arg(reread.taken)
+            ? QStringLiteral("%1 was changed on disk and was read again: %2 texts changed.")
+                  .arg(name, QString::number(reread.taken))
             : QStringLiteral("%1 was changed on disk and was read again: %2 texts changed, your %3 edits kept on top.")
-                  .arg(name)
-                  .arg(reread.taken)
-                  .arg(reread.kept));
+                  .arg(name, QString::number(reread.taken), QString::number(reread.kept)));
     return true;
 }
 

@@ -53,10 +53,11 @@ QByteArray fileBytes(const QString &path)
     return readWholeFile(path, Pipes::Refused, failed, [&](QByteArrayView, qint64 size) {
         if (size > kMemoryFileLimit)
             throw LanguageError(
-                QStringLiteral("%1: %2 bytes, more than %3 MB").arg(path).arg(size).arg(kMemoryFileLimit >> 20))
+                QStringLiteral("%1: %2 bytes, more than %3 MB")
+                    .arg(path, QString::number(size), QString::number(kMemoryFileLimit >> 20)))
                 .withCause(QStringLiteral("%1 holds %2 bytes; a memory file of more than %3 MB is not read.")
-                               .arg(shown, QLocale(QLocale::English, QLocale::UnitedStates).toString(size))
-                               .arg(kMemoryFileLimit >> 20));
+                               .arg(shown, QLocale(QLocale::English, QLocale::UnitedStates).toString(size),
+                                   QString::number(kMemoryFileLimit >> 20)));
     });
 }
 

@@ -262,6 +262,26 @@ private Q_SLOTS:
         QVERIFY(recoveryOfferText(*read, true).contains(shownPath(data.languagePath)));
     }
 
+    void theOfferNamesAFileWithPercentSigns_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("%2") << QStringLiteral("/home/translator/de%2.lng");
+        QTest::newRow("%4 and %5") << QStringLiteral("/home/tran%4sla&or/%5/de.lng");
+        QTest::newRow("%1") << QStringLiteral("/home/translator/100%1.lng");
+    }
+
+    // The offer names the file as it is called, whatever "%" its name holds,
+    // and still counts the texts.
+    void theOfferNamesAFileWithPercentSigns()
+    {
+        QFETCH(QString, path);
+        RecoveryData data = sampleData();
+        data.languagePath = path;
+        const QString offer = recoveryOfferText(data, true);
+        QVERIFY2(offer.contains(shownPath(QDir::toNativeSeparators(path)) + QStringLiteral(" (1 text, last kept ")),
+            qPrintable(offer));
+    }
+
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);

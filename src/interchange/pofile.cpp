@@ -166,9 +166,11 @@ private:
                 return;
             }
             if (line.startsWith("#,")) {
-                for (const QByteArray &flag : line.sliced(2).toByteArray().split(',')) {
-                    if (!flag.trimmed().isEmpty())
-                        m_current.flags.append(QString::fromUtf8(flag.trimmed()));
+                // Decoded before they are trimmed: a flag of bytes that decode
+                // to nothing (a byte order mark alone) is no flag.
+                for (const QString &flag : QString::fromUtf8(line.sliced(2)).split(u',')) {
+                    if (const QString trimmed = flag.trimmed(); !trimmed.isEmpty())
+                        m_current.flags.append(trimmed);
                 }
             } else if (line.startsWith("#.")) {
                 m_current.extractedComments.append(line.sliced(2).trimmed().toByteArray());

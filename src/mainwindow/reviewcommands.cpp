@@ -5,9 +5,7 @@
 #include "windowplacement.h"
 
 #include "document/editcontroller.h"
-#include "document/editsession.h"
 #include "document/reviewchanges.h"
-#include "editdialog/textchange.h"
 #include "ui/prompter.h"
 #include "views/reviewwindow.h"
 

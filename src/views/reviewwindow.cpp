@@ -21,12 +21,6 @@ namespace orva {
 
 namespace {
 
-// Where the grid shows the entry: column by column, each from the top.
-std::pair<int, int> gridPlace(const EntryRef &entry)
-{
-    return { gridColumnOf(entry.section), entry.index };
-}
-
 QString comparedCaption(ReviewBase::Kind kind)
 {
     switch (kind) {
@@ -192,19 +186,11 @@ void ReviewWindow::refresh()
 std::optional<EntryRef> ReviewWindow::target(const QList<EntryRef> &entries, int by) const
 {
     const std::optional<EntryRef> working = m_controller.workingEntry();
-    if (entries.isEmpty())
+    // With no entry worked on there is only a first one to go to.
+    if (entries.isEmpty() || (!working && by < 0))
         return std::nullopt;
-    if (!working)
-        return by > 0 ? std::optional(entries.constFirst()) : std::nullopt;
-    const auto place = gridPlace(*working);
-    if (by > 0) {
-        const auto after = std::find_if(
-            entries.cbegin(), entries.cend(), [&](const EntryRef &entry) { return gridPlace(entry) > place; });
-        return after == entries.cend() ? std::nullopt : std::optional(*after);
-    }
-    const auto before = std::find_if(
-        entries.crbegin(), entries.crend(), [&](const EntryRef &entry) { return gridPlace(entry) < place; });
-    return before == entries.crend() ? std::nullopt : std::optional(*before);
+    return findInGridOrder(m_document.texts(), working, by > 0 ? StepDirection::Forward : StepDirection::Backward,
+        [&entries](const EntryRef &entry) { return entries.contains(entry); });
 }
 
 bool ReviewWindow::start()

@@ -208,6 +208,18 @@ std::optional<TextFinding> englishChangedFinding(const EntryNotes &notes, QStrin
         QStringLiteral("the standard English changed since the text was translated (it was \"%1\")").arg(then), true };
 }
 
+QList<TextFinding> notesFindings(const EntryNotes &notes, const std::optional<QString> &english)
+{
+    QList<TextFinding> found;
+    if (notes.conflict)
+        found.append(mergeConflictFinding(*notes.conflict));
+    if (english) {
+        if (std::optional<TextFinding> changed = englishChangedFinding(notes, *english))
+            found.append(std::move(*changed));
+    }
+    return found;
+}
+
 bool hasWarning(const QList<TextFinding> &findings)
 {
     return std::any_of(findings.begin(), findings.end(), [](const TextFinding &f) { return f.warning; });
@@ -263,10 +275,7 @@ RecordChecks TextChecker::checkRecord(
             record.readEntry(section, i, text);
             const EntryNotes entryNotes = notes ? notes->entry(entry) : EntryNotes {};
             QList<TextFinding> findings = checkText(text, *standardText, entryNotes.state);
-            if (entryNotes.conflict)
-                findings.append(mergeConflictFinding(*entryNotes.conflict));
-            if (std::optional<TextFinding> changed = englishChangedFinding(entryNotes, *standardText))
-                findings.append(std::move(*changed));
+            findings.append(notesFindings(entryNotes, standardText));
             for (const TextFinding &finding : findings) {
                 result.findings.append({ entry, finding.check, finding.message, finding.warning });
                 result.warnings += finding.warning ? 1 : 0;

@@ -86,6 +86,10 @@ TextFinding mergeConflictFinding(const ConflictTexts &conflict);
 // translated, naming the English then; none while they are the same, or
 // where the notes do not say.
 std::optional<TextFinding> englishChangedFinding(const EntryNotes &notes, QStringView english);
+// What an entry's notes find of themselves, in the order every list of
+// findings gives them after the checks': the conflict a merge left, then a
+// change of the English (where the entry has standard English).
+QList<TextFinding> notesFindings(const EntryNotes &notes, const std::optional<QString> &english);
 
 bool hasWarning(const QList<TextFinding> &findings);
 bool isUntranslated(const QList<TextFinding> &findings);

@@ -274,10 +274,7 @@ void TranslationOverview::checkAll()
                 texts.readEntry(section, i, text);
                 const EntryNotes notes = m_document->entryNotes(section, i);
                 QList<TextFinding> found = m_checker.checkText(text, *standardText, notes.state);
-                if (notes.conflict)
-                    found.append(mergeConflictFinding(*notes.conflict));
-                if (std::optional<TextFinding> changed = englishChangedFinding(notes, *standardText))
-                    found.append(std::move(*changed));
+                found.append(notesFindings(notes, standardText));
                 leaveOutDismissed(found, notes, text, *standardText);
                 if (found.isEmpty())
                     continue;
@@ -311,10 +308,7 @@ void TranslationOverview::checkOne(Section section, int index)
     QList<TextFinding> after = m_checker.checkEntry(m_standard, { section, index }, text, notes.state);
     if (const std::optional<QString> standardText = standardTextOf(m_standard, { section, index })) {
         // In the order a check of all gives them, and left out as those.
-        if (notes.conflict)
-            after.append(mergeConflictFinding(*notes.conflict));
-        if (std::optional<TextFinding> changed = englishChangedFinding(notes, *standardText))
-            after.append(std::move(*changed));
+        after.append(notesFindings(notes, standardText));
         leaveOutDismissed(after, notes, text, *standardText);
     }
     // Only this entry's findings across languages can follow its text, and

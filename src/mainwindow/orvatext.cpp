@@ -179,18 +179,12 @@ TextChange &ORVATEXT::textChange() const
                     found.append(std::move(*inconsistent));
             }
             // A conflict a merge left holds while the text is the one it was
-            // left with: another text closed settles it.
-            const EntryNotes notes = m_document->entryNotes(entry.section, entry.index);
-            if (notes.conflict && text == m_document->text(entry.section, entry.index))
-                found.append(mergeConflictFinding(*notes.conflict));
-            // So does a change of the English: another text closed is
-            // translated against the English of now.
-            if (text == m_document->text(entry.section, entry.index)) {
-                if (const std::optional<QString> english = standardTextOf(m_standardText, entry)) {
-                    if (std::optional<TextFinding> changed = englishChangedFinding(notes, *english))
-                        found.append(std::move(*changed));
-                }
-            }
+            // left with: another text closed settles it. So does a change of
+            // the English: another text closed is translated against the
+            // English of now.
+            if (text == m_document->text(entry.section, entry.index))
+                found.append(notesFindings(
+                    m_document->entryNotes(entry.section, entry.index), standardTextOf(m_standardText, entry)));
             return found;
         });
         m_textChange->setSession(m_session);
